@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs what the build needs (Debian packages) and builds mura and mura_sp.
+set -e
+PACKAGES="cmake g++ make libfmt-dev libgtest-dev libgmock-dev"
+if [ "$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi
+missing=""
+for p in $PACKAGES; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
+fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$(nproc)"

@@ -1,0 +1,4 @@
+#include "frame/commands.h"
+
+void APPLYCMD(Real*, int32_t*, int) {}
+void IEBCMD(Real*, int32_t*) {}

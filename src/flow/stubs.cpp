@@ -1,0 +1,3 @@
+#include "frame/commands.h"
+
+void TRACKCMD(Real*, int32_t*) {}

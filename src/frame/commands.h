@@ -1,0 +1,47 @@
+// Command handlers reached from the command loop's dispatch table.
+#pragma once
+#include <cstdint>
+
+#include "frame/build.h"
+
+// Program frame.
+void CONFCMD(Real* A, int32_t* IA);
+void SYSCMD(Real* A, int32_t* IA);
+void DUMPCMD(Real* A, int32_t* IA, int32_t first, int32_t last, int32_t mode);
+void CORNOFF(Real* A, int32_t* IA);
+// CALL files.
+void CALLPUSH(Real* A, int32_t* IA);
+void CALLPOP(Real* A, int32_t* IA);
+void NEXTLINE(Real* A, int32_t* IA);
+void CALLRSET();
+// Grid and model set-up.
+void GRIDCMD(Real* A, int32_t* IA);
+void INITCMD(Real* A, int32_t* IA);
+void MODEL(Real* A, int32_t* IA);
+void FIXFREE(Real* A, int32_t* IA, int mode);
+void PROP(Real* A, int32_t* IA);
+void TABLECMD(Real* A, int32_t* IA);
+void WATERCMD(Real* A, int32_t* IA);
+void GENCMD(Real* A, int32_t* IA);
+void MARKCMD(Real* A, int32_t* IA, int mode);
+void GROUPCMD(Real* A, int32_t* IA);
+// Constitutive models.
+void BuildModelCatalogue(Real* A, int32_t* IA);
+void DLLFREE(Real* A, int32_t* IA);
+// Solver.
+void STEPCMD(Real* A, int32_t* IA);
+// Boundaries, interfaces, flow, structures.
+void APPLYCMD(Real* A, int32_t* IA, int mode);
+void IEBCMD(Real* A, int32_t* IA);
+void INTCMD(Real* A, int32_t* IA);
+void ATTCMD(Real* A, int32_t* IA);
+void TRACKCMD(Real* A, int32_t* IA);
+void STRUCMD(Real* A, int32_t* IA);
+// Histories, save files and settings.
+void SETCMD(Real* A, int32_t* IA);
+void SAVRES(Real* A, int32_t* IA, int mode);
+void HISCMD(Real* A, int32_t* IA);
+// Listings.
+void PRINTCMD(Real* A, int32_t* IA);
+// Global defaults of a pass: zero the array, reset every subsystem, print the start-up report.
+void SETDFLT(Real* A, int32_t* IA);

@@ -1,0 +1,41 @@
+// Error state of the command part: a failing routine stores a code and raises the
+// flag; every caller tests the flag after each call and returns.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frame/build.h"
+
+struct ErrorState {
+  int32_t ierflg = 0;   // 1 while an error is pending
+  int32_t iercod = 0;   // code 1..234; negative: signalled by a TALO function
+  int32_t ierlst = 0;   // code last reported
+  int32_t ierri = 0;    // zone or grid point named by some messages
+  int32_t ierrj = 0;
+  int64_t nbyreq = 0;   // bytes required / available (message 162)
+  int64_t nbyavl = 0;
+};
+
+inline ErrorState errs;
+
+// Sets the code and raises the flag.
+inline void RAISE(int32_t code) {
+  errs.iercod = code;
+  errs.ierflg = 1;
+}
+// Sets the code, the zone or grid point named by the message, and raises the flag.
+inline void RAISEIJ(int32_t code, int32_t i, int32_t j) {
+  errs.ierri = i;
+  errs.ierrj = j;
+  RAISE(code);
+}
+inline bool ERRFLG() { return errs.ierflg != 0; }
+
+// Reports the pending error, if any, through the pager.
+void ERRREPT(Real* A, int32_t* IA);
+// The message lines of a code (before the blank line), as the reporter prints them.
+// Exposed for tests; values are taken from the current error and token state.
+std::vector<std::string> ErrorMessageLines(int32_t code);
+// True when the table holds a message for the code (codes without one print nothing).
+bool ErrorCodeKnown(int32_t code);

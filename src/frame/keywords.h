@@ -1,0 +1,27 @@
+// Keyword dictionaries and abbreviated matching. A dictionary is a blank-separated
+// list of lower-case words ended by "%"; the first word that a token abbreviates wins.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr const char* kCommandDictionary =
+    "grid initialize print model apply step fix property new table stop free ____ set save "
+    "restore call return plot window water solve generate title gui scline history structure "
+    "mark unmark interface attach system quit cycle configure movie define interior group "
+    "track ieboundary optimize pause continue copy _dump label _ drav slope %";
+
+// Words of a dictionary, in order.
+std::vector<std::string_view> DictWords(std::string_view dict);
+
+void KWMATCH(std::string_view dict, int k, int& n, int mode = 1);
+void KWGET(std::string_view dict, int k, int& n, int mode = 1);
+int ISHELP(int k);
+void KWFIND(std::string_view dict, int& pos);
+void KWFINDX(std::string_view dict, int& pos);
+void DICTHELP(std::string_view dict, int k, int heading, int mode = 1);
+void IDXWORD(std::string_view dict, int n, std::string& field, int& flag);
+void WORDIDX(std::string_view dict, std::string_view name, int& index, int& notFound, int mode);
+void LISTWORD(int g, int n, const int32_t* list, std::string_view dict, std::string& field, int& flag);
+void LISTFIND(const int32_t* list, int value, int g, int& pos);

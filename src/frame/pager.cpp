@@ -1,0 +1,139 @@
+// Paged output writer and log.
+#include "frame/pager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "bridge/bridge.h"
+#include "frame/console.h"
+#include "frame/program.h"
+#include "frame/text.h"
+#include "platform/terminal.h"
+
+namespace {
+
+FILE* g_log = nullptr;
+
+// The first ncols-1 characters of outlin, without trailing blanks.
+std::string ShownPart() {
+  size_t n = static_cast<size_t>(std::max(prg.ncols - 1, 0));
+  return txt::TrimRight(std::string_view(pg.outlin).substr(0, std::min(n, pg.outlin.size())));
+}
+
+void ScreenLine(const std::string& s) {
+  ConWrite(s);
+  ConWrite("\n");
+}
+
+bool PagingAtKeyboard() { return prg.ipagin != 0 && prg.ikbinp == 1 && ConIsTerminal(); }
+
+}  // namespace
+
+void PAGEINIT() {
+  pg.outlin.assign(132, ' ');
+  for (int i = 0; i < 5; ++i) {
+    pg.ihdrus[i] = 0;
+    pg.hdrlin[i].clear();
+  }
+  pg.npglin = 0;
+  pg.ipgabt = 0;
+}
+
+void PAGEOUT(int mode, int slot) {
+  if (mode == 0 || mode == 3 || mode == 4 || (mode == 1 && slot >= 1 && slot <= 5)) {
+    if (mode == 1) {
+      pg.hdrlin[slot - 1] = pg.outlin;
+      pg.ihdrus[slot - 1] = 1;
+    }
+    int kind = (mode == 0 || mode == 1) ? 5 : (mode == 3 ? 1 : 2);
+    if (!EchoConsoleLine(pg.outlin, kind)) {
+      std::string s = ShownPart();
+      if (!pg.ipgabt) {
+        if (mode == 4) {
+          ConWrite("\r");
+          ConWrite(s);
+          ConFlush();
+        } else {
+          ScreenLine(s);
+        }
+      }
+      if (mode != 4) {
+        if (!pg.ipgabt || mode == 1) pg.npglin += 1;
+        if (prg.ilogon && g_log) LogWriteLine(s);
+      }
+    }
+  } else if (mode == 2) {
+    if (slot >= 1 && slot <= 5) {
+      pg.ihdrus[slot - 1] = 0;
+    } else {
+      pg.npglin = 0;
+      pg.ipgabt = 0;
+      for (int i = 0; i < 5; ++i) pg.ihdrus[i] = 0;
+    }
+  }
+  // Page check.
+  if (pg.ipgabt == 0 && pg.npglin > prg.npglen - 3 && PagingAtKeyboard()) {
+    ConWrite("\r          Hit any key to continue (ESC to stop) ...");
+    ConFlush();
+    int32_t code = 0, ch = 0, scan = 0;
+    GETKEY(code, ch, scan);
+    pg.npglin = 0;
+    ScreenLine(" ");
+    if (ch == 27) {
+      pg.ipgabt = 1;
+    } else {
+      for (int i = 0; i < 5; ++i) {
+        if (!pg.ihdrus[i]) continue;
+        pg.outlin = pg.hdrlin[i];
+        ScreenLine(ShownPart());
+        pg.npglin += 1;
+      }
+    }
+  }
+}
+
+void PAGEBLNK() {
+  pg.outlin.assign(132, ' ');
+  PAGEOUT(0, 0);
+}
+
+void PAGECLR() { PAGEOUT(2, 0); }
+
+void PAGEBRK(int& counter) {
+  counter += 1;
+  if (ESCPOLL(0)) counter = -100;
+  if (counter >= 0 && counter > prg.npglen - 3 && PagingAtKeyboard()) {
+    ConWrite("\r          Hit Any Key to Continue (ESC to stop) ...");
+    ConFlush();
+    int32_t code = 0, ch = 0, scan = 0;
+    GETKEY(code, ch, scan);
+    counter = (ch == 27) ? -100 : 0;
+    ConWrite("\r" + std::string(10, ' ') + std::string(41, ' '));
+    ScreenLine(" ");
+  }
+}
+
+void PAGELINE(std::string_view text, int mode, int slot) {
+  pg.outlin = txt::Pad(text, 132);
+  PAGEOUT(mode, slot);
+}
+
+bool LogOpen(const std::string& name) {
+  LogClose();
+  g_log = std::fopen(name.c_str(), "a");
+  return g_log != nullptr;
+}
+
+void LogClose() {
+  if (g_log) std::fclose(g_log);
+  g_log = nullptr;
+}
+
+void LogWriteLine(std::string_view line) {
+  if (!g_log) return;
+  std::string s = txt::TrimRight(line);
+  s += '\n';
+  std::fwrite(s.data(), 1, s.size(), g_log);
+}
+
+bool LogIsOpen() { return g_log != nullptr; }

@@ -1,0 +1,33 @@
+// Paged output writer and log: every listing line is formatted into outlin and
+// written with PAGEOUT.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "frame/build.h"
+
+struct OutputPage {
+  std::string outlin = std::string(132, ' ');
+  std::string hdrlin[5];
+  int32_t ihdrus[5] = {};
+  int32_t npglin = 0;
+  int32_t ipgabt = 0;
+};
+
+inline OutputPage pg;
+
+void PAGEINIT();
+// Modes: 0 line, 1 header line into slot, 2 clear slot(s), 3 line of the error kind, 4 status line.
+void PAGEOUT(int mode, int slot);
+void PAGEBLNK();
+void PAGECLR();
+void PAGEBRK(int& counter);
+// Sets outlin to the text and writes it in the given mode (0 by default).
+void PAGELINE(std::string_view text, int mode = 0, int slot = 0);
+
+// Log file (unit 2).
+bool LogOpen(const std::string& name);
+void LogClose();
+void LogWriteLine(std::string_view line);
+bool LogIsOpen();

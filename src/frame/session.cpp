@@ -1,0 +1,50 @@
+#include "frame/session.h"
+
+#include "frame/commands.h"
+#include "frame/console.h"
+#include "frame/mainarray.h"
+#include "frame/pager.h"
+#include "frame/program.h"
+#include "frame/startup.h"
+#include "frame/tokens.h"
+#include "platform/terminal.h"
+#include "talo/talo.h"
+
+MuraSession::MuraSession(int32_t entries, bool startupFile) {
+  ConSetCapture(&output_);
+  ConSetInputQueue(&queue_);
+  prg = ProgramState{};
+  prg.embedded = true;
+  kin = KeyInputState{};
+  tok = TokenStore{};
+  TCMDINIT();
+  MainArrayAllocate(static_cast<int64_t>(entries) * kBytesPerEntry);
+  prg.inicall = startupFile ? 1 : 0;
+  prg.istart = 1;
+  MAINPASSINIT(marr.A, marr.IA);
+}
+
+MuraSession::~MuraSession() {
+  FRAMECLOSE();
+  ConSetCapture(nullptr);
+  ConSetInputQueue(nullptr);
+  MainArrayRelease();
+  prg = ProgramState{};
+}
+
+std::string MuraSession::Run(const std::vector<std::string>& lines) {
+  size_t before = output_.size();
+  for (const std::string& l : lines) queue_.push_back(l);
+  while (!prg.stopRequested) {
+    if (CMDLOOP(marr.A, marr.IA) != 0) break;
+    // NEW: the next pass.
+    prg.inicall = 0;
+    DLLFREE(marr.A, marr.IA);
+    MAINPASSINIT(marr.A, marr.IA);
+  }
+  return output_.substr(before);
+}
+
+bool MuraSession::Stopped() const { return prg.stopRequested; }
+Real* MuraSession::A() const { return marr.A; }
+int32_t* MuraSession::IA() const { return marr.IA; }

@@ -1,0 +1,131 @@
+// Start-up and the main loop.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "fmt/format.h"
+#include "frame/commands.h"
+#include "frame/console.h"
+#include "frame/fieldfmt.h"
+#include "frame/mainarray.h"
+#include "frame/pager.h"
+#include "frame/program.h"
+#include "frame/startup.h"
+#include "frame/text.h"
+#include "frame/tokens.h"
+#include "platform/settings.h"
+#include "platform/terminal.h"
+#include "talo/talo.h"
+
+namespace {
+
+// Splits argument 0 into the program directory (with its separator).
+void SetProgramDirectory(const char* arg0) {
+  std::string path = txt::Pad(arg0 ? arg0 : "", 80);
+  int c = txt::LastNonBlank(path);
+  int b = 0;
+  for (int i = 0; i < c; ++i)
+    if (path[i] == '/' || path[i] == '\\' || path[i] == ':') b = i + 1;
+  prg.prgdir = path.substr(0, b);
+}
+
+}  // namespace
+
+int64_t STARTUPARGS(int argc, char** argv, int64_t bytes) {
+  SetProgramDirectory(argc > 0 ? argv[0] : nullptr);
+  for (int k = 1; k < argc; ++k) {
+    std::string field = txt::Pad(argv[k], 20);
+    std::string t = txt::Trim(field);
+    if (!t.empty() && (std::isalpha(static_cast<unsigned char>(t[0])) || t[0] == '_')) {
+      tok.inplin = txt::Pad(field, 80);
+      continue;
+    }
+    // List-directed read of one single-precision value: the item ends at a blank, comma or slash.
+    size_t end = t.find_first_of(" ,/");
+    std::string item = t.substr(0, end);
+    double v = 0.0;
+    if (item.empty() || !ff::ReadReal(item, v)) return -1;
+    float mb = static_cast<float>(v);
+    double product = static_cast<double>(mb * 1.0e6f);
+    // A count beyond a 32-bit byte count is refused like an impossible allocation.
+    if (!std::isfinite(product) || product > 2147483647.0 || product < -2147483648.0)
+      return static_cast<int64_t>(std::isfinite(product) ? std::trunc(product) : -1);
+    bytes = static_cast<int64_t>(std::trunc(product));
+  }
+  return bytes;
+}
+
+int64_t STARTUP(int argc, char** argv, int64_t bytes) {
+  bytes = STARTUPARGS(argc, argv, bytes);
+  if (bytes < 1000 || bytes > 2147483647LL) return bytes;
+  for (int64_t s = bytes; s >= 1000; s -= 4096) {
+    int64_t rounded = s - s % 4;
+    if (MainArrayAllocate(rounded)) {
+      SPLITARR(rounded);
+      // not reached
+    }
+  }
+  return bytes;
+}
+
+void SPLITARR(int64_t bytes) {
+  (void)bytes;  // the views are cut by the allocator; mainsz = bytes / entry size
+  EnterMainLoop(marr.A, marr.IA);
+}
+
+void EnterMainLoop(Real* A, int32_t* IA) {
+  REGCOMN();
+  MAINLOOP(A, IA);
+}
+
+void REGCOMN() { RegisterCommonRecords(); }
+
+std::string INITCALL() {
+  std::error_code ec;
+  if (std::filesystem::exists("mura.ini", ec)) return txt::Pad("call mura.ini", 80);
+  std::string dir;
+  if (QueryUserSettingValue("KALMET", dir)) dir = txt::TrimRight(txt::Pad(dir, 80));
+  if (dir.empty()) return txt::Pad("call mura.ini", 80);
+  std::string line = "call " + dir;
+  if (dir.back() != '/') line += '/';
+  line += "mura.ini";
+  return txt::Pad(line, 80);
+}
+
+void MAINPASSINIT(Real* A, int32_t* IA) {
+  PAGEINIT();
+  SETDFLT(A, IA);
+  BuildModelCatalogue(A, IA);
+}
+
+void MAINLOOP(Real* A, int32_t* IA) {
+  prg.inicall = 1;
+  prg.istart = 1;
+  prg.ncols = 80;
+  prg.iinpu = 5;
+  prg.iscrn = 6;
+  for (;;) {
+    MAINPASSINIT(A, IA);
+    CMDLOOP(A, IA);
+    prg.inicall = 1;
+    DLLFREE(A, IA);
+  }
+}
+
+int MAINPROG(int argc, char** argv) {
+  // The original start-up sets the x87 control word to 53-bit precision here;
+  // on x86-64 doubles are computed in SSE registers, so there is nothing to set.
+  prg = ProgramState{};
+  TCMDINIT();
+  CONTITLE();
+  CALLINIT();
+  int64_t result = STARTUP(argc, argv, kDefaultMainBytes);
+  ConWrite("\n Error in Dynamic Memory Allocation  addr n" + ff::I(result, 15) + "\n");
+  ConFlush();
+  CALLEXIT();
+  std::exit(1);
+}

@@ -1,0 +1,22 @@
+// Internal steps of the start-up.
+#pragma once
+#include <cstdint>
+
+#include "frame/build.h"
+
+// Reads the command line: returns the byte count (or -1 for an argument that is no
+// number) and leaves the last word argument in inplin.
+int64_t STARTUPARGS(int argc, char** argv, int64_t bytes);
+// Allocates the main array; returns only on failure, with the value to report.
+int64_t STARTUP(int argc, char** argv, int64_t bytes);
+[[noreturn]] void SPLITARR(int64_t bytes);
+[[noreturn]] void EnterMainLoop(Real* A, int32_t* IA);
+void REGCOMN();
+void RegisterCommonRecords();
+// One pass's set-up: pager, defaults with the start-up report, model catalogue.
+void MAINPASSINIT(Real* A, int32_t* IA);
+// Console title and label lines at start-up.
+void CONTITLE();
+// Creates the CALL-stack scratch file; CALLEXIT deletes the scratch files.
+void CALLINIT();
+void CALLEXIT();

@@ -1,0 +1,15 @@
+// Frame services whose own issues come later: least forms.
+#include "frame/commands.h"
+#include "frame/errors.h"
+
+void CONFCMD(Real*, int32_t*) {}
+void SYSCMD(Real*, int32_t*) {}
+void DUMPCMD(Real*, int32_t*, int32_t, int32_t, int32_t) {}
+void CORNOFF(Real*, int32_t*) {}
+
+#include "frame/startup.h"
+
+void RegisterCommonRecords() {}
+void CONTITLE() {}
+void CALLINIT() {}
+void CALLEXIT() {}

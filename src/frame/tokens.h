@@ -1,0 +1,57 @@
+// Token store of the current command and the argument getters.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "frame/build.h"
+
+inline constexpr int kMaxTokens = 399;
+inline constexpr int kMaxTokenText = 1999;
+inline constexpr int kLineCols = 80;
+
+struct TokenStore {
+  std::string inplin = std::string(80, ' ');  // current input line, 80 columns
+  std::string toktxt;                         // token text, tokens back to back
+  int32_t itokst[401] = {};                   // itokst[k]: 1-based start of token k in toktxt
+  int32_t ntoken = 0;
+  int32_t itxlen = 0;
+  int32_t icontn = 0;   // the line ended with '&'
+  int32_t icontp = 0;   // the next line continues the command
+  int32_t nomore = 0;   // requested token missing
+  int32_t badtok = 0;   // token not a word of the dictionary, a number or a TALO name
+  int32_t lstarg = 0;   // token number - 1 of the argument last examined
+  std::string numfld = std::string(20, ' ');
+  std::string strarg = std::string(80, ' ');
+  int32_t lenarg = 0;
+};
+
+inline TokenStore tok;
+
+// Token k (1-based) as text; empty when missing.
+std::string_view TOKEN(int k);
+// Number of tokens of the current command.
+inline int NTOKENS() { return tok.ntoken; }
+// strarg without trailing blanks, cut at lenarg.
+std::string STRARGTXT();
+
+void TOKENIZE(Real* A, int32_t* IA);
+bool DELIMCHK(char c);
+int ISNAME(std::string_view field);
+int ISREAL(std::string_view field);
+void CLRERR();
+void TOKFLD(int k);
+int32_t TOKINT(Real* A, int32_t* IA, int k);
+double TOKREAL(Real* A, int32_t* IA, int k);
+// 0 with the value, or 1 with iercod 8 (missing) or 2 (bad integer); the caller raises ierflg.
+int GETINT(Real* A, int32_t* IA, int k, int32_t& value);
+// 0 with the value, or 1 with iercod 8 (missing) or 3 (bad number).
+int GETREAL(Real* A, int32_t* IA, int k, double& value);
+// Overload storing into a Real of the build's width.
+#ifdef MURA_SINGLE
+int GETREAL(Real* A, int32_t* IA, int k, float& value);
+#endif
+void STRARG(Real* A, int32_t* IA, int k);
+void RESTARG(Real* A, int32_t* IA, int& k);
+// Token k into a blank-filled field of the given length; lenarg = the token's length (<= 80).
+void TOKCOPY(Real* A, int32_t* IA, int k, std::string& field, int fieldLen);

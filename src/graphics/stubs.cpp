@@ -1,0 +1,4 @@
+// Least graphics services until the kernel is built.
+#include "graphics/graphics.h"
+
+void PLOTFCLOSE() { gdev.plotFileOpen = 0; }

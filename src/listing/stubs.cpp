@@ -1,0 +1,3 @@
+#include "frame/commands.h"
+
+void PRINTCMD(Real*, int32_t*) {}

@@ -1,0 +1,3 @@
+#include "frame/commands.h"
+
+void STEPCMD(Real*, int32_t*) {}

@@ -1,0 +1,5 @@
+#include "frame/commands.h"
+
+void SETCMD(Real*, int32_t*) {}
+void SAVRES(Real*, int32_t*, int) {}
+void HISCMD(Real*, int32_t*) {}

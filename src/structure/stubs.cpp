@@ -1,0 +1,3 @@
+#include "frame/commands.h"
+
+void STRUCMD(Real*, int32_t*) {}

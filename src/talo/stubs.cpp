@@ -1,0 +1,53 @@
+// Least TALO services until the language is built: no symbols exist, so names
+// never resolve and no function runs.
+#include "frame/errors.h"
+#include "frame/pager.h"
+#include "frame/program.h"
+#include "frame/tokens.h"
+#include "talo/talo.h"
+
+void TCMDINIT() { prg.itacmd = 1; }
+void TALONEW(Real*, int32_t*) {}
+void TDEFINE(Real*, int32_t*) {}
+void TOPTCMD(Real*, int32_t*) {}
+void TFCLOSE(Real*, int32_t*) {}
+
+void TSYMTOK(Real*, int32_t*, int, int32_t& sym) {
+  sym = 0;
+  tok.badtok = 1;
+}
+
+int32_t TSYMFNHDR(Real*, int32_t*, int32_t) { return 0; }
+void TSYMINT(Real*, int32_t*, int32_t, int32_t& value) { value = 0; }
+void TSYMREAL(Real*, int32_t*, int32_t, double& value) { value = 0.0; }
+
+void TEXEC(Real*, int32_t*, int32_t& node, int32_t& suspended, int32_t) {
+  node = 0;
+  suspended = 0;
+}
+
+void TCMDSECT(Real*, int32_t*, int32_t, int32_t& firstLine, int32_t& resumeNode) {
+  firstLine = 0;
+  resumeNode = 0;
+}
+
+void TSTRLINE(Real*, int32_t*, int32_t& lineRec) { lineRec = 0; }
+void TRESETAC(Real*, int32_t*) {}
+
+void TSTRSUBS(Real*, int32_t*, int, int, int) { tok.badtok = 1; }
+
+void TERROR(int msg, int) {
+  if (msg == 32) PAGELINE(" *** cannot process ... not a DEFined function", 3);
+  else if (msg == 79) PAGELINE(" *** MURA not configured for cppudm", 3);
+  RAISE(206);
+}
+
+void TERRMSG(Real*, int32_t*) {
+  if (errs.iercod == 0) return;
+  PAGELINE(" *** Unidentified error signalled by a TALO function", 3);
+  PAGECLR();
+}
+
+void TCMDERR(Real*, int32_t*) {}
+void TCALLRUN(Real*, int32_t*, int) {}
+void TFRIEND(Real*, int32_t*) {}

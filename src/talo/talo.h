@@ -1,0 +1,33 @@
+// Services of the TALO language used by the frame and the other subsystems.
+#pragma once
+#include <cstdint>
+
+#include "frame/build.h"
+
+void TCMDINIT();
+void TALONEW(Real* A, int32_t* IA);
+void TDEFINE(Real* A, int32_t* IA);
+void TOPTCMD(Real* A, int32_t* IA);
+void TFCLOSE(Real* A, int32_t* IA);
+// Looks token k up as an existing TALO symbol: badtok = 1 when none, else 0 and its index.
+void TSYMTOK(Real* A, int32_t* IA, int k, int32_t& sym);
+// The function-header word of a symbol (0 = not a function).
+int32_t TSYMFNHDR(Real* A, int32_t* IA, int32_t sym);
+void TSYMINT(Real* A, int32_t* IA, int32_t sym, int32_t& value);
+void TSYMREAL(Real* A, int32_t* IA, int32_t sym, double& value);
+// Runs a function; suspended != 0 when it stopped at a COMMAND section (node then names it).
+void TEXEC(Real* A, int32_t* IA, int32_t& node, int32_t& suspended, int32_t nested);
+// First COMMAND-section line record and the node to resume at, for a suspended function.
+void TCMDSECT(Real* A, int32_t* IA, int32_t node, int32_t& firstLine, int32_t& resumeNode);
+// Unpacks a COMMAND-section line into inplin and advances the record (0 at the end).
+void TSTRLINE(Real* A, int32_t* IA, int32_t& lineRec);
+void TRESETAC(Real* A, int32_t* IA);
+// Text of a TALO string variable named by toktxt[first..last] (1-based) into strarg (mode 1)
+// or the title (mode 2); badtok = 1 when there is no such variable.
+void TSTRSUBS(Real* A, int32_t* IA, int first, int last, int mode);
+// TALO error reporter: message n, caret under column col when col > 0; raises error 206.
+void TERROR(int msg, int col);
+void TERRMSG(Real* A, int32_t* IA);
+void TCMDERR(Real* A, int32_t* IA);
+void TCALLRUN(Real* A, int32_t* IA, int point);
+void TFRIEND(Real* A, int32_t* IA);

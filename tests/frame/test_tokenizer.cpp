@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "frame/errors.h"
+#include "frame/session.h"
+#include "frame/text.h"
+#include "frame/tokens.h"
+
+namespace {
+
+class Tokenizer : public ::testing::Test {
+ protected:
+  MuraSession s{20000};
+  void Tok(const std::string& line) {
+    tok.icontp = 0;
+    tok.icontn = 0;
+    errs.ierflg = 0;
+    errs.iercod = 0;
+    tok.inplin = txt::Pad(line, 80);
+    TOKENIZE(s.A(), s.IA());
+  }
+  std::vector<std::string> Tokens() {
+    std::vector<std::string> v;
+    for (int k = 1; k <= tok.ntoken; ++k) v.emplace_back(TOKEN(k));
+    return v;
+  }
+};
+
+TEST_F(Tokenizer, SplitsOnDelimiters) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> tokens;
+  } cases[] = {
+      {"grid 10,10", {"grid", "10", "10"}},
+      {"grid=10 (20)", {"grid", "10", "20"}},
+      {"apply xvel 1e-5 i 1", {"apply", "xvel", "1e-5", "i", "1"}},
+      {"print 1.*2 ; comment", {"print", "1.*2"}},
+      {"  * a comment line", {}},
+      {"call *.dat", {"call", "*.dat"}},
+      {"x a&b y", {"x", "a&b", "y"}},
+      {"title 'a b; c' d", {"title", "'a b; c'", "d"}},
+      {"a\tb", {"a", "b"}},
+  };
+  for (const auto& c : cases) {
+    Tok(c.line);
+    EXPECT_EQ(errs.ierflg, 0) << c.line;
+    EXPECT_EQ(Tokens(), c.tokens) << c.line;
+  }
+}
+
+TEST_F(Tokenizer, InputLineHoldsTokensBackToBack) {
+  Tok("apply xvel 1e-5 i 1");
+  EXPECT_EQ(tok.inplin.substr(0, 16), "applyxvel1e-5i1 ");
+}
+
+TEST_F(Tokenizer, ContinuationJoinsLines) {
+  Tok("grid 10 &");
+  EXPECT_EQ(tok.icontn, 1);
+  tok.icontn = 0;
+  tok.icontp = 1;
+  tok.inplin = txt::Pad("20", 80);
+  TOKENIZE(s.A(), s.IA());
+  EXPECT_EQ(Tokens(), (std::vector<std::string>{"grid", "10", "20"}));
+}
+
+TEST_F(Tokenizer, Errors) {
+  Tok("title 'unbalanced");
+  EXPECT_EQ(errs.iercod, 188);
+  // 400 tokens over continuation lines.
+  tok.icontp = 0;
+  errs.ierflg = 0;
+  int lines = 0;
+  while (errs.ierflg == 0 && lines < 30) {
+    tok.inplin = txt::Pad("a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a &", 80);
+    TOKENIZE(s.A(), s.IA());
+    tok.icontp = 1;
+    tok.icontn = 0;
+    ++lines;
+  }
+  EXPECT_EQ(errs.iercod, 220);
+  // 2000 characters of token text.
+  tok.icontp = 0;
+  errs.ierflg = 0;
+  lines = 0;
+  while (errs.ierflg == 0 && lines < 40) {
+    tok.inplin = txt::Pad(std::string(70, 'x') + " &", 80);
+    TOKENIZE(s.A(), s.IA());
+    tok.icontp = 1;
+    tok.icontn = 0;
+    ++lines;
+  }
+  EXPECT_EQ(errs.iercod, 219);
+}
+
+TEST_F(Tokenizer, GetIntAndGetReal) {
+  Tok("x 12 +12 -3 12.0 1e3 12abc");
+  int32_t v = 0;
+  for (auto [k, want] : {std::pair{2, 12}, {3, 12}, {4, -3}}) {
+    CLRERR();
+    EXPECT_EQ(GETINT(s.A(), s.IA(), k, v), 0);
+    EXPECT_EQ(v, want);
+  }
+  for (int k : {5, 6, 7}) {
+    CLRERR();
+    EXPECT_EQ(GETINT(s.A(), s.IA(), k, v), 1) << k;
+    EXPECT_EQ(errs.iercod, 2);
+  }
+  CLRERR();
+  EXPECT_EQ(GETINT(s.A(), s.IA(), 8, v), 1);
+  EXPECT_EQ(errs.iercod, 8);
+  EXPECT_EQ(tok.lstarg, 7);
+
+  Tok("x 2.5e6 7 -1.d-3 abc");
+  double r = 0;
+  for (auto [k, want] : {std::pair{2, 2.5e6}, {3, 7.0}, {4, -1.0e-3}}) {
+    CLRERR();
+    EXPECT_EQ(GETREAL(s.A(), s.IA(), k, r), 0);
+    EXPECT_DOUBLE_EQ(r, want);
+  }
+  CLRERR();
+  EXPECT_EQ(GETREAL(s.A(), s.IA(), 5, r), 1);
+  EXPECT_EQ(errs.iercod, 3);
+  CLRERR();
+  EXPECT_EQ(GETREAL(s.A(), s.IA(), 6, r), 1);
+  EXPECT_EQ(errs.iercod, 8);
+}
+
+TEST_F(Tokenizer, StringArguments) {
+  Tok("call my file dat 'state' more");
+  int k = 2;
+  RESTARG(s.A(), s.IA(), k);
+  EXPECT_EQ(STRARGTXT(), "my file dat");
+  EXPECT_EQ(tok.lenarg, 11);
+  EXPECT_EQ(k, 5);
+  STRARG(s.A(), s.IA(), 5);
+  EXPECT_EQ(STRARGTXT(), "'state'");
+  STRARG(s.A(), s.IA(), 9);
+  EXPECT_EQ(tok.lenarg, 0);
+  Tok("x @name");
+  STRARG(s.A(), s.IA(), 2);
+  EXPECT_EQ(STRARGTXT(), "@name");  // no such TALO string: the token itself
+  std::string field;
+  TOKCOPY(s.A(), s.IA(), 2, field, 3);
+  EXPECT_EQ(field, "@na");
+  EXPECT_EQ(tok.lenarg, 5);
+}
+
+}  // namespace
