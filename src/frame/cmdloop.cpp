@@ -20,6 +20,7 @@
 #include "graphics/graphics.h"
 #include "platform/terminal.h"
 #include "plot/plot.h"
+#include "state/gpb.h"
 #include "talo/talo.h"
 
 namespace {
@@ -264,7 +265,7 @@ int DISPATCH(Real* A, int32_t* IA) {
         CALLRSET();
         prg.ipause = 0;
       }
-      prg.icfdone = 0;
+      cfg.icfdone = 0;
       TFCLOSE(A, IA);
       if (prg.itacmd == 1 && prg.ikbinp == 0) {
         RAISE(109);
@@ -332,7 +333,7 @@ int DISPATCH(Real* A, int32_t* IA) {
     case 33: SYSCMD(A, IA); break;
     case 36:
       CONFCMD(A, IA);
-      if (!ERRFLG()) prg.icfdone = 1;
+      if (!ERRFLG()) cfg.icfdone = 1;
       break;
     case 37: MOVIECMD(A, IA); break;
     case 38:

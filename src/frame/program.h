@@ -25,7 +25,6 @@ struct ProgramState {
   int32_t itacmd = 0;   // lines come from a TALO COMMAND section
   std::string lstlin = std::string(80, ' ');  // last raw line before tokenizing
   int32_t islope = 0;   // slope mode
-  int32_t icfdone = 0;  // CONFIG succeeded for this model
   int32_t isolve = 0;   // the stepping command is SOLVE
   std::string pltsav;   // token text of the last PLOT line
   int32_t itksav[401] = {};

@@ -5,7 +5,6 @@
 void CONFCMD(Real*, int32_t*) {}
 void SYSCMD(Real*, int32_t*) {}
 void DUMPCMD(Real*, int32_t*, int32_t, int32_t, int32_t) {}
-void CORNOFF(Real*, int32_t*) {}
 
 #include "frame/startup.h"
 

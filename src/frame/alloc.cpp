@@ -1,0 +1,111 @@
+// Record allocator and grid indexing.
+#include "frame/alloc.h"
+
+#include <cstring>
+
+#include "frame/commands.h"
+#include "frame/errors.h"
+#include "frame/mainarray.h"
+
+namespace {
+
+void ZeroBlock(Real* A, int32_t* IA, int32_t index, int32_t n) {
+  std::memset(A + index, 0, sizeof(Real) * static_cast<size_t>(n));
+  if (static_cast<void*>(A) != static_cast<void*>(IA))
+    std::memset(IA + index, 0, sizeof(int32_t) * static_cast<size_t>(n));
+}
+
+}  // namespace
+
+void GETMEM(Real* A, int32_t* IA, int32_t n, int32_t& index) {
+  if (n <= 0) {
+    index = 0;
+    return;
+  }
+  for (int32_t node = mp.junk; node != 0; node = IA[node]) {
+    if (IA[node + 1] != n) continue;
+    if (IA[node + 2] != 0) {
+      index = IA[node + 2];
+      IA[node + 2] = IA[index];
+      ZeroBlock(A, IA, index, n);
+      return;
+    }
+    index = 0;
+    break;
+  }
+  if (static_cast<int64_t>(mp.mfree) + n > marr.mainsz) {
+    RAISE(9);
+    return;
+  }
+  index = mp.mfree;
+  mp.mfree += n;
+  ZeroBlock(A, IA, index, n);
+}
+
+void FREEMEM(Real* A, int32_t* IA, int32_t n, int32_t index) {
+  if (n <= 0 || index <= 0) return;
+  for (int32_t node = mp.junk; node != 0; node = IA[node]) {
+    if (IA[node + 1] == n) {
+      IA[index] = IA[node + 2];
+      IA[node + 2] = index;
+      return;
+    }
+  }
+  int32_t node = 0;
+  GETMEM(A, IA, 3, node);
+  if (ERRFLG()) return;
+  IA[index] = 0;
+  IA[node] = mp.junk;
+  IA[node + 1] = n;
+  IA[node + 2] = index;
+  mp.junk = node;
+}
+
+void FREELIST(Real* A, int32_t* IA, int32_t& head, int32_t n, int32_t link) {
+  int32_t first = head;
+  head = 0;
+  int32_t cur = first;
+  while (cur != 0) {
+    int32_t next = IA[cur + link];
+    FREEMEM(A, IA, n, cur);
+    if (ERRFLG()) return;
+    if (next == first) break;
+    cur = next;
+  }
+}
+
+void GPIJ(int32_t offset, int32_t& i, int32_t& j) {
+  const int32_t w = cfg.igrwid;
+  const int32_t nx1 = grd.izones + 1;
+  int32_t q = (offset - mp.igroff) / w;
+  j = q / nx1 + 1;
+  i = q - (q / nx1) * nx1 + 1;
+}
+
+void CORNOFF(Real*, int32_t*) {
+  const int32_t w = cfg.igrwid;
+  const int32_t nx = grd.izones;
+  zco.cx = (nx + 2) * w + 1;
+  zco.cy = (nx + 2) * w + 3;
+  zco.dx = (nx + 1) * w + 1;
+  zco.dy = (nx + 1) * w + 3;
+  zco.bx = w + 1;
+  zco.by = w + 3;
+  zco.ax = 1;
+  zco.ay = 3;
+}
+
+void OVFSTORE(Real* A, int32_t*, int32_t k, double& value, int mode) {
+  if (k <= 0) {
+    value = 0.0;
+    return;
+  }
+  int64_t entry = static_cast<int64_t>(mp.mfree) + k;
+  if (entry <= marr.mainsz) {
+    if (mode == 1) A[entry] = static_cast<Real>(value);
+    else if (mode == 2) value = A[entry];
+    return;
+  }
+  // Beyond the array: the overflow file (built with the scratch files).
+  RAISE(19);
+}
