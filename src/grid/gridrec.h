@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "frame/build.h"
+
 namespace gw {  // grid-record words
 inline constexpr int X = 0;        // x base; x = word 0 + word 1
 inline constexpr int XLS = 1;      // x movement accumulated in large strain
@@ -61,7 +63,19 @@ inline constexpr int32_t LOCALAX = 0x8000;
 inline constexpr int32_t FIXSAT = 0x10000;
 inline constexpr int32_t FIXNWPP = 0x20000;
 inline constexpr int32_t SEEPAGE = 0x40000;
+// Grid points the law of motion skips: null, carried by a structural node, attached.
+inline constexpr int32_t NOMOTION = NULLGP | STRUCT | ATTACHED;  // 0x148
+// Bits that the TALO flag-word variable replaces; it keeps the others.
+inline constexpr int32_t TALOBITS =
+    FIXX | FIXY | OFFAB | OFFCD | MARKED | FIXPP | FIXTEMP | FIXSAT | FIXNWPP | SEEPAGE;  // 0x70AB6
+// Flag word of every grid point made by GRID: null, no fluid zone.
+inline constexpr int32_t GRIDINIT = NULLGP | NOFLUID;  // 0x408
+static_assert(NOMOTION == 0x148 && TALOBITS == 0x70AB6 && GRIDINIT == 0x408);
 }  // namespace gf
+
+namespace gm {  // zone model numbers of word 27
+inline constexpr int32_t NULLMODEL = 1;
+}  // namespace gm
 
 // Grid globals (part of the global parameter block).
 struct GridGlobals {
@@ -72,4 +86,8 @@ struct GridGlobals {
   int32_t ioffi = 0;   // distance (i,j) -> (i+1,j): w
   int32_t ioffj = 0;   // (i,j) -> (i,j+1): (nx+1) w
   int32_t ioffij = 0;  // (i,j) -> (i+1,j+1): (nx+2) w
+  // Damping given to new grid points (istdamp, the kind for word 42, is in the config record).
+  Real stdampc = 0.8;  // local damping coefficient for word 43
+  int32_t idydamp = 3; // damping kind of the dynamic field (Rayleigh)
+  Real dydampc = 0.8;  // damping coefficient of the dynamic field
 };

@@ -1,13 +1,14 @@
 // Grid and model set-up commands not yet built: accepted, no action.
 #include "frame/commands.h"
+#include "grid/group.h"
 
-void GRIDCMD(Real*, int32_t*) {}
 void INITCMD(Real*, int32_t*) {}
 void MODEL(Real*, int32_t*) {}
-void FIXFREE(Real*, int32_t*, int) {}
 void PROP(Real*, int32_t*) {}
-void TABLECMD(Real*, int32_t*) {}
 void WATERCMD(Real*, int32_t*) {}
 void GENCMD(Real*, int32_t*) {}
-void MARKCMD(Real*, int32_t*, int) {}
 void GROUPCMD(Real*, int32_t*) {}
+
+// No groups exist until GROUP is built.
+int32_t GRPFIND(Real*, int32_t*, std::string_view, int32_t, int) { return 0; }
+int32_t GRPSEEK(Real*, int32_t*, std::string_view) { return 0; }

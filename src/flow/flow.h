@@ -1,0 +1,23 @@
+// Services of the fluid-flow subsystem used by the grid and the solver.
+#pragma once
+#include <cstdint>
+
+#include "frame/build.h"
+
+// Data of the zone last examined by ZCORNERS / PTINZONE. Corner k: 1 = (i+1,j+1),
+// 2 = (i,j+1), 3 = (i,j), 4 = (i+1,j) (stored at index k-1).
+struct ZoneCornerData {
+  double x[4] = {};
+  double y[4] = {};
+  double xmid = 0.0, ymid = 0.0;  // corner mean
+  double d[4] = {};               // distances from the point last given to PTINZONE
+};
+inline ZoneCornerData zcd;
+
+// Corner coordinates and their mean of the zone whose record starts at `zone`.
+void ZCORNERS(Real* A, int32_t* IA, int32_t zone);
+// 1 when i < 1, j < 1, i > nx, j > ny or zone (i,j) is null; else 0.
+int TRKZBAD(Real* A, int32_t* IA, int32_t i, int32_t j);
+// 1 when (x, y) lies in zone (i,j) (edges accepted within a small tolerance), else 0.
+// Leaves the corner data and the distances d1..d4 of the zone in zcd.
+int PTINZONE(Real* A, int32_t* IA, int32_t i, int32_t j, double x, double y);

@@ -1,0 +1,95 @@
+// GRID nx ny: the grid records of (nx+1) by (ny+1) grid points, each also carrying
+// the zone of which it is the (i,j) corner.
+#include "frame/alloc.h"
+#include "frame/commands.h"
+#include "frame/errors.h"
+#include "frame/mainarray.h"
+#include "frame/tokens.h"
+#include "grid/gridrec.h"
+#include "state/gpb.h"
+
+namespace {
+
+// Reads a count from token k; a count below 1 is refused as a bad integer.
+bool ReadCount(Real* A, int32_t* IA, int k, int32_t& n) {
+  if (GETINT(A, IA, k, n)) {
+    errs.ierflg = 1;
+    return false;
+  }
+  if (n < 1) {
+    tok.lstarg = k - 1;
+    RAISE(2);
+    return false;
+  }
+  return true;
+}
+
+// Option fields (position p in the config record = word p-1 = entry offset + p).
+void SetInt(int32_t* IA, int32_t off, int32_t pos, int32_t v) {
+  if (pos > 0) IA[off + pos] = v;
+}
+void SetReal(Real* A, int32_t off, int32_t pos, double v) {
+  if (pos > 0) A[off + pos] = static_cast<Real>(v);
+}
+
+}  // namespace
+
+void GRIDCMD(Real* A, int32_t* IA) {
+  if (grd.izones != 0 || grd.jzones != 0) {
+    RAISE(5);
+    return;
+  }
+  int32_t nx = 0, ny = 0;
+  if (!ReadCount(A, IA, 2, nx)) return;
+  if (!ReadCount(A, IA, 3, ny)) return;
+
+  const int32_t w = cfg.igrwid;
+  const int64_t need = int64_t(nx + 1) * int64_t(ny + 1) * w;
+  int32_t block = 0;
+  if (need >= marr.mainsz) {
+    RAISE(10);
+    return;
+  }
+  GETMEM(A, IA, static_cast<int32_t>(need), block);
+  if (ERRFLG()) {
+    errs.iercod = 10;
+    return;
+  }
+
+  mp.igroff = block - 1;
+  grd.izones = nx;
+  grd.jzones = ny;
+  grd.igpts = nx + 1;
+  grd.jgpts = ny + 1;
+  grd.ioffi = w;
+  grd.ioffj = (nx + 1) * w;
+  grd.ioffij = (nx + 1) * w + w;
+
+  for (int32_t i = 1; i <= nx + 1; ++i) {
+    for (int32_t j = 1; j <= ny + 1; ++j) {
+      const int32_t off = GPINDEX(i, j);
+      IA[off + 1 + gw::MODEL] = gm::NULLMODEL;
+      IA[off + 1 + gw::FLAGS] = gf::GRIDINIT;
+      A[off + 1 + gw::X] = static_cast<Real>(i - 1);
+      A[off + 1 + gw::XLS] = 0;
+      A[off + 1 + gw::Y] = static_cast<Real>(j - 1);
+      A[off + 1 + gw::YLS] = 0;
+      IA[off + 1 + gw::DAMPK] = cfg.istdamp;
+      A[off + 1 + gw::DAMPC] = grd.stdampc;
+      if (cfg.igwflo) {
+        SetInt(IA, off, cfg.ofgwmod, 1);
+        SetReal(A, off, cfg.ofsat, 1.0);
+      }
+      if (cfg.itherm) SetInt(IA, off, cfg.ofthmod, 1);
+      if (cfg.idynam) {
+        SetInt(IA, off, cfg.ofzmstep, 1);
+        SetInt(IA, off, cfg.ofgmstep, 1);
+        SetReal(A, off, cfg.ofrayv1, 1.0);
+        SetReal(A, off, cfg.ofrayv2, 1.0);
+        SetInt(IA, off, cfg.ofdmpknd, grd.idydamp);
+        SetReal(A, off, cfg.ofdmpcof, grd.dydampc);
+      }
+    }
+  }
+  CORNOFF(A, IA);
+}

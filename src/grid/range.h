@@ -1,0 +1,68 @@
+// Range parser: finds the range keywords of a command line, marks the selected grid
+// records in bit 0x1 of their flag word, and returns a bounding box and the position
+// of the first range token.
+#pragma once
+#include <cstdint>
+
+#include "frame/build.h"
+
+struct RangeState {
+  int32_t iregfl = 0;  // 1 when the last selection came from a region fill
+  int32_t ifstk = 0;   // head of the flood-fill stack (3-entry nodes: link, i, j)
+};
+inline RangeState rng;
+
+// The selection of the range on the current line. The box i1..i2 by j1..j2 holds every
+// selected record; callers that loop over it test bit 0x1. firsttok is the position of
+// the first range keyword, 40 when there is none. Non-zero filters apply "group" and
+// "notnull" after the selection.
+void RNGPARSE(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
+              int32_t& firsttok, int32_t filters);
+// The index box of "i a [b]" and "j c [d]" (the whole grid for a missing keyword).
+void RNGIJ(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
+           int32_t& firsttok);
+// Clamps the value to 1..limit; sets warn when it had to.
+void RNGCLAMP(int32_t& value, int32_t limit, int32_t& warn);
+// The out-of-grid warning.
+void RNGWARN();
+// "region" / "nmregion" forms: non-zero when one was on the line (done, or failed with the
+// error flag raised).
+int RNGREGN(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
+            int32_t& firsttok);
+// Flood fill of zones from the seed (si,sj): marks the filled zones and returns their box.
+// Without nmregion the fill stops at outlines of marked grid points.
+void RNGFLOOD(Real* A, int32_t* IA, int32_t si, int32_t sj, int32_t& i1, int32_t& i2, int32_t& j1,
+              int32_t& j2, int nmregion);
+void FSTKPUSH(Real* A, int32_t* IA, int32_t i, int32_t j);
+// Pops (i,j); (0,0) when the stack is empty.
+void FSTKPOP(Real* A, int32_t* IA, int32_t& i, int32_t& j);
+// False when all four corners of the zone (offset) carry the mark bit 0x80.
+bool ZNOTMRKD(Real* A, int32_t* IA, int32_t zone);
+// Marks the zones whose centroid lies inside the polygon of table n (from its first point).
+void RNGPOLY(Real* A, int32_t* IA, int32_t n, int32_t first);
+// Signed angle from u to v.
+double SEGANGLE(double ux, double uy, double vx, double vy);
+// The end grid points of "from a b to c d" (each point as indices or "xy x y"). pos: the
+// position of "from" (0: search the line; out: where it stands, 0 when absent). count: the
+// tokens read (6 to 8 for a complete from-to range).
+void RNGFROM(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
+             int32_t& pos, int32_t& count);
+// The grid point nearest to (x, y): a corner of the non-null zone holding it, else the
+// nearest non-null grid point. Returns 1 when every grid point is null.
+int GPNEAR(Real* A, int32_t* IA, double x, double y, int32_t& i, int32_t& j);
+// Marks the grid points of the boundary path(s) from (i1,j1) to (i2,j2) ("long", "both");
+// on return the box holds every marked grid point.
+void RNGBPATH(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2);
+// "from node n [k] to node m" at position pos: returns non-zero (no error) when the tokens
+// there are not "from node"; next is the optional second node (0 when absent).
+int RNGNODE(Real* A, int32_t* IA, int32_t& first, int32_t& last, int32_t& next, int32_t pos);
+// "var a b" at pos: non-zero (values 0) when the token is not "var"; else reads the two
+// reals and moves pos past them (a getter failure raises its error).
+int RNGVAR(Real* A, int32_t* IA, int32_t& pos, double& a, double& b);
+// "rdev d" at pos, as RNGVAR with one real.
+int RNGRDEV(Real* A, int32_t* IA, int32_t& pos, double& d);
+// Filters over the box: keep the zones of the named group / the non-null zones.
+void RNGGROUP(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
+              int32_t& firsttok);
+void RNGNNULL(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
+              int32_t& firsttok);

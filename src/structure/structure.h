@@ -1,0 +1,22 @@
+// Services of the structural-elements subsystem used by the grid and the solver.
+#pragma once
+#include <cstdint>
+
+#include "frame/build.h"
+
+namespace sn {  // StructNode words
+inline constexpr int LINK = 0;   // next node (integer)
+inline constexpr int XVEL = 5;
+inline constexpr int YVEL = 6;
+inline constexpr int GPI = 14;   // grid point (i,j) a tied node stands on (integer)
+inline constexpr int GPJ = 15;
+inline constexpr int HOST = 16;  // host grid record, an offset as GPINDEX gives it (integer)
+inline constexpr int KIND = 23;  // node type (integer): 2 = tied to a grid point
+inline constexpr int FIXX = 28;  // x fixity: 1 fixed, 0 free (integer)
+inline constexpr int FIXY = 29;
+}  // namespace sn
+
+// First node of the node list; 0 when there are no structural elements.
+int32_t SNFIRST(Real* A, int32_t* IA);
+// The structural node tied to grid point (i,j); 0 when none.
+int32_t SNGRID(Real* A, int32_t* IA, int32_t i, int32_t j);
