@@ -51,5 +51,50 @@ inline ZonePairFlags zpf;
 // (block word k is A[blk + k]).
 using ModelRoutine = void (*)(Real* A, int32_t* IA, int32_t blk);
 
-// The elastic model (model 2).
-void CMELAS(Real* A, int32_t* IA, int32_t blk);
+// Start-up constants 4/3 and 2/3, in the build's real precision.
+inline constexpr Real c4by3 = static_cast<Real>(4.0 / 3.0);
+inline constexpr Real c2by3 = static_cast<Real>(2.0 / 3.0);
+
+// Built-in model routines by zone model number.
+void CMELAS(Real* A, int32_t* IA, int32_t blk);   // 2 elastic
+void CMMOHR(Real* A, int32_t* IA, int32_t blk);   // 3 mohr-coulomb
+void CMANISO(Real* A, int32_t* IA, int32_t blk);  // 4 anisotropic
+void CMUBIQ(Real* A, int32_t* IA, int32_t blk);   // 5 ubiquitous
+void CMSS(Real* A, int32_t* IA, int32_t blk);     // 6 ss
+void CMVISC(Real* A, int32_t* IA, int32_t blk);   // 7 viscous
+void CMPOWER(Real* A, int32_t* IA, int32_t blk);  // 8 power
+void CMWIPP(Real* A, int32_t* IA, int32_t blk);   // 9 wipp
+void CMDY(Real* A, int32_t* IA, int32_t blk);     // 10 dy
+void CMCAMCL(Real* A, int32_t* IA, int32_t blk);  // 11 cam-clay
+void CMDRUCK(Real* A, int32_t* IA, int32_t blk);  // 12 drucker
+void CMCWIPP(Real* A, int32_t* IA, int32_t blk);  // 13 cwipp
+void CMPWIPP(Real* A, int32_t* IA, int32_t blk);  // 14 pwipp
+void CMCVISC(Real* A, int32_t* IA, int32_t blk);  // 15 cvisc
+void CMSUBIQ(Real* A, int32_t* IA, int32_t blk);  // 16 subiquitous
+
+// Plug-in models: zone model number -k with k <= ndllmx runs RunDllModel with the
+// zone's 2-entry block. ndllmx is the capacity of the plug-in table.
+inline int32_t ndllmx = 100;
+inline bool ISDLLMOD(int32_t model) { return model < 0 && -model <= ndllmx; }
+void RunDllModel(Real* A, int32_t* IA, int32_t blk);
+
+// TALO-written models: zone model number -k with k > ndllmx. The caller sets iumodk = k
+// and ipropad = the zone's property block before the call.
+inline int32_t iumodk = 0;
+inline int32_t ipropad = 0;
+void UDMCALL(Real* A, int32_t* IA, int32_t blk);
+void UDMOPT(Real* A, int32_t* IA, int32_t blk);
+// Routine and block for a TALO-written model k and the zone's property block: UDMOPT with
+// the optimized code's block (its pointers moved to the zone's block), else UDMCALL.
+ModelRoutine UDMSELECT(Real* A, int32_t* IA, int32_t k, int32_t& blk);
+
+// The built-in routine of a model number 2..16; CMELAS for any other number.
+ModelRoutine BUILTINMOD(int32_t model);
+
+// Routine and block of the zone whose record starts at entry zs (word 0 at A[zs]):
+// nullptr for a null zone; blk is the block to hand to the routine.
+ModelRoutine ZMODSEL(Real* A, int32_t* IA, int32_t zs, int32_t& blk);
+
+// Runs the model of the zone at record start zs in the current mcmode (nothing for a
+// null zone). Errors travel through the error state.
+void ZMODCALL(Real* A, int32_t* IA, int32_t zs);

@@ -1,0 +1,42 @@
+// Stress increment of the elastic model for one triangle, shared by CMELAS and the
+// elastic path of the zone kernel so that both give the same numbers.
+#pragma once
+#include "frame/build.h"
+#include "models/modelif.h"
+
+struct ElasticStep {
+  double a1 = 0, a2 = 0, g2 = 0;  // constants of the update
+  bool pstress = false;           // plane stress: zs33 is left alone
+};
+
+// Constants of a block (G word 0, K word 1; plane-stress constants in words 2-4).
+// Plane strain takes the hysteresis factor hfac; plane stress ignores it.
+inline ElasticStep ElasticConstants(const Real* blk, bool pstress, double hfac) {
+  ElasticStep e;
+  e.pstress = pstress;
+  if (pstress) {
+    e.a1 = blk[2];
+    e.a2 = blk[3];
+    e.g2 = blk[4];
+  } else {
+    const double g = static_cast<double>(blk[0]) * hfac;
+    const double k = blk[1];
+    e.a1 = k + static_cast<double>(c4by3) * g;
+    e.a2 = k - static_cast<double>(c2by3) * g;
+    e.g2 = 2.0 * g;
+  }
+  return e;
+}
+
+inline void ElasticUpdate(const ElasticStep& e, double de11, double de22, double de33, double de12,
+                          double& s11, double& s22, double& s33, double& s12) {
+  if (e.pstress) {
+    s11 += e.a1 * de11 + e.a2 * (de22 + de33);
+    s22 += e.a2 * (de11 + de33) + e.a1 * de22;
+  } else {
+    s11 += e.a1 * de11 + e.a2 * (de22 + de33);
+    s22 += e.a1 * de22 + e.a2 * (de11 + de33);
+    s33 += e.a1 * de33 + e.a2 * (de11 + de22);
+  }
+  s12 += e.g2 * de12;
+}
