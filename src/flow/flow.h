@@ -1,6 +1,7 @@
 // Services of the fluid-flow subsystem used by the grid and the solver.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "frame/build.h"
 
@@ -21,3 +22,9 @@ int TRKZBAD(Real* A, int32_t* IA, int32_t i, int32_t j);
 // 1 when (x, y) lies in zone (i,j) (edges accepted within a small tolerance), else 0.
 // Leaves the corner data and the distances d1..d4 of the zone in zcd.
 int PTINZONE(Real* A, int32_t* IA, int32_t i, int32_t j, double x, double y);
+
+// Fluid-flow name dictionary, with the argument list of PROPDICT. Mode 6: result = the
+// position of the property named by `name` in the list of fluid model `model` (0 when
+// the model has none).
+void GWNAMES(Real* A, int32_t* IA, int32_t mode, int32_t& model, int32_t& k, int32_t& result,
+             std::string& name, int32_t& flag);

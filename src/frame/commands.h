@@ -1,6 +1,7 @@
 // Command handlers reached from the command loop's dispatch table.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "frame/build.h"
 
@@ -43,5 +44,21 @@ void SAVRES(Real* A, int32_t* IA, int mode);
 void HISCMD(Real* A, int32_t* IA);
 // Listings.
 void PRINTCMD(Real* A, int32_t* IA);
+// Listings and fillers of other subsystems that PRINT calls (k: the keyword's position in,
+// the last token consumed out).
+void PRAPPLY(Real* A, int32_t* IA, int mode);
+void PRSTRUC(Real* A, int32_t* IA, int& k);
+void PRPILE(Real* A, int32_t* IA);
+void PRHINGE(Real* A, int32_t* IA);
+void TRKLIST(Real* A, int32_t* IA);
+void HISLIST(Real* A, int32_t* IA);
+void GRPLIST(Real* A, int32_t* IA);
+void HYSPRINT(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, int32_t j2);
+void FLOWVEC(Real* A, int32_t* IA);
+void PrintModelCatalogue(Real* A, int32_t* IA, std::string& line, int32_t len);
+// TALO listings and symbol values; badtok stays set when token k is neither.
+void TLIST(Real* A, int32_t* IA, int& k);
+// Token k as extra grid variable "ex_n": n, or badtok set (TALO errors 33, 34 raised).
+void EXVARTOK(Real* A, int32_t* IA, int k, int32_t& n);
 // Global defaults of a pass: zero the array, reset every subsystem, print the start-up report.
 void SETDFLT(Real* A, int32_t* IA);

@@ -8,6 +8,8 @@ void PROP(Real*, int32_t*) {}
 void WATERCMD(Real*, int32_t*) {}
 void GENCMD(Real*, int32_t*) {}
 void GROUPCMD(Real*, int32_t*) {}
+// No user-defined groups exist until GROUP is built.
+void GRPLIST(Real*, int32_t*) {}
 
 // No groups exist until GROUP is built.
 int32_t GRPFIND(Real*, int32_t*, std::string_view, int32_t, int) { return 0; }

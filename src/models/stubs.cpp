@@ -8,6 +8,9 @@
 
 void BuildModelCatalogue(Real*, int32_t*) {}
 void DLLFREE(Real*, int32_t*) {}
+// No catalogue and no hysteretic damping exist yet: the listings write nothing.
+void PrintModelCatalogue(Real*, int32_t*, std::string&, int32_t) {}
+void HYSPRINT(Real*, int32_t*, int&, int32_t, int32_t, int32_t, int32_t) {}
 
 // Built-in models whose routines come later run the elastic routine meanwhile.
 void CMMOHR(Real* A, int32_t* IA, int32_t blk) { CMELAS(A, IA, blk); }

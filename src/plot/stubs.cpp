@@ -1,8 +1,21 @@
 // Least plot-command services until plotting is built: the commands are accepted and do nothing.
+#include "frame/alloc.h"
+#include "frame/commands.h"
 #include "plot/plot.h"
+#include "state/gpb.h"
 
 void PLOTCMD(Real*, int32_t*) {}
 void WINDOWCM(Real*, int32_t*) {}
 void SCLINECM(Real*, int32_t*) {}
 void MOVIECMD(Real*, int32_t*) {}
 void LABELCMD(Real*, int32_t*, int) {}
+
+// Flow vectors: no flow is calculated yet, so every zone's vector is zero.
+void FLOWVEC(Real* A, int32_t*) {
+  for (int32_t j = 1; j <= grd.jzones; ++j)
+    for (int32_t i = 1; i <= grd.izones; ++i) {
+      const int32_t k = GPINDEX(i, j) + 1;
+      A[k + 30] = 0;
+      A[k + 31] = 0;
+    }
+}

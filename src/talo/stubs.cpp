@@ -1,9 +1,13 @@
 // Least TALO services until the language is built: no symbols exist, so names
 // never resolve and no function runs.
+#include "frame/commands.h"
 #include "frame/errors.h"
+#include "frame/fieldfmt.h"
+#include "frame/keywords.h"
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/tokens.h"
+#include "state/gpb.h"
 #include "talo/talo.h"
 
 void TCMDINIT() { prg.itacmd = 1; }
@@ -38,6 +42,8 @@ void TSTRSUBS(Real*, int32_t*, int, int, int) { tok.badtok = 1; }
 
 void TERROR(int msg, int) {
   if (msg == 32) PAGELINE(" *** cannot process ... not a DEFined function", 3);
+  else if (msg == 33) PAGELINE(" *** MURA not CONFigured for EXtra grid variables", 3);
+  else if (msg == 34) PAGELINE(" *** bad ID number for EXtra grid variable", 3);
   else if (msg == 79) PAGELINE(" *** MURA not configured for cppudm", 3);
   RAISE(206);
 }
@@ -51,3 +57,37 @@ void TERRMSG(Real*, int32_t*) {
 void TCMDERR(Real*, int32_t*) {}
 void TCALLRUN(Real*, int32_t*, int) {}
 void TFRIEND(Real*, int32_t*) {}
+
+// PRINT of TALO items: the listing keywords are accepted; no symbol exists to list.
+void TLIST(Real*, int32_t*, int& k) {
+  int n = 0;
+  KWMATCH("-pc -sym talo -o -t -u $talo tc talocall %", k, n);
+}
+
+void EXVARTOK(Real*, int32_t*, int k, int32_t& n) {
+  n = 0;
+  tok.badtok = 0;
+  const std::string_view t = TOKEN(k);
+  if (t.size() <= 3 || t.substr(0, 3) != "ex_") {
+    tok.badtok = 1;
+    return;
+  }
+  long long v = 0;
+  if (!ff::ReadInt(t.substr(3), v)) {
+    tok.lstarg = k - 1;
+    tok.badtok = 1;
+    RAISE(2);
+    return;
+  }
+  if (!cfg.iextra) {
+    tok.badtok = 1;
+    TERROR(33, 0);
+    return;
+  }
+  if (v < 1 || v > cfg.nextra) {
+    tok.badtok = 1;
+    TERROR(34, 0);
+    return;
+  }
+  n = static_cast<int32_t>(v);
+}
