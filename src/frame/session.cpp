@@ -18,6 +18,7 @@ MuraSession::MuraSession(int32_t entries, bool startupFile) {
   kin = KeyInputState{};
   tok = TokenStore{};
   TCMDINIT();
+  CALLINIT();
   MainArrayAllocate(static_cast<int64_t>(entries) * kBytesPerEntry);
   prg.inicall = startupFile ? 1 : 0;
   prg.istart = 1;

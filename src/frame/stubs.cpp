@@ -10,5 +10,3 @@ void DUMPCMD(Real*, int32_t*, int32_t, int32_t, int32_t) {}
 
 void RegisterCommonRecords() {}
 void CONTITLE() {}
-void CALLINIT() {}
-void CALLEXIT() {}

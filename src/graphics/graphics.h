@@ -15,9 +15,18 @@ struct GraphicsDeviceState {
   double scrnx = 640.0, scrny = 480.0;
   int32_t hcpagex = 750, hcpagey = 564;
   int32_t movframex = 750, movframey = 564;
+  int32_t lastkey = 0;                // last key stored by the plot window's procedure
 };
 
 inline GraphicsDeviceState gdev;
 
 // Closes an open plot file (unit 7).
 void PLOTFCLOSE();
+
+// Key source of the plot window and the console: a character code, or the scan code times
+// 256 for a key without a character; 0 when none and wait is 0; waits for a key when wait is 1.
+int32_t ReadPlotOrConsoleKey(int wait);
+// The last key stored by the plot window (not cleared).
+int32_t GetLastPlotKey();
+// The key code last posted by the plot window; 0 when none.
+int32_t WINKEY();
