@@ -2,3 +2,4 @@
 #include "graphics/graphics.h"
 
 void PLOTFCLOSE() { gdev.plotFileOpen = 0; }
+void GRMODE(int) {}

@@ -3,3 +3,4 @@
 
 void BuildModelCatalogue(Real*, int32_t*) {}
 void DLLFREE(Real*, int32_t*) {}
+void DLLTABIN(Real*, int32_t*) {}
