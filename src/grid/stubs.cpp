@@ -11,3 +11,8 @@ void WATERCMD(Real*, int32_t*) {}
 void GENCMD(Real*, int32_t*) {}
 void MARKCMD(Real*, int32_t*, int) {}
 void GROUPCMD(Real*, int32_t*) {}
+
+#include "grid/water.h"
+
+void WATERPP(Real*, int32_t*, int32_t, double) {}
+void WTENSDEF(Real*, int32_t*) {}

@@ -10,6 +10,7 @@
 #include "frame/config.h"
 #include "frame/mainptrs.h"
 #include "grid/gridrec.h"
+#include "grid/water.h"
 #include "solver/solvecontrol.h"
 #include "state/damping.h"
 #include "state/settings.h"
@@ -23,6 +24,7 @@ struct GpbFields {
   FlowSettings fset;
   DampingSettings dmp;
   RandomSeeds seeds;
+  WaterSettings wat;
 };
 
 // 3375 words in mura (reals take two), 2299 in mura_sp.
@@ -45,3 +47,4 @@ inline ModelSettings& mset = gpb.mset;
 inline FlowSettings& fset = gpb.fset;
 inline DampingSettings& dmp = gpb.dmp;
 inline RandomSeeds& seeds = gpb.seeds;
+inline WaterSettings& wat = gpb.wat;
