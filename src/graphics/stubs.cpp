@@ -8,3 +8,4 @@ void PLOTFCLOSE() { gdev.plotFileOpen = 0; }
 int32_t ReadPlotOrConsoleKey(int wait) { return ConReadKey(wait != 0); }
 int32_t GetLastPlotKey() { return gdev.lastkey; }
 int32_t WINKEY() { return GetLastPlotKey(); }
+void GRMODE(int) {}
