@@ -2,6 +2,7 @@
 // a fresh temporary directory with a private settings folder; the screen output, with
 // carriage returns resolved as a terminal shows them and dates and times masked, must
 // equal NAME.out (or NAME.sp.out for mura_sp when the single-precision output differs).
+// The start-up report is left out except in fixtures named startup_*.
 // A first line ";@args ..." gives command-line arguments; files under cases/NAME.files/
 // are copied into the working directory first.
 #include <gtest/gtest.h>
@@ -57,6 +58,15 @@ std::string MaskDatesAndTimes(const std::string& s) {
   return std::regex_replace(r, time, "hh:mm");
 }
 
+// The start-up report (banner, memory and precision lines) differs between the two
+// programs; fixtures other than the startup_* ones leave it out.
+std::string DropStartupReports(const std::string& s) {
+  static const std::string block = R"([^\n]*M U R A: VERSION[\s\S]*?Precision:[^\n]*\n)";
+  static const std::regex atStart("^\n*" + block);
+  static const std::regex later("\n\n*" + block);
+  return std::regex_replace(std::regex_replace(s, atStart, ""), later, "\n");
+}
+
 std::vector<std::string> CaseNames() {
   std::vector<std::string> names;
   std::error_code ec;
@@ -109,6 +119,7 @@ TEST_P(CommandFile, MatchesExpectedOutput) {
   fs::remove_all(work);
 
   std::string got = MaskDatesAndTimes(ResolveCarriageReturns(raw));
+  if (name.rfind("startup_", 0) != 0) got = DropStartupReports(got);
   if (update) {
 #ifdef MURA_SINGLE
     // mura_sp keeps its own expected output only where it differs from mura's.

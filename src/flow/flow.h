@@ -1,4 +1,4 @@
-// Services of the fluid-flow subsystem used by the grid and the solver.
+// Services of fluid flow and heat transfer used by the grid and the solver.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,6 +22,19 @@ int TRKZBAD(Real* A, int32_t* IA, int32_t i, int32_t j);
 // 1 when (x, y) lies in zone (i,j) (edges accepted within a small tolerance), else 0.
 // Leaves the corner data and the distances d1..d4 of the zone in zcd.
 int PTINZONE(Real* A, int32_t* IA, int32_t i, int32_t j, double x, double y);
+
+// Porosity of the zone at record start zs: the first word of its fluid block.
+double GWPOROS(Real* A, int32_t* IA, int32_t zs);
+// Biot coefficient of the zone (1.0 unless SET biot is on).
+double BIOTCOEF(Real* A, int32_t* IA, int32_t zs);
+// The zone fluid model, service mcmode (6: the zone's volumetric strain increment).
+void GWMODEL(Real* A, int32_t* IA, int32_t blk);
+// Thermal expansion terms of the zone into thexpfl and thexpgr (mcmode 6 of its model).
+void THZONEM(Real* A, int32_t* IA, int32_t zs);
+
+inline double zmeanev = 0;   // mean volumetric strain increment of the current zone
+inline double thexpfl = 0;   // fluid thermal-expansion term of the current zone
+inline double thexpgr = 0;   // grain thermal-expansion term of the current zone
 
 // Fluid-flow name dictionary, with the argument list of PROPDICT. Mode 6: result = the
 // position of the property named by `name` in the list of fluid model `model` (0 when

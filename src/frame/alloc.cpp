@@ -1,9 +1,15 @@
 // Record allocator and grid indexing.
 #include "frame/alloc.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "frame/commands.h"
+#include "frame/datetime.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"
 
@@ -95,17 +101,61 @@ void CORNOFF(Real*, int32_t*) {
   zco.ay = 3;
 }
 
+namespace {
+
+// Creates the overflow file "QMhhmmss.tmp" (it must not exist yet).
+bool OverflowOpen() {
+  int h = 0, m = 0, sec = 0, hs = 0;
+  GETTIME(h, m, sec, hs);
+  char name[16];
+  std::snprintf(name, sizeof name, "QM%02d%02d%02d.tmp", h, m, sec);
+  int fd = ::open(name, O_RDWR | O_CREAT | O_EXCL, 0644);
+  if (fd < 0) return false;
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(name, ec);
+  ovf.fd = fd;
+  ovf.path = ec ? std::string(name) : p.string();
+  ovf.iovfop = 1;
+  return true;
+}
+
+}  // namespace
+
 void OVFSTORE(Real* A, int32_t*, int32_t k, double& value, int mode) {
   if (k <= 0) {
     value = 0.0;
     return;
   }
+  if (mode != 1 && mode != 2) return;
   int64_t entry = static_cast<int64_t>(mp.mfree) + k;
   if (entry <= marr.mainsz) {
     if (mode == 1) A[entry] = static_cast<Real>(value);
-    else if (mode == 2) value = A[entry];
+    else value = A[entry];
     return;
   }
-  // Beyond the array: the overflow file (built with the scratch files).
-  RAISE(19);
+  // Beyond the array: record (entry - mainsz) of the overflow file.
+  off_t pos = static_cast<off_t>(entry - marr.mainsz - 1) * static_cast<off_t>(sizeof(Real));
+  if (mode == 1) {
+    if (!ovf.iovfop && !OverflowOpen()) {
+      RAISE(19);
+      return;
+    }
+    Real r = static_cast<Real>(value);
+    if (::pwrite(ovf.fd, &r, sizeof r, pos) != static_cast<ssize_t>(sizeof r)) RAISE(19);
+    return;
+  }
+  Real r = 0;
+  if (!ovf.iovfop || ::pread(ovf.fd, &r, sizeof r, pos) != static_cast<ssize_t>(sizeof r)) {
+    RAISE(19);
+    return;
+  }
+  value = r;
+}
+
+void OVFCLOSE() {
+  if (!ovf.iovfop) return;
+  ::close(ovf.fd);
+  std::error_code ec;
+  std::filesystem::remove(ovf.path, ec);
+  ovf = OverflowStore{};
 }

@@ -1,6 +1,7 @@
 // Record allocator of the main array and grid indexing.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "frame/build.h"
 #include "state/gpb.h"
@@ -35,3 +36,15 @@ inline ZoneCornerOffsets zco;
 
 // Scratch store above mfree, spilling to the overflow file: mode 1 store, mode 2 fetch.
 void OVFSTORE(Real* A, int32_t* IA, int32_t k, double& value, int mode);
+
+// The overflow file: one real per record, created in the working directory at the first
+// store beyond the array and kept open for the rest of the run.
+struct OverflowStore {
+  int32_t iovfop = 0;  // 1 once the overflow file exists
+  int fd = -1;
+  std::string path;    // absolute name, so that a change of directory does not lose it
+};
+inline OverflowStore ovf;
+
+// Closes and deletes the overflow file (STOP and QUIT).
+void OVFCLOSE();

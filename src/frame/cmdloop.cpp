@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "bridge/bridge.h"
+#include "frame/alloc.h"
 #include "fmt/format.h"
 #include "frame/commands.h"
 #include "frame/console.h"
@@ -228,6 +229,7 @@ void FRAMECLOSE() {
   }
   if (gdev.plotFileOpen) PLOTFCLOSE();
   CALLEXIT();
+  OVFCLOSE();
 }
 
 void PROGRAMEND(int status) {

@@ -29,6 +29,8 @@ void GROUPCMD(Real* A, int32_t* IA);
 // Constitutive models.
 void BuildModelCatalogue(Real* A, int32_t* IA);
 void DLLFREE(Real* A, int32_t* IA);
+// Makes and fills the plug-in model table (every pass, from the global defaults).
+void DLLTABIN(Real* A, int32_t* IA);
 // Solver.
 void STEPCMD(Real* A, int32_t* IA);
 // Boundaries, interfaces, flow, structures.

@@ -8,7 +8,8 @@
 inline constexpr int32_t kGridBaseWords = 45;
 
 struct ConfigRecord {
-  // Option flags (1 = given).
+  // Option flags (1 = given). icfats is also the ats switch of SET ats (the "iats" that
+  // the pore-pressure coupling reads).
   int32_t igwflo = 0, itpflo = 0, itherm = 0, idynam = 0, iextra = 0, iaxsym = 0, ipstrs = 0,
           icreep = 0, icppud = 0, icfats = 0, inomat = 0;
   // Calculation switches an option turns on.
@@ -18,7 +19,7 @@ struct ConfigRecord {
   int32_t ngwwid = 26;
   int32_t nextra = 0;
   int32_t nblkex = 10;
-  int32_t istdamp = 1;
+  int32_t istdamp = 1;      // static damping kind of the grid: 1 local, 2 combined, 3 Rayleigh
   int32_t icfdone = 0;      // a CONFIG command succeeded for this model
 
   // gwflow fields.
@@ -41,3 +42,7 @@ struct ConfigRecord {
   // extra grid variables.
   int32_t ofextra = 0;
 };
+
+// Resets the configuration to the standard one (the option-field offsets are left as
+// they are; they mean something only while their option is set).
+void CONFRST();

@@ -6,11 +6,11 @@
 #include "frame/build.h"
 
 struct KeyInputState {
-  int32_t keybuf[81] = {};   // type-ahead, newest in slot 1
+  int32_t keybuf[81] = {};   // type-ahead, newest in slot 1, oldest in slot nkeybf
   int32_t nkeybf = 0;
   int32_t iplotg = 0;        // a plot is being drawn
   int32_t iescpl = 1;        // poll ESC while plotting
-  int32_t nescct = 0;
+  int32_t nescct = 0;        // polls skipped while plotting
   int32_t iesced = 0;        // last line ended with ESC
   std::string lstfln = std::string(80, ' ');  // recall line
   int32_t lstfnc = 0;
@@ -18,6 +18,9 @@ struct KeyInputState {
 };
 
 inline KeyInputState kin;
+
+inline constexpr int kKeyBufferSize = 80;
+inline constexpr int kEditWidth = 72;  // longest line the editor takes
 
 // Reads one line into tok.inplin.
 void LINEEDIT(Real* A, int32_t* IA);
@@ -27,5 +30,6 @@ int ESCPOLL(int keep);
 void GETKEY(int32_t& code, int32_t& ch, int32_t& scan);
 // ESC: error 104; no ESC: ierflg = 0.
 void ESCCHK();
+// The key last posted by the plot window.
 int PAUSEKEY(int mode);
 void BUSYMSG(Real* A, int32_t* IA, int mode);

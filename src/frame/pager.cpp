@@ -20,12 +20,40 @@ std::string ShownPart() {
   return txt::TrimRight(std::string_view(pg.outlin).substr(0, std::min(n, pg.outlin.size())));
 }
 
+// Length of a status line (mode 4) standing on the console line without a line end, and
+// the console's write count just after it (any later write has moved on from it).
+size_t g_status = 0;
+uint64_t g_statusWrite = 0;
+
+// Blanks out a standing status line so that the next output starts on a clean line.
+void ClearStatus() {
+  if (g_status == 0 || ConWriteCount() != g_statusWrite) {
+    g_status = 0;
+    return;
+  }
+  ConWrite("\r" + std::string(g_status, ' ') + "\r");
+  g_status = 0;
+}
+
 void ScreenLine(const std::string& s) {
+  ClearStatus();
   ConWrite(s);
   ConWrite("\n");
 }
 
-bool PagingAtKeyboard() { return prg.ipagin != 0 && prg.ikbinp == 1 && ConIsTerminal(); }
+void StatusLine(const std::string& s) {
+  // Blanks cover the rest of a longer status line written before.
+  std::string shown = s;
+  if (ConWriteCount() == g_statusWrite && shown.size() < g_status) shown.resize(g_status, ' ');
+  ConWrite("\r");
+  ConWrite(shown);
+  ConFlush();
+  g_status = shown.size();
+  g_statusWrite = ConWriteCount();
+}
+
+// Page pauses wait for a key; input that is no keyboard (a pipe) never pauses.
+bool PagingAtKeyboard() { return prg.ipagin != 0 && prg.ikbinp == 1 && ConHasKeys(); }
 
 }  // namespace
 
@@ -37,6 +65,7 @@ void PAGEINIT() {
   }
   pg.npglin = 0;
   pg.ipgabt = 0;
+  g_status = 0;
 }
 
 void PAGEOUT(int mode, int slot) {
@@ -50,9 +79,7 @@ void PAGEOUT(int mode, int slot) {
       std::string s = ShownPart();
       if (!pg.ipgabt) {
         if (mode == 4) {
-          ConWrite("\r");
-          ConWrite(s);
-          ConFlush();
+          StatusLine(s);
         } else {
           ScreenLine(s);
         }
@@ -73,6 +100,7 @@ void PAGEOUT(int mode, int slot) {
   }
   // Page check.
   if (pg.ipgabt == 0 && pg.npglin > prg.npglen - 3 && PagingAtKeyboard()) {
+    ClearStatus();
     ConWrite("\r          Hit any key to continue (ESC to stop) ...");
     ConFlush();
     int32_t code = 0, ch = 0, scan = 0;
@@ -103,6 +131,7 @@ void PAGEBRK(int& counter) {
   counter += 1;
   if (ESCPOLL(0)) counter = -100;
   if (counter >= 0 && counter > prg.npglen - 3 && PagingAtKeyboard()) {
+    ClearStatus();
     ConWrite("\r          Hit Any Key to Continue (ESC to stop) ...");
     ConFlush();
     int32_t code = 0, ch = 0, scan = 0;
@@ -118,9 +147,9 @@ void PAGELINE(std::string_view text, int mode, int slot) {
   PAGEOUT(mode, slot);
 }
 
-bool LogOpen(const std::string& name) {
+bool LogOpen(const std::string& name, bool append) {
   LogClose();
-  g_log = std::fopen(name.c_str(), "a");
+  g_log = std::fopen(txt::TrimRight(name).c_str(), append ? "a" : "w");
   return g_log != nullptr;
 }
 

@@ -26,8 +26,9 @@ void PAGEBRK(int& counter);
 // Sets outlin to the text and writes it in the given mode (0 by default).
 void PAGELINE(std::string_view text, int mode = 0, int slot = 0);
 
-// Log file (unit 2).
-bool LogOpen(const std::string& name);
+// Log file (unit 2): opened by SET LOG (appending to or overwriting an existing file),
+// closed by SET LOG, STOP and QUIT.
+bool LogOpen(const std::string& name, bool append);
 void LogClose();
 void LogWriteLine(std::string_view line);
 bool LogIsOpen();

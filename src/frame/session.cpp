@@ -8,6 +8,7 @@
 #include "frame/startup.h"
 #include "frame/tokens.h"
 #include "platform/terminal.h"
+#include "state/gpb.h"
 #include "talo/talo.h"
 
 MuraSession::MuraSession(int32_t entries, bool startupFile) {
@@ -18,6 +19,8 @@ MuraSession::MuraSession(int32_t entries, bool startupFile) {
   kin = KeyInputState{};
   tok = TokenStore{};
   TCMDINIT();
+  gpb = GlobalParameterBlock{};  // as at program start: the generator seeds too
+  CALLINIT();
   MainArrayAllocate(static_cast<int64_t>(entries) * kBytesPerEntry);
   prg.inicall = startupFile ? 1 : 0;
   prg.istart = 1;

@@ -120,6 +120,7 @@ int MAINPROG(int argc, char** argv) {
   // The original start-up sets the x87 control word to 53-bit precision here;
   // on x86-64 doubles are computed in SSE registers, so there is nothing to set.
   prg = ProgramState{};
+  ConInit();
   TCMDINIT();
   CONTITLE();
   CALLINIT();

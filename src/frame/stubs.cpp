@@ -2,7 +2,6 @@
 #include "frame/commands.h"
 #include "frame/errors.h"
 
-void CONFCMD(Real*, int32_t*) {}
 void SYSCMD(Real*, int32_t*) {}
 void DUMPCMD(Real*, int32_t*, int32_t, int32_t, int32_t) {}
 
@@ -10,5 +9,3 @@ void DUMPCMD(Real*, int32_t*, int32_t, int32_t, int32_t) {}
 
 void RegisterCommonRecords() {}
 void CONTITLE() {}
-void CALLINIT() {}
-void CALLEXIT() {}

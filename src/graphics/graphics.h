@@ -15,9 +15,47 @@ struct GraphicsDeviceState {
   double scrnx = 640.0, scrny = 480.0;
   int32_t hcpagex = 750, hcpagey = 564;
   int32_t movframex = 750, movframey = 564;
+  int32_t lastkey = 0;                // last key stored by the plot window's procedure
 };
 
 inline GraphicsDeviceState gdev;
 
+// Settings reset for every new model: hard-copy placement and page, screen aspect ratio.
+struct HardCopySettings {
+  int32_t iprmf = 0;                       // PostScript device writes the printer metafile
+  int32_t ipscol = 1;                      // colour (1) or grey (0) hard copy
+  double hprng[4] = {0, 10300, 0, 7650};   // HPGL page range x1, x2, y1, y2
+  double psoffx = 0, psoffy = 0;           // page offsets in points
+  double psscx = 1, psscy = 1;             // page scale factors
+  double psrot = 90;                       // page angle in degrees
+  int32_t ia3pg = 0, ia4pg = 0;            // A3 / A4 page
+  double aspect = 1;                       // screen aspect ratio
+};
+inline HardCopySettings hcs;
+
+// The current plot window.
+struct PlotWindowLimits {
+  double xmin = 0, xmax = 1, ymin = 0, ymax = 1;
+};
+inline PlotWindowLimits pwl;
+
+// Resets the model-level plot-device settings (the start-up settings are kept).
+inline void GraphicsDefaults() {
+  gdev.ipldev = 1;
+  hcs = HardCopySettings{};
+  pwl = PlotWindowLimits{};
+}
+
+// Sets the screen's graphics mode (2 = text mode, plot window closed).
+void GRMODE(int mode);
+
 // Closes an open plot file (unit 7).
 void PLOTFCLOSE();
+
+// Key source of the plot window and the console: a character code, or the scan code times
+// 256 for a key without a character; 0 when none and wait is 0; waits for a key when wait is 1.
+int32_t ReadPlotOrConsoleKey(int wait);
+// The last key stored by the plot window (not cleared).
+int32_t GetLastPlotKey();
+// The key code last posted by the plot window; 0 when none.
+int32_t WINKEY();

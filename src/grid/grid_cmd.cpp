@@ -75,7 +75,7 @@ void GRIDCMD(Real* A, int32_t* IA) {
       A[off + 1 + gw::Y] = static_cast<Real>(j - 1);
       A[off + 1 + gw::YLS] = 0;
       IA[off + 1 + gw::DAMPK] = cfg.istdamp;
-      A[off + 1 + gw::DAMPC] = grd.stdampc;
+      A[off + 1 + gw::DAMPC] = dmp.stdampc;
       if (cfg.igwflo) {
         SetInt(IA, off, cfg.ofgwmod, 1);
         SetReal(A, off, cfg.ofsat, 1.0);
@@ -86,8 +86,8 @@ void GRIDCMD(Real* A, int32_t* IA) {
         SetInt(IA, off, cfg.ofgmstep, 1);
         SetReal(A, off, cfg.ofrayv1, 1.0);
         SetReal(A, off, cfg.ofrayv2, 1.0);
-        SetInt(IA, off, cfg.ofdmpknd, grd.idydamp);
-        SetReal(A, off, cfg.ofdmpcof, grd.dydampc);
+        SetInt(IA, off, cfg.ofdmpknd, dmp.idydamp);
+        SetReal(A, off, cfg.ofdmpcof, dmp.dydampc);
       }
     }
   }

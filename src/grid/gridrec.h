@@ -86,8 +86,4 @@ struct GridGlobals {
   int32_t ioffi = 0;   // distance (i,j) -> (i+1,j): w
   int32_t ioffj = 0;   // (i,j) -> (i,j+1): (nx+1) w
   int32_t ioffij = 0;  // (i,j) -> (i+1,j+1): (nx+2) w
-  // Damping given to new grid points (istdamp, the kind for word 42, is in the config record).
-  Real stdampc = 0.8;  // local damping coefficient for word 43
-  int32_t idydamp = 3; // damping kind of the dynamic field (Rayleigh)
-  Real dydampc = 0.8;  // damping coefficient of the dynamic field
 };

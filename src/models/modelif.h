@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "frame/build.h"
+#include "frame/constants.h"
 
 // Service selector: 1 initialise, 2 stress update of one triangle, 3 moduli,
 // 4 isotropic stress from volumetric strain, 5 hysteresis acceptance; 6-9 fluid/thermal.
@@ -51,9 +52,6 @@ inline ZonePairFlags zpf;
 // (block word k is A[blk + k]).
 using ModelRoutine = void (*)(Real* A, int32_t* IA, int32_t blk);
 
-// Start-up constants 4/3 and 2/3, in the build's real precision.
-inline constexpr Real c4by3 = static_cast<Real>(4.0 / 3.0);
-inline constexpr Real c2by3 = static_cast<Real>(2.0 / 3.0);
 
 // Built-in model routines by zone model number.
 void CMELAS(Real* A, int32_t* IA, int32_t blk);   // 2 elastic

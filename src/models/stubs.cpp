@@ -75,3 +75,4 @@ void UDMPROP(Real*, int32_t*, int32_t mode, int32_t&, int32_t& k, int32_t& resul
 
 // Hysteretic damping: no object exists yet, so the modulus factor is 1.
 double UpdateHystPlane(int32_t, double, double, double) { return 1.0; }
+void DLLTABIN(Real*, int32_t*) {}

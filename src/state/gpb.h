@@ -10,11 +10,21 @@
 #include "frame/config.h"
 #include "frame/mainptrs.h"
 #include "grid/gridrec.h"
+#include "grid/water.h"
+#include "solver/solvecontrol.h"
+#include "state/damping.h"
+#include "state/settings.h"
 
 struct GpbFields {
   MainPointers mp;
   ConfigRecord cfg;
   GridGlobals grd;
+  SolveControl sc;
+  ModelSettings mset;
+  FlowSettings fset;
+  DampingSettings dmp;
+  RandomSeeds seeds;
+  WaterSettings wat;
 };
 
 // 3375 words in mura (reals take two), 2299 in mura_sp.
@@ -32,3 +42,9 @@ inline GlobalParameterBlock gpb;
 inline MainPointers& mp = gpb.mp;
 inline ConfigRecord& cfg = gpb.cfg;
 inline GridGlobals& grd = gpb.grd;
+inline SolveControl& sc = gpb.sc;
+inline ModelSettings& mset = gpb.mset;
+inline FlowSettings& fset = gpb.fset;
+inline DampingSettings& dmp = gpb.dmp;
+inline RandomSeeds& seeds = gpb.seeds;
+inline WaterSettings& wat = gpb.wat;

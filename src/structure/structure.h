@@ -20,3 +20,7 @@ inline constexpr int FIXY = 29;
 int32_t SNFIRST(Real* A, int32_t* IA);
 // The structural node tied to grid point (i,j); 0 when none.
 int32_t SNGRID(Real* A, int32_t* IA, int32_t i, int32_t j);
+
+// Mean force measure of the structural nodes, set by the structural step (0 without
+// structures); the force ratio takes it as its reference when it is larger.
+inline double selmean = 0;

@@ -25,6 +25,17 @@ int32_t TSYMFNHDR(Real*, int32_t*, int32_t) { return 0; }
 void TSYMINT(Real*, int32_t*, int32_t, int32_t& value) { value = 0; }
 void TSYMREAL(Real*, int32_t*, int32_t, double& value) { value = 0.0; }
 
+void TSYMSET(Real*, int32_t*, int, int32_t) {
+  errs.iercod = 4;
+  tok.badtok = 1;
+}
+
+// No function exists yet, so no specification names one.
+int TCALLCMD(Real*, int32_t*, int&) {
+  TERROR(32, 0);
+  return 1;
+}
+
 void TEXEC(Real*, int32_t*, int32_t& node, int32_t& suspended, int32_t) {
   node = 0;
   suspended = 0;

@@ -15,6 +15,12 @@ void TSYMTOK(Real* A, int32_t* IA, int k, int32_t& sym);
 int32_t TSYMFNHDR(Real* A, int32_t* IA, int32_t sym);
 void TSYMINT(Real* A, int32_t* IA, int32_t sym, int32_t& value);
 void TSYMREAL(Real* A, int32_t* IA, int32_t sym, double& value);
+// Assigns the value of token k (a symbol's value, a number or a quoted string) to the
+// symbol; badtok = 1 with its own code on failure.
+void TSYMSET(Real* A, int32_t* IA, int k, int32_t sym);
+// Reads a TALOCALL specification from token k (point 0-20, optional remove, function
+// name) and advances k; non-zero on failure, with its own code raised.
+int TCALLCMD(Real* A, int32_t* IA, int& k);
 // Runs a function; suspended != 0 when it stopped at a COMMAND section (node then names it).
 void TEXEC(Real* A, int32_t* IA, int32_t& node, int32_t& suspended, int32_t nested);
 // First COMMAND-section line record and the node to resume at, for a suspended function.

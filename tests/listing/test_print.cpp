@@ -14,8 +14,6 @@ namespace {
 class Print : public GridTest {
  protected:
   void SetUp() override {
-    lss = ListSourceStandIn{};
-    MECHRESET();
   }
   int32_t Zs(int i, int j) { return GPINDEX(i, j) + 1; }
   void Stress(int i, int j, double sxx, double syy, double sxy, double szz = 0) {
@@ -253,7 +251,7 @@ TEST_F(Print, CreepVelocities) {
   A()[Zs(2, 1) + gw::XVEL] = Real(0.25);
   EXPECT_NE(Out("print xvel j=1").find("   1     0.000    2.500\n"), std::string::npos);
   cfg.icreep = 1;
-  lss.crdt = 100;
+  sc.crdt = 100;
   EXPECT_NE(Out("print xvel j=1").find("(multiply values below by 10^ -3)\n\n     I   1        2\n"
                                        "  J\n   1     0.000    2.500\n"),
             std::string::npos);

@@ -7,6 +7,7 @@
 #include "listing/listsrc.h"
 #include "listing/zonequant.h"
 #include "models/modelif.h"
+#include "plot/plot.h"
 #include "solver/mechstate.h"
 
 namespace {
@@ -19,10 +20,7 @@ class ZoneQuant : public GridTest {
  protected:
   void SetUp() override {
     zqs = ZoneQuantSelect{};
-    lss = ListSourceStandIn{};
-    MECHRESET();
   }
-  void TearDown() override { MECHRESET(); }
   int32_t Zs(int i, int j) { return GPINDEX(i, j) + 1; }
   void Stress(int i, int j, double sxx, double syy, double sxy, double szz, double pp = 0) {
     const int32_t zs = Zs(i, j);
@@ -171,9 +169,9 @@ TEST_F(ZoneQuant, DynamicRatesUseTheDynamicStep) {
 
 TEST_F(ZoneQuant, MohrCoulombRatioIsOneAtFailure) {
   Build(1, 1);
-  lss.pltfri = 30;
-  lss.pltcoh = 10;
-  lss.pltten = 100;
+  plset.pltfri = 30;
+  plset.pltcoh = 10;
+  plset.pltten = 100;
   // N = 3: at failure smin = N smax - 2 c sqrt(N).
   const double smax = -10, nphi = 3.0, smin = nphi * smax - 2 * 10 * std::sqrt(nphi);
   Stress(1, 1, smax, smin, 0, -20);
@@ -205,10 +203,10 @@ TEST_F(ZoneQuant, MohrCoulombRatioIsOneAtFailure) {
 
 TEST_F(ZoneQuant, HoekBrownRatioIsOneAtFailure) {
   Build(1, 1);
-  lss.ucs = 50;
-  lss.hbm = 10;
-  lss.hbs = 1;
-  lss.pltten = 100;
+  plset.ucs = 50;
+  plset.hbm = 10;
+  plset.hbs = 1;
+  plset.pltten = 100;
   // Compression positive: s1 = s3 + sqrt(m ucs s3 + s ucs^2).
   const double s3 = 5, s1 = s3 + std::sqrt(10 * 50 * s3 + 50.0 * 50.0);
   Stress(1, 1, -s3, -s1, 0, -s3);
@@ -220,31 +218,18 @@ TEST_F(ZoneQuant, HoekBrownRatioIsOneAtFailure) {
 
 TEST_F(ZoneQuant, HeadWithDatumBoxes) {
   Build(2, 1);
-  cfg.igwflo = 1;
-  ::rhow = 1000;
-  ::gravy = -10;
+  s.Run("set gravity 10");  // gravy = -10
+  rhow = 1000;
   A()[Zs(1, 1) + gw::PP] = 1e4;  // 1 m of water
   A()[Zs(2, 1) + gw::PP] = 1e4;
-  EXPECT_NEAR(ZHEAD(A(), IA(), Zs(1, 1)), 0.5 + 1.0, 1e-9);
-  // A datum box over the second zone's centre (1.5, 0.5); the first box in the chain wins.
-  int32_t b1 = 0, b2 = 0;
-  GETMEM(A(), IA(), 6, b1);
-  GETMEM(A(), IA(), 6, b2);
-  const double box1[5] = {1, 2, 0, 1, 0.25}, box2[5] = {0, 2, 0, 1, 9};
-  for (int w = 0; w < 5; ++w) {
-    A()[b1 + 1 + w] = Real(box1[w]);
-    A()[b2 + 1 + w] = Real(box2[w]);
-  }
-  IA()[b1] = b2;
-  lss.idatpt = b1;
-  lss.datum = -1;
+  EXPECT_NEAR(ZHEAD(A(), IA(), Zs(1, 1)), 0.5 + 1.0, 1e-9);  // no box: datum 0
+  // The newest box holding the zone centre gives the datum.
+  s.Run("set datum 9 xrange 0 2 yrange 0 1");
+  s.Run("set datum 0.25 xrange 1 2");
   EXPECT_NEAR(ZHEAD(A(), IA(), Zs(2, 1)), 0.5 - 0.25 + 1.0, 1e-9);
   EXPECT_NEAR(ZHEAD(A(), IA(), Zs(1, 1)), 0.5 - 9 + 1.0, 1e-9);
-  lss.idatpt = 0;
-  EXPECT_NEAR(ZHEAD(A(), IA(), Zs(1, 1)), 0.5 + 1 + 1.0, 1e-9);
-  ::gravy = 0;
+  s.Run("set gravity 0");
   EXPECT_EQ(ZHEAD(A(), IA(), Zs(1, 1)), 0.0);
-  ::rhow = 0;
 }
 
 TEST_F(ZoneQuant, HeadValidityMarks) {

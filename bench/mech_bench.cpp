@@ -1,0 +1,62 @@
+// Mechanical stepping speed: an elastic grid under gravity (fixed base, rollers at the
+// sides) stepped by the zone loop and the grid-point loop, as the cycle runs them.
+// Usage: mura_bench_mech_{dp,sp} [nx ny steps]; prints zone-steps per second.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "frame/commands.h"
+#include "frame/mainarray.h"
+#include "solver/testgrid.h"
+
+int main(int argc, char** argv) {
+  const int32_t nx = argc > 1 ? std::atoi(argv[1]) : 500;
+  const int32_t ny = argc > 2 ? std::atoi(argv[2]) : 500;
+  const int32_t steps = argc > 3 ? std::atoi(argv[3]) : 200;
+  const int64_t entries =
+      int64_t(nx + 1) * (ny + 1) * kGridBaseWords + int64_t(nx) * ny * 5 + 1000;
+  if (!MainArrayAllocate(entries * kBytesPerEntry)) {
+    std::fprintf(stderr, "cannot allocate the main array\n");
+    return 1;
+  }
+  Real* A = marr.A;
+  int32_t* IA = marr.IA;
+  SETDFLT(A, IA);
+  MECHRESET();
+  if (!testgrid::Make(A, IA, nx, ny) || !testgrid::MakeElastic(A, IA, 1e8, 2e8, 2000) ||
+      !testgrid::InitModels(A, IA)) {
+    std::fprintf(stderr, "cannot build the grid\n");
+    return 1;
+  }
+  testgrid::FixRow(IA, 1, gf::FIXX | gf::FIXY);
+  testgrid::FixColumn(IA, 1, gf::FIXX);
+  testgrid::FixColumn(IA, nx + 1, gf::FIXX);
+  gravy = -10;
+  GPMASS(A, IA);
+  if (ERRFLG()) {
+    std::fprintf(stderr, "mass set-up failed: %d\n", errs.iercod);
+    return 1;
+  }
+  mcmode = 2;
+  for (int n = 0; n < 10; ++n) testgrid::Step(A, IA);
+
+  using Clock = std::chrono::steady_clock;
+  double tz = 0, tg = 0;
+  for (int n = 0; n < steps; ++n) {
+    ++ncycle;
+    const auto t0 = Clock::now();
+    ZONELOOP(A, IA);
+    const auto t1 = Clock::now();
+    unbmax = ratmax = 0;
+    GPLOOP(A, IA);
+    const auto t2 = Clock::now();
+    tz += std::chrono::duration<double>(t1 - t0).count();
+    tg += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double zs = double(nx) * ny * steps;
+  std::printf("%s: %d x %d zones, %d steps: %.3f s (zones %.3f s, grid points %.3f s)\n",
+              kPrecisionWord, nx, ny, steps, tz + tg, tz, tg);
+  std::printf("%s: %.2f million zone-steps per second (ratio %.3e)\n", kPrecisionWord,
+              zs / (tz + tg) / 1e6, double(ratmax));
+  return 0;
+}

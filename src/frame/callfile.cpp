@@ -1,0 +1,195 @@
+// CALL files and the input stack.
+#include "frame/callfile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "fmt/format.h"
+#include "frame/commands.h"
+#include "frame/console.h"
+#include "frame/datetime.h"
+#include "frame/errors.h"
+#include "frame/program.h"
+#include "frame/startup.h"
+#include "frame/text.h"
+#include "frame/tokens.h"
+#include "platform/textfile.h"
+
+namespace {
+
+int g_scratch = -1;
+std::string g_scratchPath;
+
+bool WriteRecord(int rec, const std::string& name, int32_t line) {
+  if (g_scratch < 0 || rec < 1) return false;
+  char buf[kCallRecordLen];
+  std::string n = txt::Pad(name, 80);
+  std::memcpy(buf, n.data(), 80);
+  std::memcpy(buf + 80, &line, sizeof line);
+  off_t at = static_cast<off_t>(rec - 1) * kCallRecordLen;
+  return pwrite(g_scratch, buf, kCallRecordLen, at) == kCallRecordLen;
+}
+
+bool ReadRecord(int rec, std::string& name, int32_t& line) {
+  if (g_scratch < 0 || rec < 1) return false;
+  char buf[kCallRecordLen];
+  off_t at = static_cast<off_t>(rec - 1) * kCallRecordLen;
+  if (pread(g_scratch, buf, kCallRecordLen, at) != kCallRecordLen) return false;
+  name.assign(buf, 80);
+  std::memcpy(&line, buf + 80, sizeof line);
+  return true;
+}
+
+}  // namespace
+
+int OpenCallScratch(const std::string& dir, int secondsOfDay, std::string& path) {
+  for (int k = 0; k < 86400; ++k) {
+    int t = (secondsOfDay + k) % 86400;
+    path = fmt::format("{}/QC{:02d}{:02d}{:02d}.tmp", dir, t / 3600, t / 60 % 60, t % 60);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;
+  }
+  path.clear();
+  return -1;
+}
+
+const std::string& CallScratchPath() { return g_scratchPath; }
+
+void CALLINIT() {
+  CALLEXIT();
+  TXTCLOSE();
+  cst = CallStack{};
+  prg.ikbinp = 1;
+  int h = 0, m = 0, s = 0, flag = 0;
+  GETTIME(h, m, s, flag);
+  std::error_code ec;
+  std::string dir = std::filesystem::current_path(ec).string();
+  if (ec) dir = ".";
+  g_scratch = OpenCallScratch(dir, h * 3600 + m * 60 + s, g_scratchPath);
+}
+
+void CALLEXIT() {
+  if (g_scratch >= 0) {
+    close(g_scratch);
+    unlink(g_scratchPath.c_str());
+  }
+  g_scratch = -1;
+  g_scratchPath.clear();
+}
+
+int TXTOPEN(const std::string& name) { return OpenTextFile(txt::TrimRight(name)); }
+
+int TXTREAD(std::string& field) {
+  static std::string line;
+  int r = ReadTextLine(line);
+  field = line.substr(0, 80);
+  return r;
+}
+
+void TXTCLOSE() { CloseTextFile(); }
+
+void CALLPUSH(Real* A, int32_t* IA) {
+  int k = 2;
+  RESTARG(A, IA, k);
+  std::string name = STRARGTXT();
+  int32_t code = 0;
+  bool pushed = false;
+  std::error_code ec;
+  if (tok.lenarg == 0 || name.empty()) {
+    code = 20;
+  } else if (!std::filesystem::exists(name, ec)) {
+    code = 16;
+  } else {
+    if (prg.ikbinp == 0) TXTCLOSE();
+    if (cst.ncdep > 0) {
+      std::string outer;
+      int32_t line = 0;
+      if (!ReadRecord(cst.ncdep, outer, line) || !WriteRecord(cst.ncdep, outer, cst.nclin)) code = 19;
+    }
+    if (code == 0) {
+      cst.nclin = 0;
+      cst.ncdep += 1;
+      pushed = true;
+      if (!WriteRecord(cst.ncdep, name, 0)) code = 19;
+    }
+    if (code == 0) {
+      if (TXTOPEN(name)) {
+        prg.ikbinp = 0;
+        return;
+      }
+      code = 16;
+    }
+  }
+  RAISE(code);
+  if (prg.inicall == 1) {
+    prg.inicall = 0;
+    // Nothing was being read: the start-up file's level must not stay on the stack.
+    if (pushed && prg.ikbinp == 1) cst.ncdep = std::max(cst.ncdep - 1, 0);
+  } else {
+    CALLRSET();
+  }
+}
+
+void CALLPOP(Real*, int32_t*) {
+  if (prg.ikbinp == 1) return;
+  TXTCLOSE();
+  cst.ncdep = std::max(cst.ncdep - 1, 0);
+  if (cst.ncdep == 0) {
+    prg.ikbinp = 1;
+    cst.nclin = 0;
+    return;
+  }
+  std::string name;
+  int32_t line = 0;
+  if (!ReadRecord(cst.ncdep, name, line)) {
+    RAISE(19);
+    CALLRSET();
+    return;
+  }
+  tok.strarg = name;
+  tok.lenarg = txt::LastNonBlank(name);
+  if (!TXTOPEN(name)) {
+    RAISE(16);
+    CALLRSET();
+    return;
+  }
+  std::string skipped;
+  for (int32_t i = 0; i < line; ++i)
+    if (TXTREAD(skipped) != 0) break;
+  cst.nclin = line;
+}
+
+void NEXTLINE(Real* A, int32_t* IA) {
+  for (;;) {
+    if (prg.ikbinp == 1) return;
+    ESCCHK();
+    if (ERRFLG()) {
+      CALLRSET();
+      return;
+    }
+    tok.inplin.assign(80, ' ');
+    std::string line;
+    if (TXTREAD(line) == 0) {
+      tok.inplin = line;
+      cst.nclin += 1;
+      kin.lstfln = txt::Pad(std::string_view(line).substr(0, line.find('\0')), 80);
+      kin.lstfnc = txt::LastNonBlank(kin.lstfln);
+      return;
+    }
+    CALLPOP(A, IA);
+    if (ERRFLG()) return;
+  }
+}
+
+void CALLRSET() {
+  TXTCLOSE();
+  prg.ikbinp = 1;
+  cst.ncdep = 0;
+  cst.nclin = 0;
+}

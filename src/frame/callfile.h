@@ -1,0 +1,29 @@
+// CALL files and the input stack. Only one data file is open at a time; the outer files
+// of a nesting are kept as records of the CALL-stack scratch file (one per level).
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct CallStack {
+  int32_t ncdep = 0;  // nesting depth: 0 keyboard, d the file of record d
+  int32_t nclin = 0;  // lines read so far from the current file
+};
+
+inline CallStack cst;
+
+// One record of the scratch file: the file name (80 characters, blank-padded) and the
+// lines read from it when it was left for an inner file.
+inline constexpr int kCallRecordLen = 84;
+
+// Creates the scratch file "QChhmmss.tmp" in dir for the time of day (seconds); when that
+// name exists, the time is advanced one second at a time until a free name is found.
+// Returns the open file descriptor (-1 on failure) and the path.
+int OpenCallScratch(const std::string& dir, int secondsOfDay, std::string& path);
+// Path of the CALL-stack scratch file of this run (empty when none).
+const std::string& CallScratchPath();
+
+// The numerical part's entries to the text reader.
+int TXTOPEN(const std::string& name);
+// The next line, blank-padded and cut at 80 characters; 1 at end of file.
+int TXTREAD(std::string& field);
+void TXTCLOSE();

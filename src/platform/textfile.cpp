@@ -1,0 +1,38 @@
+#include "platform/textfile.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+namespace {
+FILE* g_file = nullptr;
+}  // namespace
+
+int OpenTextFile(const std::string& name) {
+  CloseTextFile();
+  struct stat st {};
+  if (stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 0;
+  g_file = std::fopen(name.c_str(), "rb");
+  return g_file != nullptr ? 1 : 0;
+}
+
+int ReadTextLine(std::string& field) {
+  field.assign(kTextLineLen, ' ');
+  if (!g_file) return 1;
+  size_t n = 0;
+  bool any = false;
+  for (;;) {
+    int c = std::getc(g_file);
+    if (c == EOF) return any ? 0 : 1;
+    any = true;
+    if (c == '\n') return 0;
+    if (n == kTextLineLen) return 0;  // the character just read is lost
+    if (c != '\r') field[n] = static_cast<char>(c);
+    ++n;
+  }
+}
+
+void CloseTextFile() {
+  if (g_file) std::fclose(g_file);
+  g_file = nullptr;
+}

@@ -1,0 +1,302 @@
+// Grid-point masses: inertial masses scaled from the zone stiffness so that the unit
+// static step is stable, gravity and constant loads, zone geometry checks.
+#include <algorithm>
+#include <cmath>
+
+#include "boundary/boundary.h"
+#include "flow/flow.h"
+#include "frame/alloc.h"
+#include "frame/errors.h"
+#include "grid/gridrec.h"
+#include "models/modelif.h"
+#include "solver/mechsolve.h"
+#include "solver/mechstate.h"
+#include "state/gpb.h"
+
+namespace {
+
+// Word of the option field at position p (counted from 1 in the record).
+inline int32_t F(int32_t p) { return p - 1; }
+
+inline double Sq(double v) { return v * v; }
+
+// Largest squared side of the triangle (p, q, r).
+inline double LongestSq(const double* x, const double* y, int p, int q, int r) {
+  return std::max({Sq(x[q] - x[p]) + Sq(y[q] - y[p]), Sq(x[r] - x[q]) + Sq(y[r] - y[q]),
+                   Sq(x[p] - x[r]) + Sq(y[p] - y[r])});
+}
+
+// Corners in the order c, d, a, b; triangles A (c,d,a), B (c,a,b), C (c,d,b), D (d,a,b).
+constexpr int kC = 0, kD = 1, kA = 2, kB = 3;
+constexpr int kTri[4][3] = {{kC, kD, kA}, {kC, kA, kB}, {kC, kD, kB}, {kD, kA, kB}};
+
+// Gravity mass terms of the four corners in axisymmetry (all four triangles).
+void AxiMasses(const double* x, const double* y, const double* area, double rhot, double* mk) {
+  double t[4] = {0, 0, 0, 0};
+  for (int tri = 0; tri < 4; ++tri) {
+    const int* v = kTri[tri];
+    const double rbar = (x[v[0]] + x[v[1]] + x[v[2]]) / 3.0;
+    const double ybar = (y[v[0]] + y[v[1]] + y[v[2]]) / 3.0;
+    double sxx = 0, sxy = 0;
+    for (int q = 0; q < 3; ++q) {
+      sxx += Sq(x[v[q]] - rbar);
+      sxy += (x[v[q]] - rbar) * (y[v[q]] - ybar);
+    }
+    sxx /= 8.0;
+    sxy /= 8.0;
+    for (int q = 0; q < 3; ++q) {
+      // The side opposite corner q, counterclockwise.
+      const int p1 = v[(q + 1) % 3], p2 = v[(q + 2) % 3];
+      const double dx = x[p2] - x[p1], dy = y[p2] - y[p1];
+      t[v[q]] += area[tri] * rbar - sxx * dy + sxy * dx;
+    }
+  }
+  const double rz = 0.25 * (x[0] + x[1] + x[2] + x[3]);
+  for (int k = 0; k < 4; ++k) {
+    const double wk = (x[k] <= axtol) ? 2.0 / rz : 1.0 / x[k];
+    mk[k] = rhot / 6.0 * wk * t[k];
+  }
+}
+
+// Interface stiffness added to the masses of the grid points on interface sides.
+void InterfaceMasses(Real* A, int32_t* IA) {
+  for (int32_t ir = mp.intpnt; ir != 0; ir = IA[ir]) {
+    const double ks = A[ir + 11], kn = A[ir + 12];
+    const double stiff = std::sqrt(kn * kn + ks * ks);
+    for (int side = 0; side < 2; ++side) {
+      if (IA[ir + 4 + side] == 1) continue;  // side built on beam nodes
+      for (int32_t nd = IA[ir + 2 + side]; nd != 0; nd = IA[nd]) {
+        const double f = std::fabs(double(A[nd + 14])) * stiff;
+        const int32_t target = IA[nd + 10];
+        const double h = target != 0 ? std::fabs(double(A[target + 14])) * stiff : 0.0;
+        const double k = std::max(f, h);
+        const int32_t s = IA[nd + 4] + 1;  // the grid point's record start
+        const double j = A[s + gw::RMASS];
+        if (j != 0.0)
+          A[s + gw::RMASS] = static_cast<Real>(1.0 / (1.0 / j + 4.0 * k));
+        else if (f != 0.0)
+          A[s + gw::RMASS] = static_cast<Real>(1.0 / (4.0 * k));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void GPMASS(Real* A, int32_t* IA) {
+  if (cfg.igwflo != 0 || cfg.itpflo != 0) cfg.effpp = 1;
+  const int32_t nx = grd.izones, ny = grd.jzones;
+  const int32_t oi = grd.ioffi, oj = grd.ioffj, oij = grd.ioffij;
+
+  // Mean half-widths; axisymmetric grids put corners near the axis on it.
+  double hmin = 1e20;
+  for (int32_t j = 1; j <= ny; ++j) {
+    for (int32_t i = 1; i <= nx; ++i) {
+      const int32_t zs = GPINDEX(i, j) + 1;
+      if (IA[zs + gw::MODEL] == 1) continue;
+      const int32_t rec[4] = {zs + oij, zs + oj, zs, zs + oi};
+      double x[4], xm = 0;
+      for (int k = 0; k < 4; ++k) {
+        x[k] = double(A[rec[k] + gw::X]) + A[rec[k] + gw::XLS];
+        xm += x[k];
+      }
+      xm *= 0.25;
+      const double h = 0.25 * (std::fabs(x[0] - xm) + std::fabs(x[1] - xm) +
+                               std::fabs(x[2] - xm) + std::fabs(x[3] - xm));
+      hmin = std::max(1e-23, std::min(hmin, h));
+      if (cfg.iaxsym != 0) {
+        for (int k = 0; k < 4; ++k) {
+          if (x[k] < h / 100.0) {
+            IA[rec[k] + gw::FLAGS] |= gf::FIXX;
+            A[rec[k] + gw::X] = 0;
+            A[rec[k] + gw::XLS] = 0;
+            A[rec[k] + gw::XVEL] = 0;
+          }
+        }
+      }
+    }
+  }
+  axtol = static_cast<Real>(0.0025 * hmin);
+
+  for (int32_t j = 1; j <= ny + 1; ++j) {
+    for (int32_t i = 1; i <= nx + 1; ++i) {
+      const int32_t s = GPINDEX(i, j) + 1;
+      A[s + gw::RMASS] = 0;
+      A[s + gw::XLOAD] = 0;
+      A[s + gw::YLOAD] = 0;
+      A[s + gw::FNORM] = 0;
+    }
+  }
+
+  const int32_t oldmode = mcmode;
+  mcmode = 3;
+  double gmr = 1e20;
+  gmratio = static_cast<Real>(gmr);
+  const bool dynfields = cfg.idynam != 0;
+
+  for (int32_t j = 1; j <= ny; ++j) {
+    for (int32_t i = 1; i <= nx; ++i) {
+      const int32_t zs = GPINDEX(i, j) + 1;
+      const bool null = IA[zs + gw::MODEL] == 1;
+      const int32_t rec[4] = {zs + oij, zs + oj, zs, zs + oi};  // c, d, a, b
+
+      // Stiffness of the zone, with the pore fluid where it adds to it.
+      double mm = 0, por = 0, sbar = 0, alpha = 1;
+      if (!null) {
+        ZMODCALL(A, IA, zs);
+        mm = mmod.cmod;
+        if (cfg.igwflo != 0) {
+          if (ifastfl != 0 || ifunsat != 0) A[zs + F(cfg.ofgwzm)] = static_cast<Real>(mm);
+          double kf = 0;
+          for (int k = 0; k < 4; ++k) {
+            sbar += A[rec[k] + F(cfg.ofsat)];
+            kf += A[rec[k] + F(cfg.offmod)];
+          }
+          sbar *= 0.25;
+          kf *= 0.25;
+          if (IA[zs + F(cfg.ofgwmod)] != 1) {
+            por = GWPOROS(A, IA, zs);
+            alpha = BIOTCOEF(A, IA, zs);
+            if (ifastfl == 0) mm += alpha * alpha * kf / por;
+          }
+        } else if (cfg.itpflo != 0) {
+          double k1 = 0, k2 = 0;
+          for (int k = 0; k < 4; ++k) {
+            sbar += A[rec[k] + F(cfg.ofsat)];
+            k1 += A[rec[k] + F(cfg.offmod)];
+            k2 += A[rec[k] + F(cfg.offmod2)];
+          }
+          sbar *= 0.25;
+          const double kf = 0.25 * std::max(k1, k2);
+          por = A[zs + F(cfg.oftpor)];
+          mm += kf / por;
+        }
+      }
+
+      bool geometry = !null;
+      if (cfg.itherm != 0 && IA[zs + F(cfg.ofthmod)] != 1) geometry = true;
+      if (cfg.igwflo != 0 && IA[zs + F(cfg.ofgwmod)] != 1) geometry = true;
+
+      double rhot = A[zs + gw::DENS];
+      if (!null) {
+        rhot += sbar * por * rhow;
+        if (cfg.itpflo != 0) rhot += por * rhonw * (1.0 - sbar);
+      }
+
+      double area[4] = {0, 0, 0, 0};
+      bool offab = false, offcd = false;
+      if (geometry) {
+        ZTRIAREA(A, IA, zs, area[0], area[1], area[2], area[3]);
+        const double zi = 0.5 * (area[0] + area[1] + area[2] + area[3]);
+        if (zi <= 0.0) {
+          RAISEIJ(21, i, j);
+          mcmode = oldmode;
+          return;
+        }
+        double r[4];
+        for (int t = 0; t < 4; ++t) r[t] = area[t] / zi;
+        int32_t& flags = IA[zs + gw::FLAGS];
+        const bool ab0 = (flags & gf::OFFAB) != 0, cd0 = (flags & gf::OFFCD) != 0;
+        const double rab = std::min(r[0], r[1]), rcd = std::min(r[2], r[3]);
+        double ratio;
+        if (ab0)
+          ratio = rcd;
+        else if (cd0)
+          ratio = rab;
+        else
+          ratio = std::max(rab, rcd);
+        gmr = std::min(gmr, ratio);
+        gmratio = static_cast<Real>(gmr);
+        offab = ab0 || r[0] < 0.2 || r[1] < 0.2;
+        offcd = cd0 || r[2] < 0.2 || r[3] < 0.2;
+        if (offab) flags |= gf::OFFAB;
+        if (offcd) flags |= gf::OFFCD;
+        zpf.ioffab = offab ? 1 : 0;
+        zpf.ioffcd = offcd ? 1 : 0;
+        if (offab && offcd) {
+          RAISEIJ(21, i, j);
+          mcmode = oldmode;
+          return;
+        }
+        if (!null) {
+          for (int k = 0; k < 4; ++k) A[rec[k] + gw::FNORM] += static_cast<Real>(0.25 * zi);
+        }
+      }
+
+      if (dynfields) {
+        if (null || cfg.idynon == 0) {
+          for (int t = 0; t < 4; ++t) A[zs + F(cfg.oftmass[t])] = 0;
+        } else if (A[zs + F(cfg.oftmass[0])] == 0) {
+          for (int t = 0; t < 4; ++t) A[zs + F(cfg.oftmass[t])] = static_cast<Real>(rhot * area[t]);
+        }
+      }
+
+      if (null) continue;
+
+      // Inertial masses from the stiffness of the active triangles.
+      double x[4], y[4];
+      for (int k = 0; k < 4; ++k) {
+        x[k] = double(A[rec[k] + gw::X]) + A[rec[k] + gw::XLS];
+        y[k] = double(A[rec[k] + gw::Y]) + A[rec[k] + gw::YLS];
+      }
+      double sum[4] = {0, 0, 0, 0};
+      for (int pair = 0; pair < 2; ++pair) {
+        const bool off = pair == 0 ? offab : offcd;
+        if (off) {
+          for (int w = 0; w < 6; ++w) A[zs + gw::SIG + 6 * pair + w] = 0;
+          if (pair == 1) IA[zs + gw::FLAGS] |= gf::OFFCD;
+          continue;
+        }
+        for (int t = 2 * pair; t < 2 * pair + 2; ++t) {
+          const int* v = kTri[t];
+          const double mt = LongestSq(x, y, v[0], v[1], v[2]) * mm / area[t];
+          for (int q = 0; q < 3; ++q) sum[v[q]] += mt;
+        }
+      }
+      if (!(rhot / 6.0 > 0.0)) {
+        RAISE(15);
+        mcmode = oldmode;
+        return;
+      }
+      const double e = (offab || offcd) ? 1.0 / 3.0 : 1.0 / 6.0;
+      for (int k = 0; k < 4; ++k) A[rec[k] + gw::RMASS] += static_cast<Real>(e * sum[k]);
+
+      // Gravity.
+      double mk[4] = {0, 0, 0, 0};
+      if (cfg.iaxsym != 0) {
+        AxiMasses(x, y, area, rhot, mk);
+      } else {
+        const double f = (offab || offcd) ? rhot / 3.0 : rhot / 6.0;
+        for (int t = 0; t < 4; ++t) {
+          if ((t < 2 && offab) || (t >= 2 && offcd)) continue;
+          for (int q = 0; q < 3; ++q) mk[kTri[t][q]] += f * area[t];
+        }
+      }
+      for (int k = 0; k < 4; ++k) {
+        A[rec[k] + gw::XLOAD] += static_cast<Real>(mk[k] * gravx);
+        A[rec[k] + gw::YLOAD] += static_cast<Real>(mk[k] * gravy);
+      }
+    }
+  }
+
+  APPEVAL(A, IA, 1, 2);
+
+  // The sums become reciprocal masses, scaled by an extra grid variable if asked.
+  const bool scale = cfg.iextra != 0 && nexgpm >= 1 && nexgpm <= cfg.nextra;
+  for (int32_t j = 1; j <= ny + 1; ++j) {
+    for (int32_t i = 1; i <= nx + 1; ++i) {
+      const int32_t s = GPINDEX(i, j) + 1;
+      const double m = A[s + gw::RMASS];
+      if (m == 0.0) continue;
+      double f = 1.0;
+      if (scale) {
+        const double v = A[s + F(cfg.ofextra) + nexgpm - 1];
+        if (v > 0.0) f = v;
+      }
+      A[s + gw::RMASS] = static_cast<Real>(1.0 / (m * f));
+    }
+  }
+
+  InterfaceMasses(A, IA);
+  mcmode = oldmode;
+}

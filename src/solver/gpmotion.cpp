@@ -1,0 +1,197 @@
+// Grid-point law of motion: velocity change from the unbalanced force, damping, fixity,
+// applied velocities, skewed axes, displacements, unbalanced force and force ratio.
+#include <algorithm>
+#include <cmath>
+
+#include "boundary/boundary.h"
+#include "frame/alloc.h"
+#include "grid/gridrec.h"
+#include "solver/mechsolve.h"
+#include "solver/mechstate.h"
+#include "state/gpb.h"
+#include "structure/structure.h"
+
+namespace {
+
+inline int32_t F(int32_t p) { return p - 1; }
+
+inline double Sgn(double v) { return v >= 0.0 ? 1.0 : -1.0; }
+
+struct MotionOut {
+  double unb = 0;    // unbalanced force of the point
+  double ratio = 0;  // its force ratio
+};
+
+// New velocity of one component in the (possibly local) axes.
+inline double Component(bool fixed, int32_t kind, double app, bool quiet, double q, double f,
+                        double v, double rmass, double dt, bool dyn, int32_t dkind, double alpha,
+                        double g1, double g2, double fold, double& unb, bool hasNode) {
+  if (fixed) {
+    if (!hasNode) return v;
+    if (kind == 1) return app;
+    return v + app * (dyn ? dt : 1.0);
+  }
+  unb = f;
+  double dv = f * rmass;
+  if (dyn) dv *= dt;
+  if (quiet) {
+    const double b = std::min(1.0, q * rmass * 0.5 * dt);
+    return ((1.0 - b) * v + dv) / (1.0 + b);
+  }
+  if (dkind == 3) return (dv + v * g1) * g2;
+  const double u = v + dv;
+  double d;
+  if (dkind == 2)
+    d = u - 0.5 * alpha * std::fabs(dv) * Sgn(v) + 0.5 * alpha * std::fabs(dv) * Sgn(f - fold);
+  else
+    d = u - alpha * std::fabs(dv) * Sgn(v);
+  return d * v > 0.0 ? d : u;
+}
+
+template <bool kDyn>
+inline MotionOut Motion(Real* A, int32_t* IA, int32_t s, const CurGridPoint& g, double& ref) {
+  Real* r = A + s;
+  double dt = 0.0;
+  int32_t dkind;
+  double alpha, g1 = 1.0, g2 = 1.0;
+  if constexpr (kDyn) {
+    dt = dyndt;
+    if (imultst != 0) dt *= IA[s + F(cfg.ofgmstep)];
+    dkind = IA[s + F(cfg.ofdmpknd)];
+    alpha = r[F(cfg.ofdmpcof)];
+    g1 = r[F(cfg.ofrayv1)];
+    g2 = r[F(cfg.ofrayv2)];
+  } else {
+    dkind = IA[s + gw::DAMPK];
+    alpha = r[gw::DAMPC];
+  }
+  const double fx = double(r[gw::XFORCE]) + r[gw::XLOAD] + r[gw::XAPPF];
+  const double fy = double(r[gw::YFORCE]) + r[gw::YLOAD] + r[gw::YAPPF];
+  const double vx = r[gw::XVEL], vy = r[gw::YVEL];
+  const bool skew = g.iskew != 0;
+  const double c = g.cosa, sn = g.sina;
+  double fxl = fx, fyl = fy, vxl = vx, vyl = vy;
+  if (skew) {
+    fxl = c * fx - sn * fy;
+    fyl = sn * fx + c * fy;
+    vxl = c * vx - sn * vy;
+    vyl = sn * vx + c * vy;
+  }
+  const double rmass = r[gw::RMASS];
+  const bool node = g.iapnd != 0;
+  double ux = 0, uy = 0;
+  double qx = 0, qy = 0;
+  if constexpr (kDyn) {
+    if (g.iquietx != 0) qx = r[F(cfg.ofquietx)];
+    if (g.iquiety != 0) qy = r[F(cfg.ofquiety)];
+  }
+  const double nvx = Component(g.ifixx != 0, g.kindx, g.appx, kDyn && g.iquietx != 0, qx, fxl, vxl,
+                               rmass, dt, kDyn, dkind, alpha, g1, g2, r[gw::XUNBAL], ux, node);
+  const double nvy = Component(g.ifixy != 0, g.kindy, g.appy, kDyn && g.iquiety != 0, qy, fyl, vyl,
+                               rmass, dt, kDyn, dkind, alpha, g1, g2, r[gw::YUNBAL], uy, node);
+  double vxn = nvx, vyn = nvy;
+  if (skew) {
+    vxn = c * nvx + sn * nvy;
+    vyn = c * nvy - sn * nvx;
+  }
+  r[gw::XFORCE] = 0;
+  r[gw::YFORCE] = 0;
+  r[gw::XVEL] = static_cast<Real>(vxn);
+  r[gw::YVEL] = static_cast<Real>(vyn);
+  double dx = vxn, dy = vyn;
+  if constexpr (kDyn) {
+    dx *= dt;
+    dy *= dt;
+    r[F(cfg.ofaccx)] = static_cast<Real>((vxn - vx) / dt);
+    r[F(cfg.ofaccy)] = static_cast<Real>((vyn - vy) / dt);
+  }
+  r[gw::XDISP] = static_cast<Real>(r[gw::XDISP] + dx);
+  r[gw::YDISP] = static_cast<Real>(r[gw::YDISP] + dy);
+  if (ilarge != 0) {
+    r[gw::XLS] = static_cast<Real>(r[gw::XLS] + dx);
+    r[gw::YLS] = static_cast<Real>(r[gw::YLS] + dy);
+  }
+  r[gw::XUNBAL] = static_cast<Real>(fxl);
+  r[gw::YUNBAL] = static_cast<Real>(fyl);
+  MotionOut out;
+  out.unb = std::max(std::fabs(ux), std::fabs(uy));
+  const double n = r[gw::FNORM];
+  const double m = n != 0.0 ? r[gw::FMEAS] / n : 0.0;
+  out.ratio = FRATIO(out.unb, m, n, ref);
+  r[gw::FRATIO] = static_cast<Real>(out.ratio);
+  r[gw::FMEAS] = 0;
+  return out;
+}
+
+}  // namespace
+
+double FRATIO(double f, double m, double n, double& r) {
+  if (selmean != 0.0) r = std::max(zsmmean, selmean);
+  if (r == 0.0) return 0.0;
+  if (m >= 0.0001 * r) return f / (m * n);
+  return 0.0;
+}
+
+void GPMOTION(Real* A, int32_t* IA, int32_t s) {
+  const bool dyn = cfg.idynon != 0 && cfg.idynam != 0;
+  const MotionOut o = dyn ? Motion<true>(A, IA, s, cgp, zsmmean) : Motion<false>(A, IA, s, cgp, zsmmean);
+  unbmax = static_cast<Real>(std::max(double(unbmax), o.unb));
+  ratmax = static_cast<Real>(std::max(double(ratmax), o.ratio));
+}
+
+namespace {
+
+template <bool kDyn>
+void Loop(Real* A, int32_t* IA) {
+  const int32_t nx = grd.izones, ny = grd.jzones;
+  const bool multi = kDyn && imultst != 0;
+  double umax = unbmax, rmax = ratmax;
+  CurGridPoint& g = cgp;
+  for (int32_t j = 1; j <= ny + 1; ++j) {
+    int32_t s = GPINDEX(1, j) + 1;
+    for (int32_t i = 1; i <= nx + 1; ++i, s += grd.ioffi) {
+      icurrec = s;
+      const int32_t flags = IA[s + gw::FLAGS];
+      if (multi) {
+        const int32_t k = IA[s + F(cfg.ofgmstep)];
+        if (k > 1 && (ncycle - 1) % k != 0) {
+          A[s + gw::XFORCE] = 0;
+          A[s + gw::YFORCE] = 0;
+          continue;
+        }
+      }
+      if ((flags & (gf::NULLGP | gf::STRUCT | gf::ATTACHED)) != 0) {
+        if ((flags & gf::NULLGP) != 0) {
+          A[s + gw::XUNBAL] = 0;
+          A[s + gw::YUNBAL] = 0;
+        }
+        continue;
+      }
+      g.ifixx = (flags & gf::FIXX) != 0;
+      g.ifixy = (flags & gf::FIXY) != 0;
+      g.iskew = (flags & gf::LOCALAX) != 0;
+      g.iapnd = IA[s + gw::APPREC];
+      g.kindx = g.kindy = 0;
+      g.cosa = 1;
+      g.sina = 0;
+      g.appx = g.appy = 0;
+      if (g.iapnd != 0) GETAPND(A, IA);
+      g.iquietx = kDyn && (flags & gf::QUIETX) != 0;
+      g.iquiety = kDyn && (flags & gf::QUIETY) != 0;
+      const MotionOut o = Motion<kDyn>(A, IA, s, g, zsmmean);
+      umax = std::max(umax, o.unb);
+      rmax = std::max(rmax, o.ratio);
+    }
+  }
+  unbmax = static_cast<Real>(umax);
+  ratmax = static_cast<Real>(rmax);
+}
+
+}  // namespace
+
+void GPLOOP(Real* A, int32_t* IA) {
+  if (cfg.idynon != 0 && cfg.idynam != 0)
+    Loop<true>(A, IA);
+  else
+    Loop<false>(A, IA);
+}

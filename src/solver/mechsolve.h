@@ -1,0 +1,34 @@
+// The mechanical step: grid-point masses, the zone update and the law of motion.
+// The cycle runs GPMASS at set-up, then per mechanical sub-step ZONELOOP (after the
+// cycle has cleared unbmax and ratmax), the other force contributions, and GPLOOP.
+#pragma once
+#include <cstdint>
+
+#include "frame/build.h"
+#include "models/modelif.h"
+
+// Inertial masses (word 23), gravity and constant loads (words 32/33), the area shares
+// of the force ratio (word 40), zone geometry checks (errors 21 and 15).
+void GPMASS(Real* A, int32_t* IA);
+
+// Stress update and corner forces of one zone in plane geometry: the zone's record
+// start zs, its model block and its model routine. ioffab/ioffcd and mcmode = 2 are set
+// by the caller.
+void ZKERNPL(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model);
+// The axisymmetric twin.
+void ZKERNAXI(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model);
+
+// The zone loop of one mechanical sub-step: every zone's kernel with its model, then
+// zsmmean. mcmode must be 2.
+void ZONELOOP(Real* A, int32_t* IA);
+
+// Law of motion of the grid point whose record starts at s, as cgp describes it.
+void GPMOTION(Real* A, int32_t* IA, int32_t s);
+
+// The grid-point loop of one mechanical sub-step: fills cgp and runs the law of motion
+// for every grid point that is not null, structural or attached.
+void GPLOOP(Real* A, int32_t* IA);
+
+// Force ratio of an unbalanced force F with the mean force measure m, its normaliser n
+// and the reference r (raised to selmean when a structural reference exists).
+double FRATIO(double f, double m, double n, double& r);

@@ -1,0 +1,51 @@
+// The SET command: the keyword loop, the on/off reader and the keyword branches, one
+// group per kind of setting.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "frame/build.h"
+
+// The SET keywords; their order decides abbreviations.
+inline constexpr const char* kSetDictionary =
+    "gravity large small columns _p-stress damping _palette _monochrome _cga back clock step "
+    "force _ega aspect log output _baud csc ucs hbm hbs _char plot @@@@@@@ range pslow pfast a4 "
+    "a3 xform legend _vga filcolor echo flow mechanical thermal dt maxdt mindt fobu fobl umul "
+    "lmul latency creeptime pltfriction pltcohesion plttension thdt nthermal nmechanical "
+    "_tolerance temperature ngwater datum implicit gwdt hisfile vector pltangle ncontours "
+    "dynamic rayleigh dytime dydt message @@@@@@@ crdt ncwrite 3d_damping replot gwtime a_us "
+    "paginate st_damping dy_damping pagelength talocall _chkesc multistep mode pcx "
+    "psterminator sratio dxf seed beep display overlay fastflow fpcoef autoname foreground "
+    "overwrite cust1 cust2 munb aunb lambda synchronize geometry tolint update gardner onephase "
+    "ats biot cd nexgpm dravpath jrepath kmin incflow funsat fastwb nfunstep pmom_func "
+    "maxdravmem %";
+
+// Reads an optional "on"/"off" after token k (k in/out). Nothing, "on" or a keyword of
+// dict (left for the caller) give 1, "off" 0. Any other word: returns 1 with error 4
+// stored (the flag is left to the caller), k on that word and flag unchanged.
+int ONOFF(Real* A, int32_t* IA, int& k, int32_t& flag, std::string_view dict);
+
+// What a keyword branch tells the keyword loop.
+enum class SetStep {
+  kNotMine,    // the word belongs to another group
+  kNext,       // go on with the next keyword
+  kFail,       // an error was raised: the command ends
+  kEnd,        // the command ends here
+  kEndDirect,  // the command ends here without clearing the page-header slots
+};
+
+// Keyword branches. word is the matched SET keyword at token k; a branch reads its
+// arguments from token k+1 on and leaves k on the last token it consumed.
+SetStep SetSolveKeyword(Real* A, int32_t* IA, std::string_view word, int& k);   // solution control
+SetStep SetFlowKeyword(Real* A, int32_t* IA, std::string_view word, int& k);    // flow, thermal, dynamic, damping
+SetStep SetOutputKeyword(Real* A, int32_t* IA, std::string_view word, int& k);  // output, log, plot appearance
+SetStep SetDeviceKeyword(Real* A, int32_t* IA, std::string_view word, int& k);  // devices, display, environment
+
+// Argument readers of the branches: false with the getter's code raised (8, 2 or 3).
+bool SetReadReal(Real* A, int32_t* IA, int k, double& v);
+bool SetReadInt(Real* A, int32_t* IA, int k, int32_t& v);
+// An on/off argument into flag; kFail with error 4 raised on a bad word.
+SetStep SetOnOff(Real* A, int32_t* IA, int& k, int32_t& flag);
+// The argument at k+1 stored into a setting; k moves onto it.
+SetStep SetRealInto(Real* A, int32_t* IA, int& k, Real& target);
+SetStep SetIntInto(Real* A, int32_t* IA, int& k, int32_t& target);

@@ -1,0 +1,128 @@
+// SET: listing, paging, log and echo settings, and the plot-appearance numbers.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "bridge/bridge.h"
+#include "frame/datetime.h"
+#include "frame/errors.h"
+#include "frame/fieldfmt.h"
+#include "frame/pager.h"
+#include "frame/program.h"
+#include "frame/text.h"
+#include "frame/tokens.h"
+#include "graphics/graphics.h"
+#include "plot/plot.h"
+#include "state/set.h"
+
+namespace {
+
+SetStep RealArg(Real* A, int32_t* IA, int& k, double& target) {
+  double v = 0;
+  if (!SetReadReal(A, IA, k + 1, v)) return SetStep::kFail;
+  target = v;
+  ++k;
+  return SetStep::kNext;
+}
+
+// An on/off switch that reports its new state.
+SetStep Reported(Real* A, int32_t* IA, int& k, int32_t& flag, const char* on, const char* off) {
+  if (SetOnOff(A, IA, k, flag) == SetStep::kFail) return SetStep::kFail;
+  PAGELINE(flag ? on : off);
+  return SetStep::kNext;
+}
+
+void LogHeader(const std::string& first) {
+  LogWriteLine(first);
+  LogWriteLine(" " + prg.title);
+  LogWriteLine(" From File : " + txt::TrimRight(plset.savnam));
+}
+
+SetStep Log(Real* A, int32_t* IA, int& k) {
+  int32_t on = 1;
+  if (ONOFF(A, IA, k, on, kSetDictionary) != 0) {
+    // A file name: logging stops; the next LOG ON opens the new file.
+    CLRERR();
+    prg.logname = txt::TrimRight(std::string(TOKEN(k).substr(0, 32)));
+    PAGELINE(" log file will be sent to " + prg.logname);
+    LogClose();
+    prg.ilogop = 0;
+    prg.ilogon = 0;
+    return SetStep::kNext;
+  }
+  const std::string date = DATETXT();
+  if (on) {
+    if (LogIsOpen()) {
+      LogHeader(" * log-file recording re-started " + date);
+      prg.ilogon = 1;
+    } else if (LogOpen(prg.logname, true)) {
+      prg.ilogop = 1;
+      prg.ilogon = 1;
+      LogHeader(" * MURA log-file opened " + date);
+    }
+  } else {
+    if (prg.ilogon) LogWriteLine(" * log-file recording stopped " + date);
+    LogClose();
+    prg.ilogop = 0;
+    prg.ilogon = 0;
+  }
+  return SetStep::kNext;
+}
+
+}  // namespace
+
+SetStep SetOutputKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
+  if (w == "columns") {
+    if (SetIntInto(A, IA, k, prg.ncols) == SetStep::kFail) return SetStep::kFail;
+    prg.ncols = std::clamp(prg.ncols, 65, 132);
+    return SetStep::kNext;
+  }
+  if (w == "pagelength") return SetIntInto(A, IA, k, prg.npglen);
+  if (w == "paginate") return Reported(A, IA, k, prg.ipagin, " Pagination is ON", " Pagination is OFF");
+  if (w == "echo") return SetOnOff(A, IA, k, prg.iecho);
+  if (w == "log") return Log(A, IA, k);
+  if (w == "message") {
+    if (IsDravAttached()) return SetStep::kEndDirect;
+    return SetOnOff(A, IA, k, prg.imsgon);
+  }
+  if (w == "ncwrite") return SetIntInto(A, IA, k, prg.ncwrite);
+  if (w == "beep") return SetOnOff(A, IA, k, prg.ibeep);
+  if (w == "replot") return SetOnOff(A, IA, k, prg.ireplot);
+  if (w == "xform") {
+    if (SetOnOff(A, IA, k, prg.ixform) == SetStep::kFail) return SetStep::kFail;
+    PAGELINE(prg.ixform ? " XFORM will be used for SAVE files" : " XFORM has been turned off ");
+    PAGEBLNK();
+    return SetStep::kNext;
+  }
+  if (w == "hisfile") {
+    ++k;
+    prg.hisfile = txt::TrimRight(std::string(TOKEN(k).substr(0, 32)));
+    return SetStep::kNext;
+  }
+  if (w == "legend") {
+    if (Reported(A, IA, k, plset.ilegon, " Plot labeling has been turned on", " Plot labeling is suppressed") ==
+        SetStep::kFail)
+      return SetStep::kFail;
+    plset.ilgoff = 1 - plset.ilegon;
+    PAGECLR();
+    return SetStep::kNext;
+  }
+  if (w == "aspect") return RealArg(A, IA, k, hcs.aspect);
+  if (w == "vector" || w == "ncontours") {
+    const bool vec = w == "vector";
+    int32_t& target = vec ? plset.nvecmx : plset.ncontr;
+    if (SetIntInto(A, IA, k, target) == SetStep::kFail) return SetStep::kFail;
+    PAGELINE(vec ? " Maximum Number of Vectors = " + ff::I(target, 8)
+                 : " Default Number of Contours = " + ff::I(target, 4));
+    PAGEBLNK();
+    return SetStep::kNext;
+  }
+  if (w == "pltangle") return RealArg(A, IA, k, plset.pltang);
+  if (w == "pltfriction") return RealArg(A, IA, k, plset.pltfri);
+  if (w == "pltcohesion") return RealArg(A, IA, k, plset.pltcoh);
+  if (w == "plttension") return RealArg(A, IA, k, plset.pltten);
+  if (w == "ucs") return RealArg(A, IA, k, plset.ucs);
+  if (w == "hbm") return RealArg(A, IA, k, plset.hbm);
+  if (w == "hbs") return RealArg(A, IA, k, plset.hbs);
+  return SetStep::kNotMine;
+}

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frame/callfile.h"
+#include "frame/commands.h"
+#include "frame/errors.h"
+#include "frame/program.h"
+#include "frame/session.h"
+#include "frame/text.h"
+#include "frame/tokens.h"
+#include "graphics/graphics.h"
+#include "platform/textfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh temporary working directory for the test's lifetime.
+class TempDir {
+ public:
+  TempDir() {
+    std::string t = (fs::temp_directory_path() / "mura_call_XXXXXX").string();
+    path_ = mkdtemp(t.data());
+    old_ = fs::current_path();
+    fs::current_path(path_);
+  }
+  ~TempDir() {
+    fs::current_path(old_);
+    fs::remove_all(path_);
+  }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(fs::path(path_) / name, std::ios::binary) << bytes;
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  fs::path old_;
+};
+
+std::vector<std::string> ReadLines(const TempDir& d, const std::string& bytes) {
+  d.Write("t.txt", bytes);
+  std::vector<std::string> lines;
+  EXPECT_EQ(OpenTextFile("t.txt"), 1);
+  std::string field;
+  while (ReadTextLine(field) == 0) {
+    EXPECT_EQ(field.size(), kTextLineLen);
+    lines.push_back(txt::TrimRight(field));
+  }
+  CloseTextFile();
+  return lines;
+}
+
+TEST(TextReader, LineEnds) {
+  TempDir d;
+  using V = std::vector<std::string>;
+  std::string a1000(1000, 'a'), b499(499, 'b');
+  struct Case {
+    std::string bytes;
+    V lines;
+  } cases[] = {
+      {"one\ntwo\n", {"one", "two"}},
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\ntwo", {"one", "two"}},
+      {"a\rb\n", {"a b"}},
+      {"", {}},
+      {"\n\n", {"", ""}},
+      {a1000 + "\nx\n", {a1000, "x"}},
+      {a1000 + "c" + b499 + "\n", {a1000, b499}},  // the 1001st character is lost
+      {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadLines(d, c.bytes), c.lines) << c.bytes.substr(0, 20);
+}
+
+TEST(TextReader, NumericalPartEntries) {
+  TempDir d;
+  d.Write("t.txt", std::string(120, 'x') + "\nshort\n");
+  EXPECT_EQ(TXTOPEN(txt::Pad("t.txt", 80)), 1);
+  std::string f;
+  EXPECT_EQ(TXTREAD(f), 0);
+  EXPECT_EQ(f, std::string(80, 'x'));
+  EXPECT_EQ(TXTREAD(f), 0);
+  EXPECT_EQ(f, txt::Pad("short", 80));
+  EXPECT_EQ(TXTREAD(f), 1);
+  TXTCLOSE();
+  EXPECT_EQ(TXTREAD(f), 1);  // nothing open
+  fs::create_directory("sub");
+  EXPECT_EQ(OpenTextFile("sub"), 0);
+  EXPECT_EQ(OpenTextFile("missing"), 0);
+}
+
+TEST(CallScratch, TakesTheNextFreeSecond) {
+  TempDir d;
+  std::string p1, p2, p3;
+  int t = 9 * 3600 + 30 * 60 + 5;
+  int f1 = OpenCallScratch(d.Path(), t, p1);
+  int f2 = OpenCallScratch(d.Path(), t, p2);
+  ASSERT_GE(f1, 0);
+  ASSERT_GE(f2, 0);
+  EXPECT_EQ(p1, d.Path() + "/QC093005.tmp");
+  EXPECT_EQ(p2, d.Path() + "/QC093006.tmp");
+  d.Write("QC000000.tmp", "");
+  d.Write("QC000001.tmp", "");
+  int f3 = OpenCallScratch(d.Path(), 86399, p3);
+  EXPECT_EQ(p3, d.Path() + "/QC235959.tmp");
+  int f4 = OpenCallScratch(d.Path(), 86399, p3);
+  EXPECT_EQ(p3, d.Path() + "/QC000002.tmp");  // wraps at midnight
+  for (int f : {f1, f2, f3, f4}) close(f);
+  std::string p5;
+  EXPECT_EQ(OpenCallScratch(d.Path() + "/none", t, p5), -1);
+}
+
+class CallFiles : public ::testing::Test {
+ protected:
+  TempDir dir;
+  MuraSession s{20000};
+
+  void Line(const std::string& line) {
+    tok.icontp = 0;
+    CLRERR();
+    tok.inplin = txt::Pad(line, 80);
+    TOKENIZE(s.A(), s.IA());
+  }
+  // The scratch record of a level: name and line count.
+  std::pair<std::string, int32_t> Record(int level) {
+    int fd = open(CallScratchPath().c_str(), O_RDONLY);
+    char buf[kCallRecordLen] = {};
+    EXPECT_EQ(pread(fd, buf, kCallRecordLen, (level - 1) * kCallRecordLen), kCallRecordLen);
+    close(fd);
+    int32_t n = 0;
+    std::memcpy(&n, buf + 80, 4);
+    return {std::string(buf, 80), n};
+  }
+};
+
+TEST_F(CallFiles, NestingKeepsTheOuterFilesOnTheScratchStack) {
+  dir.Write("a.dat", "; a1\n; a2\n; a3\n; a4\ncall b.dat\n; a6\n");
+  dir.Write("b.dat", "; b1\nbad\n; b3\n");
+  ASSERT_TRUE(fs::exists(CallScratchPath()));
+  EXPECT_EQ(fs::path(CallScratchPath()).parent_path(), fs::path(dir.Path()));
+  std::string out = s.Run("call a.dat");
+  // b.dat paused at its error.
+  EXPECT_EQ(prg.ipause, 1);
+  EXPECT_EQ(cst.ncdep, 2);
+  EXPECT_EQ(cst.nclin, 2);
+  EXPECT_EQ(Record(1), std::make_pair(txt::Pad("a.dat", 80), 5));
+  EXPECT_EQ(Record(2), std::make_pair(txt::Pad("b.dat", 80), 0));
+  EXPECT_EQ(fs::file_size(CallScratchPath()), 2u * kCallRecordLen);
+  out = s.Run("return");  // at the keyboard (paused): nothing
+  EXPECT_EQ(cst.ncdep, 2);
+  out = s.Run("continue");
+  EXPECT_NE(out.find(" >; b3\n >; a6\n"), std::string::npos) << out;
+  EXPECT_EQ(prg.ikbinp, 1);
+  EXPECT_EQ(cst.ncdep, 0);
+}
+
+TEST_F(CallFiles, ErrorsDropEveryLevel) {
+  dir.Write("a.dat", "call b.dat\n; a2\n");
+  dir.Write("b.dat", "call missing.dat\n; b2\n");
+  std::string out = s.Run("call a.dat");
+  EXPECT_NE(out.find(" *** Cannot open file missing.dat\n\n\rmura:"), std::string::npos) << out;
+  EXPECT_EQ(out.find("PAUSED"), std::string::npos);
+  EXPECT_EQ(cst.ncdep, 0);
+  EXPECT_EQ(prg.ikbinp, 1);
+  out = s.Run("call");
+  EXPECT_NE(out.find(" *** Missing filename\n"), std::string::npos) << out;
+  Line("return");
+  CALLPOP(s.A(), s.IA());
+  EXPECT_FALSE(ERRFLG());
+  EXPECT_EQ(prg.ikbinp, 1);
+}
+
+TEST_F(CallFiles, AFileThatCannotBeOpenedAgainIsReported) {
+  dir.Write("a.dat", "call b.dat\n; a2\n");
+  dir.Write("b.dat", "pause\n");
+  s.Run("call a.dat");
+  ASSERT_EQ(cst.ncdep, 2);
+  fs::remove("a.dat");
+  std::string out = s.Run("continue");
+  EXPECT_NE(out.find(" *** Cannot open file a.dat\n"), std::string::npos) << out;
+  EXPECT_EQ(cst.ncdep, 0);
+  EXPECT_EQ(prg.ikbinp, 1);
+}
+
+TEST_F(CallFiles, AStartUpFileThatDoesNotOpenLeavesNoLevel) {
+  fs::create_directory("mura.ini");
+  prg.inicall = 1;
+  std::string out = s.Run("; typed");
+  EXPECT_EQ(out.find("***"), std::string::npos) << out;
+  EXPECT_EQ(cst.ncdep, 0);
+  EXPECT_EQ(prg.ikbinp, 1);
+  EXPECT_EQ(prg.inicall, 0);
+}
+
+TEST_F(CallFiles, PauseForSecondsEndsOnTheSpaceBarOrDropsTheFilesOnEscape) {
+  dir.Write("a.dat", "pause 30\n; after\n");
+  gdev.lastkey = 32;
+  auto t0 = std::chrono::steady_clock::now();
+  std::string out = s.Run("call a.dat");
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+  EXPECT_NE(out.find(" Reading of data file has been PAUSED for    30 seconds\n >; after\n"),
+            std::string::npos)
+      << out;
+  gdev.lastkey = 27;
+  out = s.Run("call a.dat");
+  EXPECT_EQ(out.find(" >; after"), std::string::npos) << out;
+  EXPECT_EQ(cst.ncdep, 0);
+  gdev.lastkey = 0;
+}
+
+}  // namespace

@@ -1,0 +1,614 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "frame/errors.h"
+#include "frame/session.h"
+#include "solver/testgrid.h"
+#include "structure/structure.h"
+
+namespace {
+
+using testgrid::Rec;
+
+constexpr double kRel = kDoubleBuild ? 1e-10 : 2e-6;
+
+void Near(double got, double want, double rel = kRel) {
+  EXPECT_NEAR(got, want, rel * std::max(1e-30, std::fabs(want))) << "want " << want;
+}
+
+class MechStep : public ::testing::Test {
+ protected:
+  MuraSession s{400000};
+  Real* A = nullptr;
+  int32_t* IA = nullptr;
+  const double G = 1e7, K = 2e7, rho = 2000, g = -10;
+  double Mm() const { return K + 4.0 * G / 3.0; }
+  double a1() const { return K + 4.0 * G / 3.0; }
+  double a2() const { return K - 2.0 * G / 3.0; }
+
+  void SetUp() override {
+    MECHRESET();
+    selmean = 0;
+    errs = ErrorState{};
+    zpf = ZonePairFlags{};
+    zms = ZoneModelState{};
+    A = s.A();
+    IA = s.IA();
+  }
+  void TearDown() override {
+    mcmode = 1;
+    zms = ZoneModelState{};
+  }
+  void Build(int nx, int ny, double dx, double dy) {
+    ASSERT_TRUE(testgrid::Make(A, IA, nx, ny, dx, dy));
+    ASSERT_TRUE(testgrid::MakeElastic(A, IA, G, K, rho));
+    ASSERT_TRUE(testgrid::InitModels(A, IA));
+    gravy = static_cast<Real>(g);
+  }
+  double W(int i, int j, int word) const { return A[Rec(i, j) + word]; }
+};
+
+// One 2 x 1 zone fixed at its base, under gravity: masses, then the first two steps.
+TEST_F(MechStep, OneZoneByHand) {
+  Build(1, 1, 2.0, 1.0);
+  testgrid::FixRow(IA, 1, gf::FIXX | gf::FIXY);
+  GPMASS(A, IA);
+  ASSERT_FALSE(ERRFLG());
+  // Four right triangles of area 1 and longest side sqrt(5): each corner sums three
+  // terms 5 Mm / 1, one sixth of it is the mass.
+  const double mass = 2.5 * Mm();
+  for (auto [i, j] : {std::pair{1, 1}, {2, 1}, {2, 2}, {1, 2}}) {
+    Near(W(i, j, gw::RMASS), 1.0 / mass);
+    Near(W(i, j, gw::YLOAD), rho / 2.0 * g);  // rho/6 times three triangle areas
+    EXPECT_EQ(W(i, j, gw::XLOAD), 0);
+    Near(W(i, j, gw::FNORM), 0.5);
+  }
+  Near(gmratio, 0.5);
+  EXPECT_EQ(IA[Rec(1, 1) + gw::FLAGS] & (gf::OFFAB | gf::OFFCD), 0);
+
+  // First step: no strain yet, the free corners accelerate from rest undamped.
+  testgrid::Step(A, IA);
+  const double v1 = rho / 2.0 * g / mass;
+  Near(W(2, 2, gw::YVEL), v1);
+  Near(W(1, 2, gw::YVEL), v1);
+  EXPECT_EQ(W(2, 2, gw::XVEL), 0);
+  Near(W(2, 2, gw::YDISP), v1);
+  EXPECT_EQ(W(1, 1, gw::YVEL), 0);
+  Near(W(1, 1, gw::YUNBAL), rho / 2.0 * g);  // fixed components still record their force
+  Near(unbmax, std::fabs(rho / 2.0 * g));
+  EXPECT_EQ(ratmax, 0);
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(W(1, 1, gw::TRI_SYY(t)), 0);
+
+  // Second step: the zone loop turns the top corners' motion into uniform vertical strain.
+  mcmode = 2;
+  ++ncycle;
+  ZONELOOP(A, IA);
+  const double syy = a1() * v1, sxx = a2() * v1;
+  for (int t = 0; t < 4; ++t) {
+    Near(W(1, 1, gw::TRI_SYY(t)), syy);
+    Near(W(1, 1, gw::TRI_SXX(t)), sxx);
+    Near(W(1, 1, gw::TRI_SZZ(t)), sxx);
+    EXPECT_NEAR(W(1, 1, gw::TRI_SXY(t)), 0, 1e-9 * std::fabs(syy));
+  }
+  // Corner forces: minus half the traction of each adjacent side (top side 2, sides 1).
+  Near(W(2, 2, gw::XFORCE), -sxx / 2.0);
+  Near(W(1, 2, gw::XFORCE), sxx / 2.0);
+  Near(W(2, 2, gw::YFORCE), -syy);
+  Near(W(1, 1, gw::YFORCE), syy);
+  Near(zsmmean, std::fabs(syy));
+  Near(W(2, 2, gw::FMEAS), std::fabs(syy) * 2.0 / 4.0);
+  unbmax = ratmax = 0;
+  GPLOOP(A, IA);
+  const double fx = -sxx / 2.0, fy = -syy + rho / 2.0 * g;
+  Near(W(2, 2, gw::XVEL), fx / mass);  // from rest: undamped
+  const double dv = fy / mass, u = v1 + dv;
+  const double d = u - 0.8 * std::fabs(dv) * (v1 >= 0 ? 1.0 : -1.0);
+  Near(W(2, 2, gw::YVEL), d * v1 > 0 ? d : u);
+  Near(W(2, 2, gw::YDISP), v1 + (d * v1 > 0 ? d : u));
+  const double f = std::max(std::fabs(fx), std::fabs(fy));
+  Near(W(2, 2, gw::FRATIO), f / (std::fabs(syy) * 0.5));
+  Near(ratmax, f / (std::fabs(syy) * 0.5));
+  EXPECT_EQ(W(2, 2, gw::FMEAS), 0);
+  EXPECT_EQ(W(2, 2, gw::XFORCE), 0);
+}
+
+// A column of three unit zones: masses add up at shared grid points, every free point
+// starts with the same velocity, and only the bottom zone strains on the second step.
+TEST_F(MechStep, ColumnByHand) {
+  Build(1, 3, 1.0, 1.0);
+  testgrid::FixRow(IA, 1, gf::FIXX | gf::FIXY);
+  GPMASS(A, IA);
+  ASSERT_FALSE(ERRFLG());
+  for (int j = 1; j <= 4; ++j) {
+    const double share = (j == 1 || j == 4) ? 1.0 : 2.0;  // zones around the point
+    Near(W(1, j, gw::RMASS), 1.0 / (2.0 * Mm() * share));
+    Near(W(2, j, gw::YLOAD), rho / 4.0 * g * share);
+    Near(W(2, j, gw::FNORM), 0.25 * share);
+  }
+  testgrid::Step(A, IA);
+  const double v1 = rho * g / (8.0 * Mm());
+  for (int j = 2; j <= 4; ++j) Near(W(1, j, gw::YVEL), v1);
+  testgrid::Step(A, IA);
+  Near(W(1, 1, gw::TRI_SYY(0)), a1() * v1);
+  for (int j = 2; j <= 3; ++j)
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(W(1, j, gw::TRI_SYY(t)), 0);
+  // Rows 3 and 4 feel gravity only: u = 2 v1, damped by 0.8 |v1|.
+  Near(W(1, 3, gw::YVEL), 1.2 * v1);
+  Near(W(2, 4, gw::YVEL), 1.2 * v1);
+  const double fy = -a1() * v1 / 2.0 + rho / 2.0 * g, dv = fy / (4.0 * Mm());
+  const double u = v1 + dv, d = u + 0.8 * std::fabs(dv);
+  Near(W(1, 2, gw::YVEL), d * v1 > 0 ? d : u);
+}
+
+// The elastic column under gravity, stepped to equilibrium, against its closed form.
+TEST_F(MechStep, GravityColumnClosedForm) {
+  const int nx = 3, ny = 12;
+  const double h = ny * 1.0;
+  Build(nx, ny, 1.0, 1.0);
+  testgrid::FixRow(IA, 1, gf::FIXX | gf::FIXY);
+  testgrid::FixColumn(IA, 1, gf::FIXX);
+  testgrid::FixColumn(IA, nx + 1, gf::FIXX);
+  GPMASS(A, IA);
+  ASSERT_FALSE(ERRFLG());
+  const double limit = kDoubleBuild ? 1e-8 : 2e-6;
+  int n = 0;
+  for (; n < 40000; ++n) {
+    testgrid::Step(A, IA);
+    if (n > 10 && ratmax < limit) break;
+  }
+  ASSERT_LT(n, 40000) << "no equilibrium, ratio " << ratmax;
+  const double nu = (3 * K - 2 * G) / (2 * (3 * K + G));
+  const double tol = kDoubleBuild ? 1e-5 : 2e-3;
+  for (int j = 1; j <= ny; ++j) {
+    const double depth = h - (j - 0.5);
+    const double syy = rho * g * depth;
+    for (int i = 1; i <= nx; ++i) {
+      double sy = 0, sx = 0, sz = 0;
+      for (int t = 0; t < 4; ++t) {
+        sy += 0.25 * W(i, j, gw::TRI_SYY(t));
+        sx += 0.25 * W(i, j, gw::TRI_SXX(t));
+        sz += 0.25 * W(i, j, gw::TRI_SZZ(t));
+      }
+      EXPECT_NEAR(sy, syy, tol * rho * -g * h) << "zone " << i << "," << j;
+      EXPECT_NEAR(sx, nu / (1 - nu) * syy, tol * rho * -g * h) << "zone " << i << "," << j;
+      EXPECT_NEAR(sz, nu / (1 - nu) * syy, tol * rho * -g * h) << "zone " << i << "," << j;
+    }
+  }
+  const double settle = rho * g * h * h / (2 * Mm());
+  for (int i = 1; i <= nx + 1; ++i) Near(W(i, ny + 1, gw::YDISP), settle, tol);
+}
+
+// The elastic path of the zone loop gives the same numbers as the kernel driving the
+// elastic routine through the model state, with and without pore pressure.
+TEST_F(MechStep, ElasticPathMatchesRoutinePath) {
+  for (int effpp : {0, 1}) {
+    for (int pstress : {0, 1}) {
+      SCOPED_TRACE("effpp " + std::to_string(effpp) + " pstress " + std::to_string(pstress));
+      SETDFLT(A, IA);
+      MECHRESET();
+      cfg.ipstrs = pstress;
+      Build(3, 3, 1.0, 1.5);
+      cfg.effpp = effpp;
+      // A distorted grid with pore pressure and corner velocities.
+      for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j) {
+          const int32_t r = Rec(i, j);
+          A[r + gw::X] = static_cast<Real>(A[r + gw::X] + 0.1 * ((i * j) % 3));
+          A[r + gw::XVEL] = static_cast<Real>(1e-4 * ((i + 2 * j) % 5 - 2));
+          A[r + gw::YVEL] = static_cast<Real>(-1e-4 * ((3 * i + j) % 4));
+          A[r + gw::PP] = static_cast<Real>(1e4 * i);
+        }
+      GPMASS(A, IA);
+      ASSERT_FALSE(ERRFLG());
+      const int32_t words = (grd.igpts * grd.jgpts) * cfg.igrwid;
+      std::vector<Real> saved(A + mp.igroff + 1, A + mp.igroff + 1 + words);
+      mcmode = 2;
+      ZONELOOP(A, IA);
+      std::vector<Real> fast(A + mp.igroff + 1, A + mp.igroff + 1 + words);
+      const double fastMean = zsmmean;
+      std::copy(saved.begin(), saved.end(), A + mp.igroff + 1);
+      nzupd = 0;
+      zsmsum = 0;
+      for (int j = 1; j <= 3; ++j)
+        for (int i = 1; i <= 3; ++i) {
+          const int32_t zs = Rec(i, j);
+          zpf.ioffab = (IA[zs + gw::FLAGS] & gf::OFFAB) != 0;
+          zpf.ioffcd = (IA[zs + gw::FLAGS] & gf::OFFCD) != 0;
+          ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], CMELAS);
+        }
+      EXPECT_EQ(zsmsum / nzupd, fastMean);
+      for (int32_t w = 0; w < words; ++w) ASSERT_EQ(A[mp.igroff + 1 + w], fast[w]) << "entry " << w;
+      cfg.ipstrs = 0;
+      cfg.effpp = 0;
+    }
+  }
+}
+
+// A recording model: which triangles it sees, in which order, with which stresses.
+struct Seen {
+  double sub, s11, s33, area, de11, de22, drot;
+};
+std::vector<Seen> seen;
+void RecordingModel(Real* A, int32_t* IA, int32_t blk) {
+  seen.push_back({zms.zsubno, zms.zs11, zms.zs33, zms.zart, zms.zde11, zms.zde22, zms.zdrot});
+  CMELAS(A, IA, blk);
+}
+
+TEST_F(MechStep, KernelTriangleOrderPairsAndEffectiveStress) {
+  Build(1, 1, 1.0, 1.0);
+  GPMASS(A, IA);
+  const int32_t zs = Rec(1, 1);
+  for (int t = 0; t < 4; ++t) {
+    A[zs + gw::TRI_SXX(t)] = -100;
+    A[zs + gw::TRI_SYY(t)] = -100;
+    A[zs + gw::TRI_SZZ(t)] = -50;
+  }
+  A[zs + gw::PP] = 30;
+  cfg.effpp = 1;
+  // Rigid translation: no strain, four calls, forces from the stresses alone.
+  for (int k : {0, 1}) {
+    const int32_t r = Rec(1 + k, 1);
+    A[r + gw::XVEL] = static_cast<Real>(0.01);
+    A[Rec(1 + k, 2) + gw::XVEL] = static_cast<Real>(0.01);
+  }
+  seen.clear();
+  mcmode = 2;
+  zpf = ZonePairFlags{};
+  ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], RecordingModel);
+  ASSERT_EQ(seen.size(), 4u);
+  for (int t = 0; t < 4; ++t) {
+    EXPECT_EQ(seen[t].sub, t + 1.0);
+    EXPECT_EQ(seen[t].s11, -70);  // effective: total plus pore pressure
+    EXPECT_EQ(seen[t].s33, -20);
+    EXPECT_EQ(seen[t].area, 0.5);
+    EXPECT_NEAR(seen[t].de11, 0, 1e-15);
+    EXPECT_NEAR(seen[t].de22, 0, 1e-15);
+    Near(W(1, 1, gw::TRI_SXX(t)), -100);  // stored as totals again
+    Near(W(1, 1, gw::TRI_SZZ(t)), -50);
+  }
+  Near(W(2, 2, gw::XFORCE), 50);  // -(sxx + sxy)/2 on the unit square
+
+  // Pair C-D off: triangles A and B only, each corner gets the whole pair force.
+  A[Rec(2, 2) + gw::XFORCE] = 0;
+  for (int t = 2; t < 4; ++t) A[zs + gw::TRI_SXX(t)] = 777;
+  seen.clear();
+  zpf.ioffcd = 1;
+  ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], RecordingModel);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].sub, 1.0);
+  EXPECT_EQ(seen[1].sub, 2.0);
+  EXPECT_EQ(W(1, 1, gw::TRI_SXX(2)), 777);
+  Near(W(2, 2, gw::XFORCE), 50);
+}
+
+// Uniform stretch gives equal normal increments; pure rotation in large strain rotates
+// the stresses: sxy gains w (sxx - syy).
+TEST_F(MechStep, KernelStretchAndRotation) {
+  Build(1, 1, 1.0, 1.0);
+  GPMASS(A, IA);
+  const int32_t zs = Rec(1, 1);
+  const double e = 1e-4;
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 2; ++j) {
+      A[Rec(i, j) + gw::XVEL] = static_cast<Real>(e * (i - 1));
+      A[Rec(i, j) + gw::YVEL] = static_cast<Real>(e * (j - 1));
+    }
+  seen.clear();
+  mcmode = 2;
+  ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], RecordingModel);
+  for (const Seen& v : seen) {
+    Near(v.de11, e);
+    Near(v.de22, e);
+  }
+  for (int t = 0; t < 4; ++t) Near(W(1, 1, gw::TRI_SXX(t)), (a1() + a2()) * e);
+
+  // Small rotation w about the zone: velocity (-w y, w x) at each corner.
+  const double w = 1e-6;
+  for (int t = 0; t < 4; ++t) {
+    A[zs + gw::TRI_SXX(t)] = -200;
+    A[zs + gw::TRI_SYY(t)] = -100;
+    A[zs + gw::TRI_SXY(t)] = 0;
+  }
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 2; ++j) {
+      const int32_t r = Rec(i, j);
+      A[r + gw::XVEL] = static_cast<Real>(-w * A[r + gw::Y]);
+      A[r + gw::YVEL] = static_cast<Real>(w * A[r + gw::X]);
+    }
+  ilarge = 1;
+  seen.clear();
+  ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], RecordingModel);
+  ilarge = 0;
+  for (int t = 0; t < 4; ++t) {
+    Near(seen[t].drot, w, kDoubleBuild ? 1e-6 : 1e-3);
+    Near(W(1, 1, gw::TRI_SXY(t)), w * (-200 + 100), kDoubleBuild ? 1e-6 : 1e-3);
+  }
+  const double rho0 = rho;
+  Near(W(1, 1, gw::DENS), rho0, 1e-6);  // no volume change, density kept
+}
+
+// Groundwater coupling of a saturated zone: the undrained fluid stiffness Kf/n acts on the
+// volumetric increment, less the share of corners with fixed pore pressure; a zone whose
+// fluid model is null has no fluid stiffness (its porosity is unknown, not zero).
+TEST_F(MechStep, GroundwaterCoupling) {
+  testgrid::ConfigGwflow();
+  Build(1, 1, 1.0, 1.0);
+  const int32_t zs = Rec(1, 1);
+  const double kf = 2e9, e = 1e-5;
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 2; ++j) {
+      const int32_t r = Rec(i, j);
+      A[r + cfg.offmod - 1] = static_cast<Real>(kf);
+      A[r + gw::XVEL] = static_cast<Real>(e * (i - 1));
+    }
+  for (int k = 0; k < 4; ++k) A[zs + cfg.ofgwwt - 1 + k] = static_cast<Real>(0.25);
+  IA[Rec(1, 1) + gw::FLAGS] |= gf::FIXPP;  // corner a
+  GPMASS(A, IA);
+  ASSERT_FALSE(ERRFLG());
+  mcmode = 2;
+  ZONELOOP(A, IA);
+  for (int t = 0; t < 4; ++t) {
+    Near(W(1, 1, gw::TRI_SXX(t)), a1() * e);  // no fluid block: drained
+    Near(W(1, 1, gw::TRI_SZZ(t)), a2() * e);
+  }
+  Near(W(2, 2, cfg.offlow - 1), 0.25 * e, 1e-6);  // the volume change by the corner weights
+  A[Rec(2, 2) + cfg.offlow - 1] = 0;
+
+  for (int t = 0; t < 4; ++t) A[zs + gw::TRI_SXX(t)] = A[zs + gw::TRI_SZZ(t)] = 0;
+  int32_t blk = 0;
+  GETMEM(A, IA, 18, blk);
+  A[blk] = static_cast<Real>(0.5);  // porosity
+  IA[zs + cfg.ofgwmod - 1] = 2;
+  IA[zs + cfg.ofgwblk - 1] = blk;
+  ZONELOOP(A, IA);
+  const double r = kf / 0.5 * e * 0.75;  // one corner of four has its pressure fixed
+  for (int t = 0; t < 4; ++t) {
+    Near(W(1, 1, gw::TRI_SXX(t)), a1() * e + r, 1e-6);
+    Near(W(1, 1, gw::TRI_SZZ(t)), a2() * e + r, 1e-6);
+  }
+  Near(W(2, 2, cfg.offlow - 1), 0.25 * e, 1e-6);
+}
+
+// Grid-point masses of a zone with a thin triangle in pair C-D: the pair is switched off
+// for good, its stresses cleared, and the masses come from A and B with e = 1/3.
+TEST_F(MechStep, ThinTriangleSwitchesPairOff) {
+  Build(1, 1, 1.0, 1.0);
+  const int32_t d = Rec(1, 2);
+  A[d + gw::X] = static_cast<Real>(-0.5);
+  A[d + gw::Y] = static_cast<Real>(0.3);
+  const int32_t zs = Rec(1, 1);
+  for (int w = gw::SIG; w <= 17; ++w) A[zs + w] = 5;
+  gravy = static_cast<Real>(g);
+  GPMASS(A, IA);
+  ASSERT_FALSE(ERRFLG());
+  EXPECT_NE(IA[zs + gw::FLAGS] & gf::OFFCD, 0);
+  EXPECT_EQ(IA[zs + gw::FLAGS] & gf::OFFAB, 0);
+  for (int w = 12; w <= 17; ++w) EXPECT_EQ(A[zs + w], 0);
+  for (int w = 6; w <= 11; ++w) EXPECT_EQ(A[zs + w], 5);
+  // A = (c,d,a) area 0.4, B = (c,a,b) area 0.5, I = 0.9.
+  const double aA = 0.4, aB = 0.5, zi = 0.9;
+  Near(gmratio, aA / zi, 1e-6);
+  // Longest squared sides: A: |c-d|^2 = 2.25 + 0.49; B: |c-a|^2 = 2.
+  const double mA = (2.25 + 0.49) * Mm() / aA, mB = 2.0 * Mm() / aB;
+  Near(W(2, 2, gw::RMASS), 1.0 / ((mA + mB) / 3.0), 1e-6);  // c in A and B
+  Near(W(1, 2, gw::RMASS), 1.0 / (mA / 3.0), 1e-6);         // d in A only
+  Near(W(2, 1, gw::RMASS), 1.0 / (mB / 3.0), 1e-6);         // b in B only
+  Near(W(1, 2, gw::YLOAD), rho / 3.0 * aA * g, 1e-6);
+  Near(W(1, 1, gw::YLOAD), rho / 3.0 * (aA + aB) * g, 1e-6);
+  // The bit stays when the zone is made regular again.
+  A[d + gw::X] = 0;
+  A[d + gw::Y] = 1;
+  GPMASS(A, IA);
+  EXPECT_NE(IA[zs + gw::FLAGS] & gf::OFFCD, 0);
+}
+
+TEST_F(MechStep, MassErrors) {
+  // Corner c of zone (2,1) of a 2 x 1 grid, relative to the zone's corner a.
+  struct Case {
+    double cx, cy, dens;
+    int code;
+  } cases[] = {
+      {0.1, 1.0, 2000, 21},   // thin triangles in both pairs
+      {-0.6, 0.5, 2000, 21},  // turned inside out
+      {1.0, 1.0, 0, 15},      // no density
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    SETDFLT(A, IA);
+    errs = ErrorState{};
+    Build(2, 1, 1.0, 1.0);
+    A[Rec(3, 2) + gw::X] = static_cast<Real>(1.0 + c.cx);
+    A[Rec(3, 2) + gw::Y] = static_cast<Real>(c.cy);
+    A[Rec(2, 1) + gw::DENS] = static_cast<Real>(c.dens);
+    mcmode = 2;
+    GPMASS(A, IA);
+    EXPECT_TRUE(ERRFLG());
+    EXPECT_EQ(errs.iercod, c.code);
+    if (c.code == 21) {
+      EXPECT_EQ(errs.ierri, 2);
+      EXPECT_EQ(errs.ierrj, 1);
+    }
+    EXPECT_EQ(mcmode, 2);  // restored on the way out
+  }
+  // A null zone without density is accepted.
+  SETDFLT(A, IA);
+  errs = ErrorState{};
+  Build(2, 1, 1.0, 1.0);
+  IA[Rec(2, 1) + gw::MODEL] = 1;
+  A[Rec(2, 1) + gw::DENS] = 0;
+  GPMASS(A, IA);
+  EXPECT_FALSE(ERRFLG());
+}
+
+// The law of motion for one free component under each damping kind (unit mass, so the
+// velocity change equals the force).
+TEST_F(MechStep, DampingKindsStatic) {
+  struct Case {
+    int kind;
+    double v, f, fold, want;
+  } cases[] = {
+      {1, 1.0, -0.5, 0, 0.1},  {1, 1.0, -3.0, 0, -2.0}, {1, 1.0, 0.5, 0, 1.1},
+      {1, 0.0, 0.7, 0, 0.7},   {1, 0.0, -0.7, 0, -0.7}, {1, -1.0, 0.5, 0, -0.1},
+      {7, 1.0, -0.5, 0, 0.1},  // any other kind is local
+      {2, 1.0, 0.5, 0, 1.5},   // combined, force growing: the terms cancel
+      {2, 1.0, 0.5, 1.0, 1.1}, // combined, force falling
+      {2, 1.0, -0.5, 0, 0.1},  {3, 1.0, -0.5, 0, 0.5},  // Rayleigh is undamped in static mode
+  };
+  Build(1, 1, 1.0, 1.0);
+  const int32_t r = Rec(1, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + " v " + std::to_string(c.v) + " f " +
+                 std::to_string(c.f));
+    cgp = CurGridPoint{};
+    A[r + gw::RMASS] = 1;
+    IA[r + gw::DAMPK] = c.kind;
+    A[r + gw::DAMPC] = static_cast<Real>(0.8);
+    A[r + gw::XVEL] = static_cast<Real>(c.v);
+    A[r + gw::XFORCE] = static_cast<Real>(c.f);
+    A[r + gw::XUNBAL] = static_cast<Real>(c.fold);
+    A[r + gw::YVEL] = 0;
+    unbmax = 0;
+    GPMOTION(A, IA, r);
+    Near(A[r + gw::XVEL], c.want, kDoubleBuild ? 1e-12 : 1e-6);
+    Near(A[r + gw::XUNBAL], c.f);
+    Near(unbmax, std::fabs(c.f));
+    EXPECT_EQ(A[r + gw::XFORCE], 0);
+  }
+}
+
+// Fixed components: kept, set to an applied velocity, or changed by an applied value.
+TEST_F(MechStep, FixedComponents) {
+  Build(1, 1, 1.0, 1.0);
+  const int32_t r = Rec(1, 1);
+  struct Case {
+    int node, kind;
+    double app, want;
+  } cases[] = {{0, 0, 0, 0.3}, {5, 1, -0.25, -0.25}, {5, 2, 0.1, 0.4}};
+  for (const Case& c : cases) {
+    cgp = CurGridPoint{};
+    cgp.ifixx = 1;
+    cgp.iapnd = c.node;
+    cgp.kindx = c.kind;
+    cgp.appx = c.app;
+    A[r + gw::RMASS] = 1;
+    A[r + gw::XVEL] = static_cast<Real>(0.3);
+    A[r + gw::XFORCE] = 5;
+    unbmax = 0;
+    GPMOTION(A, IA, r);
+    Near(A[r + gw::XVEL], c.want, 1e-6);
+    EXPECT_EQ(A[r + gw::XUNBAL], 5);  // recorded although fixed
+    EXPECT_EQ(unbmax, 0);
+  }
+}
+
+// Skewed axes at 90 degrees: the force and velocity turn into the local axes and back.
+TEST_F(MechStep, SkewedAxes) {
+  Build(1, 1, 1.0, 1.0);
+  const int32_t r = Rec(1, 1);
+  cgp = CurGridPoint{};
+  cgp.iskew = 1;
+  cgp.cosa = 0;
+  cgp.sina = 1;
+  IA[r + gw::DAMPK] = 3;
+  A[r + gw::RMASS] = 1;
+  A[r + gw::XVEL] = static_cast<Real>(0.3);
+  A[r + gw::YVEL] = static_cast<Real>(-0.2);
+  GPMOTION(A, IA, r);
+  Near(A[r + gw::XVEL], 0.3);
+  Near(A[r + gw::YVEL], -0.2);
+  // Local x fixed (global y): a global x force moves the point in x only.
+  cgp.ifixx = 1;
+  cgp.iapnd = 3;
+  A[r + gw::XVEL] = 0;
+  A[r + gw::YVEL] = 0;
+  A[r + gw::XFORCE] = 1;
+  GPMOTION(A, IA, r);
+  Near(A[r + gw::XVEL], 1.0);
+  EXPECT_NEAR(A[r + gw::YVEL], 0, 1e-15);
+  EXPECT_NEAR(A[r + gw::XUNBAL], 0, 1e-15);
+  Near(A[r + gw::YUNBAL], 1.0);
+}
+
+// Dynamic mode: real step, Rayleigh factors, quiet boundaries, accelerations.
+TEST_F(MechStep, DampingKindsDynamic) {
+  testgrid::ConfigDynamic();
+  Build(1, 1, 1.0, 1.0);
+  const int32_t r = Rec(1, 1);
+  dyndt = static_cast<Real>(0.01);
+  auto field = [&](int32_t p) -> Real& { return A[r + p - 1]; };
+  struct Case {
+    int kind;
+    bool quiet;
+    double q, v, f, want;
+  } cases[] = {
+      // Rayleigh: (dv + v g1) g2 with dv = f dt / m.
+      {3, false, 0, 1.0, 20.0, (20.0 * 0.01 * 0.5 + 1.0 * 0.9) / 1.1},
+      // Local: u = 1 - 0.1, damped by 0.8 |dv|.
+      {1, false, 0, 1.0, -20.0, 0.9 - 0.8 * 0.1},
+      // Quiet with beta above 1: dv / 2.
+      {1, true, 1e6, 1.0, 20.0, 0.5 * 0.1},
+      // Quiet with beta = q m^-1 dt / 2 = 0.25.
+      {1, true, 100.0, 1.0, 20.0, (0.75 * 1.0 + 0.1) / 1.25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    cgp = CurGridPoint{};
+    cgp.iquietx = c.quiet;
+    A[r + gw::RMASS] = static_cast<Real>(0.5);
+    IA[r + cfg.ofdmpknd - 1] = c.kind;
+    field(cfg.ofdmpcof) = static_cast<Real>(0.8);
+    field(cfg.ofrayv1) = static_cast<Real>(0.9);
+    field(cfg.ofrayv2) = static_cast<Real>(1.0 / 1.1);
+    field(cfg.ofquietx) = static_cast<Real>(c.q);
+    A[r + gw::XVEL] = static_cast<Real>(c.v);
+    A[r + gw::XFORCE] = static_cast<Real>(c.f);
+    A[r + gw::XDISP] = 0;
+    GPMOTION(A, IA, r);
+    Near(A[r + gw::XVEL], c.want, kDoubleBuild ? 1e-12 : 1e-6);
+    Near(A[r + gw::XDISP], c.want * 0.01, kDoubleBuild ? 1e-12 : 1e-6);
+    Near(field(cfg.ofaccx), (c.want - c.v) / 0.01, kDoubleBuild ? 1e-9 : 1e-4);
+  }
+}
+
+TEST_F(MechStep, ForceRatio) {
+  struct Case {
+    double f, m, n, r, sel, want, rout;
+  } cases[] = {
+      {10, 2, 0.5, 1, 0, 10.0, 1},        // F / (m n)
+      {10, 2, 0.5, 0, 0, 0, 0},           // no reference
+      {10, 1e-5, 0.5, 1, 0, 0, 1},        // measure below 1e-4 of the reference
+      {10, 2, 0.5, 1, 3e5, 0, 3e5},       // the structural reference is larger
+      {10, 2, 0.5, 1, 0.5, 10.0, 1},      // the zones' reference stays
+  };
+  for (const Case& c : cases) {
+    zsmmean = 1;
+    selmean = c.sel;
+    double r = c.r;
+    EXPECT_DOUBLE_EQ(FRATIO(c.f, c.m, c.n, r), c.want);
+    EXPECT_DOUBLE_EQ(r, c.rout);
+  }
+  selmean = 0;
+}
+
+// Grid points that are null, structural or attached are left alone; a null one has its
+// unbalanced forces cleared.
+TEST_F(MechStep, GridPointLoopSkips) {
+  Build(1, 1, 1.0, 1.0);
+  GPMASS(A, IA);
+  for (auto [i, bit] : {std::pair{1, gf::NULLGP}, {2, gf::STRUCT}}) {
+    const int32_t r = Rec(i, 1);
+    IA[r + gw::FLAGS] |= bit;
+    A[r + gw::XUNBAL] = 7;
+    A[r + gw::XFORCE] = 3;
+  }
+  mcmode = 2;
+  GPLOOP(A, IA);
+  EXPECT_EQ(W(1, 1, gw::XUNBAL), 0);
+  EXPECT_EQ(W(2, 1, gw::XUNBAL), 7);
+  EXPECT_EQ(W(2, 1, gw::XFORCE), 3);
+  EXPECT_EQ(W(2, 1, gw::XVEL), 0);
+}
+
+}  // namespace
