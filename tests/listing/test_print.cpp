@@ -281,6 +281,23 @@ TEST_F(Print, ExtraVariables) {
   EXPECT_NE(Out("print ex_3").find(" *** bad ID number for EXtra grid variable"), std::string::npos);
 }
 
+TEST_F(Print, CreepLogTimesAccumulateFromTheOldestChange) {
+  s.Run("set crdt 5");
+  sc.ncycle = 10;
+  s.Run("set crdt 8");
+  sc.ncycle = 30;
+  s.Run("set crdt 100");
+  const std::string out = Out("print creep");
+  // 10 steps of 5, then 20 steps of 8.
+  EXPECT_NE(out.find("  Step number  Creep timestep     Time\n"
+                     "  -----------  --------------     ----\n"
+                     "          0       5.0000E+00   0.0000E+00\n"
+                     "         10       8.0000E+00   5.0000E+01\n"
+                     "         30       1.0000E+02   2.1000E+02\n\n"),
+            std::string::npos)
+      << out;
+}
+
 TEST_F(Print, ItemErrors) {
   Build(1, 1);
   const struct {
