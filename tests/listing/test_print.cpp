@@ -298,6 +298,38 @@ TEST_F(Print, CreepLogTimesAccumulateFromTheOldestChange) {
       << out;
 }
 
+TEST_F(Print, ConfiguredFields) {
+  s.Run("config gwflow thermal");
+  Build(2, 1);
+  Flags(3, 1) |= gf::NULLGP;
+  for (int j = 1; j <= 2; ++j)
+    for (int i = 1; i <= 3; ++i) {
+      A()[GPINDEX(i, j) + cfg.ofgpp] = Real(100 * i + j);
+      A()[GPINDEX(i, j) + cfg.oftemp] = Real(20 + i);
+    }
+  // GRID gives every grid point saturation 1.
+  EXPECT_NE(Out("print saturation j=1").find("   1     1.000    1.000\n"), std::string::npos);
+  EXPECT_NE(Out("print gpp j=2").find("    pore press.      (multiply values below by 10^  2)\n\n"
+                                      "     I   1        2        3\n  J\n"
+                                      "   2     1.020    2.020    3.020\n"),
+            std::string::npos);
+  EXPECT_NE(Out("print pp j=1").find("   1     0.000    0.000\n"), std::string::npos);  // zone word 22
+  EXPECT_NE(Out("print temp j=1").find("   1     2.100    2.200\n"), std::string::npos);
+  // Head = y - datum - pp / (rhow gy): zone centres at y = 0.5.
+  rhow = 1000;
+  s.Run("set gravity 10");
+  A()[Zs(1, 1) + gw::PP] = Real(2e4);
+  EXPECT_NE(Out("print head").find("   1     2.500    0.500\n"), std::string::npos);
+  // Without two-phase flow the two-phase grid-point fields show "-".
+  EXPECT_NE(Out("print vga j=1").find("   1       -        -\n"), std::string::npos);
+}
+
+TEST_F(Print, FlowFieldsNeedAFlowConfiguration) {
+  Build(1, 1);
+  EXPECT_NE(Out("print saturation j=1").find("   1       -        -\n"), std::string::npos);
+  EXPECT_NE(Out("print fmod j=2").find("   2       -        -\n"), std::string::npos);
+}
+
 TEST_F(Print, ItemErrors) {
   Build(1, 1);
   const struct {
