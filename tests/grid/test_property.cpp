@@ -27,14 +27,13 @@ TEST_F(Property, RandomDeviationFromAFreshStart) {
   const double tol = kDoubleBuild ? 1e-5 : 1e-3;
   EXPECT_NEAR(RWord(1, 1, gw::DENS), 1188.42255, tol);
   EXPECT_NEAR(RWord(2, 1, gw::DENS), 1118.09317, tol);
-  // The same seeds give the same values; the sequence goes on otherwise.
+  // The sequence goes on from one command to the next; the same seeds repeat it.
   s.Run("property density 1000 rdev 100");
-  const double third = RWord(1, 1, gw::DENS);
-  EXPECT_NE(third, RWord(1, 1, gw::DENS) - 1.0);
+  EXPECT_GT(std::fabs(RWord(1, 1, gw::DENS) - 1188.42255), 1e-2);
   RANDRESET();
   s.Run("property density 1000 rdev 100");
   EXPECT_NEAR(RWord(1, 1, gw::DENS), 1188.42255, tol);
-  EXPECT_NE(third, RWord(1, 1, gw::DENS));
+  EXPECT_NEAR(RWord(2, 1, gw::DENS), 1118.09317, tol);
 }
 
 TEST_F(Property, LinearVariationOverTheRange) {
