@@ -1,7 +1,6 @@
 // Services of fluid flow and heat transfer used by the grid and the solver.
 #pragma once
 #include <cstdint>
-#include <string>
 
 #include "frame/build.h"
 
@@ -35,9 +34,3 @@ void THZONEM(Real* A, int32_t* IA, int32_t zs);
 inline double zmeanev = 0;   // mean volumetric strain increment of the current zone
 inline double thexpfl = 0;   // fluid thermal-expansion term of the current zone
 inline double thexpgr = 0;   // grain thermal-expansion term of the current zone
-
-// Fluid-flow name dictionary, with the argument list of PROPDICT. Mode 6: result = the
-// position of the property named by `name` in the list of fluid model `model` (0 when
-// the model has none).
-void GWNAMES(Real* A, int32_t* IA, int32_t mode, int32_t& model, int32_t& k, int32_t& result,
-             std::string& name, int32_t& flag);

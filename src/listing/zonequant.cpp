@@ -6,9 +6,10 @@
 #include <numbers>
 #include <string>
 
-#include "flow/flow.h"
+#include "flow/fluidnames.h"
 #include "frame/alloc.h"
 #include "frame/geometry.h"
+#include "frame/tokens.h"
 #include "grid/gridrec.h"
 #include "listing/listsrc.h"
 #include "models/modelif.h"
@@ -75,7 +76,11 @@ bool GridPointMember(int32_t q) {
 int32_t K11Position(Real* A, int32_t* IA, int32_t model) {
   int32_t k = 0, result = 0, flag = 0;
   std::string name = "k11";
+  // The lookup sets the parser's flags; a plot may be between two of its tokens.
+  const int32_t badtok = tok.badtok, nomore = tok.nomore;
   GWNAMES(A, IA, 6, model, k, result, name, flag);
+  tok.badtok = badtok;
+  tok.nomore = nomore;
   return result;
 }
 

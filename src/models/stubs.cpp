@@ -6,7 +6,6 @@
 #include "models/modelif.h"
 #include "models/propdict.h"
 
-void BuildModelCatalogue(Real*, int32_t*) {}
 void DLLFREE(Real*, int32_t*) {}
 // No catalogue and no hysteretic damping exist yet: the listings write nothing.
 void PrintModelCatalogue(Real*, int32_t*, std::string&, int32_t) {}

@@ -241,6 +241,26 @@ TEST_F(ZoneQuant, HeadValidityMarks) {
   EXPECT_EQ(Slot(2, 1, 31), -1.0);
 }
 
+TEST_F(ZoneQuant, PermeabilityIsTheMeanOfK11AndK22) {
+  s.Run(std::vector<std::string>{"config gwflow", "grid 2 1", "model elastic",
+                                 "prop k11 2e-10 k22 4e-10 i=1"});
+  A()[Zs(2, 1) + 31] = 5;
+  zqs.icntqty = zqPermeability;
+  ZCONVAL(A(), IA());
+  EXPECT_EQ(zqs.ivalchk, 1);
+  EXPECT_NEAR(Slot(1, 1), 3e-10, 1e-16);
+  EXPECT_EQ(Slot(1, 1, 31), 0.0);
+  EXPECT_EQ(Slot(2, 1), 0.0);
+  EXPECT_EQ(Slot(2, 1, 31), 0.0);
+}
+
+TEST_F(ZoneQuant, NoPermeabilityWithoutFlow) {
+  s.Run(std::vector<std::string>{"grid 1 1", "model elastic"});
+  zqs.icntqty = zqPermeability;
+  ZCONVAL(A(), IA());
+  EXPECT_EQ(Slot(1, 1, 31), -1.0);
+}
+
 TEST_F(ZoneQuant, GridPointMembersAndScratchCopy) {
   Build(1, 1);
   A()[Zs(2, 2) + gw::RMASS] = 0.25;
