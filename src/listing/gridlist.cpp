@@ -213,7 +213,8 @@ void GRIDVLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, 
           case 11: val = A[off + cfg.ofgpp]; break;
           case 8:
           case 9:
-            if (creepVel) val = static_cast<Real>(A[zs + (row == 8 ? gw::XVEL : gw::YVEL)] / lsrc::crdt());
+            if (creepVel)
+              val = static_cast<Real>(A[zs + (row == 8 ? gw::XVEL : gw::YVEL)] / lsrc::crdt());
             break;
           case 57: val = static_cast<Real>(lsrc::sratlim()); break;
           case 40:

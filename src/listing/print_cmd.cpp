@@ -101,7 +101,8 @@ void PrintCreep(Real* A, int32_t* IA) {
 void PrintVersion(int& k) {
   int n = 0;
   KWMATCH("development %", k + 1, n);
-  const std::string base = " MURA Version " + ff::F(prg.vernum, 5, 2) + "." + ff::I(prg.ibuild[0], 3, 3);
+  const std::string base =
+      " MURA Version " + ff::F(prg.vernum, 5, 2) + "." + ff::I(prg.ibuild[0], 3, 3);
   std::string line;
   if (tok.badtok == 0) {
     ++k;
