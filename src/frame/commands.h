@@ -1,7 +1,6 @@
 // Command handlers reached from the command loop's dispatch table.
 #pragma once
 #include <cstdint>
-#include <string>
 
 #include "frame/build.h"
 
@@ -57,7 +56,6 @@ void HISLIST(Real* A, int32_t* IA);
 void GRPLIST(Real* A, int32_t* IA);
 void HYSPRINT(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, int32_t j2);
 void FLOWVEC(Real* A, int32_t* IA);
-void PrintModelCatalogue(Real* A, int32_t* IA, std::string& line, int32_t len);
 // TALO listings and symbol values; badtok stays set when token k is neither.
 void TLIST(Real* A, int32_t* IA, int& k);
 // Token k as extra grid variable "ex_n": n, or badtok set (TALO errors 33, 34 raised).

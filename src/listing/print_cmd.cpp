@@ -18,6 +18,7 @@
 #include "grid/range.h"
 #include "listing/listing.h"
 #include "listing/listsrc.h"
+#include "models/plugin.h"
 #include "platform/settings.h"
 #include "platform/terminal.h"
 #include "state/gpb.h"
@@ -238,11 +239,7 @@ void PrintItems(Real* A, int32_t* IA) {
       case kHinges: PRHINGE(A, IA); break;
       case kLabel: PRLABEL(A, IA); break;
       case kGroup: GRPLIST(A, IA); break;
-      case kModel: {
-        std::string line(132, ' ');
-        PrintModelCatalogue(A, IA, line, 132);
-        break;
-      }
+      case kModel: PrintModelCatalogue(A, IA, 0); break;
       case kFos: PrintFos(); break;
       case kDravpath: PrintSettingPath("dravpath"); break;
       case kJrepath: PrintSettingPath("jrepath"); break;

@@ -7,8 +7,7 @@
 #include "models/propdict.h"
 
 void DLLFREE(Real*, int32_t*) {}
-// No catalogue and no hysteretic damping exist yet: the listings write nothing.
-void PrintModelCatalogue(Real*, int32_t*, std::string&, int32_t) {}
+// No hysteretic damping exists yet: the listing writes nothing.
 void HYSPRINT(Real*, int32_t*, int&, int32_t, int32_t, int32_t, int32_t) {}
 
 // Built-in models whose routines come later run the elastic routine meanwhile.
