@@ -175,7 +175,9 @@ void LINEEDIT(Real*, int32_t*) {
       ConWrite(line);
       ConWrite("\n");
     }
-    if (line.size() > static_cast<size_t>(kEditWidth)) line.resize(kEditWidth);
+    // The editor's 72-column limit is a screen limit; a line from a pipe keeps the
+    // 80 columns of an input line, as a data file's line does.
+    if (line.size() > 80) line.resize(80);
     tok.inplin = txt::Pad(line, 80);
     n = static_cast<int>(line.size());
     endLine = false;
