@@ -384,3 +384,45 @@ TEST_F(Cycle, ErrorStopsAfterTheStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// An elastic column on a fixed base between smooth walls, solved under gravity to the
+// ratio limit: stresses at the zone centroids and the settlement of the top. The scheme
+// is exact for this load at equilibrium, so a tighter limit brings the numbers closer.
+TEST(GravityColumn, SolvedToClosedForm) {
+  MuraSession s(100000);
+  prg.ibeep = 0;
+  const int ny = 10;
+  const double K = 1e8, G = 3e7, rho = 2000, g = 10, H = ny;
+  const double M = K + 4.0 * G / 3.0, nu = (3 * K - 2 * G) / (2 * (3 * K + G));
+  s.Run("grid 1 10");
+  ASSERT_TRUE(testgrid::MakeElastic(s.A(), s.IA(), G, K, rho));
+  s.Run({"fix x i=1", "fix x i=2", "fix y j=1", "set grav 10"});
+  struct Stage {
+    const char* line;
+    double tol;  // relative to the largest stress and to the settlement
+  } stages[] = {{"solve", 1.5e-3}, {"solve sratio 1e-7", kDoubleBuild ? 1e-6 : 2e-5}};
+  for (const Stage& st : stages) {
+    const std::string out = s.Run(st.line);
+    ASSERT_EQ(errs.ierlst, 0) << out;
+    EXPECT_NE(out.find("    Unbalanced force ratio is now below set limit\n"), std::string::npos)
+        << out;
+    for (int j = 1; j <= ny; ++j) {
+      const int32_t zs = testgrid::Rec(1, j);
+      double sxx = 0, syy = 0;
+      for (int t = 0; t < 4; ++t) {
+        sxx += 0.25 * s.A()[zs + gw::TRI_SXX(t)];
+        syy += 0.25 * s.A()[zs + gw::TRI_SYY(t)];
+      }
+      const double want = -rho * g * (H - (j - 0.5));
+      EXPECT_NEAR(syy, want, st.tol * rho * g * H) << st.line << " zone " << j;
+      EXPECT_NEAR(sxx, nu / (1 - nu) * want, st.tol * rho * g * H) << st.line << " zone " << j;
+    }
+    const double settle = rho * g * H * H / (2 * M);
+    for (int i = 1; i <= 2; ++i)
+      EXPECT_NEAR(-s.A()[testgrid::Rec(i, ny + 1) + gw::YDISP], settle, st.tol * settle) << st.line;
+  }
+}
+
+}  // namespace
