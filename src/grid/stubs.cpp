@@ -3,8 +3,6 @@
 #include "grid/group.h"
 
 void INITCMD(Real*, int32_t*) {}
-void MODEL(Real*, int32_t*) {}
-void PROP(Real*, int32_t*) {}
 void WATERCMD(Real*, int32_t*) {}
 void GENCMD(Real*, int32_t*) {}
 void GROUPCMD(Real*, int32_t*) {}

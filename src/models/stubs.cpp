@@ -6,7 +6,6 @@
 #include "models/modelif.h"
 #include "models/propdict.h"
 
-void BuildModelCatalogue(Real*, int32_t*) {}
 void DLLFREE(Real*, int32_t*) {}
 
 // Built-in models whose routines come later run the elastic routine meanwhile.

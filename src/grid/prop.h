@@ -1,0 +1,14 @@
+// Zone properties: the position cache of PROPERTY and the read-back of a property.
+#pragma once
+#include <cstdint>
+
+#include "frame/build.h"
+
+// Position of the property named by token k in zone model `model`, through the cache of
+// 3-entry records (link, model, position) headed by `head`; a new answer other than 0 is
+// put at the head. When no record can be made the error stays raised and the position is
+// still returned.
+void PROPIDX(Real* A, int32_t* IA, int32_t& head, int32_t model, int k, int32_t& pos);
+// Property n of zone (i,j): 0 for a null zone, else word n-1 of its block (or the
+// plug-in instance's property n).
+double ZPROPVAL(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t n);

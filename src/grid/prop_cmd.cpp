@@ -1,0 +1,310 @@
+// PROPERTY: values of zone properties over a range, with linear variation ("var") and
+// Gaussian random deviation ("rdev").
+#include <algorithm>
+#include <string>
+
+#include "flow/fluidnames.h"
+#include "frame/alloc.h"
+#include "frame/commands.h"
+#include "frame/console.h"
+#include "frame/errors.h"
+#include "frame/fieldfmt.h"
+#include "frame/geometry.h"
+#include "frame/keywords.h"
+#include "frame/pager.h"
+#include "frame/text.h"
+#include "frame/tokens.h"
+#include "grid/gridrec.h"
+#include "grid/prop.h"
+#include "grid/random.h"
+#include "grid/range.h"
+#include "listing/rangebox.h"
+#include "models/modelif.h"
+#include "models/plugin.h"
+#include "models/propdict.h"
+#include "state/gpb.h"
+
+namespace {
+
+enum class Family { kDensity, kPermeability, kMech, kFluid, kThermal };
+
+constexpr int32_t kFluidModels = 2;
+constexpr int32_t kThermalModels = 5;
+
+// Position of a named property in a fluid model (0 when it has none).
+int32_t FluidPos(Real* A, int32_t* IA, int32_t model, const char* name) {
+  int32_t m = model, k = 0, result = 0, flag = 0;
+  std::string field = txt::Pad(name, 12);
+  GWNAMES(A, IA, 6, m, k, result, field, flag);
+  tok.badtok = 0;
+  return flag == 0 ? result : 0;
+}
+
+// Frees the position cache; an error already pending keeps its code.
+void FreeCache(Real* A, int32_t* IA, int32_t& head) {
+  const int32_t flag = errs.ierflg, code = errs.iercod;
+  errs.ierflg = 0;
+  FREELIST(A, IA, head, 3, 0);
+  if (flag != 0) {
+    errs.ierflg = flag;
+    errs.iercod = code;
+  }
+}
+
+struct NameGroup {
+  Family fam = Family::kMech;
+  std::string name = std::string(12, ' ');
+  bool porosity = false;     // fluid "porosity": clears por_table
+  bool permeability = false; // "k11", "k22", "k12": clear per_table
+};
+
+// The family and full name of the property of token k. False with the error raised.
+bool ResolveProperty(Real* A, int32_t* IA, int k, NameGroup& g) {
+  int n = 0;
+  KWMATCH("density permeability %", k, n);
+  if (tok.badtok == 0) {
+    if (n == 2 && !cfg.igwflo) {
+      RAISE(78);
+      return false;
+    }
+    g.fam = n == 1 ? Family::kDensity : Family::kPermeability;
+    g.name = txt::Pad(n == 1 ? "density" : "permeability", 12);
+    return true;
+  }
+  int32_t model = 0, kk = k, result = 0, flag = 0;
+  PROPDICT(A, IA, 3, model, kk, result, g.name, flag);
+  if (tok.badtok == 0) {
+    g.fam = Family::kMech;
+    return true;
+  }
+  GWNAMES(A, IA, 3, model, kk, result, g.name, flag);
+  if (tok.badtok == 0) {
+    if (!cfg.igwflo) {
+      RAISE(78);
+      return false;
+    }
+    g.fam = Family::kFluid;
+    const std::string t = txt::TrimRight(g.name);
+    g.porosity = t == "porosity";
+    g.permeability = t == "k11" || t == "k22" || t == "k12";
+    return true;
+  }
+  THNAMES(A, IA, 3, model, kk, result, g.name, flag);
+  if (tok.badtok == 0) {
+    if (!cfg.itherm) {
+      RAISE(86);
+      return false;
+    }
+    g.fam = Family::kThermal;
+    return true;
+  }
+  tok.badtok = 0;
+  tok.lstarg = k - 1;
+  RAISE(4);
+  return false;
+}
+
+void PropBody(Real* A, int32_t* IA, int32_t& head) {
+  int32_t i1 = 0, i2 = 0, j1 = 0, j2 = 0, firsttok = 0;
+  RNGPARSE(A, IA, i1, i2, j1, j2, firsttok, 1);
+  if (ERRFLG()) return;
+  const int32_t nx = grd.izones, ny = grd.jzones;
+  const int32_t perTable = FluidPos(A, IA, 2, "per_table");
+  const int32_t porTable = FluidPos(A, IA, 2, "por_table");
+
+  int k = 2;
+  while (k < firsttok) {
+    FreeCache(A, IA, head);
+    if (ERRFLG()) return;
+    if (!TOKEN(k).empty() && ISHELP(k)) {
+      BUSYMSG(A, IA, 2);
+      PrintModelCatalogue(A, IA, 1);
+      BUSYMSG(A, IA, 1);
+      ++k;
+      continue;
+    }
+    int n = 0;
+    KWMATCH("density permeability %", k, n);
+    if (tok.nomore) {
+      tok.nomore = tok.badtok = 0;
+      return;
+    }
+    NameGroup g;
+    if (!ResolveProperty(A, IA, k, g)) return;
+
+    double value = 0.0, dev = 0.0, dx = 0.0, dy = 0.0;
+    if (GETREAL(A, IA, k + 1, value)) {
+      errs.ierflg = 1;
+      return;
+    }
+    int32_t pos = k + 2;
+    RNGRDEV(A, IA, pos, dev);
+    if (ERRFLG()) return;
+    RNGVAR(A, IA, pos, dx, dy);
+    if (ERRFLG()) return;
+
+    i2 = std::min(i2, nx);
+    j2 = std::min(j2, ny);
+    double xmin = 0.0, ymin = 0.0, sx = 0.0, sy = 0.0;
+    if (dx != 0.0 || dy != 0.0) {
+      double xext = 0.0, yext = 0.0;
+      RANGEBOX(A, IA, i1, j1, i2, j2, xext, yext, xmin, ymin, 1);
+      sx = xext != 0.0 ? dx / xext : 0.0;
+      sy = yext != 0.0 ? dy / yext : 0.0;
+    }
+
+    // Positions of the fluid and thermal properties per model, taken once per name.
+    int32_t fluidPos[kFluidModels + 1] = {};
+    int32_t thermPos[kThermalModels + 1] = {};
+    for (int32_t m = 1; m <= kFluidModels; ++m) {
+      int32_t mm = m, kk = k, flag = 0;
+      std::string field(12, ' ');
+      if (g.fam == Family::kPermeability) fluidPos[m] = FluidPos(A, IA, m, "k11");
+      else if (g.fam == Family::kFluid) GWNAMES(A, IA, 2, mm, kk, fluidPos[m], field, flag);
+    }
+    for (int32_t m = 1; m <= kThermalModels && g.fam == Family::kThermal; ++m) {
+      int32_t mm = m, kk = k, flag = 0;
+      std::string field(12, ' ');
+      THNAMES(A, IA, 2, mm, kk, thermPos[m], field, flag);
+    }
+    tok.nomore = tok.badtok = 0;
+
+    int32_t refused = 0;
+    for (int32_t i = 1; i <= nx; ++i)
+      for (int32_t j = 1; j <= ny; ++j) {
+        const int32_t off = GPINDEX(i, j);
+        const int32_t z = off + 1;
+        if (!(IA[z + gw::FLAGS] & gf::SELECTED)) continue;
+        double v = value;
+        if (sx != 0.0 || sy != 0.0) {
+          double xc = 0.0, yc = 0.0;
+          ZONECG(A, IA, off, xc, yc);
+          v = v + (xc - xmin) * sx + (yc - ymin) * sy;
+        }
+        if (dev != 0.0) v = RANDDEV(v, dev, 2);
+        const Real rv = static_cast<Real>(v);
+
+        switch (g.fam) {
+          case Family::kDensity:
+            A[z + gw::DENS] = rv;
+            break;
+          case Family::kPermeability: {
+            const int32_t fm = IA[off + cfg.ofgwmod];
+            const int32_t p = (fm >= 1 && fm <= kFluidModels) ? fluidPos[fm] : 0;
+            if (p <= 0) {
+              ++refused;
+              break;
+            }
+            const int32_t b = IA[off + cfg.ofgwblk];
+            A[b + p - 1] = rv;
+            A[b + p] = rv;
+            A[b + p + 1] = 0;
+            if (perTable > 0) A[b + perTable - 1] = 0;
+            break;
+          }
+          case Family::kMech: {
+            const int32_t m = IA[z + gw::MODEL];
+            if (m == gm::NULLMODEL) {
+              ++refused;
+              break;
+            }
+            int32_t p = 0;
+            PROPIDX(A, IA, head, m, k, p);
+            if (ERRFLG()) return;  // no room for the cache record
+            if (p <= 0) {
+              ++refused;
+              break;
+            }
+            const int32_t b = IA[z + gw::PROPS];
+            if (ISDLLMOD(m)) SetDllModelProperty(IA[b], p, v);
+            else A[b + p - 1] = rv;
+            break;
+          }
+          case Family::kFluid: {
+            if (g.porosity && !(v > 0.0)) {
+              RAISE(79);
+              return;
+            }
+            const int32_t fm = IA[off + cfg.ofgwmod];
+            if (fm == gm::NULLMODEL) {
+              ++refused;
+              break;
+            }
+            const int32_t p = (fm >= 1 && fm <= kFluidModels) ? fluidPos[fm] : 0;
+            if (p <= 0) {
+              ++refused;
+              break;
+            }
+            const int32_t b = IA[off + cfg.ofgwblk];
+            A[b + p - 1] = rv;
+            if (g.porosity && porTable > 0) A[b + porTable - 1] = 0;
+            if (g.permeability && perTable > 0) A[b + perTable - 1] = 0;
+            break;
+          }
+          case Family::kThermal: {
+            const int32_t tm = IA[off + cfg.ofthmod];
+            if (tm == gm::NULLMODEL) {
+              ++refused;
+              break;
+            }
+            const int32_t p = (tm >= 1 && tm <= kThermalModels) ? thermPos[tm] : 0;
+            if (p <= 0) {
+              ++refused;
+              break;
+            }
+            A[IA[off + cfg.ofthblk] + p - 1] = rv;
+            break;
+          }
+        }
+      }
+
+    if (refused > 0) {
+      PAGEBLNK();
+      PAGELINE(" Warning ! " + g.name + " not accepted by " + ff::I(refused, 5) + " zone(s)");
+      PAGELINE(std::string(11, ' ') + "that contain inappropriate or null models");
+      PAGEBLNK();
+    }
+    k = pos;
+  }
+}
+
+}  // namespace
+
+void PROPIDX(Real* A, int32_t* IA, int32_t& head, int32_t model, int k, int32_t& pos) {
+  for (int32_t r = head; r != 0; r = IA[r]) {
+    if (IA[r + 1] == model) {
+      pos = IA[r + 2];
+      return;
+    }
+  }
+  int32_t m = model, kk = k, result = 0, flag = 0;
+  std::string name(12, ' ');
+  PROPDICT(A, IA, 2, m, kk, result, name, flag);
+  pos = result;
+  if (result == 0) return;
+  int32_t r = 0;
+  GETMEM(A, IA, 3, r);
+  if (ERRFLG()) return;
+  IA[r] = head;
+  IA[r + 1] = model;
+  IA[r + 2] = result;
+  head = r;
+}
+
+double ZPROPVAL(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t n) {
+  const int32_t z = GPINDEX(i, j) + 1;
+  const int32_t m = IA[z + gw::MODEL];
+  if (m == gm::NULLMODEL) return 0.0;
+  const int32_t b = IA[z + gw::PROPS];
+  if (ISDLLMOD(m)) return GetDllModelProperty(IA[b], n);
+  return A[b + n - 1];
+}
+
+// PROPERTY name value [rdev d] [var dx dy] [name value ...] [range]
+void PROP(Real* A, int32_t* IA) {
+  BUSYMSG(A, IA, 1);
+  int32_t head = 0;
+  PropBody(A, IA, head);
+  BUSYMSG(A, IA, 2);
+  FreeCache(A, IA, head);
+}

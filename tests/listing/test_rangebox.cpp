@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "grid/grid_fixture.h"
+#include "listing/rangebox.h"
+
+namespace {
+
+class RangeBox : public GridTest {};
+
+TEST_F(RangeBox, SelectedNonNullZonesAndNonNullPoints) {
+  Build(3, 2, {{3, 1}, {3, 2}});
+  for (int j = 1; j <= 3; ++j)
+    for (int i = 1; i <= 4; ++i) Flags(i, j) |= gf::SELECTED;
+  A()[GPINDEX(3, 2) + 1 + gw::XLS] = 0.25;  // current position counts for zones
+  double xe = 0, ye = 0, x0 = 0, y0 = 0;
+  RANGEBOX(A(), IA(), 1, 1, 3, 2, xe, ye, x0, y0, 1);
+  EXPECT_DOUBLE_EQ(xe, 2.25);  // zones of columns 1 and 2; corner (3,2) moved to x 2.25
+  EXPECT_DOUBLE_EQ(ye, 2.0);
+  EXPECT_DOUBLE_EQ(x0, 0.0);
+  Flags(1, 1) &= ~gf::SELECTED;
+  Flags(1, 2) &= ~gf::SELECTED;
+  RANGEBOX(A(), IA(), 1, 1, 3, 2, xe, ye, x0, y0, 1);
+  EXPECT_DOUBLE_EQ(x0, 1.0);
+  EXPECT_DOUBLE_EQ(xe, 1.25);
+  // Grid points: base positions of the non-null ones (column 4 is null).
+  RANGEBOX(A(), IA(), 2, 1, 4, 3, xe, ye, x0, y0, 0);
+  EXPECT_DOUBLE_EQ(x0, 1.0);
+  EXPECT_DOUBLE_EQ(xe, 1.0);
+  EXPECT_DOUBLE_EQ(ye, 2.0);
+  // Nothing in the box.
+  RANGEBOX(A(), IA(), 3, 1, 3, 2, xe, ye, x0, y0, 1);
+  EXPECT_EQ(xe, 0.0);
+  EXPECT_EQ(x0, 0.0);
+}
+
+}  // namespace
