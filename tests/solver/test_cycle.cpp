@@ -396,9 +396,9 @@ TEST(GravityColumn, SolvedToClosedForm) {
   const int ny = 10;
   const double K = 1e8, G = 3e7, rho = 2000, g = 10, H = ny;
   const double M = K + 4.0 * G / 3.0, nu = (3 * K - 2 * G) / (2 * (3 * K + G));
-  s.Run("grid 1 10");
-  ASSERT_TRUE(testgrid::MakeElastic(s.A(), s.IA(), G, K, rho));
-  s.Run({"fix x i=1", "fix x i=2", "fix y j=1", "set grav 10"});
+  s.Run({"grid 1 10", "model elastic", "prop bulk 1e8 shear 3e7 dens 2000", "fix x i=1",
+         "fix x i=2", "fix y j=1", "set grav 10"});
+  ASSERT_EQ(errs.ierlst, 0);
   struct Stage {
     const char* line;
     double tol;  // relative to the largest stress and to the settlement
