@@ -13,6 +13,7 @@
 #include "frame/program.h"
 #include "frame/session.h"
 #include "frame/text.h"
+#include "grid/table.h"
 #include "frame/tokens.h"
 #include "platform/terminal.h"
 #include "solver/cycle.h"
@@ -423,6 +424,57 @@ TEST(GravityColumn, SolvedToClosedForm) {
     for (int i = 1; i <= 2; ++i)
       EXPECT_NEAR(-s.A()[testgrid::Rec(i, ny + 1) + gw::YDISP], settle, st.tol * settle) << st.line;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The set-up's own checks: an axisymmetric grid point left of the axis, the out-of-plane
+// stress warning (only before the first step), a water table that does not exist.
+TEST(StepSetup, ChecksAndWarnings) {
+  MuraSession s(100000);
+  prg.ibeep = 0;
+  s.Run({"config axi", "grid 2 2", "model elastic i=2", "prop bulk 1e8 shear 3e7 dens 2000"});
+  // Grid point (1,1) belongs to the null zone (1,1) only, so the masses leave it alone.
+  Real* A = s.A();
+  A[testgrid::Rec(1, 1) + gw::X] = static_cast<Real>(-5e-13);
+  s.Run("step 1");
+  EXPECT_EQ(errs.ierlst, 0);
+  A[testgrid::Rec(1, 1) + gw::X] = static_cast<Real>(-1e-11);
+  std::string out = s.Run("step 1");
+  EXPECT_EQ(errs.ierlst, 84);
+  EXPECT_NE(out.find(" *** x must be positive for axisymmetric problem:   1,   1"), std::string::npos)
+      << out;
+  EXPECT_EQ(ncycle, 1);
+
+  s.Run({"new", "grid 2 1", "model mohr", "prop bulk 1e8 shear 3e7 dens 2000"});
+  for (int i = 1; i <= 2; ++i) {
+    A[testgrid::Rec(i, 1) + gw::TRI_SXX(0)] = static_cast<Real>(-1e5);
+    A[testgrid::Rec(i, 1) + gw::TRI_SYY(0)] = static_cast<Real>(-1e5);
+  }
+  const std::string warning = " *** Warning! Out-of-plane stress (szz) is zero\n\n";
+  out = s.Run("step 1");
+  EXPECT_EQ(errs.ierlst, 0);
+  const size_t at = out.find(warning);
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.find(warning, at + 1), std::string::npos) << out;  // once per set-up
+  out = s.Run("step 1");
+  EXPECT_EQ(out.find("Out-of-plane"), std::string::npos) << out;
+
+  wat.iwtab = 3;
+  out = s.Run("step 1");
+  EXPECT_EQ(errs.ierlst, 25);
+  EXPECT_EQ(ncycle, 2);
+  s.Run("table 3 10 0 0 0");
+  errs.ierlst = 0;
+  s.Run("step 1");
+  EXPECT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(ncycle, 3);
+  double x = -1;
+  int fail = 0;
+  TABPOINT(A, s.IA(), 1, 3, 1, x, fail);  // sorted by x
+  EXPECT_EQ(x, 0);
 }
 
 }  // namespace
