@@ -1,5 +1,6 @@
 // Mechanical stepping speed: an elastic grid under gravity (fixed base, rollers at the
-// sides) stepped by the zone loop and the grid-point loop, as the cycle runs them.
+// sides) stepped by the zone loop and the grid-point loop alone, then by the whole
+// calculation cycle (STEP n without the progress table).
 // Usage: mura_bench_mech_{dp,sp} [nx ny steps]; prints zone-steps per second.
 #include <chrono>
 #include <cstdio>
@@ -7,6 +8,9 @@
 
 #include "frame/commands.h"
 #include "frame/mainarray.h"
+#include "frame/program.h"
+#include "solver/cycle.h"
+#include "state/gpb.h"
 #include "solver/testgrid.h"
 
 int main(int argc, char** argv) {
@@ -58,5 +62,14 @@ int main(int argc, char** argv) {
               kPrecisionWord, nx, ny, steps, tz + tg, tz, tg);
   std::printf("%s: %.2f million zone-steps per second (ratio %.3e)\n", kPrecisionWord,
               zs / (tz + tg) / 1e6, double(ratmax));
+
+  prg.imsgon = 0;
+  prg.isolve = 0;
+  scmd.nsteps = steps;
+  const auto c0 = Clock::now();
+  CYCLOOP(A, IA);
+  const double tc = std::chrono::duration<double>(Clock::now() - c0).count();
+  std::printf("%s: cycle %d steps: %.3f s, %.2f million zone-steps per second (ratio %.3e)\n",
+              kPrecisionWord, steps, tc, zs / tc / 1e6, double(ratmax));
   return 0;
 }

@@ -24,3 +24,27 @@ void ZMODULI(Real* A, int32_t* IA, int32_t zs, int32_t fluid);
 inline double zrho = 0;   // density of the zone last given to ZMODULI
 inline double zimpp = 0;  // its p-wave impedance
 inline double zimps = 0;  // its s-wave impedance
+
+// Applied list examined by APPHASFF (the head of one of the four applied lists).
+inline int32_t iapcur = 0;
+// Removes from the applied lists the grid points that are no longer on a boundary.
+void APPPRUNE(Real* A, int32_t* IA);
+// 1 when the applied list in iapcur holds a free-field item of the side (1 left, 2 right).
+int APPHASFF(Real* A, int32_t* IA, int side);
+
+// Infinite elastic boundary: set-up before stepping, and the velocities of its grid points
+// once per mechanical sub-step (nothing without a boundary).
+void IEBPREP(Real* A, int32_t* IA);
+void IEBVEL(Real* A, int32_t* IA);
+
+// Dynamic boundaries and the dynamic time step. FFZINIT initialises the models of the
+// free-field zones, FFSETUP the column masses and stiffnesses, FFDAMP the column damping;
+// DYNTSTEP sets dyndt (errors 112, 159 ...). FFSTEP steps the free field once per
+// mechanical sub-step; FFGWFLOW and FFGWPP are its part of a flow sub-step.
+void FFZINIT(Real* A, int32_t* IA);
+void FFSETUP(Real* A, int32_t* IA);
+void FFDAMP(Real* A, int32_t* IA);
+void DYNTSTEP(Real* A, int32_t* IA);
+void FFSTEP(Real* A, int32_t* IA);
+void FFGWFLOW(Real* A, int32_t* IA);
+void FFGWPP(Real* A, int32_t* IA);

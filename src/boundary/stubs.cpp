@@ -56,3 +56,18 @@ void ZMODULI(Real* A, int32_t* IA, int32_t zs, int32_t fluid) {
 }
 // No applied conditions exist until APPLY is built.
 void PRAPPLY(Real*, int32_t*, int) {}
+
+// No applied condition, infinite elastic boundary or free field can exist until APPLY and
+// IEBOUNDARY are built: each service finds its list empty and returns at once.
+void APPPRUNE(Real*, int32_t*) {}
+int APPHASFF(Real*, int32_t*, int) { return 0; }
+void IEBPREP(Real*, int32_t*) {}
+void IEBVEL(Real*, int32_t*) {}
+void FFZINIT(Real*, int32_t*) {}
+void FFSETUP(Real*, int32_t*) {}
+void FFDAMP(Real*, int32_t*) {}
+// The dynamic time step comes with the dynamic boundaries; until then dyndt is left as it is.
+void DYNTSTEP(Real*, int32_t*) {}
+void FFSTEP(Real*, int32_t*) {}
+void FFGWFLOW(Real*, int32_t*) {}
+void FFGWPP(Real*, int32_t*) {}

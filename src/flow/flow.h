@@ -34,3 +34,44 @@ void THZONEM(Real* A, int32_t* IA, int32_t zs);
 inline double zmeanev = 0;   // mean volumetric strain increment of the current zone
 inline double thexpfl = 0;   // fluid thermal-expansion term of the current zone
 inline double thexpgr = 0;   // grain thermal-expansion term of the current zone
+
+// Results of the flow and thermal steps read by the SOLVE limits and the progress line:
+// flow and thermal ratios, average and largest unbalanced volume ratio (fast flow).
+inline double flowrat = 0;
+inline double thermrat = 0;
+inline double vunbavg = 0;
+inline double vunbmax = 0;
+// Set by the fluid model when it took a porosity or a permeability from its table during
+// a mechanical sub-step (a permeability change asks for a new flow time step).
+inline int32_t igwporc = 0;
+inline int32_t igwperc = 0;
+// The implicit solver's unsaturated-flow warning has been given in this command.
+inline int32_t igwunsw = 0;
+
+// Flow, two-phase and thermal time steps (print flag 1: the step and its warnings are
+// printed); errors 21, 112, 149, 150.
+void GWTSTEP(Real* A, int32_t* IA, int print);
+void TPTSTEP(Real* A, int32_t* IA, int print);
+void THTSTEP(Real* A, int32_t* IA);
+// Two-phase set-up before stepping; zone pore pressures from the two phases.
+void TPFINIT(Real* A, int32_t* IA);
+void ZPP2PH(Real* A, int32_t* IA);
+
+// One groundwater flow update: fluid moduli rescaled (funsat), zone part, grid-point part.
+void GWMSCALE(Real* A, int32_t* IA);
+void GWZSTEP(Real* A, int32_t* IA);
+void GWGSTEP(Real* A, int32_t* IA);
+// Pore pressures from the mechanical volume change; implicit-weighted fast-flow flows.
+void GWMECH(Real* A, int32_t* IA);
+void GWWEIGHT(Real* A, int32_t* IA);
+// The same parts of two-phase flow.
+void TPZSTEP(Real* A, int32_t* IA);
+void TPGSTEP(Real* A, int32_t* IA);
+void TPMECH(Real* A, int32_t* IA);
+// Heat: thermal strains before the zone loop, temperature changes cleared after it, one
+// thermal sub-step.
+void THSTRAIN(Real* A, int32_t* IA);
+void THDTCLR(Real* A, int32_t* IA);
+void THSTEP(Real* A, int32_t* IA);
+// Particle tracks (mode 2 from a flow sub-step, 1 after the law of motion).
+void TRKSTEP(Real* A, int32_t* IA, int mode);

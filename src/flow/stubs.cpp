@@ -21,3 +21,22 @@ void THZONEM(Real*, int32_t*, int32_t) {
 
 // No particle tracks exist until TRACK is built.
 void TRKLIST(Real*, int32_t*) {}
+// Flow, two-phase flow, heat and particle tracking are not built yet: with no fluid or
+// thermal model and no track to carry, each step or time step finds nothing to do.
+void GWTSTEP(Real*, int32_t*, int) {}
+void TPTSTEP(Real*, int32_t*, int) {}
+void THTSTEP(Real*, int32_t*) {}
+void TPFINIT(Real*, int32_t*) {}
+void ZPP2PH(Real*, int32_t*) {}
+void GWMSCALE(Real*, int32_t*) {}
+void GWZSTEP(Real*, int32_t*) {}
+void GWGSTEP(Real*, int32_t*) {}
+void GWMECH(Real*, int32_t*) {}
+void GWWEIGHT(Real*, int32_t*) {}
+void TPZSTEP(Real*, int32_t*) {}
+void TPGSTEP(Real*, int32_t*) {}
+void TPMECH(Real*, int32_t*) {}
+void THSTRAIN(Real*, int32_t*) {}
+void THDTCLR(Real*, int32_t*) {}
+void THSTEP(Real*, int32_t*) {}
+void TRKSTEP(Real*, int32_t*, int) {}

@@ -13,6 +13,7 @@ struct PlotCommandState {
   int32_t iplrep = 0;                 // replaying the last PLOT while stepping
   int32_t iplend = 0;
   int32_t iplmreq = 0;                // a plot item disturbed the grid-point masses
+  int32_t isvdat = 0;                 // legends show the date of a restored save file
 };
 
 inline PlotCommandState plst;

@@ -69,6 +69,8 @@ struct SolveCommand {
   int32_t nupdat = 0;      // recomputation interval of this command (0 = use nupdef)
   int32_t ifos = 0;        // the command is SOLVE fos
   int32_t iclock0[4] = {}; // time at which the current SOLVE started
+  int32_t iclkhr = 0;      // hour of day at the last clock test
+  int32_t nclkday = 0;     // midnights passed since the SOLVE started
   double ratsum = 0;       // sum of ratmax over the steps of SOLVE
 };
 

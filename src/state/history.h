@@ -3,13 +3,24 @@
 #pragma once
 #include <cstdint>
 
+#include "frame/build.h"
+
 struct HistoryState {
   int32_t nhist = 0;    // number of histories
   int32_t hnstep = 10;  // sampling interval in steps
   int32_t ihsnum = 0;   // head of the history-number links
   int32_t ihspnt = 0;   // head of the history records
+  int32_t ihison = 0;   // histories are being recorded
+  int32_t ihsblk = 0;   // first record of the current sample block of the scratch file
+  int32_t ihsnxt = 0;   // next free record of the scratch file
 };
 
 inline HistoryState hst;
 
 inline void HistoryDefaults() { hst = HistoryState{}; }
+
+// Samples every history once; on the command's first sample (count 0) it opens a new
+// sample block. Adds 1 to the count.
+void HISSAMP(Real* A, int32_t* IA, int32_t& count);
+// Writes one real as record rec of the history scratch file (error 41 below 1).
+void HISWREC(Real* A, int32_t* IA, double value, int32_t rec);

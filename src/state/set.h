@@ -2,6 +2,7 @@
 // group per kind of setting.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "frame/build.h"
@@ -49,3 +50,7 @@ SetStep SetOnOff(Real* A, int32_t* IA, int& k, int32_t& flag);
 // The argument at k+1 stored into a setting; k moves onto it.
 SetStep SetRealInto(Real* A, int32_t* IA, int& k, Real& target);
 SetStep SetIntInto(Real* A, int32_t* IA, int& k, int32_t& target);
+
+// The value source of SET display: mode 3 gives the on flag and the 30-character title,
+// mode 2 the on flag and the current value.
+void DISPOPT(Real* A, int32_t* IA, int mode, int32_t& on, double& value, std::string& title);

@@ -5,6 +5,12 @@ void HISCMD(Real*, int32_t*) {}
 // No histories exist until HISTORY is built.
 void HISLIST(Real*, int32_t*) {}
 
+#include "state/history.h"
+
+// No history can be defined until HISTORY is built: nothing is recorded.
+void HISSAMP(Real*, int32_t*, int32_t&) {}
+void HISWREC(Real*, int32_t*, double, int32_t) {}
+
 #include "frame/errors.h"
 #include "state/set.h"
 
@@ -13,4 +19,11 @@ void HISLIST(Real*, int32_t*) {}
 SetStep SetDeviceKeyword(Real*, int32_t*, std::string_view, int&) {
   RAISE(90);
   return SetStep::kFail;
+}
+
+// SET display is not built: the display value is off.
+void DISPOPT(Real*, int32_t*, int, int32_t& on, double& value, std::string& title) {
+  on = 0;
+  value = 0;
+  title.assign(30, ' ');
 }

@@ -24,3 +24,14 @@ int32_t SNGRID(Real* A, int32_t* IA, int32_t i, int32_t j);
 // Mean force measure of the structural nodes, set by the structural step (0 without
 // structures); the force ratio takes it as its reference when it is larger.
 inline double selmean = 0;
+
+// Structural set-up before stepping (error 214) and initialisation after it and after
+// every rebuild of the grid-point masses (error 38).
+void SELSETUP(Real* A, int32_t* IA);
+void SELINIT(Real* A, int32_t* IA);
+// One mechanical step of every structural element; updates unbmax, ratmax and selmean.
+void SELSTEP(Real* A, int32_t* IA);
+// Temperatures of the structural nodes after the zone loop; their changes cleared after
+// the structural step (CONFIG thermal).
+void SNTEMP(Real* A, int32_t* IA);
+void SNTZERO(Real* A, int32_t* IA);

@@ -66,7 +66,10 @@ void TERRMSG(Real*, int32_t*) {
 }
 
 void TCMDERR(Real*, int32_t*) {}
-void TCALLRUN(Real*, int32_t*, int) {}
+// No function can be registered yet: only the test hook sees the points.
+void TCALLRUN(Real* A, int32_t* IA, int point) {
+  if (tcallhook != nullptr) tcallhook(A, IA, point);
+}
 void TFRIEND(Real*, int32_t*) {}
 
 // PRINT of TALO items: the listing keywords are accepted; no symbol exists to list.

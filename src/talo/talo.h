@@ -35,5 +35,10 @@ void TSTRSUBS(Real* A, int32_t* IA, int first, int last, int mode);
 void TERROR(int msg, int col);
 void TERRMSG(Real* A, int32_t* IA);
 void TCMDERR(Real* A, int32_t* IA);
+// Runs the functions registered at TALOCALL point 0-20; a failing function leaves its
+// code with ierflg set for the caller to test.
 void TCALLRUN(Real* A, int32_t* IA, int point);
+// Test hook of the stand-in: when set, TCALLRUN hands it every point it is asked to run.
+using TalocallHook = void (*)(Real* A, int32_t* IA, int point);
+inline TalocallHook tcallhook = nullptr;
 void TFRIEND(Real* A, int32_t* IA);

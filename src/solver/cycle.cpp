@@ -1,0 +1,311 @@
+// The calculation cycle: the steps of one STEP, CYCLE or SOLVE command in their fixed
+// order, the periodic recomputation and the synchronised time steps.
+#include <algorithm>
+#include <iterator>
+
+#include "boundary/boundary.h"
+#include "bridge/bridge.h"
+#include "flow/flow.h"
+#include "frame/alloc.h"
+#include "frame/console.h"
+#include "frame/errors.h"
+#include "frame/pager.h"
+#include "frame/program.h"
+#include "frame/tokens.h"
+#include "graphics/graphics.h"
+#include "grid/gridrec.h"
+#include "interface/interface.h"
+#include "models/modelif.h"
+#include "plot/plot.h"
+#include "solver/cycle.h"
+#include "solver/mechsolve.h"
+#include "solver/mechstate.h"
+#include "state/gpb.h"
+#include "state/history.h"
+#include "structure/structure.h"
+#include "talo/talo.h"
+
+namespace {
+
+// State of one command's run.
+struct RunState {
+  int32_t counter = 1;       // the command's own step counter
+  int32_t ngwKept = 1;       // ngw at entry, restored at the end
+  double flowKept = 0;       // flow time step at entry (automatic creep step)
+  bool creep = false;        // crdt was non-zero at entry
+  bool structures = false;   // structures existed at entry
+  int32_t samples = 0;       // history samples taken by the command
+  int32_t alt = 0;           // fast-flow alternation flag of the SOLVE limits
+  bool recompute = false;    // masses and time steps are recomputed every `interval` steps
+  int32_t interval = 10;
+};
+
+// The flow sub-steps of one step.
+void FlowSubSteps(Real* A, int32_t* IA) {
+  if (cfg.igwflo != 0 && cfg.iflowon != 0) {
+    for (int32_t n = 0; n < sc.ngw; ++n) {
+      if (ifunsat != 0) {
+        for (sc.ifunix = 1; sc.ifunix <= fset.nfunst; ++sc.ifunix) {
+          if (sc.ifunix <= 2) GWMSCALE(A, IA);
+          TCALLRUN(A, IA, 1);
+          GWZSTEP(A, IA);
+          TCALLRUN(A, IA, 2);
+          GWGSTEP(A, IA);
+        }
+        sc.ifunix = 0;
+      } else {
+        TCALLRUN(A, IA, 1);
+        GWZSTEP(A, IA);
+        TCALLRUN(A, IA, 2);
+        GWGSTEP(A, IA);
+      }
+      TCALLRUN(A, IA, 3);
+      TRKSTEP(A, IA, 2);
+      if (cfg.idynon != 0) {
+        FFGWFLOW(A, IA);
+        FFGWPP(A, IA);
+      }
+    }
+  } else if (cfg.itpflo != 0 && cfg.iflowon != 0) {
+    for (int32_t n = 0; n < sc.ngw; ++n) {
+      TCALLRUN(A, IA, 1);
+      TPZSTEP(A, IA);
+      TCALLRUN(A, IA, 2);
+      TPGSTEP(A, IA);
+      TCALLRUN(A, IA, 3);
+    }
+  }
+}
+
+// One mechanical sub-step: zones, contact, structures, boundaries, law of motion.
+void MechSubStep(Real* A, int32_t* IA, const RunState& run) {
+  const bool therm = cfg.itherm != 0;
+  if (therm) {
+    TCALLRUN(A, IA, 4);
+    THSTRAIN(A, IA);
+    TCALLRUN(A, IA, 5);
+    mcmode = 2;
+  }
+  if (cfg.igwflo != 0) {
+    igwporc = 0;
+    igwperc = 0;
+  }
+  TCALLRUN(A, IA, 6);
+  ZONELOOP(A, IA);
+  if (therm) {
+    if (run.structures) SNTEMP(A, IA);
+    THDTCLR(A, IA);
+  }
+  TCALLRUN(A, IA, 7);
+  if (cfg.igwflo != 0) {
+    TCALLRUN(A, IA, 8);
+    GWMECH(A, IA);
+    if (igwperc != 0) GWTSTEP(A, IA, 0);
+    if (ifastfl != 0 && cfg.iflowon != 0 && fset.lambda > 0) GWWEIGHT(A, IA);
+    TCALLRUN(A, IA, 9);
+  } else if (cfg.itpflo != 0) {
+    TCALLRUN(A, IA, 8);
+    TPMECH(A, IA);
+    TCALLRUN(A, IA, 9);
+  }
+
+  unbmax = 0;
+  ratmax = 0;
+  imasreq = 0;
+  TCALLRUN(A, IA, 10);
+  INTMECH(A, IA);
+  TCALLRUN(A, IA, 11);
+  if (imasreq != 0) {
+    GPMASS(A, IA);
+    if (run.structures) SELINIT(A, IA);
+    if (cfg.idynam != 0) DYNTSTEP(A, IA);
+  }
+  if (run.structures) {
+    TCALLRUN(A, IA, 12);
+    SELSTEP(A, IA);
+    if (therm) SNTZERO(A, IA);
+    TCALLRUN(A, IA, 13);
+  }
+  if (cfg.idynon != 0) FFSTEP(A, IA);
+  IEBVEL(A, IA);
+  TCALLRUN(A, IA, 14);
+  GPLOOP(A, IA);
+  TCALLRUN(A, IA, 15);
+  ATTFORCE(A, IA);
+  TRKSTEP(A, IA, 1);
+  sc.nmechdn += 1;
+  sc.crtime = static_cast<Real>(sc.crtime + sc.crdt);
+}
+
+// Mechanical sub-steps of one step, with the automatic flow/mechanical ratio.
+void MechSubSteps(Real* A, int32_t* IA, const RunState& run) {
+  APPEVAL(A, IA, 1, 1);
+  for (int32_t n = 0; n < sc.nmech; ++n) {
+    MechSubStep(A, IA, run);
+    if (sc.iautor == 0) continue;
+    const bool converged = ifastfl != 0
+                               ? (vunbmax < sc.munblim && vunbavg < sc.aunblim)
+                               : (unbmax < sc.forclim || ratmax < sc.sratlim);
+    if (!converged) {
+      sc.ngw = 1;
+      continue;
+    }
+    sc.ngw = sc.nmechdn > 2 ? 1 : std::min(2 * sc.ngw, ifastfl != 0 ? 16 : 256);
+    break;
+  }
+}
+
+// Replays the last PLOT command while stepping (movie frames by steps).
+void Replot(Real* A, int32_t* IA) {
+  tok.toktxt = prg.pltsav.empty() ? std::string(2000, ' ') : prg.pltsav;
+  std::copy(std::begin(prg.itksav), std::end(prg.itksav), std::begin(tok.itokst));
+  tok.ntoken = prg.pltntok;
+  plst.iplend = 1;
+  plst.iplrep = 1;
+  const int32_t device = gdev.ipldev;
+  gdev.ipldev = 1;
+  PLOTCMD(A, IA);
+  if (plst.iplmreq != 0) {
+    GPMASS(A, IA);
+    plst.iplmreq = 0;
+  }
+  plst.iplrep = 0;
+  gdev.ipldev = device;
+  if (device == 6) PLOTCMD(A, IA);
+  plst.iplend = 0;
+  // Plot items use the force sums as scratch.
+  for (int32_t j = 1; j <= grd.jgpts; ++j) {
+    for (int32_t i = 1; i <= grd.igpts; ++i) {
+      const int32_t s = GPINDEX(i, j) + 1;
+      A[s + gw::XFORCE] = 0;
+      A[s + gw::YFORCE] = 0;
+    }
+  }
+}
+
+// ESC pressed: the run stops; a CALL file being read is paused.
+bool Escaped(const RunState& run) {
+  if (scmd.ifos != 0 || sc.ielast == 1) return false;
+  if (ESCPOLL(1) == 0) return false;
+  PAGELINE("    Calculation stopped from keyboard");
+  if (prg.ikbinp == 0) {
+    PAGELINE(" Processing has been paused");
+    PAGELINE(" type CONTINUE to resume");
+    prg.ipause = 1;
+    prg.ikbinp = 1;
+  }
+  scmd.nstleft = scmd.nsteps - run.counter;
+  return true;
+}
+
+// One step; false when the run stops after it.
+bool Step(Real* A, int32_t* IA, RunState& run) {
+  ncycle += 1;
+  if (cfg.idynon != 0) sc.dytime = static_cast<Real>(sc.dytime + sc.dyndt);
+  TCALLRUN(A, IA, 0);
+  FlowSubSteps(A, IA);
+  sc.nmechdn = 0;
+  if (imechon != 0) MechSubSteps(A, IA, run);
+  if (cfg.itherm != 0 && cfg.ithermon != 0) {
+    for (int32_t n = 0; n < sc.ntherm; ++n) {
+      TCALLRUN(A, IA, 16);
+      THSTEP(A, IA);
+      TCALLRUN(A, IA, 17);
+    }
+  }
+  TCALLRUN(A, IA, 19);
+  if (run.recompute && ncycle % run.interval == 0 && CYCRECAL(A, IA) != 0) return false;
+  if (ncycle % std::max(prg.ncwrite, 1) == 0) {
+    if (FOSPROG(A, IA) != 0) return false;
+    if (prg.imsgon != 0) PROGLINE(A, IA, run.creep);
+  }
+  if (sc.iautdt != 0 && run.creep) AUTODT(A, IA, run.flowKept);
+  if (hst.ihison != 0 && ncycle % std::max(hst.hnstep, 1) == 0) HISSAMP(A, IA, run.samples);
+  if (plst.movieBySteps != 0 && ncycle % std::max(plst.movieStepInterval, 1) == 0 &&
+      plst.movieOn != 0)
+    Replot(A, IA);
+  if (Escaped(run)) return false;
+  if (prg.isolve != 0 && SOLVELIM(A, IA, run.counter, run.alt) != 0) return false;
+  TCALLRUN(A, IA, 18);
+  return !ERRFLG();
+}
+
+}  // namespace
+
+void SYNCDT(double& thermal, double& mechanical) {
+  if (sc.ntherm * thermal > sc.nmech * mechanical)
+    thermal = sc.nmech * mechanical / sc.ntherm;
+  else
+    mechanical = sc.ntherm * thermal / sc.nmech;
+}
+
+int CYCRECAL(Real* A, int32_t* IA) {
+  INTRESET(A, IA, 0);
+  if (ERRFLG()) return 1;
+  GPMASS(A, IA);
+  if (ERRFLG()) return 1;
+  if (mp.istpnt != 0) {
+    SELINIT(A, IA);
+    if (ERRFLG()) return 1;
+  }
+  if (cfg.igwflo != 0) {
+    GWTSTEP(A, IA, 0);
+    if (ERRFLG()) return 1;
+  }
+  if (cfg.itpflo != 0) {
+    TPTSTEP(A, IA, 0);
+    if (ERRFLG()) return 1;
+  }
+  if (cfg.itherm != 0) {
+    THTSTEP(A, IA);
+    if (ERRFLG()) return 1;
+  }
+  if (cfg.idynam != 0) {
+    FFSETUP(A, IA);
+    if (ERRFLG()) return 1;
+    DYNTSTEP(A, IA);
+    if (ERRFLG()) return 1;
+    FFDAMP(A, IA);
+    if (ERRFLG()) return 1;
+  }
+  return 0;
+}
+
+void CYCLOOP(Real* A, int32_t* IA) {
+  RunState run;
+  plst.iplmreq = 0;
+  run.recompute = imechon != 0 && (ilarge != 0 || cfg.iflowon != 0);
+  // An interval below 1 (SET update 0) recomputes every step.
+  run.interval = std::max(scmd.nupdat != 0 ? scmd.nupdat : sc.nupdef, 1);
+  if (sc.iautdt != 0) {
+    run.flowKept = sc.flowdt;
+    sc.flowdt = sc.crdt;
+  }
+  scmd.nstleft = 0;
+  plst.isvdat = 0;
+  run.ngwKept = sc.ngw;
+  run.structures = mp.istpnt != 0;
+  run.creep = sc.crdt != 0;
+  mcmode = 2;
+  zms.zw28 = 0.0;
+  SendCyclingState(1);
+  pg.outlin.assign(132, ' ');
+  if (prg.imsgon != 0) PROGHEAD(A, IA, run.creep);
+
+  bool stopped = false;
+  for (run.counter = 1; run.counter <= scmd.nsteps; ++run.counter) {
+    if (!Step(A, IA, run)) {
+      stopped = true;
+      break;
+    }
+  }
+  if (!stopped && prg.isolve != 0) PAGELINE("    Number of steps has reached set limit");
+
+  if (hst.ihison != 0 && run.samples > 0) {
+    HISWREC(A, IA, double(run.samples), hst.ihsblk);
+    hst.ihsblk = hst.ihsnxt;
+  }
+  if (prg.imsgon != 0) PROGEND(A, IA, run.creep);
+  sc.ngw = run.ngwKept;
+  SendCyclingDone();
+}

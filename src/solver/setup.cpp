@@ -1,0 +1,159 @@
+// Set-up before stepping: the model is brought into a state the cycle can rely on.
+#include "boundary/boundary.h"
+#include "flow/flow.h"
+#include "frame/alloc.h"
+#include "frame/errors.h"
+#include "frame/fieldfmt.h"
+#include "frame/geometry.h"
+#include "frame/pager.h"
+#include "grid/gridrec.h"
+#include "grid/table.h"
+#include "interface/interface.h"
+#include "models/modelif.h"
+#include "solver/cycle.h"
+#include "solver/mechsolve.h"
+#include "solver/mechstate.h"
+#include "state/gpb.h"
+#include "structure/structure.h"
+#include "talo/talo.h"
+
+namespace {
+
+inline int32_t F(int32_t p) { return p - 1; }
+
+// Models that warn when a zone has in-plane stresses but no out-of-plane stress.
+bool NeedsSzz(int32_t m) { return m == 3 || m == 5 || m == 6 || m == 10; }
+
+// Mean of one stress word over the active triangles (word w of triangle A; the others
+// follow every third word, szz every word).
+double Mean(Real* A, int32_t* IA, int32_t zs, int w, int stride) {
+  return ZONEAVG(A, IA, zs, w + 1, w + 1 + stride, w + 1 + 2 * stride, w + 1 + 3 * stride);
+}
+
+}  // namespace
+
+void ZONEINIT(Real* A, int32_t* IA) {
+  const int32_t nx = grd.izones, ny = grd.jzones;
+  const bool axi = cfg.iaxsym != 0;
+  const bool gwf = cfg.igwflo != 0;
+  for (int32_t j = 1; j <= ny + 1; ++j) {
+    for (int32_t i = 1; i <= nx + 1; ++i) {
+      const int32_t s = GPINDEX(i, j) + 1;
+      if (axi && !(double(A[s + gw::X]) + A[s + gw::XLS] > -1.0e-12)) {
+        RAISEIJ(84, i, j);
+        return;
+      }
+      if (gwf) A[s + F(cfg.offlow)] = 0;
+      A[s + gw::XFORCE] = 0;
+      A[s + gw::YFORCE] = 0;
+      A[s + gw::FMEAS] = 0;
+    }
+  }
+  mcmode = 1;
+  bool warned = false;
+  for (int32_t j = 1; j <= ny; ++j) {
+    for (int32_t i = 1; i <= nx; ++i) {
+      const int32_t zs = GPINDEX(i, j) + 1;
+      const int32_t m = IA[zs + gw::MODEL];
+      if (m == gm::NULLMODEL) continue;
+      const int32_t flags = IA[zs + gw::FLAGS];
+      zpf.ioffab = (flags & gf::OFFAB) != 0 ? 1 : 0;
+      zpf.ioffcd = (flags & gf::OFFCD) != 0 ? 1 : 0;
+      zms.zs11 = Mean(A, IA, zs, gw::TRI_SXX(0), 3);
+      zms.zs22 = Mean(A, IA, zs, gw::TRI_SYY(0), 3);
+      zms.zs33 = Mean(A, IA, zs, gw::TRI_SZZ(0), 1);
+      zms.zs12 = Mean(A, IA, zs, gw::TRI_SXY(0), 3);
+      if (cfg.effpp != 0) {
+        const double pp = A[zs + gw::PP];
+        zms.zs11 += pp;
+        zms.zs22 += pp;
+        zms.zs33 += pp;
+      }
+      int32_t blk = 0;
+      const ModelRoutine routine = ZMODSEL(A, IA, zs, blk);
+      if (routine != nullptr) routine(A, IA, blk);
+      if (ERRFLG()) {
+        PAGELINE("     Zone (" + ff::I(i, 3) + "," + ff::I(j, 3) + ") ...");
+        return;
+      }
+      if (ncycle == 0 && !warned && NeedsSzz(m) && A[zs + gw::TRI_SZZ(0)] == 0 &&
+          (A[zs + gw::TRI_SXX(0)] != 0 || A[zs + gw::TRI_SYY(0)] != 0)) {
+        PAGELINE(" *** Warning! Out-of-plane stress (szz) is zero ");
+        PAGEBLNK();
+        warned = true;
+      }
+    }
+  }
+}
+
+void STEPSETUP(Real* A, int32_t* IA) {
+  TFRIEND(A, IA);
+  if (ERRFLG()) return;
+  INTRESET(A, IA, 0);
+  if (ERRFLG()) return;
+  for (int32_t r = mp.intpnt; r != 0; r = IA[r + irw::NEXT]) {
+    if (A[r + irw::KS] == 0 && A[r + irw::KN] == 0) {
+      PAGELINE(" *** Warning! normal and shear stiffnesses are zero");
+      PAGELINE(" for interface" + ff::I(IA[r + irw::ID], 3));
+    }
+  }
+  APPPRUNE(A, IA);
+  const int32_t kept = iapcur;
+  iapcur = mp.iappnt;
+  const int left = APPHASFF(A, IA, 1);
+  const int right = APPHASFF(A, IA, 2);
+  iapcur = kept;
+  if (left != right) {
+    RAISE(213);
+    return;
+  }
+  GPMASS(A, IA);
+  if (ERRFLG()) return;
+  if (mp.istpnt != 0) {
+    SELSETUP(A, IA);
+    if (ERRFLG()) return;
+    SELINIT(A, IA);
+    if (ERRFLG()) return;
+  }
+  INTCUT(A, IA);
+  ZONEINIT(A, IA);
+  if (ERRFLG()) return;
+  IEBPREP(A, IA);
+  ATTCHECK(A, IA);
+  if (ERRFLG()) return;
+  if (wat.iwtab != 0) {
+    int32_t header = 0;
+    TABFIND(A, IA, wat.iwtab, header);
+    if (header == 0) {
+      RAISE(25);
+      return;
+    }
+    TABSORT(A, IA, wat.iwtab);
+  }
+  // The time steps of flow and heat: a failure here leaves its error set, and no step is
+  // taken; the routines after it still run.
+  if (cfg.igwflo != 0) GWTSTEP(A, IA, 1);
+  if (cfg.itpflo != 0) {
+    TPFINIT(A, IA);
+    ZPP2PH(A, IA);
+    TPTSTEP(A, IA, 1);
+  }
+  if (cfg.itherm != 0) {
+    THTSTEP(A, IA);
+    if (sc.crdt != 0 && cfg.ithermon != 0 && sc.isynch != 0) {
+      double th = sc.thermdt, mech = sc.crdt;
+      SYNCDT(th, mech);
+      sc.thermdt = static_cast<Real>(th);
+      sc.crdt = static_cast<Real>(mech);
+    }
+  }
+  if (cfg.idynam != 0) {
+    FFZINIT(A, IA);
+    if (ERRFLG()) return;
+    FFSETUP(A, IA);
+    if (ERRFLG()) return;
+    DYNTSTEP(A, IA);
+    if (ERRFLG()) return;
+    FFDAMP(A, IA);
+  }
+}

@@ -1,0 +1,480 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "flow/flow.h"
+#include "frame/commands.h"
+#include "frame/errors.h"
+#include "frame/program.h"
+#include "frame/session.h"
+#include "frame/text.h"
+#include "grid/table.h"
+#include "frame/tokens.h"
+#include "platform/terminal.h"
+#include "solver/cycle.h"
+#include "solver/mechstate.h"
+#include "solver/testgrid.h"
+#include "state/gpb.h"
+#include "state/history.h"
+#include "talo/talo.h"
+
+namespace {
+
+// TALOCALL points run, as the stand-in's hook sees them.
+std::vector<int> g_points;
+void Record(Real*, int32_t*, int point) { g_points.push_back(point); }
+
+std::vector<std::string> Split(const std::string& s) {
+  std::vector<std::string> out;
+  size_t b = 0;
+  while (b < s.size()) {
+    size_t e = s.find(';', b);
+    if (e == std::string::npos) e = s.size();
+    out.push_back(s.substr(b, e - b));
+    b = e + 1;
+  }
+  return out;
+}
+
+std::vector<int> Repeat(std::vector<int> v, int n) {
+  std::vector<int> out;
+  for (int k = 0; k < n; ++k) out.insert(out.end(), v.begin(), v.end());
+  return out;
+}
+
+std::vector<int> Cat(std::initializer_list<std::vector<int>> parts) {
+  std::vector<int> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+class Cycle : public ::testing::Test {
+ protected:
+  MuraSession s{200000};
+  void SetUp() override {
+    g_points.clear();
+    tcallhook = nullptr;
+    prg.ibeep = 0;
+  }
+  void TearDown() override { tcallhook = nullptr; }
+  std::string Run(const std::string& lines) { return s.Run(Split(lines)); }
+};
+
+// The TALOCALL points of one step bracket its stages, so their sequence is the order of
+// the step's actions under each configuration.
+TEST_F(Cycle, OrderOfOneStep) {
+  const std::vector<int> mech = {6, 7, 10, 11, 14, 15};
+  const std::vector<int> mechFlow = {6, 7, 8, 9, 10, 11, 14, 15};
+  struct Case {
+    const char* lines;  // set-up lines before "step 1"
+    bool special;       // a structure list exists, or (with flow) the unsaturated start
+    std::vector<int> points;
+  } cases[] = {
+      {"grid 2 2", false, Cat({{0}, mech, {19, 18}})},
+      {"grid 2 2;set mech off", false, {0, 19, 18}},
+      {"grid 2 2", true, {0, 6, 7, 10, 11, 12, 13, 14, 15, 19, 18}},
+      {"grid 2 2;set nmech 2", false, Cat({{0}, Repeat(mech, 2), {19, 18}})},
+      {"config gwflow;grid 2 2;set ngw 2 nmech 2", false,
+       Cat({{0}, Repeat({1, 2, 3}, 2), Repeat(mechFlow, 2), {19, 18}})},
+      {"config gwflow;grid 2 2;set nfunstep 3", true,
+       Cat({{0}, Repeat({1, 2}, 3), {3}, mechFlow, {19, 18}})},
+      {"config gwflow;grid 2 2;set flow off", false, Cat({{0}, mechFlow, {19, 18}})},
+      {"config tpflow;grid 2 2", false, Cat({{0, 1, 2, 3}, mechFlow, {19, 18}})},
+      {"config thermal;grid 2 2;set thermal on nthermal 2", false,
+       Cat({{0, 4, 5}, mech, {16, 17, 16, 17, 19, 18}})},
+      {"config thermal;grid 2 2;set thermal on mech off", false, {0, 16, 17, 19, 18}},
+  };
+  for (const Case& c : cases) {
+    Run("new;" + std::string(c.lines));
+    if (c.special && cfg.igwflo != 0) {
+      ifunsat = 1;
+    } else if (c.special) {
+      int32_t blk = 0;
+      GETMEM(s.A(), s.IA(), 8, blk);
+      mp.istpnt = blk;
+    }
+    g_points.clear();
+    tcallhook = Record;
+    Run("step 1");
+    tcallhook = nullptr;
+    EXPECT_EQ(errs.ierlst, 0) << c.lines;
+    EXPECT_EQ(g_points, c.points) << c.lines;
+    mp.istpnt = 0;
+  }
+}
+
+// SOLVE auto: once a mechanical sub-step has converged the rest are skipped and the next
+// step runs twice the flow sub-steps; the ratio is back to its old value afterwards.
+TEST_F(Cycle, AutomaticFlowRatio) {
+  Run("config gwflow;grid 1 1;set nmech 3");
+  tcallhook = Record;
+  Run("solve auto step 3");
+  tcallhook = nullptr;
+  const std::vector<int> mf = {6, 7, 8, 9, 10, 11, 14, 15};
+  EXPECT_EQ(g_points, Cat({{0, 1, 2, 3}, mf, {19, 18},           // ngw 1
+                           {0}, Repeat({1, 2, 3}, 2), mf, {19, 18},  // ngw 2
+                           {0}, Repeat({1, 2, 3}, 4), mf, {19, 18}}));
+  EXPECT_EQ(sc.ngw, 1);
+  EXPECT_EQ(sc.iautor, 1);
+}
+
+// Each SOLVE limit ends the run with its own message; the first limit met wins.
+TEST_F(Cycle, SolveLimits) {
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    int counter;
+    const char* message;  // nullptr: the run goes on
+  } cases[] = {
+      {"ratio", [] { ratmax = 1e-4; }, 2, "    Unbalanced force ratio is now below set limit"},
+      {"ratio not on the first step", [] { ratmax = 1e-4; }, 1, nullptr},
+      {"force before ratio", [] { sc.forclim = 100; unbmax = 50; ratmax = 1e-4; }, 3,
+       "    Unbalanced force is now below set limit"},
+      {"force limit 0 never ends", [] { unbmax = 0; }, 2, nullptr},
+      {"geometry", [] { gmratio = 0.1; }, 1, "    Bad Geometry minimum ratio is now below set limit"},
+      {"clock", [] { sc.clocklim = -1; ratmax = 1e-4; }, 2, "    Clock time has reached set limit"},
+      {"no equilibrium test under auto", [] { sc.iautor = 1; ratmax = 0; gmratio = 0; }, 2, nullptr},
+      {"flow ratio", [] { imechon = 0; cfg.igwflo = 1; cfg.iflowon = 1; flowrat = 1e-4; }, 2,
+       "    Flow ratio is now below set limit"},
+      {"flow ratio not with mechanics on", [] { cfg.igwflo = 1; cfg.iflowon = 1; flowrat = 0; }, 2, nullptr},
+      {"thermal ratio", [] { imechon = 0; cfg.itherm = 1; cfg.ithermon = 1; thermrat = 1e-4; }, 2,
+       "    Thermal ratio is now below set limit"},
+      {"temperature", [] { cfg.ithermon = 1; sc.dtempmx = 6; sc.templim = 5; }, 1,
+       "               Temperature change is now above set limit"},
+      {"mechanical age", [] { sc.iageon = 1; sc.agelim = 10; sc.crtime = 10; }, 1,
+       "    Mech. Age (Problem time) has reached set limit"},
+      {"noage", [] { sc.iageon = 0; sc.agelim = 10; sc.crtime = 20; }, 1, nullptr},
+      {"fluid age", [] { imechon = 0; cfg.iflowon = 1; sc.iageon = 1; sc.agelim = 1; sc.gwtime = 2; }, 1,
+       "    Fluid Age (Problem time) has reached set limit"},
+      {"thermal age", [] { imechon = 0; cfg.ithermon = 1; sc.iageon = 1; sc.thtime = 0; }, 1,
+       "    Thermal Age (Problem time) has reached set limit"},
+      {"dynamic time, no equilibrium test",
+       [] { cfg.idynon = 1; sc.idytlim = 1; sc.dytlim = 1; sc.dytime = 1; ratmax = 0; gmratio = 0; }, 2,
+       "    Dynamic Time has reached set limit"},
+      {"dynamic time needs dynamic on", [] { sc.idytlim = 1; sc.dytime = 1; }, 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    sc = SolveControl{};
+    cfg = ConfigRecord{};
+    unbmax = 1e6;
+    ratmax = 1;
+    gmratio = 0.5;
+    flowrat = thermrat = 1;
+    vunbavg = vunbmax = 1;
+    CLOCKSTART();
+    c.set();
+    int32_t alt = 0;
+    const size_t before = s.Output().size();
+    const int stop = SOLVELIM(s.A(), s.IA(), c.counter, alt);
+    const std::string out = s.Output().substr(before);
+    EXPECT_EQ(stop, c.message ? 1 : 0) << c.name;
+    EXPECT_EQ(out, c.message ? std::string(c.message) + "\n" : "") << c.name;
+  }
+  // Fast flow: the run ends on the second step (not necessarily the next) on which the
+  // volume conditions hold.
+  sc = SolveControl{};
+  cfg = ConfigRecord{};
+  ifastfl = 1;
+  vunbmax = 0.001;
+  vunbavg = 0.0001;
+  ratmax = 1e-4;
+  gmratio = 0.5;
+  int32_t alt = 0;
+  EXPECT_EQ(SOLVELIM(s.A(), s.IA(), 5, alt), 0);
+  vunbmax = 1;
+  EXPECT_EQ(SOLVELIM(s.A(), s.IA(), 6, alt), 0);
+  vunbmax = 0.001;
+  const size_t before = s.Output().size();
+  EXPECT_EQ(SOLVELIM(s.A(), s.IA(), 9, alt), 1);
+  EXPECT_EQ(s.Output().substr(before), "    Unbalanced volume ratio is now below set limit\n");
+  sc = SolveControl{};
+  cfg = ConfigRecord{};
+}
+
+// Elapsed minutes of a long SOLVE: every midnight passed adds a day.
+TEST(Clock, AcrossMidnights) {
+  scmd = SolveCommand{};
+  scmd.iclock0[0] = 23;
+  scmd.iclkhr = 23;
+  EXPECT_DOUBLE_EQ(CLOCKMIN(23, 30, 30), 30.5);
+  EXPECT_DOUBLE_EQ(CLOCKMIN(1, 0, 0), 120);
+  EXPECT_DOUBLE_EQ(CLOCKMIN(12, 0, 0), 13 * 60);
+  EXPECT_DOUBLE_EQ(CLOCKMIN(0, 30, 0), 25.5 * 60);
+  EXPECT_DOUBLE_EQ(CLOCKMIN(23, 0, 0), 48 * 60);
+  scmd = SolveCommand{};
+}
+
+// Arguments of STEP, CYCLE and SOLVE: steps taken, words set and errors.
+TEST_F(Cycle, Arguments) {
+  struct Case {
+    const char* lines;
+    int steps;  // steps taken by the last line
+    int code;   // error reported, 0 for none
+    std::function<bool()> check;
+  } cases[] = {
+      {"step 5", 5, 0, nullptr},
+      {"cycle 3", 3, 0, nullptr},
+      {"step", 0, 0, nullptr},
+      {"step 0", 0, 0, nullptr},
+      {"step x", 0, 2, nullptr},
+      {"step -2", 0, 0, nullptr},
+      {"solve step 4 sratio -1", 4, 0, [] { return sc.steplim == 4 && sc.sratlim == -1; }},
+      {"solve update 0 step 2 sratio -1", 2, 0, [] { return scmd.nupdat == 1; }},
+      {"solve update 500 step 1", 1, 0, [] { return scmd.nupdat == 100; }},
+      {"solve bogus", 0, 4, nullptr},
+      {"solve force", 0, 8, nullptr},
+      {"solve force x", 0, 3, nullptr},
+      {"solve step 2.5", 0, 2, nullptr},
+      {"solve dytime 1", 0, 117, [] { return sc.idytlim == 0; }},
+      {"solve age 1e3 noage step 1", 1, 0, [] { return sc.agelim == 1000 && sc.iageon == 0; }},
+      {"solve auto step 1", 1, 0, [] { return sc.iautor == 1; }},
+      {"solve auto off step 1", 1, 0, [] { return sc.iautor == 0; }},
+      {"solve auto maybe", 0, 4, nullptr},
+      {"solve implicit omega 0.5 synch clock 5 temperature 7 step 1 &;munb 0.2 aunb 0.3 geom 0.1", 1, 0,
+       [] {
+         return sc.implic == 1 && sc.omegaw == Real(0.5) && sc.isynch == 1 && sc.clocklim == 5 &&
+                sc.templim == 7 && sc.munblim == Real(0.2) && sc.aunblim == Real(0.3) &&
+                sc.geomlim == Real(0.1);
+       }},
+      {"set synch on;step 1", 1, 0, [] { return sc.isynch == 0; }},
+      {"new;config dynamic;grid 2 2;set crdt 10;step 1", 0, 153, nullptr},
+      {"solve continue", 0, 0, nullptr},
+      {"solve fos", 0, 90, [] { return scmd.ifos == 1 && prg.imsgon == 1; }},
+      {"solve elastic", 0, 90, [] { return sc.ielast == 0; }},
+  };
+  for (const Case& c : cases) {
+    Run("new;grid 2 2");
+    // The last command, with the lines it continues ("&").
+    const std::vector<std::string> lines = Split(c.lines);
+    size_t first = lines.size() - 1;
+    while (first > 0 && lines[first - 1].back() == '&') --first;
+    if (first > 0) s.Run(std::vector<std::string>(lines.begin(), lines.begin() + first));
+    errs.ierlst = 0;
+    const int before = ncycle;
+    s.Run(std::vector<std::string>(lines.begin() + first, lines.end()));
+    EXPECT_EQ(ncycle - before, c.steps) << c.lines;
+    EXPECT_EQ(errs.ierlst, c.code) << c.lines;
+    if (c.check) {
+      EXPECT_TRUE(c.check()) << c.lines;
+    }
+  }
+  // A second SOLVE elastic after a completed one is refused and is no longer a SOLVE.
+  sc.ielast = 2;
+  Run("solve elastic");
+  EXPECT_EQ(errs.ierlst, 216);
+  EXPECT_EQ(prg.isolve, 0);
+}
+
+// A step count below 1 is for its own command: a later SOLVE still runs to a limit.
+TEST_F(Cycle, SolveStepZeroIsNotKept) {
+  Run("grid 2 2;solve step 0");
+  EXPECT_EQ(ncycle, 0);
+  EXPECT_EQ(sc.steplim, 100000);
+  const std::string out = Run("solve");
+  EXPECT_EQ(ncycle, 2);  // null zones: the ratio limit on the second step
+  EXPECT_NE(out.find("    Unbalanced force ratio is now below set limit\n"), std::string::npos);
+}
+
+// Intervals of 0 (or below) must not stop the step loop: they act every step.
+TEST_F(Cycle, ZeroIntervals) {
+  const std::string out = Run("grid 2 2;set large update 0 ncwrite 0;step 3");
+  EXPECT_EQ(ncycle, 3);
+  EXPECT_NE(out.find("\r       3"), std::string::npos);
+  hst.ihison = 1;
+  hst.hnstep = 0;
+  Run("set update -4 ncwrite -1;step 2");
+  EXPECT_EQ(ncycle, 5);
+}
+
+// Heading, progress lines every ncwrite steps (status lines), the limit message and the
+// end line.
+TEST_F(Cycle, ProgressTable) {
+  const std::string out = Run("grid 2 2;set ncwrite 2;solve step 5 sratio -1");
+  const std::string want =
+      "          Unbalanced     Equil\n"
+      "    Step       force     Ratio\n"
+      "\r       2   0.000E+00 0.000E+00"
+      "\r       4   0.000E+00 0.000E+00";
+  EXPECT_NE(out.find(want), std::string::npos) << out;
+  EXPECT_NE(out.find("    Number of steps has reached set limit\n    Step       5    "),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("\r       5"), std::string::npos);
+  // A creep run: whole lines with the time and its step; the end lines give the time.
+  const std::string creep = Run("set crdt 2 ncwrite 1;step 1");
+  EXPECT_NE(creep.find("          Unbalanced     Equil     Problem    Timestep\n"
+                       "    Step       force     Ratio        time\n"
+                       "\r       6   0.000E+00 0.000E+00   2.000E+00   2.000E+00"),
+            std::string::npos)
+      << creep;
+  EXPECT_NE(creep.find("    Mech.time =  2.000E+00\n"), std::string::npos) << creep;
+  // SET message off: no table at all.
+  EXPECT_EQ(Run("set message off;step 1").find("Step"), std::string::npos);
+}
+
+// ESC stops the run; a CALL file being read is paused and STEP continue runs the rest.
+TEST_F(Cycle, EscapeStopsAndContinueResumes) {
+  Run("grid 2 2");
+  std::deque<int32_t> keys;
+  static std::deque<int32_t>* queue;
+  queue = &keys;
+  tcallhook = [](Real*, int32_t*, int point) {
+    if (point == 0 && ncycle == 4) queue->push_back(27);
+  };
+  ConSetKeyQueue(&keys);
+  auto command = [&](const char* line, int solve) {
+    tok.inplin = txt::Pad(line, 80);
+    TOKENIZE(s.A(), s.IA());
+    prg.isolve = solve;
+    const size_t before = s.Output().size();
+    STEPCMD(s.A(), s.IA());
+    return s.Output().substr(before);
+  };
+  prg.ikbinp = 0;  // as if the line came from a CALL file
+  std::string out = command("step 10", 0);
+  EXPECT_EQ(ncycle, 4);
+  EXPECT_EQ(scmd.nstleft, 6);
+  EXPECT_NE(out.find("    Calculation stopped from keyboard\n"
+                     " Processing has been paused\n"
+                     " type CONTINUE to resume\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(prg.ipause, 1);
+  EXPECT_EQ(prg.ikbinp, 1);
+  EXPECT_FALSE(ERRFLG());
+  out = command("step continue", 0);
+  EXPECT_EQ(ncycle, 10);
+  EXPECT_EQ(prg.ipause, 0);
+  EXPECT_EQ(prg.ikbinp, 0);  // the file is read again
+  // At the keyboard: no pause; SOLVE continue keeps the limits of the stopped SOLVE.
+  prg.ikbinp = 1;
+  tcallhook = [](Real*, int32_t*, int point) {
+    if (point == 0 && ncycle == 12) queue->push_back(27);
+  };
+  out = command("solve step 5 sratio -1", 1);
+  EXPECT_EQ(ncycle, 12);
+  EXPECT_EQ(out.find("Processing has been paused"), std::string::npos);
+  out = command("solve force -1 continue step 1", 1);
+  EXPECT_EQ(ncycle, 15);
+  EXPECT_EQ(sc.forclim, -1);
+  EXPECT_EQ(sc.steplim, 5);
+  EXPECT_NE(out.find("    Number of steps has reached set limit\n"), std::string::npos) << out;
+  ConSetKeyQueue(nullptr);
+  tcallhook = nullptr;
+}
+
+// An error raised inside a step does not cut the step short: the run stops after the
+// step's last point.
+TEST_F(Cycle, ErrorStopsAfterTheStep) {
+  Run("grid 2 2");
+  tcallhook = [](Real*, int32_t*, int point) {
+    g_points.push_back(point);
+    if (point == 0 && ncycle == 2) RAISE(206);
+  };
+  Run("step 5");
+  tcallhook = nullptr;
+  EXPECT_EQ(ncycle, 2);
+  EXPECT_EQ(errs.ierlst, 206);
+  EXPECT_EQ(g_points.back(), 18);
+  EXPECT_EQ(std::count(g_points.begin(), g_points.end(), 14), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// An elastic column on a fixed base between smooth walls, solved under gravity to the
+// ratio limit: stresses at the zone centroids and the settlement of the top. The scheme
+// is exact for this load at equilibrium, so a tighter limit brings the numbers closer.
+TEST(GravityColumn, SolvedToClosedForm) {
+  MuraSession s(100000);
+  prg.ibeep = 0;
+  const int ny = 10;
+  const double K = 1e8, G = 3e7, rho = 2000, g = 10, H = ny;
+  const double M = K + 4.0 * G / 3.0, nu = (3 * K - 2 * G) / (2 * (3 * K + G));
+  s.Run({"grid 1 10", "model elastic", "prop bulk 1e8 shear 3e7 dens 2000", "fix x i=1",
+         "fix x i=2", "fix y j=1", "set grav 10"});
+  ASSERT_EQ(errs.ierlst, 0);
+  struct Stage {
+    const char* line;
+    double tol;  // relative to the largest stress and to the settlement
+  } stages[] = {{"solve", 1.5e-3}, {"solve sratio 1e-7", kDoubleBuild ? 1e-6 : 2e-5}};
+  for (const Stage& st : stages) {
+    const std::string out = s.Run(st.line);
+    ASSERT_EQ(errs.ierlst, 0) << out;
+    EXPECT_NE(out.find("    Unbalanced force ratio is now below set limit\n"), std::string::npos)
+        << out;
+    for (int j = 1; j <= ny; ++j) {
+      const int32_t zs = testgrid::Rec(1, j);
+      double sxx = 0, syy = 0;
+      for (int t = 0; t < 4; ++t) {
+        sxx += 0.25 * s.A()[zs + gw::TRI_SXX(t)];
+        syy += 0.25 * s.A()[zs + gw::TRI_SYY(t)];
+      }
+      const double want = -rho * g * (H - (j - 0.5));
+      EXPECT_NEAR(syy, want, st.tol * rho * g * H) << st.line << " zone " << j;
+      EXPECT_NEAR(sxx, nu / (1 - nu) * want, st.tol * rho * g * H) << st.line << " zone " << j;
+    }
+    const double settle = rho * g * H * H / (2 * M);
+    for (int i = 1; i <= 2; ++i)
+      EXPECT_NEAR(-s.A()[testgrid::Rec(i, ny + 1) + gw::YDISP], settle, st.tol * settle) << st.line;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The set-up's own checks: an axisymmetric grid point left of the axis, the out-of-plane
+// stress warning (only before the first step), a water table that does not exist.
+TEST(StepSetup, ChecksAndWarnings) {
+  MuraSession s(100000);
+  prg.ibeep = 0;
+  s.Run({"config axi", "grid 2 2", "model elastic i=2", "prop bulk 1e8 shear 3e7 dens 2000"});
+  // Grid point (1,1) belongs to the null zone (1,1) only, so the masses leave it alone.
+  Real* A = s.A();
+  A[testgrid::Rec(1, 1) + gw::X] = static_cast<Real>(-5e-13);
+  s.Run("step 1");
+  EXPECT_EQ(errs.ierlst, 0);
+  A[testgrid::Rec(1, 1) + gw::X] = static_cast<Real>(-1e-11);
+  std::string out = s.Run("step 1");
+  EXPECT_EQ(errs.ierlst, 84);
+  EXPECT_NE(out.find(" *** x must be positive for axisymmetric problem:   1,   1"), std::string::npos)
+      << out;
+  EXPECT_EQ(ncycle, 1);
+
+  s.Run({"new", "grid 2 1", "model mohr", "prop bulk 1e8 shear 3e7 dens 2000"});
+  for (int i = 1; i <= 2; ++i) {
+    A[testgrid::Rec(i, 1) + gw::TRI_SXX(0)] = static_cast<Real>(-1e5);
+    A[testgrid::Rec(i, 1) + gw::TRI_SYY(0)] = static_cast<Real>(-1e5);
+  }
+  const std::string warning = " *** Warning! Out-of-plane stress (szz) is zero\n\n";
+  out = s.Run("step 1");
+  EXPECT_EQ(errs.ierlst, 0);
+  const size_t at = out.find(warning);
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.find(warning, at + 1), std::string::npos) << out;  // once per set-up
+  out = s.Run("step 1");
+  EXPECT_EQ(out.find("Out-of-plane"), std::string::npos) << out;
+
+  wat.iwtab = 3;
+  out = s.Run("step 1");
+  EXPECT_EQ(errs.ierlst, 25);
+  EXPECT_EQ(ncycle, 2);
+  s.Run("table 3 10 0 0 0");
+  errs.ierlst = 0;
+  s.Run("step 1");
+  EXPECT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(ncycle, 3);
+  double x = -1;
+  int fail = 0;
+  TABPOINT(A, s.IA(), 1, 3, 1, x, fail);  // sorted by x
+  EXPECT_EQ(x, 0);
+}
+
+}  // namespace
