@@ -1,5 +1,7 @@
 // CONFIG: the optional physics of a model. Every option that needs data per grid point
 // or zone appends its fields to the grid record and keeps their offsets.
+#include <initializer_list>
+
 #include "frame/commands.h"
 #include "frame/config.h"
 #include "frame/errors.h"
@@ -26,99 +28,60 @@ int32_t Append(int32_t n) {
   return w;
 }
 
+// A named field of an option: its word (1 = the first appended word) and its offset.
+struct Field {
+  int32_t word;
+  int32_t* offset;
+};
+
+// Appends n words and points each named field at its word (offset w + word).
+void AppendFields(int32_t n, std::initializer_list<Field> fields) {
+  const int32_t w = Append(n);
+  for (const Field& f : fields) *f.offset = w + f.word;
+}
+
 void AppendGwflow() {
-  int32_t w = Append(cfg.ngwwid);
-  cfg.ofgpp = w + 1;
-  cfg.offlow = w + 2;
-  cfg.ofgw3 = w + 3;
-  cfg.ofgwmod = w + 4;
-  cfg.ofgwblk = w + 5;
-  cfg.ofgw6 = w + 6;
-  cfg.ofsat = w + 7;
-  cfg.ofgw8 = w + 8;
-  cfg.offmod = w + 9;
-  cfg.ofgw10 = w + 10;
-  cfg.ofgwwt = w + 11;  // four corner weights, w+11 .. w+14
-  cfg.ofgwfs = w + 15;
-  cfg.ofgw16 = w + 16;
-  cfg.ofgwac = w + 17;
-  cfg.ofgw18 = w + 18;  // w+19 .. w+21 follow it
-  cfg.ofgwzp = w + 22;
-  cfg.ofgwzm = w + 23;
-  cfg.ofgwdv = w + 24;
-  cfg.ofgw25 = w + 25;
-  cfg.ofgw26 = w + 26;
+  AppendFields(cfg.ngwwid, {
+      {1, &cfg.ofgpp},   {2, &cfg.offlow},  {3, &cfg.ofgw3},   {4, &cfg.ofgwmod},
+      {5, &cfg.ofgwblk}, {6, &cfg.ofgw6},   {7, &cfg.ofsat},   {8, &cfg.ofgw8},
+      {9, &cfg.offmod},  {10, &cfg.ofgw10},
+      {11, &cfg.ofgwwt},  // four corner weights, 11 .. 14
+      {15, &cfg.ofgwfs}, {16, &cfg.ofgw16}, {17, &cfg.ofgwac},
+      {18, &cfg.ofgw18},  // 19 .. 21 follow it
+      {22, &cfg.ofgwzp}, {23, &cfg.ofgwzm}, {24, &cfg.ofgwdv}, {25, &cfg.ofgw25},
+      {26, &cfg.ofgw26},
+  });
 }
 
 void AppendThermal() {
-  int32_t w = Append(8);
-  cfg.oftemp = w + 1;
-  cfg.ofth2 = w + 2;
-  cfg.ofdtemp = w + 3;
-  cfg.ofth4 = w + 4;
-  cfg.ofthmod = w + 5;
-  cfg.ofthblk = w + 6;
-  cfg.ofth7 = w + 7;
-  cfg.ofth8 = w + 8;
+  AppendFields(8, {
+      {1, &cfg.oftemp},  {2, &cfg.ofth2},   {3, &cfg.ofdtemp}, {4, &cfg.ofth4},
+      {5, &cfg.ofthmod}, {6, &cfg.ofthblk}, {7, &cfg.ofth7},   {8, &cfg.ofth8},
+  });
 }
 
 void AppendDynamic() {
-  int32_t w = Append(30);
-  cfg.ofaccx = w + 1;
-  cfg.ofaccy = w + 2;
-  for (int t = 0; t < 4; ++t) cfg.oftmass[t] = w + 3 + t;
-  cfg.ofquietx = w + 7;
-  cfg.ofquiety = w + 8;
-  cfg.ofdy9 = w + 9;
-  cfg.ofdy10 = w + 10;
-  cfg.ofdy11 = w + 11;
-  cfg.ofdsxx = w + 12;
-  cfg.ofdsyy = w + 13;
-  cfg.ofdsxy = w + 14;
-  cfg.ofdszz = w + 15;
-  cfg.ofzmstep = w + 16;
-  cfg.ofgmstep = w + 17;
-  cfg.ofrayv1 = w + 18;
-  cfg.ofrayv2 = w + 19;
-  cfg.ofrayk = w + 20;
-  cfg.ofdmpknd = w + 21;
-  cfg.ofdmpcof = w + 22;
-  cfg.ofdy23 = w + 23;
-  cfg.ofdy24 = w + 24;
-  cfg.ofdy25 = w + 25;
-  cfg.ofdy26 = w + 26;
-  cfg.ofdy27 = w + 27;
-  cfg.ofavq = w + 28;
-  cfg.ofavl = w + 29;
-  cfg.ofhyst = w + 30;
+  AppendFields(30, {
+      {1, &cfg.ofaccx},      {2, &cfg.ofaccy},      {3, &cfg.oftmass[0]},  {4, &cfg.oftmass[1]},
+      {5, &cfg.oftmass[2]},  {6, &cfg.oftmass[3]},  {7, &cfg.ofquietx},    {8, &cfg.ofquiety},
+      {9, &cfg.ofdy9},       {10, &cfg.ofdy10},     {11, &cfg.ofdy11},     {12, &cfg.ofdsxx},
+      {13, &cfg.ofdsyy},     {14, &cfg.ofdsxy},     {15, &cfg.ofdszz},     {16, &cfg.ofzmstep},
+      {17, &cfg.ofgmstep},   {18, &cfg.ofrayv1},    {19, &cfg.ofrayv2},    {20, &cfg.ofrayk},
+      {21, &cfg.ofdmpknd},   {22, &cfg.ofdmpcof},   {23, &cfg.ofdy23},     {24, &cfg.ofdy24},
+      {25, &cfg.ofdy25},     {26, &cfg.ofdy26},     {27, &cfg.ofdy27},     {28, &cfg.ofavq},
+      {29, &cfg.ofavl},      {30, &cfg.ofhyst},
+  });
 }
 
 void AppendTwoPhase() {
-  int32_t w = Append(36);
-  cfg.ofgpp = w + 1;
-  cfg.oftp2 = w + 2;
-  cfg.offlow = w + 3;
-  cfg.oftp4 = w + 4;
-  cfg.ofgw3 = w + 5;
-  cfg.ofsat = w + 6;
-  cfg.ofsres = w + 7;
-  cfg.ofgw8 = w + 8;
-  cfg.ofgw10 = w + 9;
-  cfg.offmod = w + 10;
-  cfg.offmod2 = w + 11;
-  cfg.oftp12 = w + 12;
-  cfg.oftp13 = w + 13;
-  cfg.oftp14 = w + 14;
-  cfg.oftpor = w + 15;
-  cfg.oftp16 = w + 16;
-  cfg.oftpco = w + 17;
-  cfg.ofvgn = w + 18;
-  cfg.oftp19 = w + 19;
-  cfg.oftp20 = w + 20;
-  cfg.ofvgp = w + 21;
-  cfg.oftp22 = w + 22;
-  cfg.ofgwwt = w + 32;
-  cfg.oftp36 = w + 36;
+  AppendFields(36, {
+      {1, &cfg.ofgpp},   {2, &cfg.oftp2},   {3, &cfg.offlow},  {4, &cfg.oftp4},
+      {5, &cfg.ofgw3},   {6, &cfg.ofsat},   {7, &cfg.ofsres},  {8, &cfg.ofgw8},
+      {9, &cfg.ofgw10},  {10, &cfg.offmod}, {11, &cfg.offmod2}, {12, &cfg.oftp12},
+      {13, &cfg.oftp13}, {14, &cfg.oftp14}, {15, &cfg.oftpor}, {16, &cfg.oftp16},
+      {17, &cfg.oftpco}, {18, &cfg.ofvgn},  {19, &cfg.oftp19}, {20, &cfg.oftp20},
+      {21, &cfg.ofvgp},  {22, &cfg.oftp22}, {32, &cfg.ofgwwt}, {36, &cfg.oftp36},
+  });
 }
 
 // Checks at the end of the line; several may fail, the last code raised is reported.
