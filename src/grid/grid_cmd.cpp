@@ -5,6 +5,7 @@
 #include "frame/errors.h"
 #include "frame/mainarray.h"
 #include "frame/tokens.h"
+#include "grid/gridmake.h"
 #include "grid/gridrec.h"
 #include "state/gpb.h"
 
@@ -34,15 +35,7 @@ void SetReal(Real* A, int32_t off, int32_t pos, double v) {
 
 }  // namespace
 
-void GRIDCMD(Real* A, int32_t* IA) {
-  if (grd.izones != 0 || grd.jzones != 0) {
-    RAISE(5);
-    return;
-  }
-  int32_t nx = 0, ny = 0;
-  if (!ReadCount(A, IA, 2, nx)) return;
-  if (!ReadCount(A, IA, 3, ny)) return;
-
+void GRIDMAKE(Real* A, int32_t* IA, int32_t nx, int32_t ny) {
   const int32_t w = cfg.igrwid;
   const int64_t need = int64_t(nx + 1) * int64_t(ny + 1) * w;
   int32_t block = 0;
@@ -92,4 +85,15 @@ void GRIDCMD(Real* A, int32_t* IA) {
     }
   }
   CORNOFF(A, IA);
+}
+
+void GRIDCMD(Real* A, int32_t* IA) {
+  if (grd.izones != 0 || grd.jzones != 0) {
+    RAISE(5);
+    return;
+  }
+  int32_t nx = 0, ny = 0;
+  if (!ReadCount(A, IA, 2, nx)) return;
+  if (!ReadCount(A, IA, 3, ny)) return;
+  GRIDMAKE(A, IA, nx, ny);
 }

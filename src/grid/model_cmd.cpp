@@ -10,6 +10,7 @@
 #include "frame/keywords.h"
 #include "frame/pager.h"
 #include "frame/tokens.h"
+#include "grid/gridmake.h"
 #include "grid/gridrec.h"
 #include "grid/range.h"
 #include "models/modelif.h"
@@ -176,9 +177,9 @@ bool AssignZone(Real* A, int32_t* IA, int32_t off, Family fam, int32_t model,
   return true;
 }
 
-// Null flags of the grid points from the zones' models, and the clearing of what
-// belongs to dead zones and points.
-void NullPasses(Real* A, int32_t* IA) {
+}  // namespace
+
+void NULLPASS(Real* A, int32_t* IA) {
   const int32_t nx = grd.izones, ny = grd.jzones;
   int32_t set = gf::NULLGP;
   if (cfg.igwflo) set |= gf::NOFLUID;
@@ -229,6 +230,8 @@ void NullPasses(Real* A, int32_t* IA) {
       }
     }
 }
+
+namespace {
 
 // Resolves the model name of token k: its family and model number. False with the
 // error raised (or, for an unknown name, after the model list).
@@ -323,7 +326,7 @@ void Assign(Real* A, int32_t* IA, bool dll) {
     // The zones done before a failure keep their new model: their flags follow it.
     const int32_t code = errs.iercod, flag = errs.ierflg;
     errs.ierflg = 0;
-    NullPasses(A, IA);
+    NULLPASS(A, IA);
     errs.iercod = code;
     errs.ierflg = flag;
     if (failed) return;

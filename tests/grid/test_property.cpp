@@ -88,7 +88,7 @@ TEST_F(Property, Errors) {
 }
 
 TEST_F(Property, FluidProperties) {
-  ConfigGwflow();
+  s.Run("config gwflow");
   s.Run(std::vector<std::string>{"grid 2 1", "model elastic i 1"});
   const int32_t b = Opt(1, 1, cfg.ofgwblk);
   A()[b + 3] = 9;  // k12
@@ -114,7 +114,7 @@ TEST_F(Property, FluidProperties) {
 }
 
 TEST_F(Property, ThermalProperties) {
-  ConfigThermal();
+  s.Run("config thermal");
   s.Run(std::vector<std::string>{"grid 2 1", "model elastic", "model th_iso i 1",
                                  "model th_general i 2"});
   const std::string out = s.Run("prop con1 3 cond 4");

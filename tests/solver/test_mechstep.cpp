@@ -333,7 +333,7 @@ TEST_F(MechStep, KernelStretchAndRotation) {
 // volumetric increment, less the share of corners with fixed pore pressure; a zone whose
 // fluid model is null has no fluid stiffness (its porosity is unknown, not zero).
 TEST_F(MechStep, GroundwaterCoupling) {
-  testgrid::ConfigGwflow();
+  s.Run("config gwflow");
   Build(1, 1, 1.0, 1.0);
   const int32_t zs = Rec(1, 1);
   const double kf = 2e9, e = 1e-5;
@@ -533,7 +533,7 @@ TEST_F(MechStep, SkewedAxes) {
 
 // Dynamic mode: real step, Rayleigh factors, quiet boundaries, accelerations.
 TEST_F(MechStep, DampingKindsDynamic) {
-  testgrid::ConfigDynamic();
+  s.Run("config dynamic");
   Build(1, 1, 1.0, 1.0);
   const int32_t r = Rec(1, 1);
   dyndt = static_cast<Real>(0.01);
