@@ -5,9 +5,11 @@
 #include "flow/fluidnames.h"
 #include "frame/session.h"
 #include "frame/text.h"
-#include "frame/tokens.h"
+#include "testutil.h"
 
 namespace {
+
+using testutil::Tok;
 
 using NameService = void (*)(Real*, int32_t*, int32_t, int32_t&, int32_t&, int32_t&, std::string&,
                              int32_t&);
@@ -15,12 +17,6 @@ using NameService = void (*)(Real*, int32_t*, int32_t, int32_t&, int32_t&, int32
 class FluidNames : public ::testing::Test {
  protected:
   MuraSession s{20000};
-  void Tok(const std::string& line) {
-    CLRERR();
-    tok.icontp = 0;
-    tok.inplin = txt::Pad(line, 80);
-    TOKENIZE(s.A(), s.IA());
-  }
   int32_t Ask(NameService f, int32_t mode, int32_t model, int32_t k = 2,
               const std::string& name = "") {
     int32_t m = model, kk = k, result = 0, flag = 0;
@@ -45,22 +41,22 @@ TEST_F(FluidNames, BlockLengths) {
 }
 
 TEST_F(FluidNames, PositionsByTokenAndByName) {
-  Tok("x biot");
+  Tok(s, "x biot");
   EXPECT_EQ(Ask(GWNAMES, 2, 2), 8);
   EXPECT_EQ(Ask(GWNAMES, 2, 1), 0);  // gw_null has no properties
   EXPECT_EQ(Ask(GWNAMES, 6, 2, 0, "porosity"), 1);
   EXPECT_EQ(Ask(GWNAMES, 6, 2, 0, "per_table"), 6);
-  Tok("x con1");
+  Tok(s, "x con1");
   EXPECT_EQ(Ask(THNAMES, 2, 4), 3);  // th_general
   EXPECT_EQ(Ask(THNAMES, 2, 2), 0);  // not a th_isotropic property
-  Tok("x cond");
+  Tok(s, "x cond");
   EXPECT_EQ(Ask(THNAMES, 2, 2), 3);
   Ask(THNAMES, 3, 0);
   EXPECT_EQ(last, "conductivity");
 }
 
 TEST_F(FluidNames, ModelNames) {
-  Tok("model gw_l th_a t");
+  Tok(s, "model gw_l th_a t");
   Ask(GWNAMES, 4, 0, 2);
   EXPECT_EQ(lastModel, 2);
   Ask(THNAMES, 4, 0, 3);

@@ -16,13 +16,15 @@
 #include "frame/program.h"
 #include "frame/session.h"
 #include "frame/text.h"
-#include "frame/tokens.h"
 #include "graphics/graphics.h"
 #include "platform/textfile.h"
+#include "testutil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using testutil::Tok;
 
 // A fresh temporary working directory for the test's lifetime.
 class TempDir {
@@ -124,12 +126,6 @@ class CallFiles : public ::testing::Test {
   TempDir dir;
   MuraSession s{20000};
 
-  void Line(const std::string& line) {
-    tok.icontp = 0;
-    CLRERR();
-    tok.inplin = txt::Pad(line, 80);
-    TOKENIZE(s.A(), s.IA());
-  }
   // The scratch record of a level: name and line count.
   std::pair<std::string, int32_t> Record(int level) {
     int fd = open(CallScratchPath().c_str(), O_RDONLY);
@@ -173,7 +169,7 @@ TEST_F(CallFiles, ErrorsDropEveryLevel) {
   EXPECT_EQ(prg.ikbinp, 1);
   out = s.Run("call");
   EXPECT_NE(out.find(" *** Missing filename\n"), std::string::npos) << out;
-  Line("return");
+  Tok(s, "return");
   CALLPOP(s.A(), s.IA());
   EXPECT_FALSE(ERRFLG());
   EXPECT_EQ(prg.ikbinp, 1);

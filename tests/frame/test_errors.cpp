@@ -6,18 +6,15 @@
 #include "frame/session.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
+#include "testutil.h"
 
 namespace {
+
+using testutil::Tok;
 
 class Reporter : public ::testing::Test {
  protected:
   MuraSession s{20000};
-  void Tok(const std::string& line) {
-    tok.icontp = 0;
-    CLRERR();
-    tok.inplin = txt::Pad(line, 80);
-    TOKENIZE(s.A(), s.IA());
-  }
   std::string Report(int code) {
     size_t before = s.Output().size();
     RAISE(code);
@@ -58,7 +55,7 @@ TEST_F(Reporter, MessagesWithValues) {
        "              b) set FLOW=OFF\n\n"},
   };
   for (const auto& c : cases) {
-    Tok(c.line);
+    Tok(s, c.line);
     tok.lstarg = c.lstarg;
     EXPECT_EQ(Report(c.code), c.out) << c.code;
   }

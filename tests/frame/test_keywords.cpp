@@ -5,21 +5,18 @@
 #include "frame/session.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
+#include "testutil.h"
 
 namespace {
+
+using testutil::Tok;
 
 class Keywords : public ::testing::Test {
  protected:
   MuraSession s{20000};
-  void Tok(const std::string& line) {
-    tok.icontp = 0;
-    CLRERR();
-    tok.inplin = txt::Pad(line, 80);
-    TOKENIZE(s.A(), s.IA());
-  }
   // Word number, or 0 for no match, -1 for missing.
   int Match(const char* dict, const std::string& token) {
-    Tok("x " + token);
+    Tok(s, "x " + token);
     int n = 0;
     KWMATCH(dict, token.empty() ? 3 : 2, n);
     if (tok.nomore) return -1;
@@ -50,11 +47,11 @@ TEST_F(Keywords, AbbreviationTable) {
 }
 
 TEST_F(Keywords, FindAnywhereOnTheLine) {
-  Tok("gui main nojit");
+  Tok(s, "gui main nojit");
   int pos = 0;
   KWFIND("nojit %", pos);
   EXPECT_EQ(pos, 3);
-  Tok("gui no");
+  Tok(s, "gui no");
   KWFIND("nojit %", pos);
   EXPECT_EQ(pos, 2);
   KWFINDX("nojit %", pos);
@@ -63,7 +60,7 @@ TEST_F(Keywords, FindAnywhereOnTheLine) {
 
 TEST_F(Keywords, HelpListsSortedWordsSixToALine) {
   std::string before = s.Output();
-  Tok("x h");
+  Tok(s, "x h");
   int n = 0;
   KWGET("n m l k j i h g f e d c b a help ? %", 2, n);
   EXPECT_EQ(n, -1);

@@ -3,29 +3,13 @@
 
 #include "grid/grid_fixture.h"
 #include "structure/structure.h"
+#include "testutil.h"
 
 namespace {
 
-class FixFree : public GridTest {
- protected:
-  IJSet With(int32_t bit) {
-    IJSet r;
-    for (int j = 1; j <= grd.jzones + 1; ++j)
-      for (int i = 1; i <= grd.izones + 1; ++i)
-        if (Flags(i, j) & bit) r.insert({i, j});
-    return r;
-  }
-  static int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-    return n;
-  }
-  int Code(const std::string& line) {
-    errs.ierlst = 0;
-    s.Run(line);
-    return errs.ierlst;
-  }
-};
+using testutil::Count;
+
+class FixFree : public GridTest {};
 
 TEST_F(FixFree, WholeGridAndRanges) {
   s.Run("grid 3 2");

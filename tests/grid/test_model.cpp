@@ -3,16 +3,14 @@
 
 #include "frame/mainarray.h"
 #include "grid/model_fixture.h"
+#include "testutil.h"
 
 namespace {
 
+using testutil::Count;
+
 class Model : public ModelTest {
  protected:
-  static int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-    return n;
-  }
   // Leaves exactly n entries that GETMEM can still give out.
   void LeaveFree(int32_t n) { mp.mfree = marr.mainsz - n; }
 };
@@ -117,7 +115,7 @@ TEST_F(Model, PlaneStressAndAxisymmetry) {
 }
 
 TEST_F(Model, FluidModelsUnderGwflow) {
-  ConfigGwflow();
+  s.Run("config gwflow");
   s.Run("grid 2 1");
   const int32_t before = mp.mfree;
   EXPECT_EQ(Code("model elastic i 1"), 0);
@@ -147,7 +145,7 @@ TEST_F(Model, FluidModelsUnderGwflow) {
 }
 
 TEST_F(Model, ThermalModels) {
-  ConfigThermal();
+  s.Run("config thermal");
   s.Run(std::vector<std::string>{"grid 2 1", "model elastic"});
   EXPECT_EQ(With(gf::NOTHERM), Box(1, 3, 1, 2));
   const int32_t before = mp.mfree;

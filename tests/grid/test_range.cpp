@@ -3,15 +3,18 @@
 #include "grid/grid_fixture.h"
 #include "grid/range.h"
 #include "grid/table.h"
+#include "testutil.h"
 
 namespace {
+
+using testutil::Tok;
 
 class Range : public GridTest {
  protected:
   int32_t i1 = 0, i2 = 0, j1 = 0, j2 = 0, first = 0;
   // Parses the range of a command line "x ..." (filters on); returns the error code.
   int Parse(const std::string& args) {
-    Tok("x " + args);
+    Tok(s, "x " + args);
     RNGPARSE(A(), IA(), i1, i2, j1, j2, first, 1);
     const int code = ERRFLG() ? errs.iercod : 0;
     CLRERR();
@@ -78,7 +81,7 @@ TEST_F(Range, IndexErrors) {
 
 TEST_F(Range, NoGrid) {
   EXPECT_EQ(Parse("i 1"), 12);
-  Tok("x i 1");
+  Tok(s, "x i 1");
   RNGIJ(A(), IA(), i1, i2, j1, j2, first);
   EXPECT_EQ(errs.iercod, 12);
 }
@@ -238,7 +241,7 @@ TEST_F(Range, NodeChains) {
       {"x from node 3 to node", 0, 8, 3, 0, 0},
   };
   for (const auto& c : cases) {
-    Tok(c.line);
+    Tok(s, c.line);
     int32_t a = -1, b = -1, n = -1;
     EXPECT_EQ(RNGNODE(A(), IA(), a, b, n, 2), c.result) << c.line;
     EXPECT_EQ(ERRFLG() ? errs.iercod : 0, c.code) << c.line;
@@ -252,7 +255,7 @@ TEST_F(Range, NodeChains) {
 }
 
 TEST_F(Range, ValueModifiers) {
-  Tok("x var 1.5 -2 y rdev 0.25 var 1 q rdev");
+  Tok(s, "x var 1.5 -2 y rdev 0.25 var 1 q rdev");
   int32_t pos = 2;
   double a = 9, b = 9;
   EXPECT_EQ(RNGVAR(A(), IA(), pos, a, b), 0);

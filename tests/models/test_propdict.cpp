@@ -6,18 +6,15 @@
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "models/propdict.h"
+#include "testutil.h"
 
 namespace {
+
+using testutil::Tok;
 
 class PropDict : public ::testing::Test {
  protected:
   MuraSession s{20000};
-  void Tok(const std::string& line) {
-    tok.icontp = 0;
-    CLRERR();
-    tok.inplin = txt::Pad(line, 80);
-    TOKENIZE(s.A(), s.IA());
-  }
 };
 
 // One request: the line whose token 2 is used, the mode, the model, k, result and name in.
@@ -100,7 +97,7 @@ TEST_F(PropDict, ServicesTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.line) + " mode " + std::to_string(c.mode) + " model " +
                  std::to_string(c.model) + " name " + c.name);
-    Tok(c.line);
+    Tok(s, c.line);
     int32_t model = c.model, k = c.k, result = c.result, flag = -7;
     std::string name = txt::Pad(c.name, 12);
     PROPDICT(s.A(), s.IA(), c.mode, model, k, result, name, flag);
@@ -158,7 +155,7 @@ TEST_F(PropDict, IterationBelongsToNoModel) {
 
 // Negative model numbers (plug-in and TALO-written models) are handed on; none exist.
 TEST_F(PropDict, NegativeModelsHandedOn) {
-  Tok("prop shear_mod");
+  Tok(s, "prop shear_mod");
   int32_t model = -3, k = 2, result = 5, flag = 0;
   std::string name;
   PROPDICT(s.A(), s.IA(), 2, model, k, result, name, flag);

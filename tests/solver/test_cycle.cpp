@@ -22,24 +22,15 @@
 #include "state/gpb.h"
 #include "state/history.h"
 #include "talo/talo.h"
+#include "testutil.h"
 
 namespace {
+
+using testutil::SplitLines;
 
 // TALOCALL points run, as the stand-in's hook sees them.
 std::vector<int> g_points;
 void Record(Real*, int32_t*, int point) { g_points.push_back(point); }
-
-std::vector<std::string> Split(const std::string& s) {
-  std::vector<std::string> out;
-  size_t b = 0;
-  while (b < s.size()) {
-    size_t e = s.find(';', b);
-    if (e == std::string::npos) e = s.size();
-    out.push_back(s.substr(b, e - b));
-    b = e + 1;
-  }
-  return out;
-}
 
 std::vector<int> Repeat(std::vector<int> v, int n) {
   std::vector<int> out;
@@ -62,7 +53,7 @@ class Cycle : public ::testing::Test {
     prg.ibeep = 0;
   }
   void TearDown() override { tcallhook = nullptr; }
-  std::string Run(const std::string& lines) { return s.Run(Split(lines)); }
+  std::string Run(const std::string& lines) { return s.Run(SplitLines(lines)); }
 };
 
 // The TALOCALL points of one step bracket its stages, so their sequence is the order of
@@ -250,7 +241,7 @@ TEST_F(Cycle, Arguments) {
   for (const Case& c : cases) {
     Run("new;grid 2 2");
     // The last command, with the lines it continues ("&").
-    const std::vector<std::string> lines = Split(c.lines);
+    const std::vector<std::string> lines = SplitLines(c.lines);
     size_t first = lines.size() - 1;
     while (first > 0 && lines[first - 1].back() == '&') --first;
     if (first > 0) s.Run(std::vector<std::string>(lines.begin(), lines.begin() + first));

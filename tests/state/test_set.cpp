@@ -19,8 +19,11 @@
 #include "plot/plot.h"
 #include "solver/timestep.h"
 #include "state/gpb.h"
+#include "testutil.h"
 
 namespace {
+
+using testutil::SplitLines;
 
 struct Case {
   const char* prep;  // lines run first ("" for none; lines separated by ';')
@@ -30,22 +33,10 @@ struct Case {
   int code;  // error reported by the line, 0 for none
 };
 
-std::vector<std::string> Lines(const std::string& s) {
-  std::vector<std::string> out;
-  size_t b = 0;
-  while (b < s.size()) {
-    size_t e = s.find(';', b);
-    if (e == std::string::npos) e = s.size();
-    out.push_back(s.substr(b, e - b));
-    b = e + 1;
-  }
-  return out;
-}
-
 void RunCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     MuraSession s(5000);
-    if (*c.prep) s.Run(Lines(c.prep));
+    if (*c.prep) s.Run(SplitLines(c.prep));
     errs.ierlst = 0;
     s.Run(c.line);
     EXPECT_EQ(errs.ierlst, c.code) << c.prep << " | " << c.line;

@@ -1,0 +1,40 @@
+// Small helpers shared by the tests.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "frame/session.h"
+#include "frame/text.h"
+#include "frame/tokens.h"
+
+namespace testutil {
+
+// Tokenizes a line as the command loop does, with no error pending.
+inline void Tok(const MuraSession& s, const std::string& line) {
+  tok.icontp = 0;
+  CLRERR();
+  tok.inplin = txt::Pad(line, 80);
+  TOKENIZE(s.A(), s.IA());
+}
+
+// The command lines of a text whose lines are separated by ';'.
+inline std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t b = 0;
+  while (b < text.size()) {
+    size_t e = text.find(';', b);
+    if (e == std::string::npos) e = text.size();
+    out.push_back(text.substr(b, e - b));
+    b = e + 1;
+  }
+  return out;
+}
+
+// How often part occurs in text.
+inline int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+  return n;
+}
+
+}  // namespace testutil
