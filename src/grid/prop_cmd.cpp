@@ -28,6 +28,9 @@ namespace {
 
 enum class Family { kDensity, kPermeability, kMech, kFluid, kThermal };
 
+using NameService = void (*)(Real*, int32_t*, int32_t, int32_t&, int32_t&, int32_t&, std::string&,
+                             int32_t&);
+
 constexpr int32_t kFluidModels = 2;
 constexpr int32_t kThermalModels = 5;
 
@@ -71,31 +74,32 @@ bool ResolveProperty(Real* A, int32_t* IA, int k, NameGroup& g) {
     g.name = txt::Pad(n == 1 ? "density" : "permeability", 12);
     return true;
   }
+  // The model dictionaries in turn; a fluid or thermal name needs its option.
+  struct Dictionary {
+    NameService lookup;
+    Family fam;
+    int32_t configured;
+    int code;
+  };
+  const Dictionary dictionaries[] = {
+      {PROPDICT, Family::kMech, 1, 0},
+      {GWNAMES, Family::kFluid, cfg.igwflo, 78},
+      {THNAMES, Family::kThermal, cfg.itherm, 86},
+  };
   int32_t model = 0, kk = k, result = 0, flag = 0;
-  PROPDICT(A, IA, 3, model, kk, result, g.name, flag);
-  if (tok.badtok == 0) {
-    g.fam = Family::kMech;
-    return true;
-  }
-  GWNAMES(A, IA, 3, model, kk, result, g.name, flag);
-  if (tok.badtok == 0) {
-    if (!cfg.igwflo) {
-      RAISE(78);
+  for (const Dictionary& d : dictionaries) {
+    d.lookup(A, IA, 3, model, kk, result, g.name, flag);
+    if (tok.badtok != 0) continue;
+    if (!d.configured) {
+      RAISE(d.code);
       return false;
     }
-    g.fam = Family::kFluid;
-    const std::string t = txt::TrimRight(g.name);
-    g.porosity = t == "porosity";
-    g.permeability = t == "k11" || t == "k22" || t == "k12";
-    return true;
-  }
-  THNAMES(A, IA, 3, model, kk, result, g.name, flag);
-  if (tok.badtok == 0) {
-    if (!cfg.itherm) {
-      RAISE(86);
-      return false;
+    g.fam = d.fam;
+    if (d.fam == Family::kFluid) {
+      const std::string t = txt::TrimRight(g.name);
+      g.porosity = t == "porosity";
+      g.permeability = t == "k11" || t == "k22" || t == "k12";
     }
-    g.fam = Family::kThermal;
     return true;
   }
   tok.badtok = 0;
