@@ -105,6 +105,22 @@ int32_t FieldOf(int row) {
 constexpr int kVal = gw::XFORCE;  // value slot, real word 30
 constexpr int kCode = gw::YFORCE; // code slot, integer word 31
 
+// Visits the grid points of the box, j outer: a null one gets code 1 (not listed), every
+// other one is handed to visit with its offset and code word.
+template <class Visit>
+void LiveGridPoints(int32_t* IA, int32_t i1, int32_t i2, int32_t j1, int32_t j2, Visit visit) {
+  for (int32_t j = j1; j <= j2; ++j)
+    for (int32_t i = i1; i <= i2; ++i) {
+      const int32_t off = GPINDEX(i, j);
+      int32_t& code = IA[off + 1 + kCode];
+      if (IA[off + 1 + gw::FLAGS] & gf::NULLGP) {
+        code = 1;
+        continue;
+      }
+      visit(off, code);
+    }
+}
+
 // Zone average of sxx (0), syy (2), sxy (1), szz (3): triangle A in a free-field column.
 double ZoneMean(Real* A, int32_t* IA, int32_t zs, bool freeField, int which) {
   static constexpr int kA[4] = {gw::TRI_SXX(0), gw::TRI_SXY(0), gw::TRI_SYY(0), gw::SZZ};
@@ -296,57 +312,39 @@ void DAMPLST(Real* A, int32_t* IA, int row, int32_t i1, int32_t i2, int32_t j1, 
   const bool dyn = cfg.idynam != 0;
   bool anyLocal = false, anyRayleigh = false;
   // Kind table.
-  for (int32_t j = j1; j <= j2; ++j)
-    for (int32_t i = i1; i <= i2; ++i) {
-      const int32_t off = GPINDEX(i, j);
-      int32_t& code = IA[off + 1 + kCode];
-      if (IA[off + 1 + gw::FLAGS] & gf::NULLGP) {
-        code = 1;
-        continue;
-      }
-      if (st) {
-        code = 36 + IA[off + 1 + gw::DAMPK];
-      } else if (!dyn) {
-        code = 2;
+  LiveGridPoints(IA, i1, i2, j1, j2, [&](int32_t off, int32_t& code) {
+    if (st) {
+      code = 36 + IA[off + 1 + gw::DAMPK];
+    } else if (!dyn) {
+      code = 2;
+    } else {
+      const int32_t kind = IA[off + cfg.ofdmpknd];
+      code = 36 + kind;
+      if (kind == 3) {
+        code += IA[off + cfg.ofdy25];
+        anyRayleigh = true;
       } else {
-        const int32_t kind = IA[off + cfg.ofdmpknd];
-        code = 36 + kind;
-        if (kind == 3) {
-          code += IA[off + cfg.ofdy25];
-          anyRayleigh = true;
-        } else {
-          anyLocal = true;
-        }
+        anyLocal = true;
       }
     }
+  });
   IJTABLE(A, IA, st ? "st_damp type" : "dy_damp type", kVal + 1, kCode + 1, i1, i2, j1, j2);
 
   // A factor table: field f of the grid points whose dynamic kind is (not) Rayleigh.
   auto table = [&](const char* title, int32_t f, bool rayleigh) {
-    for (int32_t j = j1; j <= j2; ++j)
-      for (int32_t i = i1; i <= i2; ++i) {
-        const int32_t off = GPINDEX(i, j);
-        int32_t& code = IA[off + 1 + kCode];
-        if (IA[off + 1 + gw::FLAGS] & gf::NULLGP) {
-          code = 1;
-          continue;
-        }
-        if ((IA[off + cfg.ofdmpknd] == 3) != rayleigh) {
-          code = 2;
-          continue;
-        }
-        code = 0;
-        A[off + 1 + kVal] = A[off + f];
+    LiveGridPoints(IA, i1, i2, j1, j2, [&](int32_t off, int32_t& code) {
+      if ((IA[off + cfg.ofdmpknd] == 3) != rayleigh) {
+        code = 2;
+        return;
       }
+      code = 0;
+      A[off + 1 + kVal] = A[off + f];
+    });
     IJTABLE(A, IA, title, kVal + 1, kCode + 1, i1, i2, j1, j2);
   };
 
   if (st) {
-    for (int32_t j = j1; j <= j2; ++j)
-      for (int32_t i = i1; i <= i2; ++i) {
-        const int32_t off = GPINDEX(i, j);
-        IA[off + 1 + kCode] = (IA[off + 1 + gw::FLAGS] & gf::NULLGP) ? 1 : 0;
-      }
+    LiveGridPoints(IA, i1, i2, j1, j2, [](int32_t, int32_t& code) { code = 0; });
     IJTABLE(A, IA, "st_damp fac.", gw::DAMPC + 1, kCode + 1, i1, i2, j1, j2);
     return;
   }
