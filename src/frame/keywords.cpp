@@ -80,8 +80,17 @@ void KWGET(std::string_view dict, int k, int& n, int mode) {
   KWMATCH(dict, k, n, mode);
 }
 
-void KWFIND(std::string_view dict, int& pos) {
+namespace {
+
+// Position of the first token from 2 on that the dictionary's first word matches (0 when
+// none); with full, only a token as long as that word counts.
+void FindFirst(std::string_view dict, int& pos, bool full) {
   pos = 0;
+  size_t len1 = 0;
+  if (full) {
+    std::vector<std::string_view> words = DictWords(dict);
+    len1 = words.empty() ? 0 : words[0].size();
+  }
   for (int k = 2; k <= 400; ++k) {
     int n = 0;
     KWMATCH(dict, k, n, 1);
@@ -89,30 +98,18 @@ void KWFIND(std::string_view dict, int& pos) {
       tok.badtok = 0;
       return;
     }
-    if (tok.badtok == 0 && n == 1) {
+    if (tok.badtok == 0 && n == 1 && (!full || TOKEN(k).size() == len1)) {
       pos = k;
       return;
     }
   }
 }
 
-void KWFINDX(std::string_view dict, int& pos) {
-  pos = 0;
-  std::vector<std::string_view> words = DictWords(dict);
-  size_t len1 = words.empty() ? 0 : words[0].size();
-  for (int k = 2; k <= 400; ++k) {
-    int n = 0;
-    KWMATCH(dict, k, n, 1);
-    if (tok.nomore) {
-      tok.badtok = 0;
-      return;
-    }
-    if (tok.badtok == 0 && n == 1 && TOKEN(k).size() == len1) {
-      pos = k;
-      return;
-    }
-  }
-}
+}  // namespace
+
+void KWFIND(std::string_view dict, int& pos) { FindFirst(dict, pos, false); }
+
+void KWFINDX(std::string_view dict, int& pos) { FindFirst(dict, pos, true); }
 
 void DICTHELP(std::string_view dict, int k, int heading, int) {
   int count = 0;
