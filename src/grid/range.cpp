@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "flow/flow.h"
@@ -39,42 +40,33 @@ bool IsWord(const char* dict, int k) {
   return hit;
 }
 
-int Find(const char* dict) {
+// Position of the dictionary's word on the line by the finder (KWFIND, or KWFINDX for the
+// whole word); the parser flags are left clear.
+int FindBy(void (*finder)(std::string_view, int&), const char* dict) {
   int pos = 0;
-  KWFIND(dict, pos);
+  finder(dict, pos);
   tok.nomore = 0;
   tok.badtok = 0;
   return pos;
 }
 
-int FindFull(const char* dict) {
-  int pos = 0;
-  KWFINDX(dict, pos);
-  tok.nomore = 0;
-  tok.badtok = 0;
-  return pos;
-}
+int Find(const char* dict) { return FindBy(KWFIND, dict); }
+int FindFull(const char* dict) { return FindBy(KWFINDX, dict); }
 
-// Raises the getter's stored code.
-bool GetInt(Real* A, int32_t* IA, int k, int32_t& v) {
+// Reads token k by the getter (GETINT or GETREAL); raises the getter's stored code.
+template <class T>
+bool Get(int (*getter)(Real*, int32_t*, int, T&), Real* A, int32_t* IA, int k, T& v) {
   tok.nomore = 0;
   tok.badtok = 0;
-  if (GETINT(A, IA, k, v)) {
+  if (getter(A, IA, k, v)) {
     errs.ierflg = 1;
     return false;
   }
   return true;
 }
 
-bool GetReal(Real* A, int32_t* IA, int k, double& v) {
-  tok.nomore = 0;
-  tok.badtok = 0;
-  if (GETREAL(A, IA, k, v)) {
-    errs.ierflg = 1;
-    return false;
-  }
-  return true;
-}
+bool GetInt(Real* A, int32_t* IA, int k, int32_t& v) { return Get(GETINT, A, IA, k, v); }
+bool GetReal(Real* A, int32_t* IA, int k, double& v) { return Get<double>(GETREAL, A, IA, k, v); }
 
 // Reads "a [b]" after the keyword at p; b = a when the other keyword or nothing follows.
 bool ReadIndexPair(Real* A, int32_t* IA, int p, const char* other, int32_t limit, int32_t& a,
