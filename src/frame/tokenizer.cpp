@@ -139,6 +139,19 @@ double SymbolReal(Real* A, int32_t* IA, int k) {
   return v;
 }
 
+// Outcome of a getter: a missing token stores code 8, a bad one badCode; 1 for either.
+int GetterCode(int badCode) {
+  if (tok.nomore) {
+    errs.iercod = 8;
+    return 1;
+  }
+  if (tok.badtok) {
+    errs.iercod = badCode;
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int32_t TOKINT(Real* A, int32_t* IA, int k) {
@@ -166,28 +179,12 @@ double TOKREAL(Real* A, int32_t* IA, int k) {
 
 int GETINT(Real* A, int32_t* IA, int k, int32_t& value) {
   value = TOKINT(A, IA, k);
-  if (tok.nomore) {
-    errs.iercod = 8;
-    return 1;
-  }
-  if (tok.badtok) {
-    errs.iercod = 2;
-    return 1;
-  }
-  return 0;
+  return GetterCode(2);
 }
 
 int GETREAL(Real* A, int32_t* IA, int k, double& value) {
   value = TOKREAL(A, IA, k);
-  if (tok.nomore) {
-    errs.iercod = 8;
-    return 1;
-  }
-  if (tok.badtok) {
-    errs.iercod = 3;
-    return 1;
-  }
-  return 0;
+  return GetterCode(3);
 }
 
 #ifdef MURA_SINGLE
