@@ -43,6 +43,13 @@ int32_t FluidPos(Real* A, int32_t* IA, int32_t model, const char* name) {
   return flag == 0 ? result : 0;
 }
 
+// Position of a property in a zone's fluid or thermal model, from the positions per model
+// (0 for the null model and for a model without the property).
+int32_t ModelPos(int32_t model, const int32_t* pos, int32_t count) {
+  if (model == gm::NULLMODEL || model < 1 || model > count) return 0;
+  return pos[model];
+}
+
 // Frees the position cache; an error already pending keeps its code.
 void FreeCache(Real* A, int32_t* IA, int32_t& head) {
   const int32_t flag = errs.ierflg, code = errs.iercod;
@@ -193,8 +200,7 @@ void PropBody(Real* A, int32_t* IA, int32_t& head) {
             A[z + gw::DENS] = rv;
             break;
           case Family::kPermeability: {
-            const int32_t fm = IA[off + cfg.ofgwmod];
-            const int32_t p = (fm >= 1 && fm <= kFluidModels) ? fluidPos[fm] : 0;
+            const int32_t p = ModelPos(IA[off + cfg.ofgwmod], fluidPos, kFluidModels);
             if (p <= 0) {
               ++refused;
               break;
@@ -229,12 +235,7 @@ void PropBody(Real* A, int32_t* IA, int32_t& head) {
               RAISE(79);
               return;
             }
-            const int32_t fm = IA[off + cfg.ofgwmod];
-            if (fm == gm::NULLMODEL) {
-              ++refused;
-              break;
-            }
-            const int32_t p = (fm >= 1 && fm <= kFluidModels) ? fluidPos[fm] : 0;
+            const int32_t p = ModelPos(IA[off + cfg.ofgwmod], fluidPos, kFluidModels);
             if (p <= 0) {
               ++refused;
               break;
@@ -246,12 +247,7 @@ void PropBody(Real* A, int32_t* IA, int32_t& head) {
             break;
           }
           case Family::kThermal: {
-            const int32_t tm = IA[off + cfg.ofthmod];
-            if (tm == gm::NULLMODEL) {
-              ++refused;
-              break;
-            }
-            const int32_t p = (tm >= 1 && tm <= kThermalModels) ? thermPos[tm] : 0;
+            const int32_t p = ModelPos(IA[off + cfg.ofthmod], thermPos, kThermalModels);
             if (p <= 0) {
               ++refused;
               break;
