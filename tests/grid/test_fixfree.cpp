@@ -71,8 +71,7 @@ TEST_F(FixFree, KeywordErrors) {
 }
 
 TEST_F(FixFree, FlowBitsWithTheirConfiguration) {
-  cfg.igwflo = 1;  // as CONFIG gwflow leaves it
-  s.Run("grid 2 2");
+  s.Run(std::vector<std::string>{"config gwflow", "grid 2 2"});
   EXPECT_EQ(Code("fix sat i 1 j 1"), 0);
   EXPECT_EQ(With(gf::FIXSAT), IJSet({{1, 1}}));
   EXPECT_EQ(Code("fix seepage"), 78);
@@ -85,11 +84,7 @@ TEST_F(FixFree, FlowBitsWithTheirConfiguration) {
 }
 
 TEST_F(FixFree, TemperatureValue) {
-  cfg.itherm = 1;  // as CONFIG thermal leaves it
-  cfg.oftemp = 46;
-  cfg.ofdtemp = 48;
-  cfg.igrwid = 53;
-  s.Run("grid 2 2");
+  s.Run(std::vector<std::string>{"config thermal", "grid 2 2"});
   A()[GPINDEX(1, 1) + cfg.oftemp] = 5;
   A()[GPINDEX(1, 1) + cfg.ofdtemp] = 1;
   EXPECT_EQ(Code("fix temperature 20 i=1 j=1"), 0);

@@ -35,20 +35,7 @@ TEST_F(Grid, OneZoneGridStartsAsANullUnitSquare) {
 }
 
 TEST_F(Grid, OptionFieldsOfConfiguredOptions) {
-  // As CONFIG gwflow dynamic leaves the record: fields appended after the 45 base words.
-  cfg.igwflo = 1;
-  cfg.idynam = 1;
-  cfg.ofgwmod = 46;
-  cfg.ofsat = 47;
-  cfg.ofzmstep = 48;
-  cfg.ofgmstep = 49;
-  cfg.ofrayv1 = 50;
-  cfg.ofrayv2 = 51;
-  cfg.ofdmpknd = 52;
-  cfg.ofdmpcof = 53;
-  cfg.oftemp = 54;
-  cfg.igrwid = 55;
-  s.Run("grid 2 3");
+  s.Run(std::vector<std::string>{"config gwflow dynamic", "grid 2 3"});
   for (int j = 1; j <= 4; ++j)
     for (int i = 1; i <= 3; ++i) {
       const int32_t off = GPINDEX(i, j);
@@ -60,7 +47,7 @@ TEST_F(Grid, OptionFieldsOfConfiguredOptions) {
       EXPECT_EQ(A()[off + cfg.ofrayv2], Real(1.0));
       EXPECT_EQ(IA()[off + cfg.ofdmpknd], 3);
       EXPECT_EQ(A()[off + cfg.ofdmpcof], Real(0.8));
-      EXPECT_EQ(A()[off + cfg.oftemp], 0.0);
+      EXPECT_EQ(A()[off + cfg.ofgpp], 0.0);  // a field GRID leaves alone
       EXPECT_EQ(Word(i, j, gw::FLAGS), 0x408);
     }
   EXPECT_EQ(RWord(3, 4, gw::X), 2.0);

@@ -163,13 +163,7 @@ TEST_F(Model, ThermalModels) {
 }
 
 TEST_F(Model, TwoPhaseDefaults) {
-  cfg.itpflo = 1;  // the two-phase fields MODEL touches
-  cfg.ofgpp = 46;
-  cfg.oftp2 = 47;
-  cfg.ofsat = 51;
-  cfg.oftpor = 60;
-  cfg.igrwid = 81;
-  s.Run("grid 2 1");
+  s.Run(std::vector<std::string>{"config tpflow", "grid 2 1"});
   ROpt(3, 1, cfg.ofgpp) = 1;
   ROpt(3, 1, cfg.oftp2) = 2;
   ROpt(2, 1, cfg.oftpor) = 0.25;

@@ -258,11 +258,8 @@ TEST_F(Print, CreepVelocities) {
 }
 
 TEST_F(Print, ExtraVariables) {
-  // CONFIG extra 2, given by hand: two words appended to every grid record.
-  cfg.iextra = 1;
-  cfg.nextra = 2;
-  cfg.ofextra = kGridBaseWords + 1;
-  cfg.igrwid = kGridBaseWords + 2;
+  // Two words appended to every grid record.
+  s.Run("config extra 2");
   Build(2, 1, {{2, 1}});
   for (int j = 1; j <= 2; ++j)
     for (int i = 1; i <= 3; ++i) A()[GPINDEX(i, j) + cfg.ofextra + 1] = Real(i + 10 * j);
