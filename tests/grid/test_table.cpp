@@ -159,11 +159,7 @@ TEST_F(Table, CommandErrorsKeepThePairsAlreadyAdded) {
       {"table", 8}, {"table x", 2}, {"table 0 1 1", 25}, {"table 5 1 1 2", 8},
       {"table 5 3 3 q 1", 3}, {"table 5 insert erase", 3}, {"table 6 4 x", 3},
   };
-  for (const auto& c : cases) {
-    errs.ierlst = 0;
-    s.Run(c.line);
-    EXPECT_EQ(errs.ierlst, c.code) << c.line;
-  }
+  for (const auto& c : cases) EXPECT_EQ(Code(c.line), c.code) << c.line;
   EXPECT_EQ(Points(5), (Pts{{1, 1}, {3, 3}}));
   EXPECT_TRUE(Points(6).empty());
 }

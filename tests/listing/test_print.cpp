@@ -337,11 +337,7 @@ TEST_F(Print, ItemErrors) {
       {"print temperature", 86}, {"print ex_1", 206}, {"print ex_z", 2}, {"print i=1", 0},
       {"print s", 0},
   };
-  for (const auto& c : cases) {
-    errs.ierlst = 0;
-    s.Run(c.line);
-    EXPECT_EQ(errs.ierlst, c.code) << c.line;
-  }
+  for (const auto& c : cases) EXPECT_EQ(Code(c.line), c.code) << c.line;
 }
 
 }  // namespace
