@@ -52,8 +52,9 @@ std::string ResolveCarriageReturns(const std::string& raw) {
 }
 
 std::string MaskDatesAndTimes(const std::string& s) {
-  static const std::regex date(R"(\b\d{1,2}-(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-\d{2}\b)");
-  static const std::regex time(R"(\b\d{1,2}:\d{2}(:\d{2})?\b)");
+  // Day and hour stand in 2 blank-padded columns: the blank of a one-digit value is masked too.
+  static const std::regex date(R"(( \d|\d\d)-(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-\d{2}\b)");
+  static const std::regex time(R"(( \d|\d\d):\d{2}(:\d{2})?\b)");
   std::string r = std::regex_replace(s, date, "dd-Mon-yy");
   return std::regex_replace(r, time, "hh:mm");
 }
