@@ -2,7 +2,6 @@
 #include "listing/rangebox.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "frame/alloc.h"
@@ -11,7 +10,7 @@
 
 void RANGEBOX(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t j2, double& xext,
               double& yext, double& xmin, double& ymin, int32_t zoneFlag) {
-  constexpr double kBig = std::numeric_limits<double>::max();
+  constexpr double kBig = 1e20;
   double x0 = kBig, y0 = kBig, x1 = -kBig, y1 = -kBig;
   auto take = [&](double x, double y) {
     x0 = std::min(x0, x);
@@ -19,7 +18,7 @@ void RANGEBOX(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t 
     y0 = std::min(y0, y);
     y1 = std::max(y1, y);
   };
-  if (zoneFlag == 1) {
+  if (zoneFlag != 0) {
     const int32_t ie = std::min(i2, grd.izones), je = std::min(j2, grd.jzones);
     for (int32_t j = std::max(j1, 1); j <= je; ++j)
       for (int32_t i = std::max(i1, 1); i <= ie; ++i) {
@@ -39,10 +38,6 @@ void RANGEBOX(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t 
         if (IA[g + gw::FLAGS] & gf::NULLGP) continue;
         take(A[g + gw::X], A[g + gw::Y]);
       }
-  }
-  if (x0 > x1) {
-    xext = yext = xmin = ymin = 0.0;
-    return;
   }
   xext = x1 - x0;
   yext = y1 - y0;

@@ -51,6 +51,10 @@ TEST_F(Property, LinearVariationOverTheRange) {
   s.Run(std::vector<std::string>{"model null i 4", "prop density 10 var 3 0"});
   Near(RWord(1, 1, gw::DENS), 10 + 3 * 0.5 / 3);
   Near(RWord(4, 1, gw::DENS), 10 + 3 * 3.5 / 3);
+  // Only null zones in the range: the extents are -2e20 from minima of 1e20, so the
+  // value moves by half the variation.
+  s.Run("prop density 10 var 3 0 i 4");
+  Near(RWord(4, 1, gw::DENS), 11.5);
 }
 
 TEST_F(Property, ZonesWithoutThePropertyRefuseIt) {

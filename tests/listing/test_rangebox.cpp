@@ -27,10 +27,15 @@ TEST_F(RangeBox, SelectedNonNullZonesAndNonNullPoints) {
   EXPECT_DOUBLE_EQ(x0, 1.0);
   EXPECT_DOUBLE_EQ(xe, 1.0);
   EXPECT_DOUBLE_EQ(ye, 2.0);
-  // Nothing in the box.
+  // Nothing in the box: the start values, minima 1e20 and maxima -1e20.
   RANGEBOX(A(), IA(), 3, 1, 3, 2, xe, ye, x0, y0, 1);
-  EXPECT_EQ(xe, 0.0);
-  EXPECT_EQ(x0, 0.0);
+  EXPECT_EQ(xe, -2e20);
+  EXPECT_EQ(ye, -2e20);
+  EXPECT_EQ(x0, 1e20);
+  EXPECT_EQ(y0, 1e20);
+  // Any mode other than 0 takes zones.
+  RANGEBOX(A(), IA(), 1, 1, 3, 2, xe, ye, x0, y0, 2);
+  EXPECT_DOUBLE_EQ(xe, 1.25);
 }
 
 }  // namespace
