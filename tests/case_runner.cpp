@@ -52,8 +52,11 @@ std::string ResolveCarriageReturns(const std::string& raw) {
 }
 
 std::string MaskDatesAndTimes(const std::string& s) {
-  static const std::regex date(R"(\b\d{1,2}-(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-\d{2}\b)");
-  static const std::regex time(R"(\b\d{1,2}:\d{2}(:\d{2})?\b)");
+  // A one-digit day or hour is written blank-padded to two columns: the pad is masked too,
+  // so that the masked text does not depend on the day or the hour of the run.
+  static const std::regex date(
+      R"((?: \d|\b\d{2}|\b\d)-(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-\d{2}\b)");
+  static const std::regex time(R"((?: \d|\b\d{2}|\b\d):\d{2}(:\d{2})?\b)");
   std::string r = std::regex_replace(s, date, "dd-Mon-yy");
   return std::regex_replace(r, time, "hh:mm");
 }
