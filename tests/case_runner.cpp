@@ -52,9 +52,11 @@ std::string ResolveCarriageReturns(const std::string& raw) {
 }
 
 std::string MaskDatesAndTimes(const std::string& s) {
-  // Day and hour stand in 2 blank-padded columns: the blank of a one-digit value is masked too.
-  static const std::regex date(R"(( \d|\d\d)-(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-\d{2}\b)");
-  static const std::regex time(R"(( \d|\d\d):\d{2}(:\d{2})?\b)");
+  // A one-digit day or hour is written blank-padded to two columns: the pad is masked too,
+  // so that the masked text does not depend on the day or the hour of the run.
+  static const std::regex date(
+      R"((?: \d|\b\d{2}|\b\d)-(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-\d{2}\b)");
+  static const std::regex time(R"((?: \d|\b\d{2}|\b\d):\d{2}(:\d{2})?\b)");
   std::string r = std::regex_replace(s, date, "dd-Mon-yy");
   return std::regex_replace(r, time, "hh:mm");
 }

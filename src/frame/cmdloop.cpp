@@ -289,7 +289,7 @@ int DISPATCH(Real* A, int32_t* IA) {
       TFCLOSE(A, IA);
       DLLFREE(A, IA);
       SAVRES(A, IA, 2);
-      if (ERRFLG()) break;
+      // The corner offsets follow whatever grid the restore left, even a failed one.
       CORNOFF(A, IA);
       break;
     case 17:

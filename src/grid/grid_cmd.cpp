@@ -37,12 +37,15 @@ void SetReal(Real* A, int32_t off, int32_t pos, double v) {
 
 void GRIDMAKE(Real* A, int32_t* IA, int32_t nx, int32_t ny) {
   const int32_t w = cfg.igrwid;
-  const int64_t need = int64_t(nx + 1) * int64_t(ny + 1) * w;
-  int32_t block = 0;
-  if (need >= marr.mainsz) {
+  // Counts up to the largest integer: the product is formed in steps that stop before it
+  // could overflow.
+  const int64_t columns = int64_t{nx} + 1, rows = int64_t{ny} + 1;
+  if (columns * w >= marr.mainsz || columns * w * rows >= marr.mainsz) {
     RAISE(10);
     return;
   }
+  const int64_t need = columns * rows * w;
+  int32_t block = 0;
   GETMEM(A, IA, static_cast<int32_t>(need), block);
   if (ERRFLG()) {
     errs.iercod = 10;

@@ -6,6 +6,7 @@
 #include "frame/errors.h"
 #include "frame/keywords.h"
 #include "frame/tokens.h"
+#include "grid/water.h"
 #include "state/gpb.h"
 #include "talo/talo.h"
 
@@ -339,4 +340,6 @@ void TABLECMD(Real* A, int32_t* IA) {
     TABADDPT(A, IA, n, x, y, insert ? 1 : 0);
     if (ERRFLG()) return;
   }
+  // A changed water table gives new hydrostatic pore pressures.
+  if (n == wat.iwtab) WATERPP(A, IA, wat.iwtab, 0.0);
 }

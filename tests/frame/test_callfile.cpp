@@ -18,6 +18,7 @@
 #include "frame/text.h"
 #include "graphics/graphics.h"
 #include "platform/textfile.h"
+#include "state/gpb.h"
 #include "testutil.h"
 
 namespace fs = std::filesystem;
@@ -211,6 +212,30 @@ TEST_F(CallFiles, PauseForSecondsEndsOnTheSpaceBarOrDropsTheFilesOnEscape) {
   EXPECT_EQ(out.find(" >; after"), std::string::npos) << out;
   EXPECT_EQ(cst.ncdep, 0);
   gdev.lastkey = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CallFiles, TitleFromTheNextLineOfTheFile) {
+  const std::string title80(80, 't');
+  dir.Write("a.dat", "title words here are ignored\nMy new title\ntitle\n" + title80 + "\n; after\n");
+  std::string out = s.Run("call a.dat");
+  EXPECT_NE(out.find(" >title words here are ignored\n >My new title\n"), std::string::npos) << out;
+  // An 80-character line gives the title its first 79 characters.
+  EXPECT_EQ(prg.title, std::string(79, 't') + " ");
+  EXPECT_NE(out.find(" >; after\n"), std::string::npos) << out;
+  s.Run(std::vector<std::string>{"set echo off", "call a.dat"});
+  EXPECT_EQ(prg.title, std::string(79, 't') + " ");
+}
+
+TEST_F(CallFiles, NewInsideAFileStartsANewModelAndTheFileGoesOn) {
+  dir.Write("a.dat", "grid 3 3\nnew\ngrid 2 2\n");
+  std::string out = s.Run("call a.dat");
+  EXPECT_EQ(out.find("***"), std::string::npos) << out;
+  EXPECT_EQ(grd.izones, 2);
+  EXPECT_EQ(prg.ikbinp, 1);
 }
 
 }  // namespace

@@ -62,32 +62,39 @@ TEST_F(Tokenizer, ContinuationJoinsLines) {
   EXPECT_EQ(Tokens(), (std::vector<std::string>{"grid", "10", "20"}));
 }
 
-TEST_F(Tokenizer, Errors) {
+TEST_F(Tokenizer, UnbalancedQuote) {
   Tok("title 'unbalanced");
   EXPECT_EQ(errs.iercod, 188);
-  // 400 tokens over continuation lines.
-  tok.icontp = 0;
-  errs.ierflg = 0;
-  int lines = 0;
-  while (errs.ierflg == 0 && lines < 30) {
-    tok.inplin = txt::Pad("a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a &", 80);
-    TOKENIZE(s.A(), s.IA());
-    tok.icontp = 1;
+}
+
+TEST_F(Tokenizer, ExactLimits) {
+  // One command of continuation lines holding n words of the given width, then last.
+  auto feed = [&](int n, int width, const std::string& last) {
+    tok.icontp = 0;
+    CLRERR();
+    const std::string word(static_cast<size_t>(width), 'a');
+    for (int left = n; left > 0 && !ERRFLG();) {
+      std::string line;
+      for (int m = 0; m < 70 / (width + 1) && left > 0; ++m, --left) line += word + " ";
+      tok.inplin = txt::Pad(line + "&", 80);
+      tok.icontn = 0;
+      TOKENIZE(s.A(), s.IA());
+      tok.icontp = 1;
+    }
+    tok.inplin = txt::Pad(last, 80);
     tok.icontn = 0;
-    ++lines;
-  }
+    if (!ERRFLG()) TOKENIZE(s.A(), s.IA());
+    tok.icontp = 0;
+  };
+  feed(398, 1, "b");  // 399 tokens
+  EXPECT_EQ(errs.ierflg, 0);
+  EXPECT_EQ(tok.ntoken, 399);
+  feed(398, 1, "b c");
   EXPECT_EQ(errs.iercod, 220);
-  // 2000 characters of token text.
-  tok.icontp = 0;
-  errs.ierflg = 0;
-  lines = 0;
-  while (errs.ierflg == 0 && lines < 40) {
-    tok.inplin = txt::Pad(std::string(70, 'x') + " &", 80);
-    TOKENIZE(s.A(), s.IA());
-    tok.icontp = 1;
-    tok.icontn = 0;
-    ++lines;
-  }
+  feed(222, 9, "b");  // 1999 characters of token text
+  EXPECT_EQ(errs.ierflg, 0);
+  EXPECT_EQ(tok.itxlen, 1999);
+  feed(222, 9, "bc");
   EXPECT_EQ(errs.iercod, 219);
 }
 
@@ -108,6 +115,19 @@ TEST_F(Tokenizer, GetIntAndGetReal) {
   EXPECT_EQ(GETINT(s.A(), s.IA(), 8, v), 1);
   EXPECT_EQ(errs.iercod, 8);
   EXPECT_EQ(tok.lstarg, 7);
+
+  // Whole numbers beyond 4-byte integers are bad integers, not wrapped values.
+  Tok("x 2147483647 -2147483648 2147483648 -2147483649 99999999999");
+  for (auto [k, want] : {std::pair{2, 2147483647}, {3, -2147483647 - 1}}) {
+    CLRERR();
+    EXPECT_EQ(GETINT(s.A(), s.IA(), k, v), 0);
+    EXPECT_EQ(v, want);
+  }
+  for (int k : {4, 5, 6}) {
+    CLRERR();
+    EXPECT_EQ(GETINT(s.A(), s.IA(), k, v), 1) << k;
+    EXPECT_EQ(errs.iercod, 2) << k;
+  }
 
   Tok("x 2.5e6 7 -1.d-3 abc");
   double r = 0;

@@ -101,8 +101,15 @@ TEST_F(SmallArray, TooManyZonesThenASmallerGrid) {
   EXPECT_EQ(errs.ierlst, 10);
   EXPECT_EQ(grd.izones, 0);
   EXPECT_EQ(mp.mfree, mfree);
-  s.Run("grid 100000 100000");  // a request beyond any integer count of entries
-  EXPECT_EQ(errs.ierlst, 10);
+  // Requests beyond any integer count of entries, up to the largest counts.
+  for (const char* line : {"grid 100000 100000", "grid 2147483647 1", "grid 1 2147483647",
+                           "grid 2147483647 2147483647"}) {
+    errs.ierlst = 0;
+    s.Run(line);
+    EXPECT_EQ(errs.ierlst, 10) << line;
+    EXPECT_EQ(grd.izones, 0) << line;
+    EXPECT_EQ(mp.mfree, mfree) << line;
+  }
   s.Run("grid 5 5");
   EXPECT_EQ(grd.izones, 5);
   EXPECT_EQ(grd.jzones, 5);
