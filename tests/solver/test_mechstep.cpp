@@ -611,4 +611,41 @@ TEST_F(MechStep, GridPointLoopSkips) {
   EXPECT_EQ(W(2, 1, gw::XVEL), 0);
 }
 
+// Multi-stepping: a zone and its grid points with step multiple 2 are left alone on the
+// steps that (ncycle - 1) does not divide, in dynamic mode and after SET dynamic off.
+TEST_F(MechStep, MultiSteppingSkipsZonesAndPointsAlike) {
+  s.Run("config dynamic");
+  Build(1, 1, 1.0, 1.0);
+  GPMASS(A, IA);
+  dyndt = static_cast<Real>(0.01);
+  imultst = 1;
+  IA[Rec(1, 1) + cfg.ofzmstep - 1] = 2;
+  for (int dyn : {1, 0}) {
+    for (int cycle : {2, 3}) {
+      SCOPED_TRACE("dynamic " + std::to_string(dyn) + " ncycle " + std::to_string(cycle));
+      cfg.idynon = dyn;
+      for (int i = 1; i <= 2; ++i)
+        for (int j = 1; j <= 2; ++j) {
+          const int32_t r = Rec(i, j);
+          IA[r + cfg.ofgmstep - 1] = 2;
+          A[r + gw::XVEL] = static_cast<Real>(i == 2 ? 1e-3 : 0.0);
+          A[r + gw::YVEL] = 0;
+          A[r + gw::XFORCE] = 5;
+          A[r + gw::YFORCE] = 0;
+        }
+      for (int t = 0; t < 4; ++t) A[Rec(1, 1) + gw::TRI_SXX(t)] = 0;
+      ncycle = cycle;
+      mcmode = 2;
+      ZONELOOP(A, IA);
+      const bool skipped = cycle == 2;
+      EXPECT_EQ(W(1, 1, gw::TRI_SXX(0)) == 0, skipped);
+      GPLOOP(A, IA);
+      EXPECT_EQ(W(2, 2, gw::XFORCE), 0);
+      EXPECT_EQ(W(2, 2, gw::XVEL) == Real(1e-3), skipped);
+    }
+  }
+  imultst = 0;
+  cfg.idynon = 0;
+}
+
 }  // namespace
