@@ -53,8 +53,11 @@ std::string ResolveCarriageReturns(const std::string& raw) {
 
 std::string MaskDatesAndTimes(const std::string& s) {
   static const std::regex date(R"(\b\d{1,2}-(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-\d{2}\b)");
+  // An hour right-aligned in two columns (" 9" or "10") masks alike at any time of day.
+  static const std::regex hour2(R"((?: \d|\b\d\d):\d{2}(:\d{2})?\b)");
   static const std::regex time(R"(\b\d{1,2}:\d{2}(:\d{2})?\b)");
   std::string r = std::regex_replace(s, date, "dd-Mon-yy");
+  r = std::regex_replace(r, hour2, " hh:mm");
   return std::regex_replace(r, time, "hh:mm");
 }
 
