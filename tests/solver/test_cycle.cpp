@@ -305,6 +305,34 @@ TEST_F(Cycle, ProgressTable) {
             std::string::npos)
       << creep;
   EXPECT_NE(creep.find("    Mech.time =  2.000E+00\n"), std::string::npos) << creep;
+  // Columns prepared for flow and heat; fast flow shows the unbalanced volumes; a dynamic
+  // run has whole lines.
+  struct Head {
+    const char* lines;
+    const char* table;  // heading and first progress line
+  } heads[] = {
+      {"new;config gwflow;grid 1 1",
+       "          Unbalanced     Equil   Flow Time  NMECH    NGW\n"
+       "    Step       force     Ratio\n"
+       "\r       1   0.000E+00 0.000E+00   0.000E+00      1      1"},
+      {"new;config gwflow;grid 1 1;set fastflow on",
+       "             Av. unb   Max unb   Flow Time  NMECH    NGW\n"
+       "    Step      volume    volume\n"
+       "\r       1   0.000E+00 0.000E+00   0.000E+00      1      1"},
+      {"new;config thermal;grid 1 1",
+       "          Unbalanced     Equil                           Therm. Time\n"
+       "    Step       force     Ratio\n"
+       "\r       1   0.000E+00 0.000E+00                             0.000E+00"},
+      {"new;config dynamic;grid 1 1;set dynamic on",
+       "          Unbalanced     Equil     Problem    Timestep\n"
+       "    Step       force     Ratio        time\n"
+       "\r       1   0.000E+00 0.000E+00   0.000E+00   0.000E+00"},
+  };
+  for (const Head& h : heads) {
+    Run(h.lines);
+    const std::string table = Run("set ncwrite 1;step 1");
+    EXPECT_NE(table.find(h.table), std::string::npos) << h.lines << "\n" << table;
+  }
   // SET message off: no table at all.
   EXPECT_EQ(Run("set message off;step 1").find("Step"), std::string::npos);
 }
