@@ -404,6 +404,65 @@ TEST_F(MechStep, ThinTriangleSwitchesPairOff) {
   EXPECT_NE(IA[zs + gw::FLAGS] & gf::OFFCD, 0);
 }
 
+// Options of the mass pass: grid points put on the axis, the mass multiplier of an extra
+// grid variable, and the fast-flow modulus copy without the fluid stiffness.
+TEST_F(MechStep, MassOptions) {
+  // Axisymmetry: a corner left of h/100 goes on the axis and is fixed; one exactly at
+  // h/100 stays (corners at x0 and x1: h = (x1 - x0)/2).
+  s.Run("config axi");
+  for (double x0 : {0.0078125, 0.0078124}) {
+    SCOPED_TRACE(x0);
+    Build(1, 1, 1.0, 1.0);
+    for (int j = 1; j <= 2; ++j) {
+      A[Rec(1, j) + gw::X] = static_cast<Real>(x0);
+      A[Rec(1, j) + gw::XVEL] = 1;
+      A[Rec(2, j) + gw::X] = static_cast<Real>(1.5703125);
+    }
+    GPMASS(A, IA);
+    ASSERT_FALSE(ERRFLG());
+    const bool snapped = x0 < 0.0078125;
+    EXPECT_EQ(W(1, 2, gw::X), snapped ? 0 : Real(x0));
+    EXPECT_EQ(W(1, 2, gw::XVEL), snapped ? 0 : 1);
+    EXPECT_EQ((IA[Rec(1, 2) + gw::FLAGS] & gf::FIXX) != 0, snapped);
+    EXPECT_EQ(IA[Rec(2, 2) + gw::FLAGS] & gf::FIXX, 0);
+  }
+
+  // SET nexgpm 2 under CONFIG extra 3: a positive value scales the mass; a value of 0 or
+  // a variable number out of range leaves it.
+  SETDFLT(A, IA);
+  s.Run("config extra 3");
+  Build(1, 1, 1.0, 1.0);
+  GPMASS(A, IA);
+  const double plain = W(2, 2, gw::RMASS);
+  A[Rec(2, 2) + cfg.ofextra - 1 + 1] = 4;
+  for (int n : {2, 4, 0}) {
+    nexgpm = n;
+    GPMASS(A, IA);
+    Near(W(2, 2, gw::RMASS), n == 2 ? plain / 4 : plain);
+    Near(W(1, 1, gw::RMASS), plain);  // its variable is 0
+  }
+  nexgpm = 0;
+
+  // Fast flow: the zone keeps the bare K + 4G/3 and the masses get no fluid stiffness.
+  SETDFLT(A, IA);
+  s.Run("config gwflow");
+  Build(1, 1, 1.0, 1.0);
+  int32_t blk = 0;
+  GETMEM(A, IA, 18, blk);
+  A[blk] = static_cast<Real>(0.5);
+  IA[Rec(1, 1) + cfg.ofgwmod - 1] = 2;
+  IA[Rec(1, 1) + cfg.ofgwblk - 1] = blk;
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 2; ++j) A[Rec(i, j) + cfg.offmod - 1] = static_cast<Real>(2e9);
+  GPMASS(A, IA);
+  Near(W(2, 2, gw::RMASS), 1.0 / (2.0 * (Mm() + 2e9 / 0.5)));
+  ifastfl = 1;
+  GPMASS(A, IA);
+  Near(W(2, 2, gw::RMASS), 1.0 / (2.0 * Mm()));
+  Near(A[Rec(1, 1) + cfg.ofgwzm - 1], Mm());
+  ifastfl = 0;
+}
+
 TEST_F(MechStep, MassErrors) {
   // Corner c of zone (2,1) of a 2 x 1 grid, relative to the zone's corner a.
   struct Case {
