@@ -330,6 +330,7 @@ TEST_F(Cycle, ProgressTable) {
   };
   for (const Head& h : heads) {
     Run(h.lines);
+    vunbavg = vunbmax = 0;  // results of the flow step, kept from earlier runs
     const std::string table = Run("set ncwrite 1;step 1");
     EXPECT_NE(table.find(h.table), std::string::npos) << h.lines << "\n" << table;
   }
