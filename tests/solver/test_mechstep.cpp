@@ -283,6 +283,37 @@ TEST_F(MechStep, KernelTriangleOrderPairsAndEffectiveStress) {
   Near(W(2, 2, gw::XFORCE), 50);
 }
 
+// Dynamic zone: the forces and the zone mean stresses use sigma + beta (sigma - sigma_pre)
+// after an elastic update of the pair, the stresses themselves after a plastic one.
+void PlasticModel(Real* A, int32_t* IA, int32_t blk) {
+  CMELAS(A, IA, blk);
+  zms.zvisc = 0.0;
+}
+TEST_F(MechStep, KernelStiffnessDamping) {
+  s.Run("config dynamic");
+  Build(1, 1, 1.0, 1.0);
+  GPMASS(A, IA);
+  const int32_t zs = Rec(1, 1);
+  cfg.idynon = 1;
+  dyndt = static_cast<Real>(0.5);
+  A[zs + cfg.ofrayk - 1] = static_cast<Real>(0.25);
+  const double e = 1e-4, v = e / 0.5;  // x stretch e in one step
+  for (int j = 1; j <= 2; ++j) A[Rec(2, j) + gw::XVEL] = static_cast<Real>(v);
+  for (ModelRoutine model : {ModelRoutine(CMELAS), ModelRoutine(PlasticModel)}) {
+    const double f = model == CMELAS ? 1.25 : 1.0;
+    for (int t = 0; t < 4; ++t) A[zs + gw::TRI_SXX(t)] = A[zs + gw::TRI_SZZ(t)] = 0;
+    A[Rec(2, 2) + gw::XFORCE] = 0;
+    mcmode = 2;
+    zpf = ZonePairFlags{};
+    ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], model);
+    Near(W(1, 1, gw::TRI_SXX(0)), a1() * e, 1e-6);  // the stored stresses are undamped
+    Near(W(1, 1, cfg.ofdsxx - 1), f * a1() * e, 1e-6);
+    Near(W(1, 1, cfg.ofdszz - 1), f * a2() * e, 1e-6);
+    Near(W(2, 2, gw::XFORCE), -f * a1() * e / 2.0, 1e-6);
+  }
+  cfg.idynon = 0;
+}
+
 // Uniform stretch gives equal normal increments; pure rotation in large strain rotates
 // the stresses: sxy gains w (sxx - syy).
 TEST_F(MechStep, KernelStretchAndRotation) {
