@@ -144,7 +144,8 @@ namespace {
 template <bool kDyn>
 void Loop(Real* A, int32_t* IA) {
   const int32_t nx = grd.izones, ny = grd.jzones;
-  const bool multi = kDyn && imultst != 0;
+  // Multi-stepping skips points as the zone loop skips zones, also after SET dynamic off.
+  const bool multi = imultst != 0 && cfg.idynam != 0;
   double umax = unbmax, rmax = ratmax;
   CurGridPoint& g = cgp;
   for (int32_t j = 1; j <= ny + 1; ++j) {

@@ -19,6 +19,7 @@
 #include "solver/cycle.h"
 #include "solver/mechstate.h"
 #include "solver/testgrid.h"
+#include "solver/timestep.h"
 #include "state/gpb.h"
 #include "state/history.h"
 #include "talo/talo.h"
@@ -304,6 +305,35 @@ TEST_F(Cycle, ProgressTable) {
             std::string::npos)
       << creep;
   EXPECT_NE(creep.find("    Mech.time =  2.000E+00\n"), std::string::npos) << creep;
+  // Columns prepared for flow and heat; fast flow shows the unbalanced volumes; a dynamic
+  // run has whole lines.
+  struct Head {
+    const char* lines;
+    const char* table;  // heading and first progress line
+  } heads[] = {
+      {"new;config gwflow;grid 1 1",
+       "          Unbalanced     Equil   Flow Time  NMECH    NGW\n"
+       "    Step       force     Ratio\n"
+       "\r       1   0.000E+00 0.000E+00   0.000E+00      1      1"},
+      {"new;config gwflow;grid 1 1;set fastflow on",
+       "             Av. unb   Max unb   Flow Time  NMECH    NGW\n"
+       "    Step      volume    volume\n"
+       "\r       1   0.000E+00 0.000E+00   0.000E+00      1      1"},
+      {"new;config thermal;grid 1 1",
+       "          Unbalanced     Equil                           Therm. Time\n"
+       "    Step       force     Ratio\n"
+       "\r       1   0.000E+00 0.000E+00                             0.000E+00"},
+      {"new;config dynamic;grid 1 1;set dynamic on",
+       "          Unbalanced     Equil     Problem    Timestep\n"
+       "    Step       force     Ratio        time\n"
+       "\r       1   0.000E+00 0.000E+00   0.000E+00   0.000E+00"},
+  };
+  for (const Head& h : heads) {
+    Run(h.lines);
+    vunbavg = vunbmax = 0;  // results of the flow step, kept from earlier runs
+    const std::string table = Run("set ncwrite 1;step 1");
+    EXPECT_NE(table.find(h.table), std::string::npos) << h.lines << "\n" << table;
+  }
   // SET message off: no table at all.
   EXPECT_EQ(Run("set message off;step 1").find("Step"), std::string::npos);
 }
@@ -357,6 +387,65 @@ TEST_F(Cycle, EscapeStopsAndContinueResumes) {
   EXPECT_NE(out.find("    Number of steps has reached set limit\n"), std::string::npos) << out;
   ConSetKeyQueue(nullptr);
   tcallhook = nullptr;
+}
+
+// Automatic creep step: after nlatcy steps without a change the step follows the
+// unbalanced force, the velocities are rescaled with it and every change is logged.
+TEST_F(Cycle, AutomaticCreepStep) {
+  Run("grid 2 2");
+  Real* A = s.A();
+  int32_t* IA = s.IA();
+  const int32_t g = testgrid::Rec(2, 2);
+  sc.crdt = 1000;
+  A[g + gw::XVEL] = 2;
+  ncycle = 100;
+  struct Case {
+    int32_t since;  // nsincdt before the call
+    double unb, crdt, vel;
+    int32_t sinceAfter, nodes;
+  } cases[] = {
+      {98, 2e5, 1000, 2, 99, 0},   // latency not reached
+      {99, 2e5, 500, 1, 0, 1},     // above fobu: max(mindt, 0.5 x 1000)
+      {99, 5e4, 500, 1, 100, 1},   // between fobl and fobu: no change, tested again
+      {100, 5e4, 500, 1, 101, 1},
+      {200, 10, 1000, 2, 0, 2},    // below fobl: min(maxdt, 2 x 500)
+      {99, 2e5, 500, 1, 0, 3},
+      {99, 2e5, 250, 0.5, 0, 4},
+      {99, 2e5, 125, 0.25, 0, 5},
+      {99, 2e5, 100, 0.2, 0, 6},   // held at mindt
+      {99, 2e5, 100, 0.2, 100, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unb);
+    sc.nsincdt = c.since;
+    unbmax = static_cast<Real>(c.unb);
+    ++ncycle;
+    AUTODT(A, IA, 0);
+    EXPECT_EQ(sc.crdt, Real(c.crdt));
+    EXPECT_NEAR(A[g + gw::XVEL], c.vel, 1e-6);
+    EXPECT_EQ(sc.nsincdt, c.sinceAfter);
+    int nodes = 0;
+    for (int32_t n = mp.idtpnt; n != 0; n = IA[n + dtw::OLDER]) ++nodes;
+    EXPECT_EQ(nodes, c.nodes);
+  }
+  // Newest first; the newest links back to the oldest, each older node to its successor.
+  const int32_t newest = mp.idtpnt;
+  EXPECT_EQ(IA[newest + dtw::CYCLE], 109);
+  EXPECT_EQ(A[newest + dtw::STEP], 100);
+  int32_t oldest = newest;
+  while (IA[oldest + dtw::OLDER] != 0) oldest = IA[oldest + dtw::OLDER];
+  EXPECT_EQ(IA[newest + dtw::NEWER], oldest);
+  EXPECT_EQ(IA[oldest + dtw::CYCLE], 102);
+  EXPECT_EQ(A[oldest + dtw::STEP], 500);
+  EXPECT_EQ(IA[IA[newest + dtw::OLDER] + dtw::NEWER], newest);
+  // With flow on the step is held to the flow step kept at the command's start.
+  cfg.iflowon = 1;
+  sc.nsincdt = 99;
+  unbmax = 10;
+  AUTODT(A, IA, 150);
+  EXPECT_EQ(sc.crdt, 150);
+  EXPECT_EQ(sc.flowdt, 150);
+  cfg.iflowon = 0;
 }
 
 // An error raised inside a step does not cut the step short: the run stops after the

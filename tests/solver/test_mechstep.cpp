@@ -283,6 +283,37 @@ TEST_F(MechStep, KernelTriangleOrderPairsAndEffectiveStress) {
   Near(W(2, 2, gw::XFORCE), 50);
 }
 
+// Dynamic zone: the forces and the zone mean stresses use sigma + beta (sigma - sigma_pre)
+// after an elastic update of the pair, the stresses themselves after a plastic one.
+void PlasticModel(Real* A, int32_t* IA, int32_t blk) {
+  CMELAS(A, IA, blk);
+  zms.zvisc = 0.0;
+}
+TEST_F(MechStep, KernelStiffnessDamping) {
+  s.Run("config dynamic");
+  Build(1, 1, 1.0, 1.0);
+  GPMASS(A, IA);
+  const int32_t zs = Rec(1, 1);
+  cfg.idynon = 1;
+  dyndt = static_cast<Real>(0.5);
+  A[zs + cfg.ofrayk - 1] = static_cast<Real>(0.25);
+  const double e = 1e-4, v = e / 0.5;  // x stretch e in one step
+  for (int j = 1; j <= 2; ++j) A[Rec(2, j) + gw::XVEL] = static_cast<Real>(v);
+  for (ModelRoutine model : {ModelRoutine(CMELAS), ModelRoutine(PlasticModel)}) {
+    const double f = model == CMELAS ? 1.25 : 1.0;
+    for (int t = 0; t < 4; ++t) A[zs + gw::TRI_SXX(t)] = A[zs + gw::TRI_SZZ(t)] = 0;
+    A[Rec(2, 2) + gw::XFORCE] = 0;
+    mcmode = 2;
+    zpf = ZonePairFlags{};
+    ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], model);
+    Near(W(1, 1, gw::TRI_SXX(0)), a1() * e, 1e-6);  // the stored stresses are undamped
+    Near(W(1, 1, cfg.ofdsxx - 1), f * a1() * e, 1e-6);
+    Near(W(1, 1, cfg.ofdszz - 1), f * a2() * e, 1e-6);
+    Near(W(2, 2, gw::XFORCE), -f * a1() * e / 2.0, 1e-6);
+  }
+  cfg.idynon = 0;
+}
+
 // Uniform stretch gives equal normal increments; pure rotation in large strain rotates
 // the stresses: sxy gains w (sxx - syy).
 TEST_F(MechStep, KernelStretchAndRotation) {
@@ -402,6 +433,65 @@ TEST_F(MechStep, ThinTriangleSwitchesPairOff) {
   A[d + gw::Y] = 1;
   GPMASS(A, IA);
   EXPECT_NE(IA[zs + gw::FLAGS] & gf::OFFCD, 0);
+}
+
+// Options of the mass pass: grid points put on the axis, the mass multiplier of an extra
+// grid variable, and the fast-flow modulus copy without the fluid stiffness.
+TEST_F(MechStep, MassOptions) {
+  // Axisymmetry: a corner left of h/100 goes on the axis and is fixed; one exactly at
+  // h/100 stays (corners at x0 and x1: h = (x1 - x0)/2).
+  s.Run("config axi");
+  for (double x0 : {0.0078125, 0.0078124}) {
+    SCOPED_TRACE(x0);
+    Build(1, 1, 1.0, 1.0);
+    for (int j = 1; j <= 2; ++j) {
+      A[Rec(1, j) + gw::X] = static_cast<Real>(x0);
+      A[Rec(1, j) + gw::XVEL] = 1;
+      A[Rec(2, j) + gw::X] = static_cast<Real>(1.5703125);
+    }
+    GPMASS(A, IA);
+    ASSERT_FALSE(ERRFLG());
+    const bool snapped = x0 < 0.0078125;
+    EXPECT_EQ(W(1, 2, gw::X), snapped ? 0 : Real(x0));
+    EXPECT_EQ(W(1, 2, gw::XVEL), snapped ? 0 : 1);
+    EXPECT_EQ((IA[Rec(1, 2) + gw::FLAGS] & gf::FIXX) != 0, snapped);
+    EXPECT_EQ(IA[Rec(2, 2) + gw::FLAGS] & gf::FIXX, 0);
+  }
+
+  // SET nexgpm 2 under CONFIG extra 3: a positive value scales the mass; a value of 0 or
+  // a variable number out of range leaves it.
+  SETDFLT(A, IA);
+  s.Run("config extra 3");
+  Build(1, 1, 1.0, 1.0);
+  GPMASS(A, IA);
+  const double plain = W(2, 2, gw::RMASS);
+  A[Rec(2, 2) + cfg.ofextra - 1 + 1] = 4;
+  for (int n : {2, 4, 0}) {
+    nexgpm = n;
+    GPMASS(A, IA);
+    Near(W(2, 2, gw::RMASS), n == 2 ? plain / 4 : plain);
+    Near(W(1, 1, gw::RMASS), plain);  // its variable is 0
+  }
+  nexgpm = 0;
+
+  // Fast flow: the zone keeps the bare K + 4G/3 and the masses get no fluid stiffness.
+  SETDFLT(A, IA);
+  s.Run("config gwflow");
+  Build(1, 1, 1.0, 1.0);
+  int32_t blk = 0;
+  GETMEM(A, IA, 18, blk);
+  A[blk] = static_cast<Real>(0.5);
+  IA[Rec(1, 1) + cfg.ofgwmod - 1] = 2;
+  IA[Rec(1, 1) + cfg.ofgwblk - 1] = blk;
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 2; ++j) A[Rec(i, j) + cfg.offmod - 1] = static_cast<Real>(2e9);
+  GPMASS(A, IA);
+  Near(W(2, 2, gw::RMASS), 1.0 / (2.0 * (Mm() + 2e9 / 0.5)));
+  ifastfl = 1;
+  GPMASS(A, IA);
+  Near(W(2, 2, gw::RMASS), 1.0 / (2.0 * Mm()));
+  Near(A[Rec(1, 1) + cfg.ofgwzm - 1], Mm());
+  ifastfl = 0;
 }
 
 TEST_F(MechStep, MassErrors) {
@@ -609,6 +699,43 @@ TEST_F(MechStep, GridPointLoopSkips) {
   EXPECT_EQ(W(2, 1, gw::XUNBAL), 7);
   EXPECT_EQ(W(2, 1, gw::XFORCE), 3);
   EXPECT_EQ(W(2, 1, gw::XVEL), 0);
+}
+
+// Multi-stepping: a zone and its grid points with step multiple 2 are left alone on the
+// steps that (ncycle - 1) does not divide, in dynamic mode and after SET dynamic off.
+TEST_F(MechStep, MultiSteppingSkipsZonesAndPointsAlike) {
+  s.Run("config dynamic");
+  Build(1, 1, 1.0, 1.0);
+  GPMASS(A, IA);
+  dyndt = static_cast<Real>(0.01);
+  imultst = 1;
+  IA[Rec(1, 1) + cfg.ofzmstep - 1] = 2;
+  for (int dyn : {1, 0}) {
+    for (int cycle : {2, 3}) {
+      SCOPED_TRACE("dynamic " + std::to_string(dyn) + " ncycle " + std::to_string(cycle));
+      cfg.idynon = dyn;
+      for (int i = 1; i <= 2; ++i)
+        for (int j = 1; j <= 2; ++j) {
+          const int32_t r = Rec(i, j);
+          IA[r + cfg.ofgmstep - 1] = 2;
+          A[r + gw::XVEL] = static_cast<Real>(i == 2 ? 1e-3 : 0.0);
+          A[r + gw::YVEL] = 0;
+          A[r + gw::XFORCE] = 5;
+          A[r + gw::YFORCE] = 0;
+        }
+      for (int t = 0; t < 4; ++t) A[Rec(1, 1) + gw::TRI_SXX(t)] = 0;
+      ncycle = cycle;
+      mcmode = 2;
+      ZONELOOP(A, IA);
+      const bool skipped = cycle == 2;
+      EXPECT_EQ(W(1, 1, gw::TRI_SXX(0)) == 0, skipped);
+      GPLOOP(A, IA);
+      EXPECT_EQ(W(2, 2, gw::XFORCE), 0);
+      EXPECT_EQ(W(2, 2, gw::XVEL) == Real(1e-3), skipped);
+    }
+  }
+  imultst = 0;
+  cfg.idynon = 0;
 }
 
 }  // namespace
