@@ -30,7 +30,7 @@ void TSYMSET(Real*, int32_t*, int, int32_t) {
   tok.badtok = 1;
 }
 
-// No function exists yet, so no specification names one.
+// No function exists yet, so no TALOCALL entry can name one.
 int TCALLCMD(Real*, int32_t*, int&) {
   TERROR(32, 0);
   return 1;

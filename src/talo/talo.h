@@ -18,7 +18,7 @@ void TSYMREAL(Real* A, int32_t* IA, int32_t sym, double& value);
 // Assigns the value of token k (a symbol's value, a number or a quoted string) to the
 // symbol; badtok = 1 with its own code on failure.
 void TSYMSET(Real* A, int32_t* IA, int k, int32_t sym);
-// Reads a TALOCALL specification from token k (point 0-20, optional remove, function
+// Reads a TALOCALL entry from token k (point 0-20, optional remove, function
 // name) and advances k; non-zero on failure, with its own code raised.
 int TCALLCMD(Real* A, int32_t* IA, int& k);
 // Runs a function; suspended != 0 when it stopped at a COMMAND section (node then names it).

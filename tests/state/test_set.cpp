@@ -324,7 +324,7 @@ TEST(Set, DampingIsWrittenToEveryGridRecord) {
       EXPECT_NEAR(A[g + cfg.ofavl], 0.2, 1e-7);
     }
   }
-  // A static Rayleigh specification leaves the records alone.
+  // Static Rayleigh damping given by SET leaves the records alone.
   s.Run("set st_damping rayleigh 0.1 1");
   EXPECT_EQ(IA[GPINDEX(2, 2) + 1 + gw::DAMPK], 2);
 }
