@@ -149,11 +149,6 @@ void DoPause() {
   PAGELINE(" type CONTINUE to resume reading of data file");
 }
 
-void SavePlotLine() {
-  prg.pltsav = tok.toktxt;
-  std::copy(std::begin(tok.itokst), std::end(tok.itokst), std::begin(prg.itksav));
-  prg.pltntok = tok.ntoken;
-}
 
 void DoCopy(Real* A, int32_t* IA) {
   gdev.ipldev = gdev.ihcdev;
@@ -163,9 +158,7 @@ void DoCopy(Real* A, int32_t* IA) {
     gdev.plotfn = txt::Pad(STRARGTXT(), 80);
     if (gdev.plotFileOpen) PLOTFCLOSE();
   }
-  tok.toktxt = prg.pltsav.empty() ? std::string(2000, ' ') : prg.pltsav;
-  std::copy(std::begin(prg.itksav), std::end(prg.itksav), std::begin(tok.itokst));
-  tok.ntoken = prg.pltntok;
+  RESTPLOTLINE();
   tok.inplin = tok.toktxt.substr(0, 80);
   PLOTCMD(A, IA);
   SavePlotLine();
@@ -219,6 +212,18 @@ void DoStop() {
 }
 
 }  // namespace
+
+void SavePlotLine() {
+  prg.pltsav = tok.toktxt;
+  std::copy(std::begin(tok.itokst), std::end(tok.itokst), std::begin(prg.itksav));
+  prg.pltntok = tok.ntoken;
+}
+
+void RESTPLOTLINE() {
+  tok.toktxt = prg.pltsav.empty() ? std::string(2000, ' ') : prg.pltsav;
+  std::copy(std::begin(prg.itksav), std::end(prg.itksav), std::begin(tok.itokst));
+  tok.ntoken = prg.pltntok;
+}
 
 void FRAMECLOSE() {
   if (prg.ikbinp == 0) CALLRSET();

@@ -65,6 +65,9 @@ int MAINPROG(int argc, char** argv);
 std::string INITCALL();
 // Ends the process after STOP or QUIT clean-up (or flags the stop in the test entry).
 void PROGRAMEND(int status);
+// Keeps the tokens of the PLOT line just run; puts them back into the token store.
+void SavePlotLine();
+void RESTPLOTLINE();
 // Closes the files and deletes the scratch files, as STOP does.
 void FRAMECLOSE();
 

@@ -157,9 +157,7 @@ void MechSubSteps(Real* A, int32_t* IA, const RunState& run) {
 
 // Replays the last PLOT command while stepping (movie frames by steps).
 void Replot(Real* A, int32_t* IA) {
-  tok.toktxt = prg.pltsav.empty() ? std::string(2000, ' ') : prg.pltsav;
-  std::copy(std::begin(prg.itksav), std::end(prg.itksav), std::begin(tok.itokst));
-  tok.ntoken = prg.pltntok;
+  RESTPLOTLINE();
   plst.iplend = 1;
   plst.iplrep = 1;
   const int32_t device = gdev.ipldev;
