@@ -62,7 +62,7 @@ void TaloFallback(Real* A, int32_t* IA) {
   }
   int32_t suspended = 0;
   TEXEC(A, IA, node, suspended, 0);
-  if (errs.iercod != 0 && ERRFLG()) return;
+  if (ERRFLG()) return;
   if (!suspended) return;
   if (prg.itacmd == 1) {
     prg.itacmd = 0;
@@ -424,7 +424,7 @@ int CMDLOOP(Real* A, int32_t* IA) {
       int32_t node = g_cs.resume;
       int32_t suspended = 0;
       TEXEC(A, IA, node, suspended, 0);
-      if (errs.iercod != 0 && ERRFLG()) continue;
+      if (ERRFLG()) continue;
       if (suspended) {
         prg.itacmd = 1;
         TCMDSECT(A, IA, node, g_cs.line, g_cs.resume);

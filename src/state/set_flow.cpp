@@ -64,13 +64,6 @@ SetStep Datum(Real* A, int32_t* IA, int& k) {
   return SetStep::kNext;
 }
 
-// True when the whole-number token k does not fit a 4-byte integer.
-bool BeyondInt32(int k) {
-  long long v = 0;
-  return ff::ReadInt(TOKEN(k), v) &&
-         (v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min());
-}
-
 SetStep Multistep(Real* A, int32_t* IA, int& k) {
   if (SetOnOff(A, IA, k, sc.imultst) == SetStep::kFail) return SetStep::kFail;
   if (sc.imultst && !cfg.idynon) {
@@ -90,8 +83,7 @@ SetStep Multistep(Real* A, int32_t* IA, int& k) {
   }
   int32_t limit = 0;
   if (!SetReadInt(A, IA, k + 2, limit)) return SetStep::kFail;
-  k += 2;
-  if (BeyondInt32(k)) return Fail(2);
+  k += 2;  // a token beyond 4 bytes was refused by the reader (error 2)
   if (limit >= 1) {
     const double l2 = std::log(static_cast<double>(limit)) / std::log(2.0);
     int e = static_cast<int>(l2);
