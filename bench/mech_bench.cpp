@@ -13,6 +13,19 @@
 #include "state/gpb.h"
 #include "solver/testgrid.h"
 
+// FNV-1a over the used entries of both views: a change of speed must keep it.
+static uint64_t ArrayHash(const Real* A, const int32_t* IA) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t k = 0; k < n; ++k) h = (h ^ b[k]) * 1099511628211ull;
+  };
+  const size_t used = static_cast<size_t>(mp.mfree - 1);
+  mix(A + 1, used * sizeof(Real));
+  if (static_cast<const void*>(IA) != static_cast<const void*>(A)) mix(IA + 1, used * sizeof(int32_t));
+  return h;
+}
+
 int main(int argc, char** argv) {
   const int32_t nx = argc > 1 ? std::atoi(argv[1]) : 500;
   const int32_t ny = argc > 2 ? std::atoi(argv[2]) : 500;
@@ -71,5 +84,7 @@ int main(int argc, char** argv) {
   const double tc = std::chrono::duration<double>(Clock::now() - c0).count();
   std::printf("%s: cycle %d steps: %.3f s, %.2f million zone-steps per second (ratio %.3e)\n",
               kPrecisionWord, steps, tc, zs / tc / 1e6, double(ratmax));
+  std::printf("%s: main array hash %016llx\n", kPrecisionWord,
+              static_cast<unsigned long long>(ArrayHash(A, IA)));
   return 0;
 }
