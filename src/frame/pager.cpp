@@ -15,9 +15,19 @@ namespace {
 FILE* g_log = nullptr;
 
 // The first ncols-1 characters of outlin, without trailing blanks.
+// A UTF-8 glyph counts as one character and is never cut.
 std::string ShownPart() {
-  size_t n = static_cast<size_t>(std::max(prg.ncols - 1, 0));
-  return txt::TrimRight(std::string_view(pg.outlin).substr(0, std::min(n, pg.outlin.size())));
+  size_t chars = static_cast<size_t>(std::max(prg.ncols - 1, 0));
+  size_t end = 0;
+  while (end < pg.outlin.size()) {
+    const bool continuation = (static_cast<unsigned char>(pg.outlin[end]) & 0xC0) == 0x80;
+    if (!continuation) {
+      if (chars == 0) break;
+      --chars;
+    }
+    ++end;
+  }
+  return txt::TrimRight(std::string_view(pg.outlin).substr(0, end));
 }
 
 // Length of a status line (mode 4) standing on the console line without a line end, and

@@ -1,18 +1,36 @@
 // Services of the TALO language used by the frame and the other subsystems.
+//
+// Where TALO lives (src/talo/):
+//   talorec.h            record layouts in the main array, operand kinds, opcodes, tests
+//   talostate.h/.cpp     state outside the array (saved, transient, file handles); reset
+//   symtab.h/.cpp        symbol table and local property lookup
+//   talostr.h/.cpp       packed strings; strconv.cpp their conversions
+//   terror.h/.cpp        the error reporter and its message table
+//   cmdsym.cpp           symbols on command lines, run abort
+//   stubs_compile.cpp    stand-in of the lexer and compiler (DEFINE, OPTIMIZE): refused
+//   stubs_exec.cpp       stand-in of the executor and TALOCALL points: refused
+//   stubs.cpp            stand-ins of the TALO listings and of TALO-signalled errors
+// The lexer, the compiler, the p-code executor and the intrinsics each replace their
+// stand-in with files of their own; the compiler and the executor share only talorec.h.
 #pragma once
 #include <cstdint>
 
 #include "frame/build.h"
 
 void TCMDINIT();
+// Clears all TALO state (global defaults: start, NEW, RESTORE).
 void TALONEW(Real* A, int32_t* IA);
 void TDEFINE(Real* A, int32_t* IA);
 void TOPTCMD(Real* A, int32_t* IA);
+// Closes the TALO file when one is open (NEW, RESTORE).
 void TFCLOSE(Real* A, int32_t* IA);
-// Looks token k up as an existing TALO symbol: badtok = 1 when none, else 0 and its index.
+// Looks token k up as an existing TALO symbol: badtok = 1 when none (nomore = 1 too
+// for a missing token), else 0 and its index.
 void TSYMTOK(Real* A, int32_t* IA, int k, int32_t& sym);
 // The function-header word of a symbol (0 = not a function).
 int32_t TSYMFNHDR(Real* A, int32_t* IA, int32_t sym);
+// A symbol's value as a command argument (its function is run first); an array is
+// TALO error 64 and ends the run.
 void TSYMINT(Real* A, int32_t* IA, int32_t sym, int32_t& value);
 void TSYMREAL(Real* A, int32_t* IA, int32_t sym, double& value);
 // Assigns the value of token k (a symbol's value, a number or a quoted string) to the
@@ -27,14 +45,20 @@ void TEXEC(Real* A, int32_t* IA, int32_t& node, int32_t& suspended, int32_t nest
 void TCMDSECT(Real* A, int32_t* IA, int32_t node, int32_t& firstLine, int32_t& resumeNode);
 // Unpacks a COMMAND-section line into inplin and advances the record (0 at the end).
 void TSTRLINE(Real* A, int32_t* IA, int32_t& lineRec);
+// Marks every function idle.
 void TRESETAC(Real* A, int32_t* IA);
+// Ends a TALO run after an error: every function idle, error 106 pending; returns 1.
+int TABORT(Real* A, int32_t* IA);
+// A COMMAND section met where commands cannot run: TALO error 36, then TABORT.
+int TCMDERR(Real* A, int32_t* IA);
 // Text of a TALO string variable named by toktxt[first..last] (1-based) into strarg (mode 1)
 // or the title (mode 2); badtok = 1 when there is no such variable.
 void TSTRSUBS(Real* A, int32_t* IA, int first, int last, int mode);
-// TALO error reporter: message n, caret under column col when col > 0; raises error 206.
+// TALO error reporter: marker under column col when col > 0, then message n; raises
+// error 206 and keeps n as the last TALO error.
 void TERROR(int msg, int col);
+// Prints the message of an error signalled by a TALO function (pending code <= 0).
 void TERRMSG(Real* A, int32_t* IA);
-void TCMDERR(Real* A, int32_t* IA);
 // Runs the functions registered at TALOCALL point 0-20; a failing function leaves its
 // code with ierflg set for the caller to test.
 void TCALLRUN(Real* A, int32_t* IA, int point);

@@ -1,0 +1,22 @@
+// TALO state: reset with the global defaults, start-up, closing the TALO file.
+#include "frame/program.h"
+#include "state/gpb.h"
+#include "talo/talo.h"
+#include "talo/talostate.h"
+
+void TaloStateReset() {
+  mp.isypnt = 0;
+  mp.ipcpnt = 0;
+  mp.iumpnt = 0;
+  tls = TaloState{};
+}
+
+void TALONEW(Real*, int32_t*) { TaloStateReset(); }
+
+void TCMDINIT() { prg.itacmd = 1; }
+
+// No TALO file service opens unit 13 yet: closing only forgets the markers.
+void TFCLOSE(Real*, int32_t*) {
+  if (tls.files.itfopn == 0) return;
+  tls.files = TaloFiles{};
+}

@@ -1,0 +1,40 @@
+// TALO state outside the main array. The symbol list, p-code chain and model list heads
+// (isypnt, ipcpnt, iumpnt) live in MainPointers, saved with the parameter block; the
+// line-source flag itacmd belongs to the command loop (prg).
+#pragma once
+#include <cstdint>
+
+inline constexpr int kTalocallPoints = 21;  // points 0..20
+
+// Saved with the model: SAVE writes the TALOCALL heads beside the parameter block.
+struct TaloSaved {
+  int32_t italcl[kTalocallPoints] = {};  // list heads of functions run at each point
+};
+
+// Transient: the state of one compilation or run.
+struct TaloTransient {
+  int32_t iwharr = 0;  // whole-array flag of the node being executed
+  int32_t iarstk = 0;  // argument-frame stack head
+  int32_t itaerr = 0;  // code of the last TALO error reported (nerr_talo)
+  int32_t idefsy = 0;  // symbol of the function being compiled, 0 outside DEFINE
+  int32_t ifrnda = 0;  // the last local property lookup granted access through FRIEND
+};
+
+// Holding handles: the TALO text or binary file (unit 13). Closed, never restored.
+struct TaloFiles {
+  int32_t itfopn = 0;  // a file is open
+  int32_t itfmod = 0;  // its mode
+  int32_t itfdir = 0;  // its direction
+};
+
+struct TaloState {
+  TaloSaved saved;
+  TaloTransient run;
+  TaloFiles files;
+};
+
+inline TaloState tls;
+
+// Clears every TALO record head and word above (start, NEW, RESTORE); the records
+// themselves go with the main array.
+void TaloStateReset();
