@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "frame/session.h"
@@ -32,6 +33,15 @@ TEST(SystemCopy, OntoItselfIsRefusedAndTheFileKept) {
   std::string out = s.Run(std::vector<std::string>{"system copy a.txt a.txt", "system copy a.txt ./a.txt"});
   EXPECT_EQ(testutil::Count(out, " *** Access denied - file already exists\n"), 2) << out;
   EXPECT_EQ(d.Read("a.txt"), "keep me\n");
+}
+
+TEST(SystemCopy, AWriteThatFailsOnlyWhenTheTargetIsClosedIsReported) {
+  testutil::TempDir d;
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  MuraSession s(200000);
+  d.Write("a.txt", "a few bytes, buffered until the target is closed\n");
+  std::string out = s.Run("system copy a.txt /dev/full");
+  EXPECT_NE(out.find(" *** All bytes not written (disk full?)\n"), std::string::npos) << out;
 }
 
 }  // namespace
