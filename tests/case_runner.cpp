@@ -57,7 +57,10 @@ std::string MaskDatesAndTimes(const std::string& s) {
   static const std::regex date(
       R"((?: \d|\b\d{2}|\b\d)-(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-\d{2}\b)");
   static const std::regex time(R"((?: \d|\b\d{2}|\b\d):\d{2}(:\d{2})?\b)");
-  std::string r = std::regex_replace(s, date, "dd-Mon-yy");
+  // Directory listing lines: "mm/dd/yy  hh:mma".
+  static const std::regex listing(R"(\b\d{2}/\d{2}/\d{2}  \d{2}:\d{2}[ap]\b)");
+  std::string r = std::regex_replace(s, listing, "mm/dd/yy  hh:mmx");
+  r = std::regex_replace(r, date, "dd-Mon-yy");
   return std::regex_replace(r, time, "hh:mm");
 }
 

@@ -1,5 +1,9 @@
 // Small helpers shared by the tests.
 #pragma once
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,5 +40,34 @@ inline int Count(const std::string& text, const std::string& part) {
   for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
   return n;
 }
+
+// A fresh temporary directory, made the working directory for the object's lifetime.
+class TempDir {
+ public:
+  TempDir() {
+    std::string t = (std::filesystem::temp_directory_path() / "mura_test_XXXXXX").string();
+    path_ = mkdtemp(t.data());
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
+  }
+  ~TempDir() {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(path_);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(std::filesystem::path(path_) / name, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(std::filesystem::path(path_) / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::filesystem::path old_;
+};
 
 }  // namespace testutil

@@ -165,21 +165,8 @@ void DoCopy(Real* A, int32_t* IA) {
 }
 
 void DoDump(Real* A, int32_t* IA) {
-  int32_t first = 0, last = 0;
-  int kwPos = 4;
-  if (GETINT(A, IA, 2, first) != 0) {
-    first = 1;
-    last = marr.mainsz;
-    kwPos = 2;
-  } else if (GETINT(A, IA, 3, last) != 0) {
-    last = marr.mainsz;
-    kwPos = 3;
-  }
-  CLRERR();
-  int n = 0;
-  KWMATCH("offset %", kwPos, n);
-  int mode = tok.badtok == 0 ? 1 : 0;
-  CLRERR();
+  int32_t first = 0, last = 0, mode = 0;
+  if (!DUMPARGS(A, IA, first, last, mode)) return;
   DUMPCMD(A, IA, first, last, mode);
   CLRERR();
 }

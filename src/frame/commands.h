@@ -8,6 +8,8 @@
 void CONFCMD(Real* A, int32_t* IA);
 void SYSCMD(Real* A, int32_t* IA);
 void DUMPCMD(Real* A, int32_t* IA, int32_t first, int32_t last, int32_t mode);
+// The arguments of _dump from token 2 on; false with an error raised for a bad one.
+bool DUMPARGS(Real* A, int32_t* IA, int32_t& first, int32_t& last, int32_t& mode);
 void CORNOFF(Real* A, int32_t* IA);
 // CALL files.
 void CALLPUSH(Real* A, int32_t* IA);

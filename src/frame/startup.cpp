@@ -11,13 +11,14 @@
 #include "frame/commands.h"
 #include "frame/console.h"
 #include "frame/fieldfmt.h"
+#include "frame/filename.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
 #include "frame/program.h"
+#include "frame/regsettings.h"
 #include "frame/startup.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
-#include "platform/settings.h"
 #include "platform/terminal.h"
 #include "talo/talo.h"
 
@@ -25,12 +26,9 @@ namespace {
 
 // Splits argument 0 into the program directory (with its separator).
 void SetProgramDirectory(const char* arg0) {
-  std::string path = txt::Pad(arg0 ? arg0 : "", 80);
-  int c = txt::LastNonBlank(path);
-  int b = 0;
-  for (int i = 0; i < c; ++i)
-    if (path[i] == '/' || path[i] == '\\' || path[i] == ':') b = i + 1;
-  prg.prgdir = path.substr(0, b);
+  SplitPath sp;
+  SPLITFN(txt::Pad(arg0 ? arg0 : "", 80), sp);
+  prg.prgdir = sp.dir.substr(0, sp.dirLen);
 }
 
 }  // namespace
@@ -87,8 +85,10 @@ void REGCOMN() { RegisterCommonRecords(); }
 std::string INITCALL() {
   std::error_code ec;
   if (std::filesystem::exists("mura.ini", ec)) return txt::Pad("call mura.ini", 80);
-  std::string dir;
-  if (QueryUserSettingValue("KALMET", dir)) dir = txt::TrimRight(txt::Pad(dir, 80));
+  std::string field(80, ' ');
+  int len = 0;
+  ReadUserSettingString("KALMET", field, len, 6, 80);
+  std::string dir = field.substr(0, static_cast<size_t>(txt::LastNonBlank(field)));
   if (dir.empty()) return txt::Pad("call mura.ini", 80);
   std::string line = "call " + dir;
   if (dir.back() != '/') line += '/';

@@ -59,3 +59,10 @@ int32_t ReadPlotOrConsoleKey(int wait);
 int32_t GetLastPlotKey();
 // The key code last posted by the plot window; 0 when none.
 int32_t WINKEY();
+
+// Sets the console title from the version, the build number and the precision (1 double,
+// else single) in the given form (1 "MURA 5.00 DP", 2 "MURA 5.00 DP Alpha 346",
+// 3 "MURA 5.00.346 DP").
+void InitConsoleAndPlotClass(float version, int32_t build, int32_t build2, int32_t build3, int32_t form,
+                             int32_t precision);
+std::string ConsoleTitle(float version, int32_t build, int32_t form, int32_t precision);

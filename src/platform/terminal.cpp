@@ -243,6 +243,18 @@ void ConRestoreTerminal() {
 
 uint64_t ConWriteCount() { return g_writes; }
 
+void ConSetTitle(std::string_view title) {
+  if (g_capture || !isatty(STDOUT_FILENO)) return;
+  std::string seq = "\033]0;";
+  for (char c : title)
+    if (static_cast<unsigned char>(c) >= 32 && c != 127) seq += c;
+  seq += '\a';
+  std::fwrite(seq.data(), 1, seq.size(), stdout);
+  std::fflush(stdout);
+}
+
+void ConDropInterrupt() { g_interrupt = 0; }
+
 void ConWrite(std::string_view text) {
   ++g_writes;
   if (g_capture) {

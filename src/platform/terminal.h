@@ -23,6 +23,11 @@ void ConRestoreTerminal();
 // Raw mode again after ConRestoreTerminal.
 void ConEnterRaw();
 
+// Sets the terminal window's title (xterm escape) when standard output is a terminal.
+void ConSetTitle(std::string_view title);
+// Forgets a SIGINT received meanwhile (one meant for a child process).
+void ConDropInterrupt();
+
 // Writes text to the screen as it stands (no line end added).
 void ConWrite(std::string_view text);
 void ConFlush();

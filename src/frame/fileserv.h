@@ -1,0 +1,26 @@
+// File services of the command part: padded-field conversions and thin wrappers over the
+// platform's streams and files, taking names as PACKNAME makes them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+// The name up to its first blank (all of it when it holds none), at most 80 characters.
+std::string PACKNAME(std::string_view name);
+// Copies text into field at offset, cut at the field's length; with offset 0 the whole
+// field is blanked first. Returns the number of characters copied.
+int CopyToPaddedField(std::string& field, size_t offset, std::string_view text);
+
+inline int BOPENR(const std::string& packed, int& slot) { return OpenStreamForRead(packed, slot); }
+inline int BOPENW(const std::string& packed, int& slot) { return OpenStreamForWrite(packed, slot); }
+inline int BCLOSE(int slot) { return CloseStream(slot); }
+inline int BREAD(void* buffer, int slot, int64_t& count) { return ReadStream(buffer, slot, count); }
+inline int BWRITE(const void* buffer, int slot, int64_t count) { return WriteStream(buffer, slot, count); }
+inline int FDELETE(const std::string& packed) { return RemoveFile(packed); }
+// Each name counts with at most its first 40 characters.
+int FRENAME(const std::string& oldPacked, const std::string& newPacked);
+// 1 when the drive of the 80-character path lacks room for bytes (then bytes holds the
+// bytes available), else 0.
+int DISKFREE(std::string_view path80, int64_t& bytes);

@@ -1,0 +1,48 @@
+// Files and directories: a table of binary streams, delete, rename, the working
+// directory, directory listing lines and the free-space check.
+// Names are plain strings; trailing blanks (of a padded field) are ignored.
+// Status codes: 0 success; 1 bad or empty slot, no free slot, a file that does not open or
+// a missing name; 2 file not found; 3 path not found; 4 too many files open; 5 access
+// denied or target exists; 7 end of file; 9 short write; 17 not the same device.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr int kStreamSlots = 20;
+
+int OpenStreamForRead(std::string_view name, int& slot);
+// Creates or truncates the file.
+int OpenStreamForWrite(std::string_view name, int& slot);
+int CloseStream(int slot);
+// count: bytes wanted in, bytes read out; 7 when no byte was read.
+int ReadStream(void* buffer, int slot, int64_t& count);
+// 9 when fewer bytes were written.
+int WriteStream(const void* buffer, int slot, int64_t count);
+// Closes every stream (tests and program end).
+void CloseAllStreams();
+
+// 0, or the status of the failure (a directory is not removed).
+int RemoveFile(std::string_view name);
+// 0; 5 when the new name exists (never overwritten); else the failure's status.
+int RenameFile(std::string_view oldName, std::string_view newName);
+
+// 0, or -1 after writing a tab, "Directory [ name ] does not exist!" and a line end.
+int ChangeDirectory(std::string_view dir);
+// The working directory blank-padded to the field length; 1 (field blank) when it does not
+// fit or cannot be read, with the diagnostic line written.
+int GetWorkDirShort(std::string& field80);
+int GetWorkDir(std::string& field240, int& length);
+
+// Directory listing: call 1 (or less) starts a new search on the pattern (a name with
+// the wildcards * and ?; a last part "*.*" or "name.*" also takes names without a dot);
+// a larger call number continues it. 1 with the next line, 0 when there is none.
+// Line: "mm/dd/yy  hh:mmX  size-or-<DIR>  name" as an 80-character field, 12-hour clock.
+int ListDirectory(std::string_view pattern, std::string& line80, int call);
+// The listing line of one entry (exposed for tests): time of last write in local time.
+std::string DirectoryLine(int64_t mtime, bool isDir, uint64_t size, std::string_view name);
+
+// bytes: required in, available out (free space plus the size of an existing file of
+// that name, which the write replaces). flag and result 1 when there is not enough room;
+// 0 otherwise, also when the free space cannot be found out.
+int HasEnoughDiskSpace(std::string_view path, int64_t& bytes, int& flag);
