@@ -2,7 +2,6 @@
 // never resolve and no function runs.
 #include "frame/commands.h"
 #include "frame/errors.h"
-#include "frame/fieldfmt.h"
 #include "frame/keywords.h"
 #include "frame/pager.h"
 #include "frame/program.h"
@@ -76,32 +75,4 @@ void TFRIEND(Real*, int32_t*) {}
 void TLIST(Real*, int32_t*, int& k) {
   int n = 0;
   KWMATCH("-pc -sym talo -o -t -u $talo tc talocall %", k, n);
-}
-
-void EXVARTOK(Real*, int32_t*, int k, int32_t& n) {
-  n = 0;
-  tok.badtok = 0;
-  const std::string_view t = TOKEN(k);
-  if (t.size() <= 3 || t.substr(0, 3) != "ex_") {
-    tok.badtok = 1;
-    return;
-  }
-  long long v = 0;
-  if (!ff::ReadInt(t.substr(3), v)) {
-    tok.lstarg = k - 1;
-    tok.badtok = 1;
-    RAISE(2);
-    return;
-  }
-  if (!cfg.iextra) {
-    tok.badtok = 1;
-    TERROR(33, 0);
-    return;
-  }
-  if (v < 1 || v > cfg.nextra) {
-    tok.badtok = 1;
-    TERROR(34, 0);
-    return;
-  }
-  n = static_cast<int32_t>(v);
 }
