@@ -13,7 +13,7 @@ void ZMODULI(Real* A, int32_t* IA, int32_t zs, int32_t fluid) {
   mcmode = ModelService::kModuli;
   mmod.cmod = mmod.gmod = 0;
   zimpp = zimps = 0;
-  if (IA[zs + gw::MODEL] == 1) {
+  if (IA[zs + gw::MODEL] == gm::NULLMODEL) {
     mcmode = old;
     return;
   }

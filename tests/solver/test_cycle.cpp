@@ -573,6 +573,7 @@ TEST(StepSetup, RefusedBeforeAnythingIsTouched) {
   struct Case {
     std::string setup;
     std::string command;
+    int32_t model = 0;  // not 0: zone (2,1) is given this model number directly
   };
   std::vector<Case> cases;
   for (const ModelTraits& t : kModelTraits)
@@ -582,6 +583,8 @@ TEST(StepSetup, RefusedBeforeAnythingIsTouched) {
   ASSERT_GE(cases.size(), 14u);
   for (const char* command : {"cycle 3", "solve", "solve fos"})
     cases.push_back({"grid 2 1;model elastic;model mohr i 2", command});
+  cases.push_back({"grid 2 1;model elastic", "step 1", -3});    // a plug-in model
+  cases.push_back({"grid 2 1;model elastic", "step 1", -250});  // a TALO-written model
   cases.push_back({"config axi;grid 2 1;model elastic", "step 1"});
   cases.push_back({"config dynamic;grid 2 1;model elastic;set dynamic on", "solve"});
   const size_t n = static_cast<size_t>(marr.mainsz) + 1;
@@ -590,6 +593,7 @@ TEST(StepSetup, RefusedBeforeAnythingIsTouched) {
     s.Run(SplitLines("new;" + c.setup +
                      ";prop bulk 1e8 shear 3e7 dens 2000 coh 1e4 fric 30 dil 5"));
     ASSERT_EQ(errs.ierlst, 0);
+    if (c.model != 0) s.IA()[testgrid::Rec(2, 1) + gw::MODEL] = c.model;
     const std::vector<Real> a(s.A(), s.A() + n);
     const std::vector<int32_t> ia(s.IA(), s.IA() + n);
     const std::string out = s.Run(c.command);
