@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mass set-up failed: %d\n", errs.iercod);
     return 1;
   }
-  mcmode = 2;
+  mcmode = ModelService::kStressUpdate;
   for (int n = 0; n < 10; ++n) testgrid::Step(A, IA);
 
   using Clock = std::chrono::steady_clock;

@@ -1,10 +1,6 @@
 // Boundary services not yet built: least forms.
-#include <cmath>
-
 #include "boundary/boundary.h"
 #include "frame/commands.h"
-#include "grid/gridrec.h"
-#include "models/modelif.h"
 #include "solver/mechstate.h"
 #include "state/gpb.h"
 
@@ -21,39 +17,6 @@ void GETAPND(Real*, int32_t*) {
   cgp.appx = cgp.appy = 0;
 }
 
-void ZMODULI(Real* A, int32_t* IA, int32_t zs, int32_t fluid) {
-  const int32_t old = mcmode;
-  mcmode = 3;
-  mmod.cmod = mmod.gmod = 0;
-  zimpp = zimps = 0;
-  if (IA[zs + gw::MODEL] == 1) {
-    mcmode = old;
-    return;
-  }
-  ZMODCALL(A, IA, zs);
-  double rho = A[zs + gw::DENS];
-  double m = mmod.cmod;
-  if (fluid != 0 && cfg.igwflo != 0) {
-    const int32_t blk = IA[zs + cfg.ofgwblk - 1];
-    const double n = blk != 0 ? double(A[blk]) : 0.0;
-    double sat = 0, kf = 0;
-    const int32_t rec[4] = {zs, zs + grd.ioffi, zs + grd.ioffij, zs + grd.ioffj};
-    for (int32_t r : rec) {
-      sat += A[r + cfg.ofsat - 1];
-      kf += A[r + cfg.offmod - 1];
-    }
-    sat *= 0.25;
-    kf *= 0.25;
-    rho += n * sat * rhow;
-    if (n > 0) m += kf / n;
-  }
-  if (rho > 0) {
-    zimpp = rho * std::sqrt(m / rho);
-    zimps = rho * std::sqrt(mmod.gmod / rho);
-  }
-  zrho = rho;
-  mcmode = old;
-}
 // No applied conditions exist until APPLY is built.
 void PRAPPLY(Real*, int32_t*, int) {}
 

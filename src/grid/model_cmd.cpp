@@ -14,6 +14,7 @@
 #include "grid/gridrec.h"
 #include "grid/range.h"
 #include "models/modelif.h"
+#include "models/modeltraits.h"
 #include "models/plugin.h"
 #include "models/propdict.h"
 #include "state/gpb.h"
@@ -272,16 +273,17 @@ bool ResolveName(Real* A, int32_t* IA, int k, bool dll, Family& fam, int32_t& mo
     RAISE(11);
     return false;
   }
-  if (fam != Family::kMech) return true;
-  if (!cfg.icreep && (model == 7 || model == 8 || model == 9 || model == 13)) {
+  if (fam != Family::kMech || model < 1) return true;  // TALO-written and plug-in: no checks
+  const ModelTraits& row = ModelRow(model);
+  if (!cfg.icreep && row.Has(mt::CREEP)) {
     RAISE(130);
     return false;
   }
-  if (cfg.ipstrs && model > 2 && model != 4 && model != 6) {
+  if (cfg.ipstrs && !row.Has(mt::PLANE_STRESS)) {
     RAISE(93);
     return false;
   }
-  if (cfg.iaxsym && (model == 4 || model == 5)) {
+  if (cfg.iaxsym && row.Has(mt::ANISOTROPY)) {
     PAGEBLNK();
     PAGELINE(" Warning: Axisymmetric mode should only be used for ");
     PAGELINE("          angle of anistropy = 0");

@@ -2,6 +2,7 @@
 // elastic path of the zone kernel so that both give the same numbers.
 #pragma once
 #include "frame/build.h"
+#include "models/blockwords.h"
 #include "models/modelif.h"
 
 struct ElasticStep {
@@ -9,18 +10,19 @@ struct ElasticStep {
   bool pstress = false;           // plane stress: zs33 is left alone
 };
 
-// Constants of a block (G word 0, K word 1; plane-stress constants in words 2-4).
-// Plane strain takes the hysteresis factor hfac; plane stress ignores it.
+// Constants of an elastic block (plane stress: the derived words of the initialise
+// service). Plane strain takes the hysteresis factor hfac; plane stress ignores it.
 inline ElasticStep ElasticConstants(const Real* blk, bool pstress, double hfac) {
+  namespace w = mw::elastic;
   ElasticStep e;
   e.pstress = pstress;
   if (pstress) {
-    e.a1 = blk[2];
-    e.a2 = blk[3];
-    e.g2 = blk[4];
+    e.a1 = blk[w::A1];
+    e.a2 = blk[w::A2];
+    e.g2 = blk[w::G2];
   } else {
-    const double g = static_cast<double>(blk[0]) * hfac;
-    const double k = blk[1];
+    const double g = static_cast<double>(blk[w::SHEAR_MOD]) * hfac;
+    const double k = blk[w::BULK_MOD];
     e.a1 = k + static_cast<double>(c4by3) * g;
     e.a2 = k - static_cast<double>(c2by3) * g;
     e.g2 = 2.0 * g;

@@ -1,39 +1,71 @@
 // The contract between the callers of a zone's constitutive model and the model
-// routines: the service selector mcmode, the shared records ZoneModelState and
-// ModelModuli, and the dispatch by zone model number.
+// routines: the service selector mcmode, the call state ZoneModelState, the shared
+// records ModelModuli and ZonePairFlags, and the dispatch by zone model number.
+//
+// A model routine is called as routine(A, IA, blk, st): blk is the index of the zone's
+// property block (block word k is A[blk + k], named in models/blockwords.h), st the call
+// state owned by the caller. The routine answers the service in mcmode; it writes nothing
+// global but ModelModuli (services 3 and 5) and the error state, so that zone loops can
+// hand each zone its own call state. What each built-in model is (number, name, routine,
+// properties, block size, switches) is one row of models/modeltraits.h.
 #pragma once
 #include <cstdint>
 
 #include "frame/build.h"
 #include "frame/constants.h"
 
-// Service selector: 1 initialise, 2 stress update of one triangle, 3 moduli,
-// 4 isotropic stress from volumetric strain, 5 hysteresis acceptance; 6-9 fluid/thermal.
-inline int32_t mcmode = 1;
-
-// One call's inputs and outputs. Transient (never saved), so it is held in double
-// precision in both builds; values are rounded when the caller stores them.
-struct ZoneModelState {
-  double zs11 = 0, zs22 = 0, zs33 = 0, zs12 = 0;       // stresses (tension positive)
-  double zde11 = 0, zde22 = 0, zde33 = 0, zde12 = 0;   // strain increments (zde12 tensor form)
-  double zdrot = 0;                                    // rotation increment (large strain)
-  double zsubno = 0;                                   // 1..4 triangles A..D, 5 whole zone
-  double zvisc = 0;                                    // out: 1 elastic step, 0 plastic
-  double zdpp = 0;                                     // out: pore-pressure change
-  double zsub = 0;                                     // TALO models: sub-zones to average
-  double ztsa = 0, ztsb = 0, ztsc = 0, ztsd = 0;       // out (mcmode 4): isotropic stress
-  double ztea = 0, zteb = 0, ztec = 0, zted = 0;       // in (mcmode 4): volumetric strain
-  double zart = 0;                                     // area of the current triangle
-  double zxbar = 0;                                    // mean radius (axisymmetric kernel)
-  double zporos = 0;                                   // zone porosity (gwflow)
-  double zrotac = 0;                                   // rotation accumulator of joint models
-  double zartc = 0;                                    // second copy of the triangle area
-  double zzarea = 0;                                   // area of the whole zone
-  double zw28 = 0;                                     // cleared by the cycle at its start
-  double zhfac = 1;                                    // shear-modulus factor of hysteretic damping
+// Service selector. Services 1 to 5 are those of the constitutive models; the fluid and
+// thermal model routines read the same word with meanings of their own (6 is the zone
+// coupling service that the zone kernels ask of them: strain-dependent porosity and
+// permeability of the fluid model, expansion terms of the thermal model; 7 to 9 are
+// thermal services).
+enum class ModelService : int32_t {
+  kInitialise = 1,        // check the properties, derive the constants into the block
+  kStressUpdate = 2,      // stress update of one triangle for one step
+  kModuli = 3,            // constrained and shear modulus into ModelModuli
+  kIsotropicStress = 4,   // isotropic stress ztsa..ztsd from volumetric strain ztea..zted
+  kHysteresis = 5,        // whether the model accepts hysteretic damping (ModelModuli)
+  kZoneCoupling = 6,      // fluid and thermal model routines, see above
 };
-inline ZoneModelState zms;
+inline ModelService mcmode = ModelService::kInitialise;
 
+// The words of one model call, in the order of the exchange record (word 1 zs11 .. word
+// 29 zhfac), in value type V.
+template <class V>
+struct ZoneModelStateOf {
+  V zs11 = 0, zs22 = 0, zs33 = 0, zs12 = 0;       // stresses (tension positive)
+  V zde11 = 0, zde22 = 0, zde33 = 0, zde12 = 0;   // strain increments (zde12 tensor form)
+  V zdrot = 0;                                    // rotation increment (large strain)
+  V zsubno = 0;                                   // 1..4 triangles A..D, 5 whole zone
+  V zvisc = 0;                                    // out: 1 elastic step, 0 plastic
+  V zdpp = 0;                                     // out: pore-pressure change
+  V zsub = 0;                                     // TALO models: sub-zones to average
+  V ztsa = 0, ztsb = 0, ztsc = 0, ztsd = 0;       // out (service 4): isotropic stress
+  V ztea = 0, zteb = 0, ztec = 0, zted = 0;       // in (service 4): volumetric strain
+  V zart = 0;                                     // area of the current triangle
+  V zxbar = 0;                                    // mean radius (axisymmetric kernel)
+  V zporos = 0;                                   // zone porosity (gwflow)
+  V zrotac = 0;                                   // rotation accumulator of joint models
+  V zartc = 0;                                    // second copy of the triangle area
+  V zzarea = 0;                                   // area of the whole zone
+  V zw28 = 0;                                     // cleared by the cycle at its start
+  V zhfac = 1;                                    // shear-modulus factor of hysteretic damping
+};
+
+// The call state handed to a model routine: held in double in both programs (mura and
+// mura_sp), as all arithmetic is; the caller rounds what it stores. Transient, never
+// saved. A zone loop keeps one for all its zones, so zrotac carries over between the
+// sub-zone calls of a zone.
+using ZoneModelState = ZoneModelStateOf<double>;
+
+// The exchange record: the same words as the program's reals (double in mura, float in
+// mura_sp), the record through which TALO-written models read and write the call by
+// word name and from which the plug-in bridge takes word 28. Only those bridges copy a
+// call state into it and back; built-in routines never touch it. Transient.
+using ZoneModelRecord = ZoneModelStateOf<Real>;
+inline ZoneModelRecord zms;
+
+// Output of the moduli and hysteresis services. Transient.
 struct ModelModuli {
   double cmod = 0;     // constrained modulus (K + 4G/3 for isotropic models)
   double gmod = 0;     // shear modulus
@@ -48,51 +80,50 @@ struct ZonePairFlags {
 };
 inline ZonePairFlags zpf;
 
-// A built-in model routine: the views and the index of the zone's property block
-// (block word k is A[blk + k]).
-using ModelRoutine = void (*)(Real* A, int32_t* IA, int32_t blk);
+using ModelRoutine = void (*)(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
 
-
-// Built-in model routines by zone model number.
-void CMELAS(Real* A, int32_t* IA, int32_t blk);   // 2 elastic
-void CMMOHR(Real* A, int32_t* IA, int32_t blk);   // 3 mohr-coulomb
-void CMANISO(Real* A, int32_t* IA, int32_t blk);  // 4 anisotropic
-void CMUBIQ(Real* A, int32_t* IA, int32_t blk);   // 5 ubiquitous
-void CMSS(Real* A, int32_t* IA, int32_t blk);     // 6 ss
-void CMVISC(Real* A, int32_t* IA, int32_t blk);   // 7 viscous
-void CMPOWER(Real* A, int32_t* IA, int32_t blk);  // 8 power
-void CMWIPP(Real* A, int32_t* IA, int32_t blk);   // 9 wipp
-void CMDY(Real* A, int32_t* IA, int32_t blk);     // 10 dy
-void CMCAMCL(Real* A, int32_t* IA, int32_t blk);  // 11 cam-clay
-void CMDRUCK(Real* A, int32_t* IA, int32_t blk);  // 12 drucker
-void CMCWIPP(Real* A, int32_t* IA, int32_t blk);  // 13 cwipp
-void CMPWIPP(Real* A, int32_t* IA, int32_t blk);  // 14 pwipp
-void CMCVISC(Real* A, int32_t* IA, int32_t blk);  // 15 cvisc
-void CMSUBIQ(Real* A, int32_t* IA, int32_t blk);  // 16 subiquitous
+// Built-in model routines; their numbers are in the traits rows.
+void CMELAS(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
+void CMMOHR(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
+void CMANISO(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
+void CMUBIQ(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
+void CMSS(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
+void CMVISC(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
+void CMPOWER(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
+void CMWIPP(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
+void CMDY(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
+void CMCAMCL(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
+void CMDRUCK(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
+void CMCWIPP(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
+void CMPWIPP(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
+void CMCVISC(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
+void CMSUBIQ(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
 
 // Plug-in models: zone model number -k with k <= ndllmx runs RunDllModel with the
 // zone's 2-entry block. ndllmx is the capacity of the plug-in table.
 inline int32_t ndllmx = 100;
 inline bool ISDLLMOD(int32_t model) { return model < 0 && -model <= ndllmx; }
-void RunDllModel(Real* A, int32_t* IA, int32_t blk);
+void RunDllModel(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
 
 // TALO-written models: zone model number -k with k > ndllmx. The caller sets iumodk = k
 // and ipropad = the zone's property block before the call.
 inline int32_t iumodk = 0;
 inline int32_t ipropad = 0;
-void UDMCALL(Real* A, int32_t* IA, int32_t blk);
-void UDMOPT(Real* A, int32_t* IA, int32_t blk);
+void UDMCALL(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
+void UDMOPT(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
 // Routine and block for a TALO-written model k and the zone's property block: UDMOPT with
 // the optimized code's block (its pointers moved to the zone's block), else UDMCALL.
 ModelRoutine UDMSELECT(Real* A, int32_t* IA, int32_t k, int32_t& blk);
 
-// The built-in routine of a model number 2..16; CMELAS for any other number.
-ModelRoutine BUILTINMOD(int32_t model);
+// Whether the routine of a zone model number is built, so that zones with it may be
+// stepped: the built flag of a built-in row; the null model; never yet for plug-in and
+// TALO-written models.
+bool ModelBuilt(int32_t model);
 
 // Routine and block of the zone whose record starts at entry zs (word 0 at A[zs]):
 // nullptr for a null zone; blk is the block to hand to the routine.
 ModelRoutine ZMODSEL(Real* A, int32_t* IA, int32_t zs, int32_t& blk);
 
-// Runs the model of the zone at record start zs in the current mcmode (nothing for a
-// null zone). Errors travel through the error state.
-void ZMODCALL(Real* A, int32_t* IA, int32_t zs);
+// Runs the model of the zone at record start zs in the current mcmode with the call
+// state st (nothing for a null zone). Errors travel through the error state.
+void ZMODCALL(Real* A, int32_t* IA, int32_t zs, ZoneModelState& st);

@@ -1,31 +1,24 @@
 // Dispatch from a zone's model number to its routine and block.
 #include "grid/gridrec.h"
 #include "models/modelif.h"
+#include "models/modeltraits.h"
 
-namespace {
-
-constexpr ModelRoutine kBuiltin[17] = {nullptr, nullptr, CMELAS,  CMMOHR,  CMANISO, CMUBIQ,
-                                       CMSS,    CMVISC,  CMPOWER, CMWIPP,  CMDY,    CMCAMCL,
-                                       CMDRUCK, CMCWIPP, CMPWIPP, CMCVISC, CMSUBIQ};
-
-}  // namespace
-
-ModelRoutine BUILTINMOD(int32_t model) {
-  if (model >= 3 && model <= 16) return kBuiltin[model];
-  return CMELAS;
+bool ModelBuilt(int32_t model) {
+  if (model < 0) return false;  // plug-in and TALO-written models: bridges not built
+  return ModelRow(model).Has(mt::BUILT);
 }
 
 ModelRoutine ZMODSEL(Real* A, int32_t* IA, int32_t zs, int32_t& blk) {
   const int32_t m = IA[zs + gw::MODEL];
   blk = IA[zs + gw::PROPS];
-  if (m == 1) return nullptr;
-  if (m >= 0) return BUILTINMOD(m);
+  if (m == gm::NULLMODEL) return nullptr;
+  if (m >= 0) return ModelRow(m).routine;
   if (ISDLLMOD(m)) return RunDllModel;
   return UDMSELECT(A, IA, -m, blk);
 }
 
-void ZMODCALL(Real* A, int32_t* IA, int32_t zs) {
+void ZMODCALL(Real* A, int32_t* IA, int32_t zs, ZoneModelState& st) {
   int32_t blk = 0;
   ModelRoutine r = ZMODSEL(A, IA, zs, blk);
-  if (r != nullptr) r(A, IA, blk);
+  if (r != nullptr) r(A, IA, blk, st);
 }

@@ -3,8 +3,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "frame/build.h"
+#include "models/modeltraits.h"
 
 inline constexpr const char* kPropertyNameDictionary =
     "shear_mod bulk_mod cohesion friction dilation state xmod ymod nuyx nuzx jangle jfriction "
@@ -16,11 +18,26 @@ inline constexpr const char* kPropertyNameDictionary =
     "fr2 di2 jc2 jf2 jd2 c2table f2table d2table cj2table fj2table dj2table bimatrix bijoint "
     "ej_plastic etj_plastic cam_p cam_q k_exx k_eyy k_ezz k_exy %";
 
-inline constexpr const char* kModelNameDictionary =
-    "null elastic mohr-coulomb anisotropic ubiquitous ss viscous power wipp dy cam-clay drucker "
-    "cwipp pwipp cvisc subiquitous %";
-
-inline constexpr int32_t kBuiltinModels = 16;
+// The model name dictionary, word m the name of model m, made from the traits rows.
+inline constexpr size_t ModelNameLength() {
+  size_t n = 1;  // the closing "%"
+  for (const ModelTraits& t : kModelTraits) n += t.name.size() + 1;
+  return n;
+}
+struct ModelNameText {
+  char text[ModelNameLength() + 1] = {};
+};
+inline constexpr ModelNameText kModelNameText = [] {
+  ModelNameText t;
+  size_t at = 0;
+  for (const ModelTraits& row : kModelTraits) {
+    for (char c : row.name) t.text[at++] = c;
+    t.text[at++] = ' ';
+  }
+  t.text[at] = '%';
+  return t;
+}();
+inline constexpr std::string_view kModelNameDictionary(kModelNameText.text, ModelNameLength());
 
 // Mode 1 block size, 2 position of token k's property, 3 full property name of token k,
 // 4 model number of token k, 5 model name, 6 position of a named property (abbreviated),
@@ -33,3 +50,7 @@ void PROPDICT(Real* A, int32_t* IA, int32_t mode, int32_t& model, int32_t& k, in
 // plug-in models before the TALO-written ones.
 void UDMPROP(Real* A, int32_t* IA, int32_t mode, int32_t& model, int32_t& k, int32_t& result,
              std::string& name, int32_t& flag, int32_t dllFirst);
+// The answers of the lists of TALO-written and plug-in models to a request of UDMPROP
+// whose command token, if the mode reads one, is present.
+void UdmListAnswer(Real* A, int32_t* IA, int32_t mode, int32_t& model, int32_t& k,
+                   int32_t& result, std::string& name, int32_t& flag, int32_t dllFirst);

@@ -1,6 +1,9 @@
-// Model catalogue, plug-in bridge, TALO-written models and the built-in models not yet
-// built: least forms.
+// Stand-ins of the constitutive models and services not yet built: the built-in models
+// whose rows are not marked built, the plug-in bridge, TALO-written models, the model
+// lists of the name service and hysteretic damping. A model stand-in refuses with error
+// 90 and touches nothing; stepping refuses such zones at set-up before it gets here.
 #include "frame/commands.h"
+#include "frame/errors.h"
 #include "frame/tokens.h"
 #include "models/hyst.h"
 #include "models/modelif.h"
@@ -10,47 +13,37 @@ void DLLFREE(Real*, int32_t*) {}
 // No hysteretic damping exists yet: the listing writes nothing.
 void HYSPRINT(Real*, int32_t*, int&, int32_t, int32_t, int32_t, int32_t) {}
 
-// Built-in models whose routines come later run the elastic routine meanwhile.
-void CMMOHR(Real* A, int32_t* IA, int32_t blk) { CMELAS(A, IA, blk); }
-void CMANISO(Real* A, int32_t* IA, int32_t blk) { CMELAS(A, IA, blk); }
-void CMUBIQ(Real* A, int32_t* IA, int32_t blk) { CMELAS(A, IA, blk); }
-void CMSS(Real* A, int32_t* IA, int32_t blk) { CMELAS(A, IA, blk); }
-void CMVISC(Real* A, int32_t* IA, int32_t blk) { CMELAS(A, IA, blk); }
-void CMPOWER(Real* A, int32_t* IA, int32_t blk) { CMELAS(A, IA, blk); }
-void CMWIPP(Real* A, int32_t* IA, int32_t blk) { CMELAS(A, IA, blk); }
-void CMDY(Real* A, int32_t* IA, int32_t blk) { CMELAS(A, IA, blk); }
-void CMCAMCL(Real* A, int32_t* IA, int32_t blk) { CMELAS(A, IA, blk); }
-void CMDRUCK(Real* A, int32_t* IA, int32_t blk) { CMELAS(A, IA, blk); }
-void CMCWIPP(Real* A, int32_t* IA, int32_t blk) { CMELAS(A, IA, blk); }
-void CMPWIPP(Real* A, int32_t* IA, int32_t blk) { CMELAS(A, IA, blk); }
-void CMCVISC(Real* A, int32_t* IA, int32_t blk) { CMELAS(A, IA, blk); }
-void CMSUBIQ(Real* A, int32_t* IA, int32_t blk) { CMELAS(A, IA, blk); }
+void CMMOHR(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
+void CMANISO(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
+void CMUBIQ(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
+void CMSS(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
+void CMVISC(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
+void CMPOWER(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
+void CMWIPP(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
+void CMDY(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
+void CMCAMCL(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
+void CMDRUCK(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
+void CMCWIPP(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
+void CMPWIPP(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
+void CMCVISC(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
+void CMSUBIQ(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
 
-// Plug-in bridge: no library is loaded, so a plug-in zone leaves its state as it is.
-void RunDllModel(Real*, int32_t*, int32_t) {}
+// Plug-in bridge: no library can be loaded.
+void RunDllModel(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
 
-// TALO-written models: no TALO model exists yet.
-void UDMCALL(Real*, int32_t*, int32_t) {}
-void UDMOPT(Real*, int32_t*, int32_t) {}
+// TALO-written models: none can be defined yet, and no function has optimized code.
+void UDMCALL(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
+void UDMOPT(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
 ModelRoutine UDMSELECT(Real*, int32_t*, int32_t k, int32_t& blk) {
   iumodk = k;
   ipropad = blk;
   return UDMCALL;
 }
 
-// Name service of the TALO-written and plug-in models, as it answers while neither kind
-// exists: every name is unknown.
-void UDMPROP(Real*, int32_t*, int32_t mode, int32_t&, int32_t& k, int32_t& result, std::string&,
-             int32_t& flag, int32_t) {
-  if (mode == 2 || mode == 3 || mode == 4) {
-    if (TOKEN(k).empty()) {
-      tok.nomore = 1;
-      tok.badtok = 1;
-      flag = 1;
-      return;
-    }
-    flag = 0;
-  }
+// The model lists as they answer while no TALO-written model can be defined and no
+// plug-in library be loaded: every name is unknown.
+void UdmListAnswer(Real*, int32_t*, int32_t mode, int32_t&, int32_t&, int32_t& result,
+                   std::string&, int32_t& flag, int32_t) {
   switch (mode) {
     case 2:
       tok.badtok = 0;

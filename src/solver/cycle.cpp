@@ -84,7 +84,7 @@ void MechSubStep(Real* A, int32_t* IA, const RunState& run) {
     TCALLRUN(A, IA, 4);
     THSTRAIN(A, IA);
     TCALLRUN(A, IA, 5);
-    mcmode = 2;
+    mcmode = ModelService::kStressUpdate;
   }
   if (cfg.igwflo != 0) {
     igwporc = 0;
@@ -284,7 +284,7 @@ void CYCLOOP(Real* A, int32_t* IA) {
   run.ngwKept = sc.ngw;
   run.structures = mp.istpnt != 0;
   run.creep = sc.crdt != 0;
-  mcmode = 2;
+  mcmode = ModelService::kStressUpdate;
   zms.zw28 = 0.0;
   SendCyclingState(1);
   pg.outlin.assign(132, ' ');

@@ -128,8 +128,9 @@ void GPMASS(Real* A, int32_t* IA) {
     }
   }
 
-  const int32_t oldmode = mcmode;
-  mcmode = 3;
+  const ModelService oldmode = mcmode;
+  mcmode = ModelService::kModuli;
+  ZoneModelState st;
   double gmr = 1e20;
   gmratio = static_cast<Real>(gmr);
   const bool dynfields = cfg.idynam != 0;
@@ -143,7 +144,7 @@ void GPMASS(Real* A, int32_t* IA) {
       // Stiffness of the zone, with the pore fluid where it adds to it.
       double mm = 0, por = 0, sbar = 0, alpha = 1;
       if (!null) {
-        ZMODCALL(A, IA, zs);
+        ZMODCALL(A, IA, zs, st);
         mm = mmod.cmod;
         if (cfg.igwflo != 0) {
           if (ifastfl != 0 || ifunsat != 0) A[zs + F(cfg.ofgwzm)] = static_cast<Real>(mm);

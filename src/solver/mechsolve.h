@@ -12,11 +12,13 @@
 void GPMASS(Real* A, int32_t* IA);
 
 // Stress update and corner forces of one zone in plane geometry: the zone's record
-// start zs, its model block and its model routine. ioffab/ioffcd and mcmode = 2 are set
-// by the caller.
-void ZKERNPL(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model);
+// start zs, its model block, its model routine and the call state the routine is run
+// with. ioffab/ioffcd and mcmode = 2 are set by the caller.
+void ZKERNPL(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
+             ZoneModelState& st);
 // The axisymmetric twin.
-void ZKERNAXI(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model);
+void ZKERNAXI(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
+              ZoneModelState& st);
 
 // The zone loop of one mechanical sub-step: every zone's kernel with its model, then
 // zsmmean. mcmode must be 2.

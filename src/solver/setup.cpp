@@ -10,6 +10,7 @@
 #include "grid/table.h"
 #include "interface/interface.h"
 #include "models/modelif.h"
+#include "models/modeltraits.h"
 #include "solver/cycle.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
@@ -21,8 +22,16 @@ namespace {
 
 inline int32_t F(int32_t p) { return p - 1; }
 
-// Models that warn when a zone has in-plane stresses but no out-of-plane stress.
-bool NeedsSzz(int32_t m) { return m == 3 || m == 5 || m == 6 || m == 10; }
+// Whether the run can be made with what is built: every zone's model routine, the plane
+// kernel (not the axisymmetric one) and the static law of motion (not SET dynamic). A run
+// that cannot is refused with error 90 before the set-up touches anything.
+bool Runnable(int32_t* IA) {
+  if (cfg.iaxsym != 0 || cfg.idynon != 0) return false;
+  for (int32_t j = 1; j <= grd.jzones; ++j)
+    for (int32_t i = 1; i <= grd.izones; ++i)
+      if (!ModelBuilt(IA[GPINDEX(i, j) + 1 + gw::MODEL])) return false;
+  return true;
+}
 
 // Mean of one stress word over the active triangles (word w of triangle A; the others
 // follow every third word, szz every word).
@@ -49,7 +58,8 @@ void ZONEINIT(Real* A, int32_t* IA) {
       A[s + gw::FMEAS] = 0;
     }
   }
-  mcmode = 1;
+  mcmode = ModelService::kInitialise;
+  ZoneModelState st;
   bool warned = false;
   for (int32_t j = 1; j <= ny; ++j) {
     for (int32_t i = 1; i <= nx; ++i) {
@@ -59,24 +69,23 @@ void ZONEINIT(Real* A, int32_t* IA) {
       const int32_t flags = IA[zs + gw::FLAGS];
       zpf.ioffab = (flags & gf::OFFAB) != 0 ? 1 : 0;
       zpf.ioffcd = (flags & gf::OFFCD) != 0 ? 1 : 0;
-      zms.zs11 = Mean(A, IA, zs, gw::TRI_SXX(0), 3);
-      zms.zs22 = Mean(A, IA, zs, gw::TRI_SYY(0), 3);
-      zms.zs33 = Mean(A, IA, zs, gw::TRI_SZZ(0), 1);
-      zms.zs12 = Mean(A, IA, zs, gw::TRI_SXY(0), 3);
+      st.zs11 = Mean(A, IA, zs, gw::TRI_SXX(0), 3);
+      st.zs22 = Mean(A, IA, zs, gw::TRI_SYY(0), 3);
+      st.zs33 = Mean(A, IA, zs, gw::TRI_SZZ(0), 1);
+      st.zs12 = Mean(A, IA, zs, gw::TRI_SXY(0), 3);
       if (cfg.effpp != 0) {
         const double pp = A[zs + gw::PP];
-        zms.zs11 += pp;
-        zms.zs22 += pp;
-        zms.zs33 += pp;
+        st.zs11 += pp;
+        st.zs22 += pp;
+        st.zs33 += pp;
       }
-      int32_t blk = 0;
-      const ModelRoutine routine = ZMODSEL(A, IA, zs, blk);
-      if (routine != nullptr) routine(A, IA, blk);
+      ZMODCALL(A, IA, zs, st);
       if (ERRFLG()) {
         PAGELINE("     Zone (" + ff::I(i, 3) + "," + ff::I(j, 3) + ") ...");
         return;
       }
-      if (ncycle == 0 && !warned && NeedsSzz(m) && A[zs + gw::TRI_SZZ(0)] == 0 &&
+      const bool asksSzz = m >= 1 && ModelRow(m).Has(mt::NEEDS_SZZ);
+      if (ncycle == 0 && !warned && asksSzz && A[zs + gw::TRI_SZZ(0)] == 0 &&
           (A[zs + gw::TRI_SXX(0)] != 0 || A[zs + gw::TRI_SYY(0)] != 0)) {
         PAGELINE(" *** Warning! Out-of-plane stress (szz) is zero ");
         PAGEBLNK();
@@ -87,6 +96,10 @@ void ZONEINIT(Real* A, int32_t* IA) {
 }
 
 void STEPSETUP(Real* A, int32_t* IA) {
+  if (!Runnable(IA)) {
+    RAISE(90);
+    return;
+  }
   TFRIEND(A, IA);
   if (ERRFLG()) return;
   INTRESET(A, IA, 0);

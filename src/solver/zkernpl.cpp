@@ -11,6 +11,7 @@
 #include "models/elastic.h"
 #include "models/hyst.h"
 #include "models/modelif.h"
+#include "models/modeltraits.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
 #include "state/gpb.h"
@@ -24,34 +25,35 @@ inline int32_t F(int32_t p) { return p - 1; }
 constexpr int kC = 0, kD = 1, kA = 2, kB = 3;
 constexpr int kTri[4][3] = {{kC, kD, kA}, {kC, kA, kB}, {kC, kD, kB}, {kD, kA, kB}};
 
-// A model routine run through ZoneModelState.
+// A model routine run through the caller's call state.
 struct RoutineCall {
   Real* A;
   int32_t* IA;
   int32_t blk;
   ModelRoutine routine;
+  ZoneModelState& st;
   void operator()(double& s11, double& s22, double& s33, double& s12, double de11, double de22,
                   double de12, double rot, double sub, double area, double& dpp) const {
-    zms.zart = area;
-    zms.zartc = area;
-    zms.zsubno = sub;
-    zms.zde11 = de11;
-    zms.zde22 = de22;
-    zms.zde12 = de12;
-    zms.zdrot = rot;
-    zms.zs11 = s11;
-    zms.zs22 = s22;
-    zms.zs33 = s33;
-    zms.zs12 = s12;
-    routine(A, IA, blk);
-    s11 = zms.zs11;
-    s22 = zms.zs22;
-    s33 = zms.zs33;
-    s12 = zms.zs12;
-    dpp = zms.zdpp;
-    zms.zdpp = 0;
+    st.zart = area;
+    st.zartc = area;
+    st.zsubno = sub;
+    st.zde11 = de11;
+    st.zde22 = de22;
+    st.zde12 = de12;
+    st.zdrot = rot;
+    st.zs11 = s11;
+    st.zs22 = s22;
+    st.zs33 = s33;
+    st.zs12 = s12;
+    routine(A, IA, blk, st);
+    s11 = st.zs11;
+    s22 = st.zs22;
+    s33 = st.zs33;
+    s12 = st.zs12;
+    dpp = st.zdpp;
+    st.zdpp = 0;
   }
-  double Visc() const { return zms.zvisc; }
+  double Visc() const { return st.zvisc; }
   static constexpr bool kViaState = true;
 };
 
@@ -118,10 +120,10 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
     }
   }
   if constexpr (Model::kViaState) {
-    zms.zvisc = 0;
-    zms.zdpp = 0;
-    zms.zdrot = 0;
-    zms.zde33 = 0;
+    model.st.zvisc = 0;
+    model.st.zdpp = 0;
+    model.st.zdrot = 0;
+    model.st.zde33 = 0;
   }
   const double p = A[zs + gw::PP];
   const double beta = dyn ? double(A[zs + F(cfg.ofrayk)]) : 0.0;
@@ -135,7 +137,7 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
   const bool therm = gwf && cfg.itherm != 0;
   if (gwf) {
     por = GWPOROS(A, IA, zs);
-    zms.zporos = por;
+    if constexpr (Model::kViaState) model.st.zporos = por;
     alpha = BIOTCOEF(A, IA, zs);
     if (fast) {
       mz = A[zs + F(cfg.ofgwzm)];
@@ -164,7 +166,7 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
   double kappa = 0, hstiff = 0;
   if (tpf) {
     por = A[zs + F(cfg.oftpor)];
-    zms.zporos = por;
+    if constexpr (Model::kViaState) model.st.zporos = por;
     kappa = A[zs + F(cfg.oftpco)];
     if (kappa != 0.0) {
       const int order[4] = {kA, kB, kD, kC};
@@ -210,8 +212,9 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
     }
   }
   if constexpr (Model::kViaState) {
-    zms.zzarea = 0.5 * ((x[kA] * y[kB] - x[kB] * y[kA]) + (x[kB] * y[kC] - x[kC] * y[kB]) +
-                        (x[kC] * y[kD] - x[kD] * y[kC]) + (x[kD] * y[kA] - x[kA] * y[kD]));
+    model.st.zzarea =
+        0.5 * ((x[kA] * y[kB] - x[kB] * y[kA]) + (x[kB] * y[kC] - x[kC] * y[kB]) +
+               (x[kC] * y[kD] - x[kD] * y[kC]) + (x[kD] * y[kA] - x[kA] * y[kD]));
   }
   if (gwf || tpf) zmeanev = 0;
 
@@ -278,7 +281,7 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
 
   // 8. Hysteretic damping factor.
   if constexpr (Model::kViaState) {
-    zms.zhfac = 1.0;
+    model.st.zhfac = 1.0;
     if (dyn && IA[zs + F(cfg.ofhyst)] != 0) {
       double at = 0, m11 = 0, m22 = 0, m12 = 0;
       for (int t = 0; t < 4; ++t) {
@@ -292,7 +295,7 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
         m22 /= at;
         m12 /= at;
       }
-      zms.zhfac = std::max(UpdateHystPlane(IA[zs + F(cfg.ofhyst)], m11, m22, m12), 0.001);
+      model.st.zhfac = std::max(UpdateHystPlane(IA[zs + F(cfg.ofhyst)], m11, m22, m12), 0.001);
     }
   }
 
@@ -548,8 +551,8 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
     }
     const int32_t fblk = IA[zs + F(cfg.ofgwblk)];
     if (fblk != 0) {
-      const int32_t old = mcmode;
-      mcmode = 6;
+      const ModelService old = mcmode;
+      mcmode = ModelService::kZoneCoupling;
       GWMODEL(A, IA, fblk);
       mcmode = old;
     }
@@ -575,8 +578,9 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
 
 }  // namespace
 
-void ZKERNPL(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model) {
-  Kernel<false>(A, IA, zs, RoutineCall{A, IA, blk, model});
+void ZKERNPL(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
+             ZoneModelState& st) {
+  Kernel<false>(A, IA, zs, RoutineCall{A, IA, blk, model, st});
 }
 
 void ZONELOOP(Real* A, int32_t* IA) {
@@ -589,6 +593,7 @@ void ZONELOOP(Real* A, int32_t* IA) {
   const bool thgw = cfg.itherm != 0 && cfg.igwflo != 0;
   const bool axi = cfg.iaxsym != 0;
   const bool pstress = cfg.ipstrs != 0;
+  ZoneModelState st;  // one call state for the loop: the zones are run one after another
   for (int32_t j = 1; j <= ny; ++j) {
     int32_t zs = GPINDEX(1, j) + 1;
     for (int32_t i = 1; i <= nx; ++i, zs += grd.ioffi) {
@@ -602,12 +607,12 @@ void ZONELOOP(Real* A, int32_t* IA) {
       zpf.ioffab = (flags & gf::OFFAB) != 0 ? 1 : 0;
       zpf.ioffcd = (flags & gf::OFFCD) != 0 ? 1 : 0;
       const int32_t m = IA[zs + gw::MODEL];
-      if (m == 1) continue;
+      if (m == gm::NULLMODEL) continue;
       int32_t blk = 0;
       const ModelRoutine routine = ZMODSEL(A, IA, zs, blk);
       if (m >= 2) {
         if (cfg.idynon != 0 && iavisc != 0) ZMODULI(A, IA, zs, 1);
-        if ((m == 9 || m == 13 || m == 14) && cfg.itherm != 0) {
+        if (cfg.itherm != 0 && ModelRow(m).Has(mt::TEMPERATURE)) {
           const int32_t rec[4] = {zs, zs + grd.ioffi, zs + grd.ioffij, zs + grd.ioffj};
           double t = 0;
           for (int32_t r : rec) t += A[r + F(cfg.oftemp)];
@@ -615,13 +620,13 @@ void ZONELOOP(Real* A, int32_t* IA) {
         }
       }
       if (axi) {
-        ZKERNAXI(A, IA, zs, blk, routine);
+        ZKERNAXI(A, IA, zs, blk, routine, st);
       } else if (plain && routine == CMELAS) {
         Kernel<true>(A, IA, zs, ElasticInline{ElasticConstants(A + blk, pstress, 1.0)});
       } else if (plain) {
-        Kernel<true>(A, IA, zs, RoutineCall{A, IA, blk, routine});
+        Kernel<true>(A, IA, zs, RoutineCall{A, IA, blk, routine, st});
       } else {
-        Kernel<false>(A, IA, zs, RoutineCall{A, IA, blk, routine});
+        Kernel<false>(A, IA, zs, RoutineCall{A, IA, blk, routine, st});
       }
     }
   }

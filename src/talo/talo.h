@@ -62,7 +62,9 @@ void TERRMSG(Real* A, int32_t* IA);
 // Runs the functions registered at TALOCALL point 0-20; a failing function leaves its
 // code with ierflg set for the caller to test.
 void TCALLRUN(Real* A, int32_t* IA, int point);
-// Test hook of the stand-in: when set, TCALLRUN hands it every point it is asked to run.
+// Test hook: when set, TCALLRUN hands it every point it is asked to run, before the
+// functions registered there, so that tests see the order of the stages of a step and can
+// act at a chosen point (press a key, change a limit). Nothing in the program sets it.
 using TalocallHook = void (*)(Real* A, int32_t* IA, int point);
 inline TalocallHook tcallhook = nullptr;
 void TFRIEND(Real* A, int32_t* IA);

@@ -133,8 +133,9 @@ TEST_F(Property, ElasticModelReachedThroughModelAndProperty) {
   EXPECT_EQ(Prop(1, 1, 0), 1e8);
   EXPECT_EQ(Prop(1, 1, 1), 2e8);
   EXPECT_EQ(ZPROPVAL(A(), IA(), 2, 1, 2), 2e8);
-  mcmode = 1;
-  ZMODCALL(A(), IA(), GPINDEX(1, 1) + 1);
+  mcmode = ModelService::kInitialise;
+  ZoneModelState st;
+  ZMODCALL(A(), IA(), GPINDEX(1, 1) + 1, st);
   Near(Prop(1, 1, 2), 2e8 + 4.0 / 3.0 * 1e8);  // K + 4G/3
   Near(Prop(1, 1, 3), 2e8 - 2.0 / 3.0 * 1e8);  // K - 2G/3
   Near(Prop(1, 1, 4), 2e8);                    // 2G

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "frame/alloc.h"
 #include "frame/errors.h"
@@ -17,6 +18,7 @@ class Elastic : public ::testing::Test {
  protected:
   MuraSession s{20000};
   int32_t blk = 0;
+  ZoneModelState st;
   void SetUp() override {
     MECHRESET();
     cfg.ipstrs = 0;
@@ -25,26 +27,28 @@ class Elastic : public ::testing::Test {
   }
   void TearDown() override {
     cfg.ipstrs = 0;
-    mcmode = 1;
-    zms = ZoneModelState{};
+    mcmode = ModelService::kInitialise;
+    st = ZoneModelState{};
     errs = ErrorState{};
   }
   void Init(double g, double k) {
     s.A()[blk] = static_cast<Real>(g);
     s.A()[blk + 1] = static_cast<Real>(k);
-    mcmode = 1;
-    CMELAS(s.A(), s.IA(), blk);
+    mcmode = ModelService::kInitialise;
+    CMELAS(s.A(), s.IA(), blk, st);
   }
   void Update(double e11, double e22, double e33, double e12, double s0) {
-    zms = ZoneModelState{};
-    zms.zs11 = zms.zs22 = zms.zs33 = s0;
-    zms.zs12 = 0.5 * s0;
-    zms.zde11 = e11;
-    zms.zde22 = e22;
-    zms.zde33 = e33;
-    zms.zde12 = e12;
-    mcmode = 2;
-    CMELAS(s.A(), s.IA(), blk);
+    const double hfac = st.zhfac;
+    st = ZoneModelState{};
+    st.zhfac = hfac;
+    st.zs11 = st.zs22 = st.zs33 = s0;
+    st.zs12 = 0.5 * s0;
+    st.zde11 = e11;
+    st.zde22 = e22;
+    st.zde33 = e33;
+    st.zde12 = e12;
+    mcmode = ModelService::kStressUpdate;
+    CMELAS(s.A(), s.IA(), blk, st);
   }
   static void Near(double got, double want) {
     EXPECT_NEAR(got, want, kTol * std::max(1.0, std::fabs(want)));
@@ -58,11 +62,11 @@ TEST_F(Elastic, PlaneStrainHooke) {
   ASSERT_FALSE(ERRFLG());
   const double e11 = 1e-4, e22 = -3e-5, e12 = 2e-5, s0 = -1e5;
   Update(e11, e22, 0.0, e12, s0);
-  Near(zms.zs11 - s0, lam * (e11 + e22) + 2 * g * e11);
-  Near(zms.zs22 - s0, lam * (e11 + e22) + 2 * g * e22);
-  Near(zms.zs33 - s0, lam * (e11 + e22));
-  Near(zms.zs12 - 0.5 * s0, 2 * g * e12);
-  EXPECT_EQ(zms.zvisc, 1.0);
+  Near(st.zs11 - s0, lam * (e11 + e22) + 2 * g * e11);
+  Near(st.zs22 - s0, lam * (e11 + e22) + 2 * g * e22);
+  Near(st.zs33 - s0, lam * (e11 + e22));
+  Near(st.zs12 - 0.5 * s0, 2 * g * e12);
+  EXPECT_EQ(st.zvisc, 1.0);
 }
 
 // Plane stress: the in-plane law of a thin sheet with E and nu from K and G; szz is kept.
@@ -72,56 +76,56 @@ TEST_F(Elastic, PlaneStressHooke) {
   const double e = 9 * k * g / (3 * k + g), nu = (3 * k - 2 * g) / (2 * (3 * k + g));
   Init(g, k);
   const double e11 = 1e-4, e22 = -3e-5, e12 = 2e-5, s0 = -1e5;
-  zms.zhfac = 0.5;  // ignored under plane stress
+  st.zhfac = 0.5;  // ignored under plane stress
   Update(e11, e22, 0.0, e12, s0);
   const double tol = kDoubleBuild ? 1e-9 : 1e-5;
-  EXPECT_NEAR(zms.zs11 - s0, e / (1 - nu * nu) * (e11 + nu * e22), tol * 1e4);
-  EXPECT_NEAR(zms.zs22 - s0, e / (1 - nu * nu) * (e22 + nu * e11), tol * 1e4);
-  EXPECT_EQ(zms.zs33, s0);
-  EXPECT_NEAR(zms.zs12 - 0.5 * s0, 2 * g * e12, tol * 1e4);
+  EXPECT_NEAR(st.zs11 - s0, e / (1 - nu * nu) * (e11 + nu * e22), tol * 1e4);
+  EXPECT_NEAR(st.zs22 - s0, e / (1 - nu * nu) * (e22 + nu * e11), tol * 1e4);
+  EXPECT_EQ(st.zs33, s0);
+  EXPECT_NEAR(st.zs12 - 0.5 * s0, 2 * g * e12, tol * 1e4);
 }
 
 TEST_F(Elastic, HysteresisFactorScalesShearModulus) {
   const double g = 3e7, k = 5e7;
   Init(g, k);
-  zms = ZoneModelState{};
-  zms.zhfac = 0.5;
-  zms.zde12 = 1e-4;
-  zms.zde11 = 1e-4;
-  mcmode = 2;
-  CMELAS(s.A(), s.IA(), blk);
-  Near(zms.zs12, g * 1e-4);                          // G dε12 instead of 2G dε12
-  Near(zms.zs11, (k + 4.0 / 3.0 * 0.5 * g) * 1e-4);  // a1 with G' = G/2
-  Near(zms.zs33, (k - 2.0 / 3.0 * 0.5 * g) * 1e-4);
+  st = ZoneModelState{};
+  st.zhfac = 0.5;
+  st.zde12 = 1e-4;
+  st.zde11 = 1e-4;
+  mcmode = ModelService::kStressUpdate;
+  CMELAS(s.A(), s.IA(), blk, st);
+  Near(st.zs12, g * 1e-4);                          // G dε12 instead of 2G dε12
+  Near(st.zs11, (k + 4.0 / 3.0 * 0.5 * g) * 1e-4);  // a1 with G' = G/2
+  Near(st.zs33, (k - 2.0 / 3.0 * 0.5 * g) * 1e-4);
 }
 
 TEST_F(Elastic, IsotropicStressFromVolumetricStrain) {
   const double g = 3e7, k = 1e8;
   Init(g, k);
-  zms.ztea = 0.001;
-  zms.zteb = -0.002;
-  zms.ztec = 0;
-  zms.zted = 0.0005;
-  mcmode = 4;
-  CMELAS(s.A(), s.IA(), blk);
-  Near(zms.ztsa, 1e5);
-  Near(zms.ztsb, -2e5);
-  Near(zms.ztsc, 0);
-  Near(zms.ztsd, 5e4);
+  st.ztea = 0.001;
+  st.zteb = -0.002;
+  st.ztec = 0;
+  st.zted = 0.0005;
+  mcmode = ModelService::kIsotropicStress;
+  CMELAS(s.A(), s.IA(), blk, st);
+  Near(st.ztsa, 1e5);
+  Near(st.ztsb, -2e5);
+  Near(st.ztsc, 0);
+  Near(st.ztsd, 5e4);
   cfg.ipstrs = 1;
-  CMELAS(s.A(), s.IA(), blk);
-  Near(zms.ztsa, k * 0.001 * 2 * g / (k + 4 * g / 3));
+  CMELAS(s.A(), s.IA(), blk, st);
+  Near(st.ztsa, k * 0.001 * 2 * g / (k + 4 * g / 3));
 }
 
 TEST_F(Elastic, ModuliAndHysteresisAcceptance) {
   Init(3e7, 5e7);
-  mcmode = 3;
-  CMELAS(s.A(), s.IA(), blk);
+  mcmode = ModelService::kModuli;
+  CMELAS(s.A(), s.IA(), blk, st);
   Near(mmod.cmod, 5e7 + 4e7);
   Near(mmod.gmod, 3e7);
   mmod.ihysok = 0;
-  mcmode = 5;
-  CMELAS(s.A(), s.IA(), blk);
+  mcmode = ModelService::kHysteresis;
+  CMELAS(s.A(), s.IA(), blk, st);
   EXPECT_EQ(mmod.ihysok, 1);
 }
 
@@ -141,12 +145,12 @@ TEST_F(Elastic, ZeroModuli) {
     EXPECT_FALSE(ERRFLG());
     for (int w = 2; w <= 4; ++w) EXPECT_EQ(s.A()[blk + w], 0) << "word " << w;
     Update(1e-3, 1e-3, 0, 1e-3, 0);
-    EXPECT_EQ(zms.zs11, 0);
-    EXPECT_EQ(zms.zs12, 0);
-    zms.ztea = 1e-3;
-    mcmode = 4;
-    CMELAS(s.A(), s.IA(), blk);
-    EXPECT_EQ(zms.ztsa, 0);
+    EXPECT_EQ(st.zs11, 0);
+    EXPECT_EQ(st.zs12, 0);
+    st.ztea = 1e-3;
+    mcmode = ModelService::kIsotropicStress;
+    CMELAS(s.A(), s.IA(), blk, st);
+    EXPECT_EQ(st.ztsa, 0);
   }
 }
 
@@ -157,8 +161,8 @@ TEST_F(Elastic, OtherModesInitialise) {
     s.A()[blk + 4] = 0;
     s.A()[blk] = 2e6;
     s.A()[blk + 1] = 3e6;
-    mcmode = mode;
-    CMELAS(s.A(), s.IA(), blk);
+    mcmode = static_cast<ModelService>(mode);
+    CMELAS(s.A(), s.IA(), blk, st);
     EXPECT_EQ(s.A()[blk + 4], static_cast<Real>(4e6));
   }
 }
@@ -171,19 +175,30 @@ TEST_F(Elastic, ZoneDispatch) {
   s.IA()[zs + 29] = blk;
   s.A()[blk] = 1e6;
   s.A()[blk + 1] = 2e6;
-  mcmode = 3;
+  mcmode = ModelService::kModuli;
   for (int32_t m : {2, 17, 99}) {
     mmod = ModelModuli{};
     s.IA()[zs + 27] = m;
-    ZMODCALL(s.A(), s.IA(), zs);
+    ZMODCALL(s.A(), s.IA(), zs, st);
     Near(mmod.cmod, 2e6 + 4e6 / 3);
   }
   mmod = ModelModuli{};
   s.IA()[zs + 27] = 1;
-  ZMODCALL(s.A(), s.IA(), zs);
+  ZMODCALL(s.A(), s.IA(), zs, st);
   EXPECT_EQ(mmod.cmod, 0);
   int32_t b = 0;
   EXPECT_EQ(ZMODSEL(s.A(), s.IA(), zs, b), nullptr);
+  // A model whose routine is not built refuses and leaves the block as it was.
+  for (ModelService service : {ModelService::kInitialise, ModelService::kStressUpdate}) {
+    s.IA()[zs + 27] = 3;
+    mcmode = service;
+    const std::vector<Real> before(s.A() + blk, s.A() + blk + 5);
+    ZMODCALL(s.A(), s.IA(), zs, st);
+    EXPECT_TRUE(ERRFLG());
+    EXPECT_EQ(errs.iercod, 90);
+    EXPECT_EQ(std::vector<Real>(s.A() + blk, s.A() + blk + 5), before);
+    errs = ErrorState{};
+  }
   s.IA()[zs + 27] = -3;
   EXPECT_EQ(ZMODSEL(s.A(), s.IA(), zs, b), RunDllModel);
   s.IA()[zs + 27] = -250;

@@ -142,6 +142,72 @@ TEST_F(PropDict, CatalogueWalkFitsBlocks) {
   }
 }
 
+// Each built-in model: its name, the size of its block and its properties in block-word
+// order, as the dictionary serves them.
+TEST_F(PropDict, EveryModelsNameBlockAndProperties) {
+  struct Row {
+    int32_t model;
+    const char* name;
+    int32_t size;
+    const char* properties;
+  } rows[] = {
+      {1, "null", 0, ""},
+      {2, "elastic", 5, "shear_mod bulk_mod"},
+      {3, "mohr-coulomb", 13, "shear_mod bulk_mod cohesion friction dilation state tension"},
+      {4, "anisotropic", 17, "shear_mod xmod ymod nuyx nuzx angle"},
+      {5, "ubiquitous", 18,
+       "shear_mod bulk_mod cohesion friction dilation state tension jangle jfriction "
+       "jdilation jcohesion jtension"},
+      {6, "ss", 16,
+       "shear_mod bulk_mod cohesion friction dilation state e_plastic ctable ftable dtable "
+       "ttable tension et_plastic"},
+      {7, "viscous", 5, "shear_mod bulk_mod viscosity"},
+      {8, "power", 8, "shear_mod bulk_mod a_1 a_2 n_1 n_2 rs1 rs2"},
+      {9, "wipp", 11,
+       "shear_mod bulk_mod gas_c act_energy n_wipp d_wipp e_dot_star e_primary a_wipp b_wipp "
+       "temp_wipp"},
+      {10, "dy", 21,
+       "shear_mod bulk_mod cohesion friction dilation state e_plastic ctable ftable dtable "
+       "ttable ev_plastic cap_pressure tension cptable multiplier dy_state et_plastic"},
+      {11, "cam-clay", 17,
+       "shear_mod bulk_mod mm kappa lambda mv_l mpc mp1 mv0 poiss ev_plastic sv ev_tot state "
+       "bulk_current cam_p cam_q"},
+      {12, "drucker", 14, "shear_mod bulk_mod qvol kshear qdil tension state"},
+      {13, "cwipp", 21,
+       "shear_mod bulk_mod gas_c act_energy n_wipp d_wipp e_dot_star e_primary a_wipp b_wipp "
+       "temp_wipp b_f s_f d_f b0_sk b1_sk b2_sk rho s_k1 s_g1 frac_d"},
+      {14, "pwipp", 19,
+       "shear_mod bulk_mod gas_c act_energy n_wipp d_wipp e_dot_star e_primary a_wipp b_wipp "
+       "temp_wipp qvol kshear qdil tension state e_plastic"},
+      {15, "cvisc", 19,
+       "shear_mod bulk_mod k_shear_mod k_viscosity viscosity cohesion friction dilation "
+       "tension state e_plastic et_plastic k_exx k_eyy k_ezz k_exy"},
+      {16, "subiquitous", 38,
+       "shear_mod bulk_mod cohesion friction dilation state tension jangle jfriction "
+       "jdilation jcohesion jtension ctable ftable dtable ttable cjtable fjtable djtable "
+       "tjtable co2 fr2 di2 jc2 jf2 jd2 c2table f2table d2table cj2table fj2table dj2table "
+       "bimatrix bijoint e_plastic et_plastic ej_plastic etj_plastic"},
+  };
+  ASSERT_EQ(kBuiltinModels, 16);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    int32_t model = r.model, k = 0, result = 0, flag = 0;
+    std::string name(12, ' ');
+    PROPDICT(s.A(), s.IA(), 5, model, k, result, name, flag);
+    EXPECT_EQ(txt::TrimRight(name), r.name);
+    PROPDICT(s.A(), s.IA(), 1, model, k, result, name, flag);
+    EXPECT_EQ(result, r.size);
+    std::string props;
+    for (int32_t p = 1;; ++p) {
+      int32_t pos = p;
+      PROPDICT(s.A(), s.IA(), 9, model, k, pos, name, flag);
+      if (flag != 0) break;
+      props += (p > 1 ? " " : "") + txt::TrimRight(name);
+    }
+    EXPECT_EQ(props, r.properties);
+  }
+}
+
 TEST_F(PropDict, IterationBelongsToNoModel) {
   int32_t model = 0, k = 0, result = 0, flag = 0;
   std::string name = txt::Pad("iteration", 12);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <string>
@@ -10,10 +11,12 @@
 #include "flow/flow.h"
 #include "frame/commands.h"
 #include "frame/errors.h"
+#include "frame/mainarray.h"
 #include "frame/program.h"
 #include "frame/session.h"
 #include "frame/text.h"
 #include "grid/table.h"
+#include "models/modeltraits.h"
 #include "frame/tokens.h"
 #include "platform/terminal.h"
 #include "solver/cycle.h"
@@ -323,10 +326,6 @@ TEST_F(Cycle, ProgressTable) {
        "          Unbalanced     Equil                           Therm. Time\n"
        "    Step       force     Ratio\n"
        "\r       1   0.000E+00 0.000E+00                             0.000E+00"},
-      {"new;config dynamic;grid 1 1;set dynamic on",
-       "          Unbalanced     Equil     Problem    Timestep\n"
-       "    Step       force     Ratio        time\n"
-       "\r       1   0.000E+00 0.000E+00   0.000E+00   0.000E+00"},
   };
   for (const Head& h : heads) {
     Run(h.lines);
@@ -334,6 +333,21 @@ TEST_F(Cycle, ProgressTable) {
     const std::string table = Run("set ncwrite 1;step 1");
     EXPECT_NE(table.find(h.table), std::string::npos) << h.lines << "\n" << table;
   }
+  // A dynamic run: whole lines with the dynamic time and step. Stepping with SET dynamic
+  // on is refused until the dynamic boundaries are built, so the table is asked directly.
+  Run("new;config dynamic;grid 1 1;set dynamic on");
+  EXPECT_NE(Run("step 1").find(" *** This function not available on this machine"),
+            std::string::npos);
+  EXPECT_EQ(ncycle, 0);
+  ncycle = 1;
+  const size_t before = s.Output().size();
+  PROGHEAD(s.A(), s.IA(), false);
+  PROGLINE(s.A(), s.IA(), false);
+  EXPECT_EQ(s.Output().substr(before),
+            "          Unbalanced     Equil     Problem    Timestep\n"
+            "    Step       force     Ratio        time\n"
+            "\r       1   0.000E+00 0.000E+00   0.000E+00   0.000E+00");
+  Run("new");
   // SET message off: no table at all.
   EXPECT_EQ(Run("set message off;step 1").find("Step"), std::string::npos);
 }
@@ -510,8 +524,9 @@ TEST(GravityColumn, SolvedToClosedForm) {
 
 namespace {
 
-// The set-up's own checks: an axisymmetric grid point left of the axis, the out-of-plane
-// stress warning (only before the first step), a water table that does not exist.
+// The set-up's own checks: an axisymmetric grid point left of the axis (the zone part of
+// the set-up, as stepping under CONFIG axisymmetry is refused), a water table that does
+// not exist.
 TEST(StepSetup, ChecksAndWarnings) {
   MuraSession s(100000);
   prg.ibeep = 0;
@@ -519,42 +534,107 @@ TEST(StepSetup, ChecksAndWarnings) {
   // Grid point (1,1) belongs to the null zone (1,1) only, so the masses leave it alone.
   Real* A = s.A();
   A[testgrid::Rec(1, 1) + gw::X] = static_cast<Real>(-5e-13);
+  ZONEINIT(A, s.IA());
+  EXPECT_FALSE(ERRFLG());
+  A[testgrid::Rec(1, 1) + gw::X] = static_cast<Real>(-1e-11);
+  ZONEINIT(A, s.IA());
+  ASSERT_TRUE(ERRFLG());
+  EXPECT_EQ(errs.iercod, 84);
+  const size_t before = s.Output().size();
+  ERRREPT(A, s.IA());
+  EXPECT_NE(s.Output().find(" *** x must be positive for axisymmetric problem:   1,   1", before),
+            std::string::npos)
+      << s.Output().substr(before);
+  CLRERR();
+
+  s.Run({"new", "grid 2 1", "model elastic", "prop bulk 1e8 shear 3e7 dens 2000"});
+  wat.iwtab = 3;
+  std::string out = s.Run("step 1");
+  EXPECT_EQ(errs.ierlst, 25);
+  EXPECT_EQ(ncycle, 0);
+  s.Run("table 3 10 0 0 0");
+  errs.ierlst = 0;
   s.Run("step 1");
   EXPECT_EQ(errs.ierlst, 0);
-  A[testgrid::Rec(1, 1) + gw::X] = static_cast<Real>(-1e-11);
-  std::string out = s.Run("step 1");
-  EXPECT_EQ(errs.ierlst, 84);
-  EXPECT_NE(out.find(" *** x must be positive for axisymmetric problem:   1,   1"), std::string::npos)
-      << out;
   EXPECT_EQ(ncycle, 1);
+  double x = -1;
+  int fail = 0;
+  TABPOINT(A, s.IA(), 1, 3, 1, x, fail);  // sorted by x
+  EXPECT_EQ(x, 0);
+}
 
-  s.Run({"new", "grid 2 1", "model mohr", "prop bulk 1e8 shear 3e7 dens 2000"});
+// Stepping that needs a routine not built yet is refused with error 90 before anything is
+// touched: every model whose routine is not built (with STEP, CYCLE and SOLVE), CONFIG
+// axisymmetry, SET dynamic on. Afterwards both views of the main array are bit for bit
+// as before, so a Mohr-Coulomb block keeps its cohesion, friction and dilation.
+TEST(StepSetup, RefusedBeforeAnythingIsTouched) {
+  MuraSession s(100000);
+  prg.ibeep = 0;
+  struct Case {
+    std::string setup;
+    std::string command;
+    int32_t model = 0;  // not 0: zone (2,1) is given this model number directly
+  };
+  std::vector<Case> cases;
+  for (const ModelTraits& t : kModelTraits)
+    if (!t.Has(mt::BUILT))
+      cases.push_back({"config creep;grid 2 1;model elastic;model " + std::string(t.name) + " i 2",
+                       "step 1"});
+  ASSERT_GE(cases.size(), 14u);
+  for (const char* command : {"cycle 3", "solve", "solve fos"})
+    cases.push_back({"grid 2 1;model elastic;model mohr i 2", command});
+  cases.push_back({"grid 2 1;model elastic", "step 1", -3});    // a plug-in model
+  cases.push_back({"grid 2 1;model elastic", "step 1", -250});  // a TALO-written model
+  cases.push_back({"config axi;grid 2 1;model elastic", "step 1"});
+  cases.push_back({"config dynamic;grid 2 1;model elastic;set dynamic on", "solve"});
+  const size_t n = static_cast<size_t>(marr.mainsz) + 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setup + ";" + c.command);
+    s.Run(SplitLines("new;" + c.setup +
+                     ";prop bulk 1e8 shear 3e7 dens 2000 coh 1e4 fric 30 dil 5"));
+    ASSERT_EQ(errs.ierlst, 0);
+    if (c.model != 0) s.IA()[testgrid::Rec(2, 1) + gw::MODEL] = c.model;
+    const std::vector<Real> a(s.A(), s.A() + n);
+    const std::vector<int32_t> ia(s.IA(), s.IA() + n);
+    const std::string out = s.Run(c.command);
+    EXPECT_EQ(errs.ierlst, 90);
+    EXPECT_NE(out.find(" *** This function not available on this machine"), std::string::npos)
+        << out;
+    EXPECT_EQ(ncycle, 0);
+    EXPECT_EQ(std::memcmp(a.data(), s.A(), n * sizeof(Real)), 0);
+    EXPECT_EQ(std::memcmp(ia.data(), s.IA(), n * sizeof(int32_t)), 0);
+  }
+  // The same grid with an elastic zone in place of the Mohr-Coulomb one steps.
+  s.Run(SplitLines("new;grid 2 1;model elastic;prop bulk 1e8 shear 3e7 dens 2000"));
+  errs.ierlst = 0;
+  s.Run("step 1");
+  EXPECT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(ncycle, 1);
+}
+
+// The out-of-plane stress warning of the models that ask for szz: once per set-up and only
+// before the first step.
+TEST(StepSetup, SzzWarningBeforeFirstStep) {
+  const ModelTraits* row = nullptr;
+  for (const ModelTraits& t : kModelTraits)
+    if (t.Has(mt::NEEDS_SZZ) && t.Has(mt::BUILT)) row = row != nullptr ? row : &t;
+  if (row == nullptr) GTEST_SKIP() << "no model that asks for szz is built yet";
+  MuraSession s(100000);
+  prg.ibeep = 0;
+  s.Run({"grid 2 1", "model " + std::string(row->name), "prop bulk 1e8 shear 3e7 dens 2000"});
+  Real* A = s.A();
   for (int i = 1; i <= 2; ++i) {
     A[testgrid::Rec(i, 1) + gw::TRI_SXX(0)] = static_cast<Real>(-1e5);
     A[testgrid::Rec(i, 1) + gw::TRI_SYY(0)] = static_cast<Real>(-1e5);
   }
   const std::string warning = " *** Warning! Out-of-plane stress (szz) is zero\n\n";
-  out = s.Run("step 1");
+  std::string out = s.Run("step 1");
   EXPECT_EQ(errs.ierlst, 0);
   const size_t at = out.find(warning);
   ASSERT_NE(at, std::string::npos) << out;
   EXPECT_EQ(out.find(warning, at + 1), std::string::npos) << out;  // once per set-up
   out = s.Run("step 1");
   EXPECT_EQ(out.find("Out-of-plane"), std::string::npos) << out;
-
-  wat.iwtab = 3;
-  out = s.Run("step 1");
-  EXPECT_EQ(errs.ierlst, 25);
-  EXPECT_EQ(ncycle, 2);
-  s.Run("table 3 10 0 0 0");
-  errs.ierlst = 0;
-  s.Run("step 1");
-  EXPECT_EQ(errs.ierlst, 0);
-  EXPECT_EQ(ncycle, 3);
-  double x = -1;
-  int fail = 0;
-  TABPOINT(A, s.IA(), 1, 3, 1, x, fail);  // sorted by x
-  EXPECT_EQ(x, 0);
 }
 
 }  // namespace

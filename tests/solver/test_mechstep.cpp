@@ -23,6 +23,7 @@ class MechStep : public ::testing::Test {
   MuraSession s{400000};
   Real* A = nullptr;
   int32_t* IA = nullptr;
+  ZoneModelState st;
   const double G = 1e7, K = 2e7, rho = 2000, g = -10;
   double Mm() const { return K + 4.0 * G / 3.0; }
   double a1() const { return K + 4.0 * G / 3.0; }
@@ -33,13 +34,11 @@ class MechStep : public ::testing::Test {
     selmean = 0;
     errs = ErrorState{};
     zpf = ZonePairFlags{};
-    zms = ZoneModelState{};
     A = s.A();
     IA = s.IA();
   }
   void TearDown() override {
-    mcmode = 1;
-    zms = ZoneModelState{};
+    mcmode = ModelService::kInitialise;
   }
   void Build(int nx, int ny, double dx, double dy) {
     ASSERT_TRUE(testgrid::Make(A, IA, nx, ny, dx, dy));
@@ -82,7 +81,7 @@ TEST_F(MechStep, OneZoneByHand) {
   for (int t = 0; t < 4; ++t) EXPECT_EQ(W(1, 1, gw::TRI_SYY(t)), 0);
 
   // Second step: the zone loop turns the top corners' motion into uniform vertical strain.
-  mcmode = 2;
+  mcmode = ModelService::kStressUpdate;
   ++ncycle;
   ZONELOOP(A, IA);
   const double syy = a1() * v1, sxx = a2() * v1;
@@ -204,19 +203,20 @@ TEST_F(MechStep, ElasticPathMatchesRoutinePath) {
       ASSERT_FALSE(ERRFLG());
       const int32_t words = (grd.igpts * grd.jgpts) * cfg.igrwid;
       std::vector<Real> saved(A + mp.igroff + 1, A + mp.igroff + 1 + words);
-      mcmode = 2;
+      mcmode = ModelService::kStressUpdate;
       ZONELOOP(A, IA);
       std::vector<Real> fast(A + mp.igroff + 1, A + mp.igroff + 1 + words);
       const double fastMean = zsmmean;
       std::copy(saved.begin(), saved.end(), A + mp.igroff + 1);
       nzupd = 0;
       zsmsum = 0;
+      st = ZoneModelState{};
       for (int j = 1; j <= 3; ++j)
         for (int i = 1; i <= 3; ++i) {
           const int32_t zs = Rec(i, j);
           zpf.ioffab = (IA[zs + gw::FLAGS] & gf::OFFAB) != 0;
           zpf.ioffcd = (IA[zs + gw::FLAGS] & gf::OFFCD) != 0;
-          ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], CMELAS);
+          ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], CMELAS, st);
         }
       EXPECT_EQ(zsmsum / nzupd, fastMean);
       for (int32_t w = 0; w < words; ++w) ASSERT_EQ(A[mp.igroff + 1 + w], fast[w]) << "entry " << w;
@@ -231,9 +231,9 @@ struct Seen {
   double sub, s11, s33, area, de11, de22, drot;
 };
 std::vector<Seen> seen;
-void RecordingModel(Real* A, int32_t* IA, int32_t blk) {
-  seen.push_back({zms.zsubno, zms.zs11, zms.zs33, zms.zart, zms.zde11, zms.zde22, zms.zdrot});
-  CMELAS(A, IA, blk);
+void RecordingModel(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st) {
+  seen.push_back({st.zsubno, st.zs11, st.zs33, st.zart, st.zde11, st.zde22, st.zdrot});
+  CMELAS(A, IA, blk, st);
 }
 
 TEST_F(MechStep, KernelTriangleOrderPairsAndEffectiveStress) {
@@ -254,9 +254,9 @@ TEST_F(MechStep, KernelTriangleOrderPairsAndEffectiveStress) {
     A[Rec(1 + k, 2) + gw::XVEL] = static_cast<Real>(0.01);
   }
   seen.clear();
-  mcmode = 2;
+  mcmode = ModelService::kStressUpdate;
   zpf = ZonePairFlags{};
-  ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], RecordingModel);
+  ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], RecordingModel, st);
   ASSERT_EQ(seen.size(), 4u);
   for (int t = 0; t < 4; ++t) {
     EXPECT_EQ(seen[t].sub, t + 1.0);
@@ -275,7 +275,7 @@ TEST_F(MechStep, KernelTriangleOrderPairsAndEffectiveStress) {
   for (int t = 2; t < 4; ++t) A[zs + gw::TRI_SXX(t)] = 777;
   seen.clear();
   zpf.ioffcd = 1;
-  ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], RecordingModel);
+  ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], RecordingModel, st);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].sub, 1.0);
   EXPECT_EQ(seen[1].sub, 2.0);
@@ -285,9 +285,9 @@ TEST_F(MechStep, KernelTriangleOrderPairsAndEffectiveStress) {
 
 // Dynamic zone: the forces and the zone mean stresses use sigma + beta (sigma - sigma_pre)
 // after an elastic update of the pair, the stresses themselves after a plastic one.
-void PlasticModel(Real* A, int32_t* IA, int32_t blk) {
-  CMELAS(A, IA, blk);
-  zms.zvisc = 0.0;
+void PlasticModel(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st) {
+  CMELAS(A, IA, blk, st);
+  st.zvisc = 0.0;
 }
 TEST_F(MechStep, KernelStiffnessDamping) {
   s.Run("config dynamic");
@@ -303,9 +303,9 @@ TEST_F(MechStep, KernelStiffnessDamping) {
     const double f = model == CMELAS ? 1.25 : 1.0;
     for (int t = 0; t < 4; ++t) A[zs + gw::TRI_SXX(t)] = A[zs + gw::TRI_SZZ(t)] = 0;
     A[Rec(2, 2) + gw::XFORCE] = 0;
-    mcmode = 2;
+    mcmode = ModelService::kStressUpdate;
     zpf = ZonePairFlags{};
-    ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], model);
+    ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], model, st);
     Near(W(1, 1, gw::TRI_SXX(0)), a1() * e, 1e-6);  // the stored stresses are undamped
     Near(W(1, 1, cfg.ofdsxx - 1), f * a1() * e, 1e-6);
     Near(W(1, 1, cfg.ofdszz - 1), f * a2() * e, 1e-6);
@@ -327,8 +327,8 @@ TEST_F(MechStep, KernelStretchAndRotation) {
       A[Rec(i, j) + gw::YVEL] = static_cast<Real>(e * (j - 1));
     }
   seen.clear();
-  mcmode = 2;
-  ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], RecordingModel);
+  mcmode = ModelService::kStressUpdate;
+  ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], RecordingModel, st);
   for (const Seen& v : seen) {
     Near(v.de11, e);
     Near(v.de22, e);
@@ -350,7 +350,7 @@ TEST_F(MechStep, KernelStretchAndRotation) {
     }
   ilarge = 1;
   seen.clear();
-  ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], RecordingModel);
+  ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], RecordingModel, st);
   ilarge = 0;
   for (int t = 0; t < 4; ++t) {
     Near(seen[t].drot, w, kDoubleBuild ? 1e-6 : 1e-3);
@@ -378,7 +378,7 @@ TEST_F(MechStep, GroundwaterCoupling) {
   IA[Rec(1, 1) + gw::FLAGS] |= gf::FIXPP;  // corner a
   GPMASS(A, IA);
   ASSERT_FALSE(ERRFLG());
-  mcmode = 2;
+  mcmode = ModelService::kStressUpdate;
   ZONELOOP(A, IA);
   for (int t = 0; t < 4; ++t) {
     Near(W(1, 1, gw::TRI_SXX(t)), a1() * e);  // no fluid block: drained
@@ -512,7 +512,7 @@ TEST_F(MechStep, MassErrors) {
     A[Rec(3, 2) + gw::X] = static_cast<Real>(1.0 + c.cx);
     A[Rec(3, 2) + gw::Y] = static_cast<Real>(c.cy);
     A[Rec(2, 1) + gw::DENS] = static_cast<Real>(c.dens);
-    mcmode = 2;
+    mcmode = ModelService::kStressUpdate;
     GPMASS(A, IA);
     EXPECT_TRUE(ERRFLG());
     EXPECT_EQ(errs.iercod, c.code);
@@ -520,7 +520,7 @@ TEST_F(MechStep, MassErrors) {
       EXPECT_EQ(errs.ierri, 2);
       EXPECT_EQ(errs.ierrj, 1);
     }
-    EXPECT_EQ(mcmode, 2);  // restored on the way out
+    EXPECT_EQ(mcmode, ModelService::kStressUpdate);  // restored on the way out
   }
   // A null zone without density is accepted.
   SETDFLT(A, IA);
@@ -693,7 +693,7 @@ TEST_F(MechStep, GridPointLoopSkips) {
     A[r + gw::XUNBAL] = 7;
     A[r + gw::XFORCE] = 3;
   }
-  mcmode = 2;
+  mcmode = ModelService::kStressUpdate;
   GPLOOP(A, IA);
   EXPECT_EQ(W(1, 1, gw::XUNBAL), 0);
   EXPECT_EQ(W(2, 1, gw::XUNBAL), 7);
@@ -725,7 +725,7 @@ TEST_F(MechStep, MultiSteppingSkipsZonesAndPointsAlike) {
         }
       for (int t = 0; t < 4; ++t) A[Rec(1, 1) + gw::TRI_SXX(t)] = 0;
       ncycle = cycle;
-      mcmode = 2;
+      mcmode = ModelService::kStressUpdate;
       ZONELOOP(A, IA);
       const bool skipped = cycle == 2;
       EXPECT_EQ(W(1, 1, gw::TRI_SXX(0)) == 0, skipped);

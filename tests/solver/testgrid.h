@@ -52,10 +52,11 @@ inline bool MakeElastic(Real* A, int32_t* IA, double g, double k, double rho) {
 
 // Initialises every zone's model as the set-up before stepping does.
 inline bool InitModels(Real* A, int32_t* IA) {
-  mcmode = 1;
+  mcmode = ModelService::kInitialise;
+  ZoneModelState st;
   for (int32_t j = 1; j <= grd.jzones; ++j) {
     for (int32_t i = 1; i <= grd.izones; ++i) {
-      ZMODCALL(A, IA, Rec(i, j));
+      ZMODCALL(A, IA, Rec(i, j), st);
       if (ERRFLG()) return false;
     }
   }
@@ -72,7 +73,7 @@ inline void FixColumn(int32_t* IA, int32_t i, int32_t bits) {
 
 // One mechanical sub-step as the cycle runs it (no interfaces, structures or free field).
 inline void Step(Real* A, int32_t* IA) {
-  mcmode = 2;
+  mcmode = ModelService::kStressUpdate;
   ++ncycle;
   ZONELOOP(A, IA);
   unbmax = 0;

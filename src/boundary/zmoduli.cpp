@@ -1,0 +1,44 @@
+// Moduli, density and wave impedances of one zone for the dynamic boundaries and the
+// artificial viscosity of the zone kernels.
+#include <cmath>
+
+#include "boundary/boundary.h"
+#include "grid/gridrec.h"
+#include "models/modelif.h"
+#include "solver/mechstate.h"
+#include "state/gpb.h"
+
+void ZMODULI(Real* A, int32_t* IA, int32_t zs, int32_t fluid) {
+  const ModelService old = mcmode;
+  mcmode = ModelService::kModuli;
+  mmod.cmod = mmod.gmod = 0;
+  zimpp = zimps = 0;
+  if (IA[zs + gw::MODEL] == gm::NULLMODEL) {
+    mcmode = old;
+    return;
+  }
+  ZoneModelState st;
+  ZMODCALL(A, IA, zs, st);
+  double rho = A[zs + gw::DENS];
+  double m = mmod.cmod;
+  if (fluid != 0 && cfg.igwflo != 0) {
+    const int32_t blk = IA[zs + cfg.ofgwblk - 1];
+    const double n = blk != 0 ? double(A[blk]) : 0.0;
+    double sat = 0, kf = 0;
+    const int32_t rec[4] = {zs, zs + grd.ioffi, zs + grd.ioffij, zs + grd.ioffj};
+    for (int32_t r : rec) {
+      sat += A[r + cfg.ofsat - 1];
+      kf += A[r + cfg.offmod - 1];
+    }
+    sat *= 0.25;
+    kf *= 0.25;
+    rho += n * sat * rhow;
+    if (n > 0) m += kf / n;
+  }
+  if (rho > 0) {
+    zimpp = rho * std::sqrt(m / rho);
+    zimps = rho * std::sqrt(mmod.gmod / rho);
+  }
+  zrho = rho;
+  mcmode = old;
+}

@@ -1,0 +1,78 @@
+// The model catalogue: every model a zone can be given, by kind, with its properties;
+// listed by MODEL and PROPERTY help and sent to the front end.
+#include <string>
+#include <vector>
+
+#include "bridge/bridge.h"
+#include "frame/commands.h"
+#include "frame/pager.h"
+#include "frame/text.h"
+#include "models/plugin.h"
+#include "models/propdict.h"
+
+namespace {
+
+std::vector<ModelCatalogueNode> catalogue;
+
+}  // namespace
+
+void BuildModelCatalogue(Real* A, int32_t* IA) {
+  catalogue.clear();
+  for (int32_t m = 1; m <= 199; ++m) {
+    int32_t model = m, k = 0, result = 0, flag = 0;
+    std::string name(12, ' ');
+    PROPDICT(A, IA, 5, model, k, result, name, flag);
+    if (flag != 0) break;
+    ModelCatalogueNode node;
+    node.number = m;
+    node.kind = 2;
+    node.name = node.longName = txt::TrimRight(name);
+    int32_t size = 0;
+    PROPDICT(A, IA, 1, model, k, size, name, flag);
+    for (int32_t p = 1; p <= size; ++p) {
+      std::string prop(12, ' ');
+      int32_t pos = p;
+      PROPDICT(A, IA, 9, model, k, pos, prop, flag);
+      if (flag != 0) break;
+      node.properties.push_back(txt::TrimRight(prop));
+    }
+    catalogue.push_back(std::move(node));
+  }
+  if (IsDravAttached()) SendModelCatalogues();
+}
+
+const std::vector<ModelCatalogueNode>& ModelCatalogue() { return catalogue; }
+
+void PrintModelCatalogue(Real*, int32_t*, int32_t properties) {
+  struct Section {
+    int32_t kind;
+    const char* heading;
+    const char* underline;
+  };
+  static constexpr Section kSections[] = {
+      {2, "    Standard models ...", "    ---------------"},
+      {1, "    Currently loaded DLL models ...", "    ---------------------------"},
+      {3, "    TALO user-defined models ...", "    ------------------------"},
+  };
+  PAGEBLNK();
+  for (const Section& s : kSections) {
+    PAGELINE(s.heading, 1, 1);
+    PAGELINE(s.underline, 1, 2);
+    for (const ModelCatalogueNode& n : catalogue) {
+      if (n.kind != s.kind) continue;
+      std::string line = properties == 1 ? std::string(24, ' ') : n.name;
+      if (line.size() < 24) line.resize(24, ' ');
+      PAGELINE(line + "(" + n.longName + ")");
+      if (properties != 1) continue;
+      std::string row;
+      for (size_t p = 0; p < n.properties.size(); ++p) {
+        row += txt::Pad(n.properties[p], 15);
+        if (p % 5 == 4 || p + 1 == n.properties.size()) {
+          PAGELINE(row);
+          row.clear();
+        }
+      }
+    }
+  }
+  PAGECLR();
+}

@@ -1,0 +1,74 @@
+// What the program knows about each built-in constitutive model, one row per model:
+// number, name, routine, property list, block size and switches. The name dictionary,
+// the property lists and block sizes of PROPDICT, MODEL's checks, the set-up and the
+// zone loop all read these rows.
+//
+// Adding a built-in model: its routine in a file of its own (models/cmxxx.cpp, declared
+// in modelif.h), its block words and property names in blockwords.h (new property names
+// also go at the end of the property dictionary in propdict.h), and one row below.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "models/blockwords.h"
+#include "models/modelif.h"
+
+namespace mt {  // switches of a row
+inline constexpr uint32_t CREEP = 0x1;         // MODEL needs CONFIG creep (error 130)
+inline constexpr uint32_t TEMPERATURE = 0x2;   // reads the zone mean temperature zmtemp
+inline constexpr uint32_t NEEDS_SZZ = 0x4;     // set-up warns of in-plane stress with szz 0
+inline constexpr uint32_t PLANE_STRESS = 0x8;  // allowed under CONFIG p_stress (else error 93)
+inline constexpr uint32_t ANISOTROPY = 0x10;   // MODEL warns under CONFIG axisymmetry
+inline constexpr uint32_t BUILT = 0x20;        // its routine is built: zones may be stepped
+}  // namespace mt
+
+struct ModelTraits {
+  int32_t number;                                // zone model number (word 27)
+  std::string_view name;                         // word of the model name dictionary
+  ModelRoutine routine;                          // nullptr for the null model
+  std::span<const std::string_view> properties;  // property names in block-word order
+  int32_t blockSize;                             // entries of the property block
+  uint32_t flags;                                // mt:: switches
+
+  constexpr bool Has(uint32_t f) const { return (flags & f) != 0; }
+};
+
+inline constexpr ModelTraits kModelTraits[] = {
+    {1, "null", nullptr, {}, 0, mt::PLANE_STRESS | mt::BUILT},
+    {2, "elastic", CMELAS, mw::elastic::PROPS, mw::elastic::SIZE, mt::PLANE_STRESS | mt::BUILT},
+    {3, "mohr-coulomb", CMMOHR, mw::mohr::PROPS, mw::mohr::SIZE, mt::NEEDS_SZZ},
+    {4, "anisotropic", CMANISO, mw::aniso::PROPS, mw::aniso::SIZE,
+     mt::PLANE_STRESS | mt::ANISOTROPY},
+    {5, "ubiquitous", CMUBIQ, mw::ubiq::PROPS, mw::ubiq::SIZE, mt::NEEDS_SZZ | mt::ANISOTROPY},
+    {6, "ss", CMSS, mw::ss::PROPS, mw::ss::SIZE, mt::NEEDS_SZZ | mt::PLANE_STRESS},
+    {7, "viscous", CMVISC, mw::viscous::PROPS, mw::viscous::SIZE, mt::CREEP},
+    {8, "power", CMPOWER, mw::power::PROPS, mw::power::SIZE, mt::CREEP},
+    {9, "wipp", CMWIPP, mw::wipp::PROPS, mw::wipp::SIZE, mt::CREEP | mt::TEMPERATURE},
+    {10, "dy", CMDY, mw::dy::PROPS, mw::dy::SIZE, mt::NEEDS_SZZ},
+    {11, "cam-clay", CMCAMCL, mw::camclay::PROPS, mw::camclay::SIZE, 0},
+    {12, "drucker", CMDRUCK, mw::drucker::PROPS, mw::drucker::SIZE, 0},
+    {13, "cwipp", CMCWIPP, mw::cwipp::PROPS, mw::cwipp::SIZE, mt::CREEP | mt::TEMPERATURE},
+    {14, "pwipp", CMPWIPP, mw::pwipp::PROPS, mw::pwipp::SIZE, mt::TEMPERATURE},
+    {15, "cvisc", CMCVISC, mw::cvisc::PROPS, mw::cvisc::SIZE, 0},
+    {16, "subiquitous", CMSUBIQ, mw::subiq::PROPS, mw::subiq::SIZE, 0},
+};
+
+inline constexpr int32_t kBuiltinModels = static_cast<int32_t>(std::size(kModelTraits));
+
+// The rows are numbered 1, 2, ... in order, and every property list fits its block.
+inline constexpr bool RowsWellFormed() {
+  for (int32_t m = 1; m <= kBuiltinModels; ++m) {
+    const ModelTraits& t = kModelTraits[m - 1];
+    if (t.number != m || t.name.empty()) return false;
+    if (static_cast<int32_t>(t.properties.size()) > t.blockSize) return false;
+  }
+  return true;
+}
+static_assert(RowsWellFormed());
+
+// The row that serves zone model number m >= 0: its own for 1..kBuiltinModels; the
+// elastic row for any other number, which the dispatch sends to the elastic routine.
+inline const ModelTraits& ModelRow(int32_t m) {
+  return (m >= 1 && m <= kBuiltinModels) ? kModelTraits[m - 1] : kModelTraits[1];
+}
