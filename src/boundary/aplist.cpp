@@ -52,7 +52,7 @@ bool IsMotion(int32_t kind) { return kind == apk::VEL || kind == apk::ACC; }
 void Reaction(Real* A, int32_t* IA, int32_t node, int component) {
   const int32_t r = IA[node + an::GP] + 1;
   const int32_t i = IA[node + an::I], j = IA[node + an::J];
-  const double rv = -double(A[r + (component == 1 ? gw::XUNBAL : gw::YUNBAL)]);
+  const double rv = -double(A[r + (component == 1 ? gw::XUNBAL : gw::YUNBAL)]) + 0.0;  // no -0
   A[node + (component == 1 ? an::RX : an::RY)] = static_cast<Real>(rv);
   PAGELINE(std::string(component == 1 ? "   applied x-reaction =" : "   applied y-reaction =") +
            ff::E(rv, 11, 3) + " at" + ff::I(i, 8) + ff::I(j, 8));
