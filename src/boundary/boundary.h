@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "boundary/apstate.h"
 #include "frame/build.h"
 
 // Signed areas of the four overlaid triangles of the zone whose record starts at
@@ -15,7 +16,8 @@ void ZTRIAREA(Real* A, int32_t* IA, int32_t zone, double& areaA, double& areaB, 
 // Evaluates the applied list of a kind (1 mechanical) in a pass (1 per step: time-varying
 // parts into words 36/37; 2 set-up: constant parts added to words 32/33).
 void APPEVAL(Real* A, int32_t* IA, int32_t kind, int32_t pass);
-// Copies the applied-condition node of the grid point at icurrec (word 38) into cgp.
+// Copies the kinds, local-axis cosines and current values of the applied node cgp.iapnd
+// (taken from word 38 of a grid point) into cgp.
 void GETAPND(Real* A, int32_t* IA);
 // Runs the zone's model in mcmode 3 and leaves its density and impedances in zrho,
 // zimpp and zimps (fluid switch: saturated pore fluid included).
@@ -25,8 +27,6 @@ inline double zrho = 0;   // density of the zone last given to ZMODULI
 inline double zimpp = 0;  // its p-wave impedance
 inline double zimps = 0;  // its s-wave impedance
 
-// Applied list examined by APPHASFF (the head of one of the four applied lists).
-inline int32_t iapcur = 0;
 // Removes from the applied lists the grid points that are no longer on a boundary.
 void APPPRUNE(Real* A, int32_t* IA);
 // 1 when the applied list in iapcur holds a free-field item of the side (1 left, 2 right).
@@ -48,3 +48,6 @@ void DYNTSTEP(Real* A, int32_t* IA);
 void FFSTEP(Real* A, int32_t* IA);
 void FFGWFLOW(Real* A, int32_t* IA);
 void FFGWPP(Real* A, int32_t* IA);
+// Hands the static reaction of a released boundary grid point (i,j) to its free-field
+// column (component 1 x, 2 y); nothing while no free field exists.
+void FFREACT(Real* A, int32_t* IA, int32_t i, int32_t j, int component, double& value);

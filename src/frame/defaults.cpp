@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string_view>
 
+#include "boundary/apstate.h"
 #include "bridge/bridge.h"
 #include "frame/commands.h"
 #include "frame/console.h"
@@ -104,6 +105,7 @@ void SETDFLT(Real* A, int32_t* IA) {
   SolveDefaults();
   MECHRESET();
   HistoryDefaults();
+  BoundaryDefaults();
   GraphicsDefaults();
   PlotDefaults();
   prg.ireplot = 1;

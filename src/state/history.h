@@ -24,3 +24,10 @@ inline void HistoryDefaults() { hst = HistoryState{}; }
 void HISSAMP(Real* A, int32_t* IA, int32_t& count);
 // Writes one real as record rec of the history scratch file (error 41 below 1).
 void HISWREC(Real* A, int32_t* IA, double value, int32_t rec);
+
+// Finds history n by its number: found 0 when there is none; kind 1 for an input history
+// (read with HISTORY READ and kept in the main array).
+void HISFIND(Real* A, int32_t* IA, int32_t n, int32_t& kind, int32_t& found);
+// Value of input history n at a time, linear between its equally spaced samples; 0 beyond
+// the last sample or when n is not an input history.
+void HISATT(Real* A, int32_t* IA, int32_t n, double time, double& value);

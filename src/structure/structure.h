@@ -35,3 +35,7 @@ void SELSTEP(Real* A, int32_t* IA);
 // the structural step (CONFIG thermal).
 void SNTEMP(Real* A, int32_t* IA);
 void SNTZERO(Real* A, int32_t* IA);
+
+// Unlinks the record from the list that starts at head (link word 0) and gives its n
+// entries back; nothing when the record is not in the list.
+void LNKFREE(Real* A, int32_t* IA, int32_t record, int32_t& head, int32_t n);

@@ -1,0 +1,333 @@
+// Editing applied items: cutting, splitting, removing a grid point, copying or clearing a
+// component, comparing and deleting items, and the lines that report removed conditions.
+// Every change of an item's range re-bases its triples, so each grid point keeps its values.
+#include <initializer_list>
+
+#include "boundary/applied.h"
+#include "frame/alloc.h"
+#include "frame/errors.h"
+#include "frame/fieldfmt.h"
+#include "frame/pager.h"
+#include "grid/gridrec.h"
+#include "state/gpb.h"
+#include "structure/structure.h"
+
+namespace {
+
+struct Range {
+  int32_t i1, j1, i2, j2;
+};
+
+Range RangeOf(const int32_t* IA, int32_t item) {
+  return {IA[item + ai::I1], IA[item + ai::J1], IA[item + ai::I2], IA[item + ai::J2]};
+}
+
+// Copies words from..to of record src into record dst, in both views.
+void CopyWords(Real* A, int32_t* IA, int32_t dst, int32_t src, int from, int to) {
+  for (int w = from; w <= to; ++w) IA[dst + w] = IA[src + w];
+  if (static_cast<void*>(A) != static_cast<void*>(IA))
+    for (int w = from; w <= to; ++w) A[dst + w] = A[src + w];
+}
+
+// Gives back a block while an error is pending (the allocator stops on a raised flag).
+void FreeKeepingError(Real* A, int32_t* IA, int32_t n, int32_t index) {
+  const ErrorState saved = errs;
+  errs.ierflg = 0;
+  FREEMEM(A, IA, n, index);
+  errs = saved;
+}
+
+// A new item in front of the list holding words 1-37 of `item`, and a copy of `node` (words
+// after the link); both or neither.
+bool CopyItemAndNode(Real* A, int32_t* IA, int32_t item, int32_t node, int32_t& head,
+                     int32_t& newItem, int32_t& newNode) {
+  newItem = newNode = 0;
+  GETMEM(A, IA, ai::SIZE, newItem);
+  if (ERRFLG()) return false;
+  if (node != 0) {
+    GETMEM(A, IA, an::SIZE, newNode);
+    if (ERRFLG()) {
+      FreeKeepingError(A, IA, ai::SIZE, newItem);
+      newItem = 0;
+      return false;
+    }
+    CopyWords(A, IA, newNode, node, 1, an::SIZE - 1);
+  }
+  CopyWords(A, IA, newItem, item, 1, ai::SIZE - 1);
+  IA[newItem + ai::LINK] = head;
+  head = newItem;
+  return true;
+}
+
+// Range from the item's own end nodes.
+void RangeFromEnds(int32_t* IA, int32_t item) {
+  const int32_t f = IA[item + ai::HEAD], l = IA[item + ai::TAIL];
+  IA[item + ai::I1] = IA[f + an::I];
+  IA[item + ai::J1] = IA[f + an::J];
+  IA[item + ai::I2] = IA[l + an::I];
+  IA[item + ai::J2] = IA[l + an::J];
+}
+
+void Rebase(Real* A, int32_t* IA, int32_t item, const Range& old) {
+  APREBASE(A, IA, item, 0, old.i1, old.j1, old.i2, old.j2, item);
+}
+
+bool At(const int32_t* IA, int32_t node, int32_t i, int32_t j) {
+  return IA[node + an::I] == i && IA[node + an::J] == j;
+}
+
+bool SamePoint(const int32_t* IA, int32_t a, int32_t b) {
+  return IA[a + an::I] == IA[b + an::I] && IA[a + an::J] == IA[b + an::J];
+}
+
+}  // namespace
+
+void APPLTYPS(Real* A, int32_t* IA, int components, int32_t item, int& count, int codes[8],
+              int marks) {
+  count = 0;
+  auto add = [&](int row) {
+    if (row != 0 && count < 8) codes[count++] = row;
+  };
+  const int32_t k1 = IA[item + ai::IX], k2 = IA[item + ai::IY];
+  if (aps.iapthm != 0 || aps.iapgw != 0 || aps.iaptp != 0) {
+    add(APLTROW(aps.iapthm != 0 ? apf::THERM : aps.iapgw != 0 ? apf::GW : apf::TWOPH, k1));
+    return;
+  }
+  const int loc = IA[item + ai::LOC] == 1 ? 2 : 0;
+  const bool c1 = components != 2, c2 = components != 1;
+  if (c1) {
+    switch (k1) {
+      case apk::VEL: add(11 + loc); break;
+      case apk::ACC: add(15 + loc); break;
+      case apk::TRACT: add(7 + loc); break;
+      case apk::FORCE: add(1); break;
+      default: break;
+    }
+  }
+  if (c2) {
+    switch (k2) {
+      case apk::VEL: add(12 + loc); break;
+      case apk::ACC: add(16 + loc); break;
+      case apk::TRACT: add(8 + loc); break;
+      case apk::FORCE: add(2); break;
+      default: break;
+    }
+  }
+  if ((c1 && k1 == apk::STRESS) || (c2 && k2 == apk::STRESS)) {
+    // xx, xy, yy: multiplied part in triples 1-3, constant part in triples 4-6.
+    for (int c = 1; c <= 3; ++c) {
+      bool set = false;
+      for (int s : {c, c + 3})
+        set = set || A[item + ai::VAL(s)] != 0 || A[item + ai::DVX(s)] != 0 ||
+              A[item + ai::DVY(s)] != 0;
+      if (set) add(3 + c);
+    }
+  }
+  if (marks != 0) {
+    if (c1 && IA[item + ai::QX] != 0) add(19 + loc);
+    if (c2 && IA[item + ai::QY] != 0) add(20 + loc);
+    if (aps.iaprem != 0 && components == 3 && IA[item + ai::FFSIDE] != 0) add(23);
+  }
+}
+
+void APPRMSG(Real* A, int32_t* IA, int components, int32_t item, int32_t i, int32_t j,
+             int marks) {
+  int count = 0;
+  int rows[8] = {};
+  APPLTYPS(A, IA, components, item, count, rows, marks);
+  const Range r = RangeOf(IA, item);
+  std::string where;
+  if (i != 0) where = " at" + ff::I(i, 5) + ff::I(j, 5);
+  else if (IA[item + ai::INT] == 1) where = " at" + ff::I(r.i1, 5) + ff::I(r.j1, 5);
+  else where = " from" + ff::I(r.i1, 5) + ff::I(r.j1, 5) + " to" + ff::I(r.i2, 5) + ff::I(r.j2, 5);
+  for (int k = 0; k < count; ++k) PAGELINE("  removed " + LOADTYPENAME(rows[k]) + where);
+  PAGECLR();
+}
+
+void APPCUT(Real* A, int32_t* IA, int32_t item, int32_t cut1, int32_t cut2, int32_t parts[3],
+            int32_t& head) {
+  parts[0] = item;
+  parts[1] = parts[2] = 0;
+  const int32_t first = IA[item + ai::HEAD], last = IA[item + ai::TAIL];
+  int32_t cuts[2] = {};
+  int nc = 0;
+  for (int32_t p = first; p != 0 && nc < 2; p = IA[p + an::LINK])
+    if (p != first && p != last && (p == cut1 || p == cut2)) cuts[nc++] = p;
+  if (nc == 0) return;
+  const Range old = RangeOf(IA, item);
+  const int32_t oldTail = last;
+  int32_t prev = item;
+  for (int k = 0; k < nc; ++k) {
+    const int32_t c = cuts[k];
+    int32_t part = 0, copy = 0;
+    if (!CopyItemAndNode(A, IA, item, c, head, part, copy)) break;
+    // The cut node ends the part before; its copy starts the next one.
+    IA[copy + an::LINK] = IA[c + an::LINK];
+    IA[c + an::LINK] = 0;
+    IA[prev + ai::TAIL] = c;
+    IA[part + ai::HEAD] = copy;
+    IA[part + ai::TAIL] = k + 1 < nc ? cuts[k + 1] : oldTail;
+    parts[k + 1] = part;
+    prev = part;
+  }
+  for (int k = 0; k < 3; ++k) {
+    if (parts[k] == 0) continue;
+    RangeFromEnds(IA, parts[k]);
+    Rebase(A, IA, parts[k], old);
+  }
+}
+
+void APPSPLIT(Real* A, int32_t* IA, int32_t item, int32_t i, int32_t j, int32_t& newItem,
+              int32_t& head) {
+  newItem = 0;
+  const int32_t first = IA[item + ai::HEAD], last = IA[item + ai::TAIL];
+  int32_t node = 0;
+  for (int32_t p = first; p != 0; p = IA[p + an::LINK]) {
+    if (p != first && p != last && At(IA, p, i, j)) {
+      node = p;
+      break;
+    }
+  }
+  if (node == 0) return;
+  int32_t part = 0, copy = 0;
+  if (!CopyItemAndNode(A, IA, item, node, head, part, copy)) return;
+  const Range old = RangeOf(IA, item);
+  IA[copy + an::LINK] = IA[node + an::LINK];
+  IA[node + an::LINK] = 0;
+  IA[item + ai::TAIL] = node;
+  IA[item + ai::I2] = i;
+  IA[item + ai::J2] = j;
+  IA[part + ai::HEAD] = copy;
+  IA[part + ai::TAIL] = last;
+  IA[part + ai::I1] = i;
+  IA[part + ai::J1] = j;
+  IA[part + ai::I2] = old.i2;
+  IA[part + ai::J2] = old.j2;
+  Rebase(A, IA, item, old);
+  Rebase(A, IA, part, old);
+  newItem = part;
+}
+
+void APPGPDEL(Real* A, int32_t* IA, int32_t& item, int32_t i, int32_t j, int32_t& newItem,
+              int32_t& head, int clearBits) {
+  newItem = 0;
+  if (item == 0) return;
+  int32_t node = 0, prev = 0;
+  for (int32_t p = IA[item + ai::HEAD]; p != 0; prev = p, p = IA[p + an::LINK]) {
+    if (At(IA, p, i, j)) {
+      node = p;
+      break;
+    }
+  }
+  if (node == 0) return;
+  const int32_t next = IA[node + an::LINK];
+  const bool inner = prev != 0 && next != 0;
+  const Range old = RangeOf(IA, item);
+  int32_t part = 0, unused = 0;
+  if (inner && !CopyItemAndNode(A, IA, item, 0, head, part, unused)) return;
+  APPRMSG(A, IA, 3, item, i, j, 0);
+  if (prev == 0) IA[item + ai::HEAD] = next;
+  else IA[prev + an::LINK] = next;
+  if (next == 0) IA[item + ai::TAIL] = prev;
+  if (IA[item + ai::HEAD] == 0) {
+    LNKFREE(A, IA, item, head, ai::SIZE);
+    item = 0;
+  } else if (!inner) {
+    // The neighbour becomes the end at which the grid point was.
+    if (prev == 0 && i == old.i1 && j == old.j1) {
+      IA[item + ai::I1] = IA[next + an::I];
+      IA[item + ai::J1] = IA[next + an::J];
+    }
+    if (next == 0 && i == old.i2 && j == old.j2) {
+      IA[item + ai::I2] = IA[prev + an::I];
+      IA[item + ai::J2] = IA[prev + an::J];
+    }
+    Rebase(A, IA, item, old);
+  } else {
+    // The item ends before the grid point; the new one (holding the old tail) starts after.
+    IA[prev + an::LINK] = 0;
+    IA[item + ai::TAIL] = prev;
+    IA[item + ai::I2] = IA[prev + an::I];
+    IA[item + ai::J2] = IA[prev + an::J];
+    IA[part + ai::HEAD] = next;
+    IA[part + ai::I1] = IA[next + an::I];
+    IA[part + ai::J1] = IA[next + an::J];
+    IA[part + ai::I2] = old.i2;
+    IA[part + ai::J2] = old.j2;
+    Rebase(A, IA, item, old);
+    Rebase(A, IA, part, old);
+    newItem = part;
+  }
+  FREEMEM(A, IA, an::SIZE, node);
+  if (ERRFLG()) return;
+  if (clearBits != 0) {
+    const int32_t r = GPINDEX(i, j) + 1;
+    if (IA[r + gw::APPREC] != 0) {
+      IA[r + gw::APPREC] = 0;
+      APFIXBACK(IA[r + gw::FLAGS]);
+    }
+  }
+}
+
+void APPCOMP(Real* A, int32_t* IA, int mode, int32_t target, int32_t component, int32_t source) {
+  if (mode == 2) return;
+  if (mode == 3) {
+    const bool c1 = component == 1 || component == 3, c2 = component == 2 || component == 3;
+    if ((c1 && IA[target + ai::IX] != 0) || (c2 && IA[target + ai::IY] != 0))
+      APPRMSG(A, IA, component, target, 0, 0, 0);
+    if (c1) {
+      for (int w : {ai::IX, ai::HXK, ai::HXID, ai::QX}) IA[target + w] = 0;
+      APVZERO(A, IA, target, 1);
+      APVZERO(A, IA, target, 3);
+    }
+    if (c2) {
+      for (int w : {ai::IY, ai::HYK, ai::HYID, ai::QY}) IA[target + w] = 0;
+      APVZERO(A, IA, target, 2);
+      APVZERO(A, IA, target, 4);
+    }
+    if (component == 3) {
+      APVZERO(A, IA, target, 5);
+      APVZERO(A, IA, target, 6);
+    }
+    return;
+  }
+  IA[target + ai::INT] = IA[source + ai::INT];
+  IA[target + ai::LOC] = IA[source + ai::LOC];
+  const Range s = RangeOf(IA, source);
+  static constexpr int kWords[2][4] = {{ai::IX, ai::HXK, ai::HXID, ai::QX},
+                                       {ai::IY, ai::HYK, ai::HYID, ai::QY}};
+  const int c = component == 1 ? 0 : 1;
+  for (int w : kWords[c]) IA[target + w] = IA[source + w];
+  // The multiplied and the constant triple of the component.
+  for (int t : {c + 1, c + 3}) APREBASE(A, IA, source, t, s.i1, s.j1, s.i2, s.j2, target);
+}
+
+void APPSAME(Real*, int32_t* IA, int32_t a, int32_t b, int32_t& result) {
+  result = 0;
+  const int32_t bf = IA[b + ai::HEAD], bl = IA[b + ai::TAIL];
+  if (bf == 0) return;
+  const int32_t af = IA[a + ai::HEAD], al = IA[a + ai::TAIL];
+  // Two grid points met in the reverse order are not the same stretch.
+  if (IA[bf + an::LINK] == bl && bf != bl && af != 0 && SamePoint(IA, bf, al) &&
+      SamePoint(IA, bl, af))
+    return;
+  for (int32_t q = bf; q != 0; q = IA[q + an::LINK]) {
+    bool found = false;
+    for (int32_t p = af; p != 0 && !found; p = IA[p + an::LINK]) found = SamePoint(IA, p, q);
+    if (!found) return;
+  }
+  result = 1;
+}
+
+void APPDEL(Real* A, int32_t* IA, int32_t item, int32_t& head, int report) {
+  if (item == 0) return;
+  if (report != 0) {
+    APPFLAGS(A, IA, 2, item);
+    APPRMSG(A, IA, 3, item, 0, 0, 1);
+  }
+  int32_t chain = IA[item + ai::HEAD];
+  FREELIST(A, IA, chain, an::SIZE, an::LINK);
+  IA[item + ai::HEAD] = IA[item + ai::TAIL] = 0;
+  if (ERRFLG()) return;
+  LNKFREE(A, IA, item, head, ai::SIZE);
+}

@@ -1,0 +1,277 @@
+// Applied items and their lists: load-type names, list selection, making and finding items,
+// the fixity bits of the flow and heat families, the velocity-control bits of the
+// mechanical list, and the hand-over of a node to the law of motion.
+#include <array>
+
+#include "boundary/applied.h"
+#include "boundary/boundary.h"
+#include "frame/alloc.h"
+#include "frame/errors.h"
+#include "frame/fieldfmt.h"
+#include "frame/pager.h"
+#include "grid/bpath.h"
+#include "grid/gridrec.h"
+#include "solver/mechstate.h"
+#include "state/gpb.h"
+
+namespace {
+
+constexpr std::array<const char*, 36> kLoadTypeNames = {
+    "",            "x-force",     "y-force",     "pressure",    "xx-stress",   "xy-stress",
+    "yy-stress",   "x-traction",  "y-traction",  "s-stress",    "n-stress",    "x-velocity",
+    "y-velocity",  "s-velocity",  "n-velocity",  "x-accel.",    "y-accel.",    "s-accel.",
+    "n-accel.",    "x-quiet",     "y-quiet",     "s-quiet",     "n-quiet",     "free field",
+    "convection",  "radiation",   "flux",        "source",      "well",        "spec. disch",
+    "pp",          "nw well",     "nw spec.dis", "nw pp",       "temperature", "leakage"};
+
+// Gives back a block while an error is pending (the allocator stops on a raised flag).
+void FreeKeepingError(Real* A, int32_t* IA, int32_t n, int32_t index) {
+  const ErrorState saved = errs;
+  errs.ierflg = 0;
+  FREEMEM(A, IA, n, index);
+  errs = saved;
+}
+
+// Appends a node at (i,j) to the item's chain.
+bool AddNode(Real* A, int32_t* IA, int32_t item, int32_t i, int32_t j) {
+  int32_t n = 0;
+  GETMEM(A, IA, an::SIZE, n);
+  if (ERRFLG()) return false;
+  IA[n + an::I] = i;
+  IA[n + an::J] = j;
+  IA[n + an::GP] = GPINDEX(i, j);
+  if (IA[item + ai::HEAD] == 0) IA[item + ai::HEAD] = n;
+  else IA[IA[item + ai::TAIL] + an::LINK] = n;
+  IA[item + ai::TAIL] = n;
+  return true;
+}
+
+bool IsMotion(int32_t kind) { return kind == apk::VEL || kind == apk::ACC; }
+
+// The static reaction of a quiet component that released a fixed grid point.
+void Reaction(Real* A, int32_t* IA, int32_t node, int component) {
+  const int32_t r = IA[node + an::GP] + 1;
+  const int32_t i = IA[node + an::I], j = IA[node + an::J];
+  const double rv = -double(A[r + (component == 1 ? gw::XUNBAL : gw::YUNBAL)]) + 0.0;  // no -0
+  A[node + (component == 1 ? an::RX : an::RY)] = static_cast<Real>(rv);
+  PAGELINE(std::string(component == 1 ? "   applied x-reaction =" : "   applied y-reaction =") +
+           ff::E(rv, 11, 3) + " at" + ff::I(i, 8) + ff::I(j, 8));
+  // The free-field column of the side takes it over (it keeps the grid point's force).
+  if ((i == 1 && APPHASFF(A, IA, 1) != 0) || (i != 1 && APPHASFF(A, IA, 2) != 0)) {
+    double v = rv;
+    FFREACT(A, IA, i, j, component, v);
+  }
+}
+
+}  // namespace
+
+std::string LOADTYPENAME(int row) {
+  if (row < 0 || row >= static_cast<int>(kLoadTypeNames.size())) row = 0;
+  return ff::L(kLoadTypeNames[static_cast<size_t>(row)], 11);
+}
+
+int APLTROW(int family, int32_t kind) {
+  switch (family) {
+    case apf::THERM:
+      if (kind == 5) return 34;
+      return kind >= 1 && kind <= 4 ? 23 + kind : 0;
+    case apf::GW:
+      if (kind == 4) return 35;
+      return kind >= 1 && kind <= 3 ? 27 + kind : 0;
+    case apf::TWOPH: return kind >= 1 && kind <= 3 ? 30 + kind : 0;
+    default: return 0;
+  }
+}
+
+int32_t& APLHEAD(int family) {
+  switch (family) {
+    case apf::THERM: return mp.ithpnt;
+    case apf::GW: return mp.igwpnt;
+    case apf::TWOPH: return mp.inwpnt;
+    default: return mp.iappnt;
+  }
+}
+
+void APLFAMILY(int family) {
+  aps.iapfam = family;
+  aps.iapmec = family == apf::MECH;
+  aps.iapthm = family == apf::THERM;
+  aps.iapgw = family == apf::GW;
+  aps.iaptp = family == apf::TWOPH;
+  aps.iapcur = APLHEAD(family);
+}
+
+void APPNEW(Real* A, int32_t* IA, int kind, int32_t& item, int32_t i1, int32_t j1, int32_t i2,
+            int32_t j2, int32_t& head) {
+  item = 0;
+  int32_t it = 0;
+  GETMEM(A, IA, ai::SIZE, it);
+  if (ERRFLG()) return;
+  IA[it + ai::LINK] = head;
+  head = it;
+  IA[it + ai::I1] = i1;
+  IA[it + ai::J1] = j1;
+  IA[it + ai::I2] = i2;
+  IA[it + ai::J2] = j2;
+  bool ok = true;
+  if (kind == 2) {
+    for (int32_t p = aps.iappth; p != 0 && ok; p = IA[p + bpn::LINK])
+      ok = AddNode(A, IA, it, IA[p + bpn::I], IA[p + bpn::J]);
+    const int32_t f = IA[it + ai::HEAD], l = IA[it + ai::TAIL];
+    if (ok && f != 0 && (IA[f + an::I] != i1 || IA[f + an::J] != j1)) {
+      // The path came from its other end: the range follows the chain.
+      IA[it + ai::I1] = IA[f + an::I];
+      IA[it + ai::J1] = IA[f + an::J];
+      IA[it + ai::I2] = IA[l + an::I];
+      IA[it + ai::J2] = IA[l + an::J];
+    }
+  } else {
+    ok = AddNode(A, IA, it, i1, j1);
+  }
+  if (!ok) {
+    // No partly made item stays in the list.
+    head = IA[it + ai::LINK];
+    for (int32_t p = IA[it + ai::HEAD]; p != 0;) {
+      const int32_t next = IA[p + an::LINK];
+      FreeKeepingError(A, IA, an::SIZE, p);
+      p = next;
+    }
+    FreeKeepingError(A, IA, ai::SIZE, it);
+    return;
+  }
+  IA[it + ai::RESV] = 0;
+  item = it;
+}
+
+void APPFIND(Real*, int32_t* IA, int32_t item, int32_t node, int32_t& found) {
+  found = 0;
+  const int32_t i = IA[node + an::I], j = IA[node + an::J];
+  for (int32_t p = IA[item + ai::HEAD]; p != 0; p = IA[p + an::LINK]) {
+    if (IA[p + an::I] == i && IA[p + an::J] == j) {
+      found = p;
+      return;
+    }
+  }
+}
+
+void APPFLAGS(Real*, int32_t* IA, int mode, int32_t item) {
+  if (aps.iapthm == 0 && aps.iapgw == 0 && aps.iaptp == 0) return;
+  const int32_t kind = IA[item + ai::IX];
+  int32_t set = 0, clear = 0;
+  if (aps.iapthm != 0) {
+    if (kind == 5) (mode == 1 ? set : clear) = gf::FIXTEMP;
+  } else {
+    // Pressure fixes; discharge and leakage (groundwater) free; a well leaves it.
+    const int32_t bit = aps.iapgw != 0 ? gf::FIXPP : gf::FIXNWPP;
+    if (kind == 3) (mode == 1 ? set : clear) = bit;
+    else if (mode == 1 && (kind == 2 || (kind == 4 && aps.iapgw != 0))) clear = bit;
+  }
+  for (int32_t p = IA[item + ai::HEAD]; p != 0; p = IA[p + an::LINK]) {
+    int32_t& flags = IA[IA[p + an::GP] + 1 + gw::FLAGS];
+    flags = (flags | set) & ~clear;
+  }
+}
+
+void APPBITS(Real* A, int32_t* IA) {
+  if (aps.iapmec == 0) return;
+  // 1. A quiet condition just applied releases the fixity of its grid points and keeps the
+  //    force that held them as a static reaction (no reaction in the free-field sequence).
+  for (int32_t it = aps.iapcur; it != 0; it = IA[it + ai::LINK]) {
+    const bool qx = IA[it + ai::QX] == 2, qy = IA[it + ai::QY] == 2;
+    if (!qx && !qy) continue;
+    if (qx) IA[it + ai::QX] = 1;
+    if (qy) IA[it + ai::QY] = 1;
+    for (int32_t p = IA[it + ai::HEAD]; p != 0; p = IA[p + an::LINK]) {
+      int32_t& flags = IA[IA[p + an::GP] + 1 + gw::FLAGS];
+      // The release holds also for the fixity saved under an applied velocity.
+      if (aps.iapffc != 0) {
+        flags &= ~(gf::FIXX | gf::SAVEDFIXX);
+        if (IA[p + an::J] != 1) flags &= ~(gf::FIXY | gf::SAVEDFIXY);
+        continue;
+      }
+      if (qx && (flags & gf::FIXX) != 0) {
+        flags &= ~(gf::FIXX | gf::SAVEDFIXX);
+        Reaction(A, IA, p, 1);
+        if (ERRFLG()) return;
+      }
+      if (qy && (flags & gf::FIXY) != 0) {
+        flags &= ~(gf::FIXY | gf::SAVEDFIXY);
+        Reaction(A, IA, p, 2);
+        if (ERRFLG()) return;
+      }
+    }
+  }
+  // 2. Grid points controlled by a node give the control up and get back the fixity they
+  //    had before (a FIX stays when the velocity goes).
+  for (int32_t j = 1; j <= grd.jgpts; ++j) {
+    for (int32_t i = 1; i <= grd.igpts; ++i) {
+      const int32_t r = GPINDEX(i, j) + 1;
+      if (IA[r + gw::APPREC] == 0) continue;
+      APFIXBACK(IA[r + gw::FLAGS]);
+      IA[r + gw::APPREC] = 0;
+    }
+  }
+  // 3. In list order, the nodes of velocity and acceleration items take control; where
+  //    items share a grid point, the one later in the list keeps it.
+  for (int32_t it = aps.iapcur; it != 0; it = IA[it + ai::LINK]) {
+    const int32_t k1 = IA[it + ai::IX], k2 = IA[it + ai::IY];
+    const bool m1 = IsMotion(k1), m2 = IsMotion(k2);
+    const bool local = IA[it + ai::LOC] == 1;
+    for (int32_t p = IA[it + ai::HEAD]; p != 0; p = IA[p + an::LINK]) {
+      if (!m1 && !m2) {
+        IA[p + an::KX] = 0;
+        IA[p + an::KY] = 0;
+        continue;
+      }
+      const int32_t r = IA[p + an::GP] + 1;
+      int32_t& flags = IA[r + gw::FLAGS];
+      if (IA[r + gw::APPREC] == 0) {
+        // The first node to take the grid point saves its fixity.
+        flags &= ~(gf::SAVEDFIXX | gf::SAVEDFIXY);
+        if (flags & gf::FIXX) flags |= gf::SAVEDFIXX;
+        if (flags & gf::FIXY) flags |= gf::SAVEDFIXY;
+      }
+      IA[r + gw::APPREC] = p;
+      if (local) flags |= gf::LOCALAX;
+      else flags &= ~gf::LOCALAX;
+      // A component without an applied motion stays fixed in x-y axes when it was; its node
+      // value is cleared so that the fixed component holds its velocity.
+      auto control = [&](bool motion, int32_t kind, int kw, int vw, int32_t bit, int32_t saved) {
+        if (motion) {
+          IA[p + kw] = kind;
+          flags |= bit;
+          return;
+        }
+        IA[p + kw] = 0;
+        A[p + vw] = 0;
+        if (!local && (flags & saved) != 0) flags |= bit;
+        else flags &= ~bit;
+      };
+      control(m1, k1, an::KX, an::VX, gf::FIXX, gf::SAVEDFIXX);
+      control(m2, k2, an::KY, an::VY, gf::FIXY, gf::SAVEDFIXY);
+    }
+  }
+}
+
+void GETAPND(Real* A, int32_t* IA) {
+  const int32_t n = cgp.iapnd;
+  if (n == 0) {
+    cgp.kindx = cgp.kindy = 0;
+    cgp.cosa = 1;
+    cgp.sina = 0;
+    cgp.appx = cgp.appy = 0;
+    return;
+  }
+  cgp.kindx = IA[n + an::KX];
+  cgp.kindy = IA[n + an::KY];
+  cgp.cosa = A[n + an::COS];
+  cgp.sina = A[n + an::SIN];
+  cgp.appx = A[n + an::VX];
+  cgp.appy = A[n + an::VY];
+}
+
+int APPHASFF(Real*, int32_t* IA, int side) {
+  for (int32_t it = aps.iapcur; it != 0; it = IA[it + ai::LINK])
+    if (IA[it + ai::FFSIDE] == side) return 1;
+  return 0;
+}

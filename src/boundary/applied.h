@@ -1,0 +1,174 @@
+// Applied conditions of APPLY and INTERIOR: the item and node records, the four lists, and
+// the routines that make, query, edit and evaluate their values. Word w of a record at
+// index k is entry k + w (integer view unless marked real). Records are saved with the model.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "boundary/apstate.h"
+#include "frame/build.h"
+#include "grid/gridrec.h"
+
+namespace ai {  // AppliedItem words, 38 entries
+inline constexpr int LINK = 0;    // next item of the list, 0 = last
+inline constexpr int INT = 1;     // 1 INTERIOR item (one grid point or zone), 0 boundary item
+inline constexpr int LOC = 2;     // axes: 0 x-y, 1 local s-n; -1 a removal item
+inline constexpr int IX = 3;      // kind of component 1 (apk:: for mechanical items)
+inline constexpr int HXK = 4;     // multiplier source of component 1 (aph::)
+inline constexpr int HXID = 5;    // its history, table or TALO symbol
+inline constexpr int IY = 6;      // kind of component 2 (mechanical items)
+inline constexpr int HYK = 7;
+inline constexpr int HYID = 8;
+inline constexpr int QX = 9;      // quiet component 1: 2 applied by the current keyword, 1 established
+inline constexpr int QY = 10;
+inline constexpr int I1 = 11;     // range: first and last grid point of the chain;
+inline constexpr int J1 = 12;     // INTERIOR items hold i, j, 0, 0
+inline constexpr int I2 = 13;
+inline constexpr int J2 = 14;
+inline constexpr int HEAD = 15;   // first AppliedNode
+inline constexpr int TAIL = 16;   // last AppliedNode
+inline constexpr int VAL0 = 16;   // triple s (1-6): real words VAL0+s, DVX0+s, DVY0+s
+inline constexpr int DVX0 = 22;
+inline constexpr int DVY0 = 28;
+inline constexpr int VAL2 = 18;   // real: second value of thermal and groundwater items
+inline constexpr int RESV = 35;   // always 0
+inline constexpr int FFSIDE = 36; // free-field side: 0 none, 1 left, 2 right
+inline constexpr int AGE = 37;    // 2 made, 1 updated by the current keyword, 0 settled
+inline constexpr int32_t SIZE = 38;
+inline constexpr int VAL(int s) { return VAL0 + s; }
+inline constexpr int DVX(int s) { return DVX0 + s; }
+inline constexpr int DVY(int s) { return DVY0 + s; }
+}  // namespace ai
+
+namespace an {  // AppliedNode words, 14 entries
+inline constexpr int LINK = 0;
+inline constexpr int I = 1;
+inline constexpr int J = 2;
+inline constexpr int KX = 5;   // 1 velocity, 2 acceleration of component 1 here, else 0
+inline constexpr int KY = 6;   // the same for component 2
+inline constexpr int COS = 7;  // real: local-axis direction cosines (written by the evaluation)
+inline constexpr int SIN = 8;
+inline constexpr int VX = 9;   // real: current velocity or acceleration of components 1 and 2
+inline constexpr int VY = 10;
+inline constexpr int GP = 11;  // grid record offset (GPINDEX) of the grid point
+inline constexpr int RX = 12;  // real: static reactions kept when a quiet condition
+inline constexpr int RY = 13;  // replaced a fixed velocity
+inline constexpr int32_t SIZE = 14;
+}  // namespace an
+
+namespace apf {  // families of applied conditions
+inline constexpr int MECH = 1;
+inline constexpr int THERM = 2;
+inline constexpr int GW = 3;
+inline constexpr int TWOPH = 4;
+}  // namespace apf
+
+namespace apk {  // kinds of mechanical components
+inline constexpr int32_t VEL = 1;
+inline constexpr int32_t ACC = 2;
+inline constexpr int32_t FORCE = 3;
+inline constexpr int32_t TRACT = 4;   // traction or boundary stress
+inline constexpr int32_t STRESS = 5;  // stress tensor (components xx, xy, yy)
+inline constexpr int32_t QUIET = 6;   // template kind of the quiet keywords only
+}  // namespace apk
+
+namespace aph {  // multiplier sources
+inline constexpr int32_t NONE = 0;
+inline constexpr int32_t HISTORY = 1;
+inline constexpr int32_t TABLE = 2;
+inline constexpr int32_t TALO = 3;
+}  // namespace aph
+
+// Names of the load types (11 characters), rows 1-35; row 0 is blank. Rows 34 and 35 name
+// thermal temperature and groundwater leakage, which the rows by family kind do not cover.
+std::string LOADTYPENAME(int row);
+// The load-type row of kind k of a thermal, groundwater or two-phase item.
+int APLTROW(int family, int32_t kind);
+// Head of the list of a family (mp.iappnt, ithpnt, igwpnt, inwpnt).
+int32_t& APLHEAD(int family);
+// Selects the list of a family: iapfam, its family flag (the others cleared) and iapcur.
+void APLFAMILY(int family);
+
+// ---- Node chains, boundary neighbours and the scratch stack ----
+// Reverses a chain linked through word `link` in place; head becomes the former last record.
+void APLREV(Real* A, int32_t* IA, int32_t& head, int32_t size, int32_t link);
+int32_t APNCOUNT(Real* A, int32_t* IA, int32_t item);
+void APNENDS(Real* A, int32_t* IA, int32_t item, int32_t& first, int32_t& last, int32_t& gfirst,
+             int32_t& glast);
+// The node before `node` in the item's chain; 0 for the first, the last when not in the chain.
+int32_t APNPREV(Real* A, int32_t* IA, int32_t item, int32_t node);
+// Chain of 3-word nodes (link, i, j) over the range, each new node in front: mode 1 inner
+// grid points, 2 non-null zones, else every grid point. Error 9 stops the walk.
+void APNCOLL(Real* A, int32_t* IA, int mode, int32_t i1, int32_t j1, int32_t i2, int32_t j2,
+             int32_t& head);
+// The two boundary neighbours of a boundary grid point; zeros elsewhere.
+void GPBNDNB(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t& i1, int32_t& j1, int32_t& i2,
+             int32_t& j2);
+void PUSHINT(Real* A, int32_t* IA, int32_t value);
+int32_t POPINT(Real* A, int32_t* IA);
+
+// ---- Value triples and multipliers ----
+// Word offsets of the triple of a component into aps.iapoff.
+void getapoff(int32_t component, int32_t kind, int32_t multiplied);
+// Extent from (i1,j1) to (i2,j2) and the slopes of a triple with these variations.
+void APSEGGEO(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t j2, double dvx,
+              double dvy);
+// Value of a component's triple at (x, y) over the extent left by the last APSEGGEO.
+double APVALXY(Real* A, int32_t* IA, int32_t item, int32_t component, int32_t kind,
+               int32_t multiplied, double x, double y);
+// The value word of a component's triple alone.
+double APVALPT(Real* A, int32_t* IA, int32_t item, int32_t component, int32_t kind,
+               int32_t multiplied);
+// Re-expresses triples given over (i1,j1)-(i2,j2) over the target's own range: all six (or
+// triple `component`) of the source item, or with source 0 the parsed triple into iapoff.
+void APREBASE(Real* A, int32_t* IA, int32_t source, int32_t component, int32_t i1, int32_t j1,
+              int32_t i2, int32_t j2, int32_t target);
+// Zeroes triple `component` of the item, or all six for component 0.
+void APVZERO(Real* A, int32_t* IA, int32_t item, int32_t component);
+// Multiplier of a source at a time: table, TALO function or input history; 0 without one.
+void APPMULT(Real* A, int32_t* IA, int32_t kind, int32_t id, double time, double& result);
+
+// ---- Items and lists ----
+// New item in front of the list: kind 2 over the boundary path at iappth, else one node at
+// (i1,j1).
+void APPNEW(Real* A, int32_t* IA, int kind, int32_t& item, int32_t i1, int32_t j1, int32_t i2,
+            int32_t j2, int32_t& head);
+// The node of the item at the grid point of `node`, 0 when none.
+void APPFIND(Real* A, int32_t* IA, int32_t item, int32_t node, int32_t& found);
+// Fixity bits of a thermal, groundwater or two-phase item: mode 1 set, 2 clear.
+void APPFLAGS(Real* A, int32_t* IA, int mode, int32_t item);
+// Velocity-control bits and word 38 of the grid points, rebuilt from the mechanical list.
+void APPBITS(Real* A, int32_t* IA);
+
+// ---- Editing ----
+// Cuts the item at up to two of its inner nodes; parts[0] is the item, parts[1..2] the new
+// items in front of the list (0 when not made).
+void APPCUT(Real* A, int32_t* IA, int32_t item, int32_t cut1, int32_t cut2, int32_t parts[3],
+            int32_t& head);
+// Splits the item at its inner grid point (i,j); the second part is newItem (0: no split).
+void APPSPLIT(Real* A, int32_t* IA, int32_t item, int32_t i, int32_t j, int32_t& newItem,
+              int32_t& head);
+// Removes grid point (i,j) from the item (item 0 when it goes); an inner one splits it.
+void APPGPDEL(Real* A, int32_t* IA, int32_t& item, int32_t i, int32_t j, int32_t& newItem,
+              int32_t& head, int clearBits);
+// Mode 3 clears component c (1, 2, 3 both); mode 2 nothing; else copies component c of the
+// source into the target.
+void APPCOMP(Real* A, int32_t* IA, int mode, int32_t target, int32_t component, int32_t source);
+// 1 when every grid point of b lies on a.
+void APPSAME(Real* A, int32_t* IA, int32_t a, int32_t b, int32_t& result);
+// Deletes the item; with report its fixity bits are cleared and its removal lines printed.
+void APPDEL(Real* A, int32_t* IA, int32_t item, int32_t& head, int report);
+// Removal lines of components (1, 2, 3 both), at (i,j) when i is not 0.
+void APPRMSG(Real* A, int32_t* IA, int components, int32_t item, int32_t i, int32_t j, int marks);
+// Load-type rows of the item's components; at most 8.
+void APPLTYPS(Real* A, int32_t* IA, int components, int32_t item, int& count, int codes[8],
+              int marks);
+
+// Flag word of a grid point whose velocity control by an applied node ends: the fixity it
+// had before the control began comes back and local axes go.
+inline void APFIXBACK(int32_t& flags) {
+  const int32_t saved = flags;
+  flags &= ~(gf::FIXX | gf::FIXY | gf::LOCALAX | gf::SAVEDFIXX | gf::SAVEDFIXY);
+  if (saved & gf::SAVEDFIXX) flags |= gf::FIXX;
+  if (saved & gf::SAVEDFIXY) flags |= gf::FIXY;
+}
