@@ -104,6 +104,8 @@ void SETDFLT(Real* A, int32_t* IA) {
   SolveDefaults();
   MECHRESET();
   HistoryDefaults();
+  WATERRST();
+  GROUPRST();
   GraphicsDefaults();
   PlotDefaults();
   prg.ireplot = 1;
