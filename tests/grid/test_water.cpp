@@ -56,29 +56,31 @@ TEST_F(Water, HydrostaticUnderASlopingTable) {
 }
 
 TEST_F(Water, LevelTableAndItsOrderWithTable) {
-  // Zone j centred at y = j - 1.
-  s.Run(Lines{"grid 1 8", "model elastic", "gen 0 -0.5 0 7.5 1 7.5 1 -0.5", "set gravity 10",
+  // Zone j centred at y = j - 3.
+  s.Run(Lines{"grid 1 9", "model elastic", "gen 0 -2.5 0 6.5 1 6.5 1 -2.5", "set gravity 10",
               "water density 1000"});
-  // Named before the table exists: takes effect when TABLE makes it.
+  // Named before the table exists: takes effect when TABLE makes it; until then, no
+  // pore pressure, also after a new gravity.
   ASSERT_EQ(Code("water table 3"), 0);
   EXPECT_EQ(wat.iwtab, 3);
   EXPECT_EQ(cfg.effpp, 1);
-  for (int j = 1; j <= 8; ++j) EXPECT_EQ(Pp(1, j), 0.0) << j;
+  ASSERT_EQ(Code("set gravity 10"), 0);
+  for (int j = 1; j <= 9; ++j) EXPECT_EQ(Pp(1, j), 0.0) << j;
   ASSERT_EQ(Code("table 3 0 5 10 5"), 0);
-  for (int j = 1; j <= 8; ++j)
-    EXPECT_NEAR(Pp(1, j), 1e4 * std::max(0.0, 5.0 - (j - 1)), kPpTol * 1e5) << j;
-  EXPECT_NEAR(Pp(1, 3), 30000, kPpTol * 1e5);  // centre y = 2: 3 m of water
-  EXPECT_EQ(Pp(1, 7), 0.0);                    // centre y = 6: above the water table
-  // Zones given a model afterwards get their pore pressure; null zones keep none.
+  for (int j = 1; j <= 9; ++j)
+    EXPECT_NEAR(Pp(1, j), 1e4 * std::max(0.0, 5.0 - (j - 3)), kPpTol * 1e5) << j;
+  EXPECT_NEAR(Pp(1, 5), 30000, kPpTol * 1e5);  // centre y = 2: 3 m of water
+  EXPECT_EQ(Pp(1, 9), 0.0);                    // centre y = 6: above the water table
+  // Zones given a model afterwards get their pore pressure; null zones keep theirs.
   ASSERT_EQ(Code("model null j 1 2"), 0);
   A()[GPINDEX(1, 1) + 1 + gw::PP] = 0;
   ASSERT_EQ(Code("model elastic j 1"), 0);
-  EXPECT_NEAR(Pp(1, 1), 50000, kPpTol * 1e5);
+  EXPECT_NEAR(Pp(1, 1), 70000, kPpTol * 1e5);
   // Table 0 takes the water away.
   ASSERT_EQ(Code("water table 0"), 0);
   EXPECT_EQ(cfg.effpp, 0);
-  for (int j = 1; j <= 8; ++j)  // the null zone (1,2) is left as it was
-    EXPECT_EQ(Pp(1, j), j == 2 ? 40000.0 : 0.0) << j;
+  for (int j = 1; j <= 9; ++j)  // the null zone (1,2) is left as it was
+    EXPECT_EQ(Pp(1, j), j == 2 ? 60000.0 : 0.0) << j;
   ASSERT_EQ(Code("model mohr j 1"), 0);
   EXPECT_EQ(Pp(1, 1), 0.0);
 }
