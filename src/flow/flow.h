@@ -26,6 +26,10 @@ int PTINZONE(Real* A, int32_t* IA, int32_t i, int32_t j, double x, double y);
 double GWPOROS(Real* A, int32_t* IA, int32_t zs);
 // Biot coefficient of the zone (1.0 unless SET biot is on).
 double BIOTCOEF(Real* A, int32_t* IA, int32_t zs);
+// Applies a change dp of the pore pressure of the zone at record start zs to the normal
+// stresses of its active triangles, times the Biot coefficient, when the pore-pressure
+// coupling (ats) is on; dp is left multiplied by the coefficient.
+void ZPPSTRS(Real* A, int32_t* IA, int32_t zs, double& dp);
 // The zone fluid model, service mcmode (6: the zone's volumetric strain increment).
 void GWMODEL(Real* A, int32_t* IA, int32_t blk);
 // Thermal expansion terms of the zone into thexpfl and thexpgr (mcmode 6 of its model).

@@ -106,6 +106,8 @@ void SETDFLT(Real* A, int32_t* IA) {
   MECHRESET();
   HistoryDefaults();
   BoundaryDefaults();
+  WATERRST();
+  GROUPRST();
   GraphicsDefaults();
   PlotDefaults();
   prg.ireplot = 1;

@@ -13,6 +13,7 @@
 #include "grid/gridmake.h"
 #include "grid/gridrec.h"
 #include "grid/range.h"
+#include "grid/water.h"
 #include "models/modelif.h"
 #include "models/modeltraits.h"
 #include "models/plugin.h"
@@ -171,6 +172,11 @@ bool AssignZone(Real* A, int32_t* IA, int32_t off, Family fam, int32_t model,
     else PAGELINE(" ERROR IN MODEL routine ***");
     if (presets.biot > 0) A[fblk + presets.biot - 1] = static_cast<Real>(1.0);
     else PAGELINE(" ERROR IN MODEL routine ***");
+  }
+  if (!cfg.igwflo && WATERDEF(A, IA)) {  // hydrostatic pore pressure below the water table
+    int32_t i = 0, j = 0;
+    GPIJ(off, i, j);
+    WTPPONE(A, IA, wat.iwtab, 0.0, i, j);
   }
   if (cfg.itpflo && cfg.oftpor > 0 && A[off + cfg.oftpor] == 0) {
     A[off + cfg.oftpor] = static_cast<Real>(0.5);

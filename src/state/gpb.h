@@ -10,6 +10,7 @@
 #include "frame/config.h"
 #include "frame/mainptrs.h"
 #include "grid/gridrec.h"
+#include "grid/group.h"
 #include "grid/water.h"
 #include "solver/solvecontrol.h"
 #include "state/damping.h"
@@ -25,6 +26,7 @@ struct GpbFields {
   DampingSettings dmp;
   RandomSeeds seeds;
   WaterSettings wat;
+  GroupState grp;
 };
 
 // 3375 words in mura (reals take two), 2299 in mura_sp.
@@ -48,3 +50,4 @@ inline FlowSettings& fset = gpb.fset;
 inline DampingSettings& dmp = gpb.dmp;
 inline RandomSeeds& seeds = gpb.seeds;
 inline WaterSettings& wat = gpb.wat;
+inline GroupState& grp = gpb.grp;

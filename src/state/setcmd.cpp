@@ -42,7 +42,7 @@ SetStep Gravity(Real* A, int32_t* IA, int& k) {
     mset.gravy = static_cast<Real>(-g);
     mset.gravx = 0;
   }
-  if (wat.iwtab != 0) WATERPP(A, IA, wat.iwtab, 0.0);
+  if (WATERDEF(A, IA)) WATERPP(A, IA, wat.iwtab, 0.0);
   return Done(!ERRFLG());
 }
 
