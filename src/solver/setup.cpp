@@ -6,7 +6,7 @@
 #include "frame/fieldfmt.h"
 #include "frame/geometry.h"
 #include "frame/pager.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "grid/table.h"
 #include "interface/interface.h"
 #include "models/modelif.h"
@@ -76,7 +76,7 @@ void ZONEINIT(Real* A, int32_t* IA) {
         PAGELINE("     Zone (" + ff::I(i, 3) + "," + ff::I(j, 3) + ") ...");
         return;
       }
-      if (ncycle == 0 && !warned && NeedsSzz(m) && A[zs + gw::TRI_SZZ(0)] == 0 &&
+      if (sc.ncycle == 0 && !warned && NeedsSzz(m) && A[zs + gw::TRI_SZZ(0)] == 0 &&
           (A[zs + gw::TRI_SXX(0)] != 0 || A[zs + gw::TRI_SYY(0)] != 0)) {
         PAGELINE(" *** Warning! Out-of-plane stress (szz) is zero ");
         PAGEBLNK();

@@ -12,6 +12,7 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/tokens.h"
+#include "solver/solvecontrol.h"
 #include "solver/cycle.h"
 #include "state/gpb.h"
 #include "state/set.h"

@@ -9,9 +9,9 @@
 #include "frame/build.h"
 #include "frame/config.h"
 #include "frame/mainptrs.h"
-#include "grid/gridrec.h"
-#include "grid/water.h"
-#include "solver/solvecontrol.h"
+#include "records/gridrec.h"
+#include "records/solvecontrol.h"
+#include "records/water.h"
 #include "state/damping.h"
 #include "state/settings.h"
 

@@ -130,12 +130,12 @@ TEST_F(Elastic, ModuliAndHysteresisAcceptance) {
 TEST_F(Elastic, ZeroModuli) {
   for (int pstress : {0, 1}) {
     cfg.ipstrs = pstress;
-    imechon = 1;
+    sc.imechon = 1;
     errs = ErrorState{};
     Init(0, 0);
     EXPECT_TRUE(ERRFLG());
     EXPECT_EQ(errs.iercod, 208);
-    imechon = 0;
+    sc.imechon = 0;
     errs = ErrorState{};
     Init(0, 0);
     EXPECT_FALSE(ERRFLG());

@@ -15,7 +15,7 @@
 #include "frame/program.h"
 #include "frame/session.h"
 #include "graphics/graphics.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "plot/plot.h"
 #include "solver/timestep.h"
 #include "state/gpb.h"
