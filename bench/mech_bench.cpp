@@ -26,7 +26,6 @@ int main(int argc, char** argv) {
   Real* A = marr.A;
   int32_t* IA = marr.IA;
   SETDFLT(A, IA);
-  MECHRESET();
   if (!testgrid::Make(A, IA, nx, ny) || !testgrid::MakeElastic(A, IA, 1e8, 2e8, 2000) ||
       !testgrid::InitModels(A, IA)) {
     std::fprintf(stderr, "cannot build the grid\n");

@@ -21,4 +21,5 @@ struct MainPointers {
   int32_t isypnt = 0;  // TALO symbols
   int32_t itbpnt = 0;  // tables
   int32_t idtpnt = 0;  // creep time-step changes (newest first)
+  bool operator==(const MainPointers&) const = default;
 };

@@ -31,6 +31,7 @@ struct ZoneModelState {
   double zzarea = 0;                                   // area of the whole zone
   double zw28 = 0;                                     // cleared by the cycle at its start
   double zhfac = 1;                                    // shear-modulus factor of hysteretic damping
+  bool operator==(const ZoneModelState&) const = default;
 };
 inline ZoneModelState zms;
 
@@ -38,6 +39,7 @@ struct ModelModuli {
   double cmod = 0;     // constrained modulus (K + 4G/3 for isotropic models)
   double gmod = 0;     // shear modulus
   int32_t ihysok = 0;  // 1 = the model accepts hysteretic damping
+  bool operator==(const ModelModuli&) const = default;
 };
 inline ModelModuli mmod;
 
@@ -45,6 +47,7 @@ inline ModelModuli mmod;
 struct ZonePairFlags {
   int32_t ioffab = 0;
   int32_t ioffcd = 0;
+  bool operator==(const ZonePairFlags&) const = default;
 };
 inline ZonePairFlags zpf;
 

@@ -60,4 +60,5 @@ struct SolveControl {
   Real lmul = 2;           // factor applied below fobl
   int32_t nlatcy = 100;    // steps between adjustments
   int32_t nsincdt = 0;     // steps since the last change
+  bool operator==(const SolveControl&) const = default;
 };

@@ -10,4 +10,5 @@ struct WaterSettings {
   Real wbulk0 = 0;     // reference fluid bulk modulus (WATER bulk)
   Real rhonw = 0;      // density of the non-wetting fluid (WATER nwdensity)
   Real wsecap = static_cast<Real>(0.00001);  // lowest effective saturation (WATER secap)
+  bool operator==(const WaterSettings&) const = default;
 };

@@ -159,19 +159,19 @@ void MechSubSteps(Real* A, int32_t* IA, const RunState& run) {
 // Replays the last PLOT command while stepping (movie frames by steps).
 void Replot(Real* A, int32_t* IA) {
   RESTPLOTLINE();
-  plst.iplend = 1;
-  plst.iplrep = 1;
-  const int32_t device = gdev.ipldev;
-  gdev.ipldev = 1;
+  plset.iplend = 1;
+  plset.iplrep = 1;
+  const int32_t device = cdev.ipldev;
+  cdev.ipldev = 1;
   PLOTCMD(A, IA);
   if (plst.iplmreq != 0) {
     GPMASS(A, IA);
     plst.iplmreq = 0;
   }
-  plst.iplrep = 0;
-  gdev.ipldev = device;
+  plset.iplrep = 0;
+  cdev.ipldev = device;
   if (device == 6) PLOTCMD(A, IA);
-  plst.iplend = 0;
+  plset.iplend = 0;
   // Plot items use the force sums as scratch.
   for (int32_t j = 1; j <= grd.jgpts; ++j) {
     for (int32_t i = 1; i <= grd.igpts; ++i) {
@@ -216,7 +216,7 @@ bool Step(Real* A, int32_t* IA, RunState& run) {
   if (run.recompute && sc.ncycle % run.interval == 0 && CYCRECAL(A, IA) != 0) return false;
   if (sc.ncycle % std::max(prg.ncwrite, 1) == 0) {
     if (FOSPROG(A, IA) != 0) return false;
-    if (prg.imsgon != 0) PROGLINE(A, IA, run.creep);
+    if (job.imsgon != 0) PROGLINE(A, IA, run.creep);
   }
   if (sc.iautdt != 0 && run.creep) AUTODT(A, IA, run.flowKept);
   if (hst.ihison != 0 && sc.ncycle % std::max(hst.hnstep, 1) == 0) HISSAMP(A, IA, run.samples);
@@ -289,7 +289,7 @@ void CYCLOOP(Real* A, int32_t* IA) {
   zms.zw28 = 0.0;
   SendCyclingState(1);
   pg.outlin.assign(132, ' ');
-  if (prg.imsgon != 0) PROGHEAD(A, IA, run.creep);
+  if (job.imsgon != 0) PROGHEAD(A, IA, run.creep);
 
   bool stopped = false;
   for (run.counter = 1; run.counter <= scmd.nsteps; ++run.counter) {
@@ -304,7 +304,7 @@ void CYCLOOP(Real* A, int32_t* IA) {
     HISWREC(A, IA, double(run.samples), hst.ihsblk);
     hst.ihsblk = hst.ihsnxt;
   }
-  if (prg.imsgon != 0) PROGEND(A, IA, run.creep);
+  if (job.imsgon != 0) PROGEND(A, IA, run.creep);
   sc.ngw = run.ngwKept;
   SendCyclingDone();
 }

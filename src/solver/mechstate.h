@@ -29,11 +29,6 @@ struct CurGridPoint {
   int32_t kindx = 0, kindy = 0;    // condition kinds of x and y (1 = applied velocity)
   double cosa = 1, sina = 0;       // local-axis cosine and sine
   double appx = 0, appy = 0;       // applied values
+  bool operator==(const CurGridPoint&) const = default;
 };
 inline CurGridPoint cgp;
-
-// Resets the working words of the step routines (the saved ones reset with the block).
-inline void MECHRESET() {
-  gmratio = 0; axtol = 0; nzupd = 0; zsmsum = 0; zsmmean = 0; fsnmax = 0; zmtemp = 0;
-  icurrec = 0; cgp = CurGridPoint{};
-}

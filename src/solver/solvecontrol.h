@@ -15,9 +15,8 @@ struct SolveCommand {
   int32_t iclkhr = 0;      // hour of day at the last clock test
   int32_t nclkday = 0;     // midnights passed since the SOLVE started
   double ratsum = 0;       // sum of ratmax over the steps of SOLVE
+  bool operator==(const SolveCommand&) const = default;
 };
 
 inline SolveCommand scmd;
 
-// Resets the unsaved words of the stepping commands for a new model.
-inline void SolveDefaults() { scmd = SolveCommand{}; }

@@ -244,7 +244,7 @@ void STEPCMD(Real* A, int32_t* IA) {
   if (scmd.ifos != 0) {
     FOSSRCH(A, IA);
     std::remove("$$fos$$.tmp");
-    prg.imsgon = 1;
+    job.imsgon = 1;
   } else if (sc.ielast == 1) {
     SOLVELAS(A, IA);
   } else {

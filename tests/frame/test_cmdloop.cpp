@@ -15,7 +15,7 @@ TEST(CommandLoop, CopyRepeatsTheLastPlotLineOnTheHardCopyDevice) {
   s.Run("plot grid");
   gdev.plotFileOpen = 1;
   s.Run("copy my file.eps");
-  EXPECT_EQ(gdev.ipldev, gdev.ihcdev);
+  EXPECT_EQ(cdev.ipldev, gdev.ihcdev);
   EXPECT_EQ(txt::TrimRight(gdev.plotfn), "my file.eps");
   EXPECT_EQ(gdev.plotFileOpen, 0);
   ASSERT_EQ(tok.ntoken, 2);

@@ -18,7 +18,6 @@ class Elastic : public ::testing::Test {
   MuraSession s{20000};
   int32_t blk = 0;
   void SetUp() override {
-    MECHRESET();
     cfg.ipstrs = 0;
     GETMEM(s.A(), s.IA(), 5, blk);
     ASSERT_FALSE(ERRFLG());

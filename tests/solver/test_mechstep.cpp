@@ -29,7 +29,6 @@ class MechStep : public ::testing::Test {
   double a2() const { return K - 2.0 * G / 3.0; }
 
   void SetUp() override {
-    MECHRESET();
     selmean = 0;
     errs = ErrorState{};
     zpf = ZonePairFlags{};
@@ -187,7 +186,6 @@ TEST_F(MechStep, ElasticPathMatchesRoutinePath) {
     for (int pstress : {0, 1}) {
       SCOPED_TRACE("effpp " + std::to_string(effpp) + " pstress " + std::to_string(pstress));
       SETDFLT(A, IA);
-      MECHRESET();
       cfg.ipstrs = pstress;
       Build(3, 3, 1.0, 1.5);
       cfg.effpp = effpp;
