@@ -10,6 +10,7 @@
 #include "frame/mainarray.h"
 #include "frame/program.h"
 #include "solver/cycle.h"
+#include "solver/solvecontrol.h"
 #include "state/gpb.h"
 #include "solver/testgrid.h"
 
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
   std::printf("%s: %.2f million zone-steps per second (ratio %.3e)\n", kPrecisionWord,
               zs / (tz + tg) / 1e6, double(sc.ratmax));
 
-  prg.imsgon = 0;
+  job.imsgon = 0;
   prg.isolve = 0;
   scmd.nsteps = steps;
   const auto c0 = Clock::now();
