@@ -9,7 +9,7 @@
 #include "frame/mainarray.h"
 #include "frame/pager.h"
 #include "frame/program.h"
-#include "frame/registry.h"
+#include "frame/stateregistry.h"
 #include "frame/text.h"
 #include "graphics/graphics.h"
 #include "platform/terminal.h"

@@ -4,7 +4,7 @@
 #include "frame/errors.h"
 #include "frame/loopcmds.h"
 #include "frame/program.h"
-#include "frame/registry.h"
+#include "frame/stateregistry.h"
 #include "state/gpb.h"
 #include "talo/talo.h"
 

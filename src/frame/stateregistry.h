@@ -1,11 +1,11 @@
 // The state registry: every global record of the program, listed once in one table
-// (state/registry.cpp) with its owner, when it is reset, and what SAVE and RESTORE do
+// (state/stateregistry.cpp) with its owner, when it is reset, and what SAVE and RESTORE do
 // with it. The global defaults of a pass walk the table in order; SAVE and RESTORE walk
 // the same table.
 //
 // A new record: a struct in its subsystem's header whose member initializers are its
 // defaults, with `bool operator==(const T&) const = default;`, one instance, and one row
-// in state/registry.cpp (where in the order, pass or run, saved or not).
+// in state/stateregistry.cpp (where in the order, pass or run, saved or not).
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "frame/mainarray.h"
-#include "frame/registry.h"
+#include "frame/stateregistry.h"
 #include "frame/session.h"
 #include "state/gpb.h"
 
