@@ -3,6 +3,7 @@
 // values) unless a row names its own reset; run records are set once when the run starts.
 #include "frame/stateregistry.h"
 
+#include <concepts>
 #include <cstring>
 #include <type_traits>
 
@@ -79,7 +80,8 @@ constexpr StateRecord Row(std::string_view name, std::string_view owner, Persist
 }
 
 // Rows by kind; the name is the record's own.
-#define PASS(obj, owner, persist, note) Row<obj>(#obj, owner, persist, Life::kPass, note, &ToDefaults<obj>, nullptr)
+#define PASS(obj, owner, persist, note) \
+  Row<obj>(#obj, owner, persist, Life::kPass, note, &ToDefaults<obj>, nullptr)
 #define PASS_KEEP(obj, keep, owner, persist, note) \
   Row<obj, keep>(#obj, owner, persist, Life::kPass, note, &ToDefaults<obj, keep>, nullptr)
 #define PASS_BY(obj, reset, rebuild, owner, persist, note) \
@@ -122,7 +124,8 @@ const StateRecord kRecords[] = {
     PASS(mset, "state", kSaved, kGpb),
     PASS(fset, "state", kSaved, kGpb),
     PASS(dmp, "state", kSaved, kGpb),
-    RUN(seeds, "grid", kSaved, "global parameter block; set when the run starts, by SET seed and by the generator"),
+    RUN(seeds, "grid", kSaved,
+        "global parameter block; set when the run starts, by SET seed and by the generator"),
     PASS(wat, "grid", kSaved, kGpb),
     // Solver.
     PASS(scmd, "solver", kTransient, "the current stepping command"),
@@ -152,7 +155,8 @@ const StateRecord kRecords[] = {
     PASS_BY(errs, &ResetErrors, nullptr, "frame", kTransient, "with the parser flags"),
     PASS_BY(zco, &ToDefaults<zco>, &CORNOFF, "frame", kTransient, "derived from the grid: CORNOFF"),
     PASS(zcc, "frame", kTransient, ""),
-    PASS_BY(pg, nullptr, nullptr, "frame", kTransient, "PAGEINIT at the start of the pass, before the defaults"),
+    PASS_BY(pg, nullptr, nullptr, "frame", kTransient,
+            "PAGEINIT at the start of the pass, before the defaults"),
     RUN(prg, "frame", kTransient, "ncwrite is in the save file's scalars record"),
     RUN(tok, "frame", kTransient, "holds the NEW line for the first line of the pass"),
     RUN(cst, "frame", kHandles, "CALL files stay open over NEW"),

@@ -70,7 +70,8 @@ struct Snapshot {
 std::vector<Snapshot> TakePassRecords() {
   std::vector<Snapshot> out;
   for (const StateRecord& r : StateRecords())
-    if (r.life == Life::kPass && r.data) out.push_back({&r, std::shared_ptr<void>(r.copy(r.data), r.destroy)});
+    if (r.life == Life::kPass && r.data)
+      out.push_back({&r, std::shared_ptr<void>(r.copy(r.data), r.destroy)});
   return out;
 }
 
