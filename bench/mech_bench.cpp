@@ -10,6 +10,7 @@
 #include "frame/mainarray.h"
 #include "frame/program.h"
 #include "solver/cycle.h"
+#include "solver/solvecontrol.h"
 #include "state/gpb.h"
 #include "solver/testgrid.h"
 
@@ -39,7 +40,6 @@ int main(int argc, char** argv) {
   Real* A = marr.A;
   int32_t* IA = marr.IA;
   SETDFLT(A, IA);
-  MECHRESET();
   if (!testgrid::Make(A, IA, nx, ny) || !testgrid::MakeElastic(A, IA, 1e8, 2e8, 2000) ||
       !testgrid::InitModels(A, IA)) {
     std::fprintf(stderr, "cannot build the grid\n");
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   testgrid::FixRow(IA, 1, gf::FIXX | gf::FIXY);
   testgrid::FixColumn(IA, 1, gf::FIXX);
   testgrid::FixColumn(IA, nx + 1, gf::FIXX);
-  gravy = -10;
+  mset.gravy = -10;
   GPMASS(A, IA);
   if (ERRFLG()) {
     std::fprintf(stderr, "mass set-up failed: %d\n", errs.iercod);
@@ -60,11 +60,11 @@ int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   double tz = 0, tg = 0;
   for (int n = 0; n < steps; ++n) {
-    ++ncycle;
+    ++sc.ncycle;
     const auto t0 = Clock::now();
     ZONELOOP(A, IA);
     const auto t1 = Clock::now();
-    unbmax = ratmax = 0;
+    sc.unbmax = sc.ratmax = 0;
     GPLOOP(A, IA);
     const auto t2 = Clock::now();
     tz += std::chrono::duration<double>(t1 - t0).count();
@@ -74,16 +74,16 @@ int main(int argc, char** argv) {
   std::printf("%s: %d x %d zones, %d steps: %.3f s (zones %.3f s, grid points %.3f s)\n",
               kPrecisionWord, nx, ny, steps, tz + tg, tz, tg);
   std::printf("%s: %.2f million zone-steps per second (ratio %.3e)\n", kPrecisionWord,
-              zs / (tz + tg) / 1e6, double(ratmax));
+              zs / (tz + tg) / 1e6, double(sc.ratmax));
 
-  prg.imsgon = 0;
+  job.imsgon = 0;
   prg.isolve = 0;
   scmd.nsteps = steps;
   const auto c0 = Clock::now();
   CYCLOOP(A, IA);
   const double tc = std::chrono::duration<double>(Clock::now() - c0).count();
   std::printf("%s: cycle %d steps: %.3f s, %.2f million zone-steps per second (ratio %.3e)\n",
-              kPrecisionWord, steps, tc, zs / tc / 1e6, double(ratmax));
+              kPrecisionWord, steps, tc, zs / tc / 1e6, double(sc.ratmax));
   std::printf("%s: main array hash %016llx\n", kPrecisionWord,
               static_cast<unsigned long long>(ArrayHash(A, IA)));
   return 0;

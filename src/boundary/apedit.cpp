@@ -8,7 +8,7 @@
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "state/gpb.h"
 #include "structure/structure.h"
 

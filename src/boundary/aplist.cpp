@@ -10,7 +10,7 @@
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
 #include "grid/bpath.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "solver/mechstate.h"
 #include "state/gpb.h"
 

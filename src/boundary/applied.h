@@ -7,7 +7,7 @@
 
 #include "boundary/apstate.h"
 #include "frame/build.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 
 namespace ai {  // AppliedItem words, 38 entries
 inline constexpr int LINK = 0;    // next item of the list, 0 = last

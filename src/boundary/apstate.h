@@ -1,7 +1,7 @@
 // Working state of the applied-condition routines: the list being worked on, the item
 // template and parsed values of the current APPLY or INTERIOR keyword, the extent and
 // slopes of the value triple in use, and the integer scratch stack. Transient: none of it
-// is saved with the model; BoundaryDefaults resets it at every pass.
+// is saved with the model; the state registry resets it at every pass.
 #pragma once
 #include <cstdint>
 
@@ -29,10 +29,10 @@ struct ApplyState {
   int32_t iapffc = 0;         // step 0-8 of the free-field sequence
   double apmult[2] = {};      // multipliers of the item being evaluated
   int32_t istkpt = 0;         // top of the integer scratch stack (0 = empty)
+  bool operator==(const ApplyState&) const = default;
 };
 
 inline ApplyState aps;
-inline int32_t& iapcur = aps.iapcur;
 
 // Resets the working state of the boundary subsystem.
 inline void BoundaryDefaults() { aps = ApplyState{}; }

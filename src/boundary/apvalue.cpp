@@ -2,7 +2,7 @@
 // the item's extent, re-basing onto a new extent, and the time multipliers.
 #include "boundary/applied.h"
 #include "frame/alloc.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "grid/table.h"
 #include "platform/terminal.h"
 #include "state/gpb.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "boundary/boundary.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "models/modelif.h"
 #include "solver/mechstate.h"
 #include "state/gpb.h"
@@ -32,7 +32,7 @@ void ZMODULI(Real* A, int32_t* IA, int32_t zs, int32_t fluid) {
     }
     sat *= 0.25;
     kf *= 0.25;
-    rho += n * sat * rhow;
+    rho += n * sat * mset.rhow;
     if (n > 0) m += kf / n;
   }
   if (rho > 0) {

@@ -11,6 +11,7 @@ struct ZoneCornerData {
   double y[4] = {};
   double xmid = 0.0, ymid = 0.0;  // corner mean
   double d[4] = {};               // distances from the point last given to PTINZONE
+  bool operator==(const ZoneCornerData&) const = default;
 };
 inline ZoneCornerData zcd;
 

@@ -5,7 +5,7 @@
 #include "flow/flow.h"
 #include "frame/alloc.h"
 #include "frame/geometry.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "state/gpb.h"
 
 void ZCORNERS(Real* A, int32_t*, int32_t zone) {

@@ -1,6 +1,8 @@
 // Pore-pressure changes of a zone passed into its total stresses.
+#include <initializer_list>
+
 #include "flow/flow.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "state/gpb.h"
 
 void ZPPSTRS(Real* A, int32_t* IA, int32_t zs, double& dp) {

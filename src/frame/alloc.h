@@ -31,6 +31,7 @@ void GPIJ(int32_t offset, int32_t& i, int32_t& j);
 // corners c (i+1,j+1), d (i,j+1), b (i+1,j), a (i,j). Set by CORNOFF.
 struct ZoneCornerOffsets {
   int32_t cx = 0, cy = 0, dx = 0, dy = 0, bx = 0, by = 0, ax = 0, ay = 0;
+  bool operator==(const ZoneCornerOffsets&) const = default;
 };
 inline ZoneCornerOffsets zco;
 
@@ -43,6 +44,7 @@ struct OverflowStore {
   int32_t iovfop = 0;  // 1 once the overflow file exists
   int fd = -1;
   std::string path;    // absolute name, so that a change of directory does not lose it
+  bool operator==(const OverflowStore&) const = default;
 };
 inline OverflowStore ovf;
 

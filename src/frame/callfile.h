@@ -7,6 +7,7 @@
 struct CallStack {
   int32_t ncdep = 0;  // nesting depth: 0 keyboard, d the file of record d
   int32_t nclin = 0;  // lines read so far from the current file
+  bool operator==(const CallStack&) const = default;
 };
 
 inline CallStack cst;

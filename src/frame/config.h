@@ -41,6 +41,7 @@ struct ConfigRecord {
           oftp22 = 0, oftp36 = 0;
   // extra grid variables.
   int32_t ofextra = 0;
+  bool operator==(const ConfigRecord&) const = default;
 };
 
 // Resets the configuration to the standard one (the option-field offsets are left as

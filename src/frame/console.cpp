@@ -201,21 +201,21 @@ int ESCPOLL(int keep) {
   int32_t code = ReadPlotOrConsoleKey(0);
   if (code == 0) return 0;
   if (code == 27) {
-    kin.nkeybf = 0;
+    kta.nkeybf = 0;
     return 1;
   }
-  if (keep == 1 && kin.nkeybf < kKeyBufferSize) {
-    for (int i = kin.nkeybf; i >= 1; --i) kin.keybuf[i + 1] = kin.keybuf[i];
-    kin.keybuf[1] = code;
-    kin.nkeybf += 1;
+  if (keep == 1 && kta.nkeybf < kKeyBufferSize) {
+    for (int i = kta.nkeybf; i >= 1; --i) kta.keybuf[i + 1] = kta.keybuf[i];
+    kta.keybuf[1] = code;
+    kta.nkeybf += 1;
   }
   return 0;
 }
 
 void GETKEY(int32_t& code, int32_t& ch, int32_t& scan) {
-  if (kin.nkeybf > 0) {
-    code = kin.keybuf[kin.nkeybf];
-    kin.nkeybf -= 1;
+  if (kta.nkeybf > 0) {
+    code = kta.keybuf[kta.nkeybf];
+    kta.nkeybf -= 1;
   } else {
     code = ReadPlotOrConsoleKey(1);
   }
@@ -231,7 +231,12 @@ void ESCCHK() {
   }
 }
 
-int PAUSEKEY(int) { return WINKEY(); }
+// The plot window's key word; without a window (none is built yet) it never holds a key,
+// and the console's pending key (ESC for a Ctrl-C) is taken instead, without waiting.
+int PAUSEKEY(int) {
+  const int32_t key = WINKEY();
+  return key != 0 ? key : ReadPlotOrConsoleKey(0);
+}
 
 void BUSYMSG(Real*, int32_t*, int mode) {
   // A status notice only makes sense on a terminal.

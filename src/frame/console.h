@@ -5,9 +5,8 @@
 
 #include "frame/build.h"
 
+// Key-input words reset for every new model.
 struct KeyInputState {
-  int32_t keybuf[81] = {};   // type-ahead, newest in slot 1, oldest in slot nkeybf
-  int32_t nkeybf = 0;
   int32_t iplotg = 0;        // a plot is being drawn
   int32_t iescpl = 1;        // poll ESC while plotting
   int32_t nescct = 0;        // polls skipped while plotting
@@ -15,9 +14,18 @@ struct KeyInputState {
   std::string lstfln = std::string(80, ' ');  // recall line
   int32_t lstfnc = 0;
   bool inputEnded = false;   // standard input reached its end
+  bool operator==(const KeyInputState&) const = default;
 };
 
 inline KeyInputState kin;
+
+// Keys typed ahead during long work, served by GETKEY before the keyboard (kept over NEW).
+struct KeyTypeAhead {
+  int32_t keybuf[81] = {};   // newest in slot 1, oldest in slot nkeybf
+  int32_t nkeybf = 0;
+  bool operator==(const KeyTypeAhead&) const = default;
+};
+inline KeyTypeAhead kta;
 
 inline constexpr int kKeyBufferSize = 80;
 inline constexpr int kEditWidth = 72;  // longest line the editor takes
@@ -30,6 +38,6 @@ int ESCPOLL(int keep);
 void GETKEY(int32_t& code, int32_t& ch, int32_t& scan);
 // ESC: error 104; no ESC: ierflg = 0.
 void ESCCHK();
-// The key last posted by the plot window.
+// The key last posted by the plot window, else a pending console key; 0 when none.
 int PAUSEKEY(int mode);
 void BUSYMSG(Real* A, int32_t* IA, int mode);

@@ -1,31 +1,19 @@
 // Global defaults of a pass and the start-up report.
 #include "frame/defaults.h"
 
-#include <cstring>
-#include <numbers>
 #include <string_view>
 
-#include "boundary/apstate.h"
 #include "bridge/bridge.h"
 #include "frame/commands.h"
-#include "frame/console.h"
-#include "frame/constants.h"
-#include "solver/mechstate.h"
-#include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
 #include "frame/program.h"
+#include "frame/stateregistry.h"
 #include "frame/text.h"
-#include "frame/tokens.h"
 #include "graphics/graphics.h"
-#include "models/modelif.h"
 #include "platform/terminal.h"
-#include "plot/plot.h"
-#include "solver/solvecontrol.h"
 #include "state/gpb.h"
-#include "state/history.h"
-#include "talo/talo.h"
 
 namespace {
 
@@ -84,43 +72,11 @@ void STARTRPT(Real* A, int32_t* IA) {
   PAGECLR();
 }
 
+// The main array and every record of a pass go back to their defaults through the state
+// registry; the report comes first because it reads the configuration words of the model
+// being left (a RESTORE after CONFIG prints none).
 void SETDFLT(Real* A, int32_t* IA) {
-  // 1. The whole main array, both views.
-  std::memset(A + 1, 0, sizeof(Real) * static_cast<size_t>(marr.mainsz));
-  if (static_cast<void*>(IA) != static_cast<void*>(A))
-    std::memset(IA + 1, 0, sizeof(int32_t) * static_cast<size_t>(marr.mainsz));
-  // 2. Text mode.
   GRMODE(2);
-  // 3. The report, unless a CONFIG has succeeded for this model (RESTORE after CONFIG).
   if (cfg.icfdone != 1) STARTRPT(A, IA);
-  // 4. TALO.
-  TALONEW(A, IA);
-  // 5. Defaults (the constants are compile-time values). The generator seeds and the synchronize flag are not
-  // model defaults: they keep their values.
-  const RandomSeeds keptSeeds = seeds;
-  const int32_t keptSynch = sc.isynch;
-  gpb = GlobalParameterBlock{};
-  seeds = keptSeeds;
-  sc.isynch = keptSynch;
-  SolveDefaults();
-  MECHRESET();
-  HistoryDefaults();
-  BoundaryDefaults();
-  WATERRST();
-  GROUPRST();
-  GraphicsDefaults();
-  PlotDefaults();
-  prg.ireplot = 1;
-  kin.iescpl = 1;
-  kin.iplotg = 0;
-  kin.nescct = 0;
-  kin.lstfnc = 0;
-  kin.lstfln.assign(80, ' ');
-  prg.imsgon = 1;
-  prg.title.assign(80, ' ');
-  mmod = ModelModuli{};
-  errs = ErrorState{};
-  CLRERR();
-  // 6. The plug-in model table.
-  DLLTABIN(A, IA);
+  ResetPassState(A, IA);
 }

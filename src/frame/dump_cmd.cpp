@@ -5,6 +5,7 @@
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/keywords.h"
+#include "frame/loopcmds.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
 #include "frame/program.h"
@@ -127,4 +128,12 @@ void DUMPCMD(Real* A, int32_t* IA, int32_t first, int32_t last, int32_t mode) {
     }
   }
   if (cells > 0) Out(line);
+}
+
+// The _dump command: its arguments, then the listing.
+void DumpCmd(Real* A, int32_t* IA) {
+  int32_t first = 0, last = 0, mode = 0;
+  if (!DUMPARGS(A, IA, first, last, mode)) return;
+  DUMPCMD(A, IA, first, last, mode);
+  CLRERR();
 }

@@ -15,6 +15,7 @@ struct ErrorState {
   int32_t ierrj = 0;
   int64_t nbyreq = 0;   // bytes required / available (message 162)
   int64_t nbyavl = 0;
+  bool operator==(const ErrorState&) const = default;
 };
 
 inline ErrorState errs;

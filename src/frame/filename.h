@@ -23,6 +23,7 @@ void SPLITFN(std::string_view path, SplitPath& out);
 // looking for an existing file.
 struct HardCopyNaming {
   int32_t iovwrt = 0;
+  bool operator==(const HardCopyNaming&) const = default;
 };
 inline HardCopyNaming hcname;
 

@@ -6,7 +6,7 @@
 
 #include "boundary/boundary.h"
 #include "frame/alloc.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "models/modelif.h"
 #include "state/gpb.h"
 

@@ -11,6 +11,7 @@
 struct ZoneCornerCoords {
   double x[4] = {};
   double y[4] = {};
+  bool operator==(const ZoneCornerCoords&) const = default;
 };
 inline ZoneCornerCoords zcc;
 

@@ -13,6 +13,7 @@ struct OutputPage {
   int32_t ihdrus[5] = {};
   int32_t npglin = 0;
   int32_t ipgabt = 0;
+  bool operator==(const OutputPage&) const = default;
 };
 
 inline OutputPage pg;

@@ -1,5 +1,5 @@
-// Process-wide state of the frame: version words, start values set once per run,
-// and the input state shared by the command loop, CALL files and the reporter.
+// Process-wide state of the frame: version words, start values set once per run (kept
+// over NEW), and the input state shared by the command loop, CALL files and the reporter.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,13 +26,9 @@ struct ProgramState {
   std::string lstlin = std::string(80, ' ');  // last raw line before tokenizing
   int32_t islope = 0;   // slope mode
   int32_t isolve = 0;   // the stepping command is SOLVE
-  std::string pltsav;   // token text of the last PLOT line
-  int32_t itksav[401] = {};
-  int32_t pltntok = 0;
 
   // Process-wide settings (start values, changed by SET, kept over NEW).
   int32_t iecho = 1;
-  int32_t imsgon = 1;
   int32_t ilogon = 0;
   int32_t ilogop = 0;
   std::string logname = "mura.log";
@@ -45,17 +41,23 @@ struct ProgramState {
   int32_t ixform = 0;   // text-save flag
   std::string hisfile = "mura.his";
   int32_t ncwrite = 10;
-  int32_t ireplot = 1;
-
-  // Job title (80 characters).
-  std::string title = std::string(80, ' ');
 
   // Set by a STOP or QUIT in the in-process test entry instead of ending the process.
   bool stopRequested = false;
   bool embedded = false;  // running inside the test entry
+  bool operator==(const ProgramState&) const = default;
 };
 
 inline ProgramState prg;
+
+// Words of the frame that belong to the model: reset for every new model (the save file
+// keeps the title).
+struct JobState {
+  std::string title = std::string(80, ' ');  // job title (80 characters)
+  int32_t imsgon = 1;                         // progress messages (SET message)
+  bool operator==(const JobState&) const = default;
+};
+inline JobState job;
 
 // Entry of the program: never returns normally.
 int MAINPROG(int argc, char** argv);
@@ -65,9 +67,6 @@ int MAINPROG(int argc, char** argv);
 std::string INITCALL();
 // Ends the process after STOP or QUIT clean-up (or flags the stop in the test entry).
 void PROGRAMEND(int status);
-// Keeps the tokens of the PLOT line just run; puts them back into the token store.
-void SavePlotLine();
-void RESTPLOTLINE();
 // Closes the files and deletes the scratch files, as STOP does.
 void FRAMECLOSE();
 

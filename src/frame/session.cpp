@@ -17,6 +17,7 @@ MuraSession::MuraSession(int32_t entries, bool startupFile) {
   prg = ProgramState{};
   prg.embedded = true;
   kin = KeyInputState{};
+  kta = KeyTypeAhead{};
   tok = TokenStore{};
   TCMDINIT();
   gpb = GlobalParameterBlock{};  // as at program start: the generator seeds too

@@ -24,6 +24,7 @@ struct TokenStore {
   std::string numfld = std::string(20, ' ');
   std::string strarg = std::string(80, ' ');
   int32_t lenarg = 0;
+  bool operator==(const TokenStore&) const = default;
 };
 
 inline TokenStore tok;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+// Start-up settings of the devices (kept over NEW).
 struct GraphicsDeviceState {
-  int32_t ipldev = 1;                 // current plot device 1..6
   int32_t ihcdev = 5;                 // hard-copy device
   std::string plotfn = "mura.eps";    // plot file name (80 characters)
   std::string pcxnam = "mura.pcx";    // PCX file name
@@ -16,11 +16,20 @@ struct GraphicsDeviceState {
   int32_t hcpagex = 750, hcpagey = 564;
   int32_t movframex = 750, movframey = 564;
   int32_t lastkey = 0;                // last key stored by the plot window's procedure
+  bool operator==(const GraphicsDeviceState&) const = default;
 };
 
 inline GraphicsDeviceState gdev;
 
-// Settings reset for every new model: hard-copy placement and page, screen aspect ratio.
+// The device that plots go to, reset for every new model.
+struct CurrentDevice {
+  int32_t ipldev = 1;  // 1..6; 1 the plot window
+  bool operator==(const CurrentDevice&) const = default;
+};
+inline CurrentDevice cdev;
+
+// Settings reset for every new model: hard-copy placement and page, screen aspect ratio
+// (the save file keeps ia3pg).
 struct HardCopySettings {
   int32_t iprmf = 0;                       // PostScript device writes the printer metafile
   int32_t ipscol = 1;                      // colour (1) or grey (0) hard copy
@@ -30,21 +39,16 @@ struct HardCopySettings {
   double psrot = 90;                       // page angle in degrees
   int32_t ia3pg = 0, ia4pg = 0;            // A3 / A4 page
   double aspect = 1;                       // screen aspect ratio
+  bool operator==(const HardCopySettings&) const = default;
 };
 inline HardCopySettings hcs;
 
 // The current plot window.
 struct PlotWindowLimits {
   double xmin = 0, xmax = 1, ymin = 0, ymax = 1;
+  bool operator==(const PlotWindowLimits&) const = default;
 };
 inline PlotWindowLimits pwl;
-
-// Resets the model-level plot-device settings (the start-up settings are kept).
-inline void GraphicsDefaults() {
-  gdev.ipldev = 1;
-  hcs = HardCopySettings{};
-  pwl = PlotWindowLimits{};
-}
 
 // Sets the screen's graphics mode (2 = text mode, plot window closed).
 void GRMODE(int mode);

@@ -3,7 +3,7 @@
 
 #include "frame/alloc.h"
 #include "frame/errors.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "state/gpb.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "frame/keywords.h"
 #include "frame/pager.h"
 #include "frame/tokens.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "grid/range.h"
 #include "state/gpb.h"
 #include "structure/structure.h"

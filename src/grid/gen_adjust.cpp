@@ -13,7 +13,7 @@
 #include "frame/tokens.h"
 #include "grid/bpath.h"
 #include "grid/generate.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "grid/table.h"
 #include "state/gpb.h"
 #include "talo/zonearea.h"

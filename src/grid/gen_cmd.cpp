@@ -9,7 +9,7 @@
 #include "frame/keywords.h"
 #include "frame/tokens.h"
 #include "grid/generate.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "grid/range.h"
 #include "state/gpb.h"
 

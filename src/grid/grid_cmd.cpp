@@ -6,7 +6,7 @@
 #include "frame/mainarray.h"
 #include "frame/tokens.h"
 #include "grid/gridmake.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "state/gpb.h"
 
 namespace {

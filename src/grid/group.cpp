@@ -8,10 +8,8 @@
 #include "frame/errors.h"
 #include "frame/pager.h"
 #include "frame/tokens.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "state/gpb.h"
-
-void GROUPRST() { grp = GroupState{}; }
 
 std::string GRPNAME(const int32_t* IA, int32_t g) {
   const int32_t n = IA[g + grw::LEN];

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "frame/build.h"
+#include "records/group.h"
 
 namespace grw {  // GroupRecord words (integer view), n + 2 entries for a name of n characters
 inline constexpr int LINK = 0;  // next (older) group; 0 ends the list
@@ -13,13 +14,7 @@ inline constexpr int LEN = 1;   // name length n
 inline constexpr int NAME = 2;  // words 2 .. n+1: one character code per word
 }  // namespace grw
 
-// Saved with the model (part of the global parameter block).
-struct GroupState {
-  int32_t igrpnt = 0;  // head of the group list, newest first; 0 = no group
-};
 
-// The group state of a new model.
-void GROUPRST();
 // Group of the name in the first `len` characters of `field` (blanks trimmed; a name
 // with a blank is looked for between quotes). Mode 1 finds only; any other mode also
 // creates it. 0 when not found, refused or out of memory (error 9 raised).

@@ -6,7 +6,7 @@
 #include "frame/errors.h"
 #include "frame/keywords.h"
 #include "frame/tokens.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "grid/group.h"
 #include "grid/range.h"
 #include "state/gpb.h"

@@ -11,7 +11,7 @@
 #include "frame/pager.h"
 #include "frame/tokens.h"
 #include "grid/gridmake.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "grid/range.h"
 #include "grid/water.h"
 #include "models/modelif.h"

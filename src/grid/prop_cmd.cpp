@@ -14,7 +14,7 @@
 #include "frame/pager.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "grid/prop.h"
 #include "grid/random.h"
 #include "grid/range.h"

@@ -15,7 +15,7 @@ GaussCache gcache;
 }  // namespace
 
 double URAND() {
-  int32_t s1 = rseeds.iseed1, s2 = rseeds.iseed2, s3 = rseeds.iseed3;
+  int32_t s1 = seeds.iseed1, s2 = seeds.iseed2, s3 = seeds.iseed3;
   // All three seeds zero is a fixed point of the recurrence (every draw would be 0):
   // restart from the start values instead.
   if (s1 == 0 && s2 == 0 && s3 == 0) {
@@ -31,9 +31,9 @@ double URAND() {
   if (s2 < 0) s2 += 30307;
   s3 = 170 * (s3 % 178) - 63 * (s3 / 178);
   if (s3 < 0) s3 += 30323;
-  rseeds.iseed1 = s1;
-  rseeds.iseed2 = s2;
-  rseeds.iseed3 = s3;
+  seeds.iseed1 = s1;
+  seeds.iseed2 = s2;
+  seeds.iseed3 = s3;
   const double x = static_cast<double>(s1) / 30269.0 + static_cast<double>(s2) / 30307.0 +
                    static_cast<double>(s3) / 30323.0;
   return x - std::trunc(x);
@@ -62,6 +62,6 @@ double RANDDEV(double mean, double dev, int32_t kind) {
 }
 
 void RANDRESET() {
-  rseeds = RandomSeeds{};
+  seeds = RandomSeeds{};
   gcache = GaussCache{};
 }

@@ -5,9 +5,8 @@
 
 #include "state/gpb.h"
 
-// The seeds of the uniform generator are words of the global parameter block:
+// The seeds of the uniform generator are the words `seeds` of the global parameter block:
 // set once at start-up, not by the per-pass defaults; SET seed changes them.
-inline RandomSeeds& rseeds = gpb.seeds;
 
 // Next uniform number in [0, 1).
 double URAND();

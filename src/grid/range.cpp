@@ -17,7 +17,7 @@
 #include "frame/pager.h"
 #include "frame/tokens.h"
 #include "grid/bpath.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "grid/group.h"
 #include "grid/table.h"
 #include "state/gpb.h"

@@ -9,6 +9,7 @@
 struct RangeState {
   int32_t iregfl = 0;  // 1 when the last selection came from a region fill
   int32_t ifstk = 0;   // head of the flood-fill stack (3-entry nodes: link, i, j)
+  bool operator==(const RangeState&) const = default;
 };
 inline RangeState rng;
 

@@ -14,7 +14,7 @@
 #include "frame/keywords.h"
 #include "frame/pager.h"
 #include "frame/tokens.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "grid/table.h"
 #include "state/gpb.h"
 
@@ -53,8 +53,6 @@ bool Allowed(int word) {
 }
 
 }  // namespace
-
-void WATERRST() { wat = WaterSettings{}; }
 
 bool WATERDEF(Real* A, int32_t* IA) {
   if (wat.iwtab <= 0) return false;

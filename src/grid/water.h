@@ -1,24 +1,9 @@
-// Water-table and fluid words given by WATER (saved with the model), and the water
-// services used by TABLE, SET and MODEL.
+// Water services used by SET and TABLE (the WATER words are WaterSettings, records/water.h).
 #pragma once
 #include <cstdint>
 
 #include "frame/build.h"
 
-// Saved with the model (part of the global parameter block). The fluid density rhow
-// lives with the model settings.
-struct WaterSettings {
-  int32_t iwtab = 0;   // table number of the water table; 0 = none
-  Real wbulk0 = 0;     // reference fluid bulk modulus (WATER bulk)
-  Real rhonw = 0;      // density of the non-wetting fluid (WATER nwdensity)
-  Real wsecap = static_cast<Real>(0.00001);  // lowest effective saturation (WATER secap)
-  Real wbulk = 0;      // fluid bulk modulus (WATER bulk)
-  Real wtens = 0;      // fluid tension limit, stored negative (WATER tension)
-  Real biotc = 1;      // Biot coefficient of the pore-pressure coupling (WATER biot_c)
-};
-
-// The water settings of a new model.
-void WATERRST();
 // Hydrostatic pore pressures of every grid record from water table n (n = 0: every
 // non-null zone gets `value`).
 void WATERPP(Real* A, int32_t* IA, int32_t n, double value);

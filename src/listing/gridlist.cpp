@@ -9,7 +9,7 @@
 #include "frame/geometry.h"
 #include "frame/keywords.h"
 #include "frame/tokens.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "listing/listing.h"
 #include "listing/listsrc.h"
 #include "listing/zonequant.h"
@@ -168,7 +168,7 @@ void GRIDVLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, 
   if (row == 45 || row == 46) FLOWVEC(A, IA);
 
   const bool gp = GridPointRow(row) || (row == 11 && gppFlag && flow);
-  const bool creepVel = (row == 8 || row == 9) && cfg.icreep && lsrc::crdt() != 0.0;
+  const bool creepVel = (row == 8 || row == 9) && cfg.icreep && sc.crdt != 0.0;
   const bool gpPore = row == 11 && gp;
   const int32_t nx = grd.izones, ny = grd.jzones;
   const bool ffield = mp.ifflpt != 0;
@@ -230,9 +230,9 @@ void GRIDVLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, 
           case 8:
           case 9:
             if (creepVel)
-              val = static_cast<Real>(A[zs + (row == 8 ? gw::XVEL : gw::YVEL)] / lsrc::crdt());
+              val = static_cast<Real>(A[zs + (row == 8 ? gw::XVEL : gw::YVEL)] / sc.crdt);
             break;
-          case 57: val = static_cast<Real>(lsrc::sratlim()); break;
+          case 57: val = static_cast<Real>(sc.sratlim); break;
           case 40:
           case 47:
           case 48:

@@ -11,7 +11,7 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/text.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "listing/listing.h"
 
 namespace {

@@ -38,6 +38,7 @@ struct PrintProfileLine {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   int32_t n = 0;
   int32_t valid = 0;
+  bool operator==(const PrintProfileLine&) const = default;
 };
 inline PrintProfileLine ppl;
 void PROFPARS(Real* A, int32_t* IA, int& k);

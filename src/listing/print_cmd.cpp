@@ -14,13 +14,14 @@
 #include "frame/program.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "grid/range.h"
 #include "listing/listing.h"
 #include "listing/listsrc.h"
 #include "models/plugin.h"
 #include "platform/settings.h"
 #include "platform/terminal.h"
+#include "solver/timestep.h"
 #include "state/gpb.h"
 
 namespace {
@@ -50,31 +51,31 @@ std::string E(double v, int w, int d) { return ff::E(v, w, d, 1); }
 
 void PrintLimits() {
   PAGELINE(" Current limits for \"solve\" command are:");
-  PAGELINE("            force = " + E(lsrc::forclim(), 11, 3));
-  PAGELINE("            ratio = " + E(lsrc::sratlim(), 11, 3));
-  PAGELINE("            steps = " + ff::I(static_cast<long long>(std::trunc(lsrc::steplim())), 11));
-  PAGELINE("       clock-time = " + ff::F(lsrc::clocklim(), 11, 2) + " minutes");
-  PAGELINE("       geom. tol. = " + E(lsrc::geomlim(), 11, 3));
-  PAGELINE(" avg. unbal. flow = " + E(lsrc::aunblim(), 11, 3));
-  PAGELINE(" max. unbal. flow = " + E(lsrc::munblim(), 11, 3));
-  PAGELINE(" Last measured max. unbalanced force =" + E(lsrc::unbmax(), 11, 3));
-  PAGELINE(" Last measured force ratio =" + E(lsrc::ratmax(), 11, 3));
+  PAGELINE("            force = " + E(sc.forclim, 11, 3));
+  PAGELINE("            ratio = " + E(sc.sratlim, 11, 3));
+  PAGELINE("            steps = " + ff::I(static_cast<long long>(std::trunc(sc.steplim)), 11));
+  PAGELINE("       clock-time = " + ff::F(sc.clocklim, 11, 2) + " minutes");
+  PAGELINE("       geom. tol. = " + E(sc.geomlim, 11, 3));
+  PAGELINE(" avg. unbal. flow = " + E(sc.aunblim, 11, 3));
+  PAGELINE(" max. unbal. flow = " + E(sc.munblim, 11, 3));
+  PAGELINE(" Last measured max. unbalanced force =" + E(sc.unbmax, 11, 3));
+  PAGELINE(" Last measured force ratio =" + E(sc.ratmax, 11, 3));
 }
 
 void PrintCreep(Real* A, int32_t* IA) {
-  PAGELINE(" Current creep time  : " + E(lsrc::crtime(), 11, 4));
-  PAGELINE(" Timestep            : " + E(lsrc::crdt(), 11, 4));
-  if (lsrc::iautdt()) {
+  PAGELINE(" Current creep time  : " + E(sc.crtime, 11, 4));
+  PAGELINE(" Timestep            : " + E(sc.crdt, 11, 4));
+  if (sc.iautdt) {
     auto pair = [](const char* head, double a, double b) {
       PAGELINE(std::string(head) + E(a, 11, 4) + ff::X(4) + E(b, 11, 4));
     };
     PAGELINE(" AUTOMATIC timestepping set");
-    pair(" Force limits        : ", lsrc::fobl(), lsrc::fobu());
-    pair(" Timestep limits     : ", lsrc::mindt(), lsrc::maxdt());
-    pair(" Timestep multipliers: ", lsrc::umul(), lsrc::lmul());
-    PAGELINE(" Latency period      : " + ff::I(lsrc::nlatcy(), 5));
+    pair(" Force limits        : ", sc.fobl, sc.fobu);
+    pair(" Timestep limits     : ", sc.mindt, sc.maxdt);
+    pair(" Timestep multipliers: ", sc.umul, sc.lmul);
+    PAGELINE(" Latency period      : " + ff::I(sc.nlatcy, 5));
   }
-  const int32_t head = lsrc::idtpnt();
+  const int32_t head = mp.idtpnt;
   if (head == 0) {
     PAGELINE(" Creep timestep not set");
     return;
@@ -82,20 +83,20 @@ void PrintCreep(Real* A, int32_t* IA) {
   PAGELINE("  Step number  Creep timestep     Time");
   PAGELINE("  -----------  --------------     ----");
   // From the oldest node (the one after the newest) up to the newest.
-  int32_t node = IA[head + lsrc::kDtNewer];
+  int32_t node = IA[head + dtw::NEWER];
   double time = 0.0, prevDt = 0.0;
   int32_t prevStep = 0;
   bool first = true;
   for (int32_t guard = 0; node != 0 && guard < marr.mainsz; ++guard) {
-    const int32_t step = IA[node + lsrc::kDtCycle];
-    const double dt = A[node + lsrc::kDtStep];
+    const int32_t step = IA[node + dtw::CYCLE];
+    const double dt = A[node + dtw::STEP];
     if (!first) time += double(step - prevStep) * prevDt;
     first = false;
     PAGELINE(" " + ff::X(4) + ff::I(step, 6) + ff::X(6) + E(dt, 11, 4) + ff::X(2) + E(time, 11, 4));
     if (node == head) break;
     prevStep = step;
     prevDt = dt;
-    node = IA[node + lsrc::kDtNewer];
+    node = IA[node + dtw::NEWER];
   }
 }
 
@@ -121,7 +122,7 @@ void PrintVersion(int& k) {
 }
 
 void PrintFos() {
-  const double f = lsrc::fosval();
+  const double f = lss.fosval;
   if (f != 0.0)
     PAGELINE(" Factor of Safety: " + ff::X(1) + ff::F(f, 5, 2));
   else

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "frame/alloc.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "state/gpb.h"
 
 void RANGEBOX(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t j2, double& xext,

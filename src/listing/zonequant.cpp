@@ -10,9 +10,10 @@
 #include "frame/alloc.h"
 #include "frame/geometry.h"
 #include "frame/tokens.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "listing/listsrc.h"
 #include "models/modelif.h"
+#include "plot/plot.h"
 #include "state/gpb.h"
 
 namespace {
@@ -121,7 +122,7 @@ double ZSTRAIN(Real* A, int32_t* IA, int32_t zs, int kind) {
   }
   if (IA[zs + gw::MODEL] == gm::NULLMODEL) return 0.0;
   const bool rate = (kind % 2) == 1;
-  const double factor = (rate && lsrc::idynon()) ? lsrc::dyndt() : 1.0;
+  const double factor = (rate && cfg.idynon) ? sc.dyndt : 1.0;
   const int wu = rate ? gw::XVEL : gw::XDISP;
   // Corners a, b, c, d.
   const int32_t rec[4] = {zs, zs + grd.ioffi, zs + grd.ioffij, zs + grd.ioffj};
@@ -224,9 +225,9 @@ void ZSRATIO(Real* A, int32_t*, int32_t zs, double sxx, double syy, double sxy, 
     v = smax;
   } else if (q == zqMohr || q == zqSandia) {
     auto floor5 = [](double a) { return std::fabs(a) < 1e-5 ? 1e-5 : a; };
-    const double phi = floor5(lsrc::pltfri()) * kDegToRad;
-    const double coh = floor5(lsrc::pltcoh());
-    const double ten = floor5(lsrc::pltten());
+    const double phi = floor5(plset.pltfri) * kDegToRad;
+    const double coh = floor5(plset.pltcoh);
+    const double ten = floor5(plset.pltten);
     const double sphi = std::sin(phi);
     const double nphi = (1.0 + sphi) / (1.0 - sphi);
     const double tphi = std::tan(phi);
@@ -243,11 +244,11 @@ void ZSRATIO(Real* A, int32_t*, int32_t zs, double sxx, double syy, double sxy, 
     } else {
       v = (smax - smin <= 1e-5)
               ? 10.0
-              : ((1.0 - sphi) * lsrc::ucs() - (smin + smax) * sphi) / (smax - smin);
+              : ((1.0 - sphi) * plset.ucs - (smin + smax) * sphi) / (smax - smin);
     }
   } else if (q == zqHoek) {
-    const double m = lsrc::hbm(), s = lsrc::hbs(), ucs = lsrc::ucs();
-    double ten = std::max(std::fabs(lsrc::pltten()), 1e-5);
+    const double m = plset.hbm, s = plset.hbs, ucs = plset.ucs;
+    double ten = std::max(std::fabs(plset.pltten), 1e-5);
     if (std::fabs(m) > 1e-5) ten = std::min(ten, ucs * (std::sqrt(m * m + 4.0 * s) - m) / 2.0);
     if (smax >= ten) {
       v = 0.0;
@@ -263,15 +264,15 @@ void ZSRATIO(Real* A, int32_t*, int32_t zs, double sxx, double syy, double sxy, 
 }
 
 double ZHEAD(Real* A, int32_t* IA, int32_t zs) {
-  const double rw = lsrc::rhow(), gy = lsrc::gravy();
+  const double rw = mset.rhow, gy = mset.gravy;
   if (rw == 0.0 || gy == 0.0) return 0.0;
   double xc = 0, yc = 0;
   ZONEMID(A, IA, zs, xc, yc);
-  double h0 = lsrc::datum();
-  for (int32_t b = lsrc::idatpt(); b != 0; b = IA[b + lsrc::kDbNext]) {
-    if (A[b + lsrc::kDbXmin] <= xc && xc <= A[b + lsrc::kDbXmax] && A[b + lsrc::kDbYmin] <= yc &&
-        yc <= A[b + lsrc::kDbYmax]) {
-      h0 = A[b + lsrc::kDbDatum];
+  double h0 = 0.0;  // outside every datum box
+  for (int32_t b = fset.idatpt; b != 0; b = IA[b + dbw::NEXT]) {
+    if (A[b + dbw::XMIN] <= xc && xc <= A[b + dbw::XMAX] && A[b + dbw::YMIN] <= yc &&
+        yc <= A[b + dbw::YMAX]) {
+      h0 = A[b + dbw::DATUM];
       break;
     }
   }
@@ -294,7 +295,7 @@ void ZCONVAL(Real* A, int32_t* IA) {
         switch (q) {
           case zqXvelocity:
           case zqYvelocity: {
-            const double dt = lsrc::crdt();
+            const double dt = sc.crdt;
             const double vel = A[zs + (q == zqXvelocity ? gw::XVEL : gw::YVEL)];
             w30 = static_cast<Real>(dt != 0.0 ? vel / dt : vel);
             break;

@@ -9,6 +9,7 @@
 //
 // A zone is named by its record start zs = GPINDEX(i,j) + 1 (the entry of word 0).
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "frame/build.h"
@@ -31,11 +32,12 @@ struct ZoneQuantSelect {
   int32_t icntreq = 0;  // 1 = the drawer must call ZCONVAL first
   int32_t ivalchk = 0;  // 1 = zones whose word 31 is negative are skipped
   int32_t i3dstr = 0;   // 1 = shear strain measures in their three-dimensional form
+  bool operator==(const ZoneQuantSelect&) const = default;
 };
 inline ZoneQuantSelect zqs;
 
 // Strain tensor (xx, yy, zz, xy, 0, 0) of the zone last asked with ZSTRAIN kind 5 or 6.
-inline double zstrten[6] = {};
+inline std::array<double, 6> zstrten{};
 
 // Area-weighted means of the zone's stresses over its active triangles; sets ioffab and
 // ioffcd from the zone's flag word first.

@@ -50,6 +50,7 @@ struct ZoneModelStateOf {
   V zzarea = 0;                                   // area of the whole zone
   V zw28 = 0;                                     // cleared by the cycle at its start
   V zhfac = 1;                                    // shear-modulus factor of hysteretic damping
+  bool operator==(const ZoneModelStateOf&) const = default;
 };
 
 // The call state handed to a model routine: held in double in both programs (mura and
@@ -70,6 +71,7 @@ struct ModelModuli {
   double cmod = 0;     // constrained modulus (K + 4G/3 for isotropic models)
   double gmod = 0;     // shear modulus
   int32_t ihysok = 0;  // 1 = the model accepts hysteretic damping
+  bool operator==(const ModelModuli&) const = default;
 };
 inline ModelModuli mmod;
 
@@ -77,6 +79,7 @@ inline ModelModuli mmod;
 struct ZonePairFlags {
   int32_t ioffab = 0;
   int32_t ioffcd = 0;
+  bool operator==(const ZonePairFlags&) const = default;
 };
 inline ZonePairFlags zpf;
 

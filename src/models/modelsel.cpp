@@ -1,5 +1,5 @@
 // Dispatch from a zone's model number to its routine and block.
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "models/modelif.h"
 #include "models/modeltraits.h"
 

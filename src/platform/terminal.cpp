@@ -325,6 +325,12 @@ int32_t ConReadKey(bool wait) {
   }
 }
 
+void ConDiscardKeys() {
+  if (g_keys || g_queue || !g_raw) return;
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  g_pushback = -1;
+}
+
 int32_t ConDecodeKey(std::string_view bytes) {
   if (bytes.empty()) return 0;
   size_t pos = 1;

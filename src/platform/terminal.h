@@ -44,6 +44,8 @@ int ConReadLine(std::string& line);
 // wait is false. Without keys to read (a pipe), no wait blocks: 13 is returned instead.
 // A SIGINT received since the last call gives 27 (ESC).
 int32_t ConReadKey(bool wait);
+// Drops the keys typed on a terminal but not read yet (nothing on a pipe or a test queue).
+void ConDiscardKeys();
 // True once the terminal has reached its end (hang-up); key waits then return 13.
 bool ConInputEnded();
 

@@ -5,20 +5,21 @@
 
 #include "frame/build.h"
 
+// Movie and plot-command state of the run (kept over NEW).
 struct PlotCommandState {
   std::string movnam = "mura.dcx ";   // movie file name (80 characters)
   int32_t movieOn = 0;                // movie on/off
   int32_t movieBySteps = 0;           // frame capture by steps
   int32_t movieStepInterval = 1000;
-  int32_t iplrep = 0;                 // replaying the last PLOT while stepping
-  int32_t iplend = 0;
   int32_t iplmreq = 0;                // a plot item disturbed the grid-point masses
   int32_t isvdat = 0;                 // legends show the date of a restored save file
+  bool operator==(const PlotCommandState&) const = default;
 };
 
 inline PlotCommandState plst;
 
-// Plot settings reset for every new model.
+// Plot settings reset for every new model (the save file keeps ncontr, iscan, the
+// strength-plot values and hbm, hbs).
 struct PlotSettings {
   int32_t iwauto = 1;                 // window chosen automatically
   int32_t ilegon = 1, ilgoff = 0;     // legends and titles on
@@ -36,15 +37,30 @@ struct PlotSettings {
   std::string ovrfil = "mura.ovr";    // user overlay file
   std::string dxffil = "mura.dxf";    // DXF overlay file
   std::string savnam = std::string(80, ' ');  // save file named in plot titles
+  int32_t ireplot = 1;                // SET replot
+  int32_t iplrep = 0;                 // replaying the last PLOT while stepping
+  int32_t iplend = 0;
+  bool operator==(const PlotSettings&) const = default;
 };
 inline PlotSettings plset;
 
-// Resets the model-level plot settings (movie and file names of the run are kept).
-inline void PlotDefaults() {
-  plset = PlotSettings{};
-  plst.iplrep = 0;
-  plst.iplend = 0;
-}
+// The last PLOT line of the pass (token text and token starts), replayed by COPY and by
+// plotting while stepping; empty until the pass's first PLOT.
+struct SavedPlotLine {
+  std::string pltsav;
+  int32_t itksav[401] = {};
+  int32_t pltntok = 0;
+  bool operator==(const SavedPlotLine&) const = default;
+};
+inline SavedPlotLine spl;
+
+// Keeps the tokens of the PLOT line just run; puts them back into the token store.
+void SavePlotLine();
+void RESTPLOTLINE();
+// The PLOT and COPY commands of the command loop: PLOT on the screen device, COPY
+// repeating the last PLOT on the hard-copy device (a file name after it is the new plot file).
+void PlotCmd(Real* A, int32_t* IA);
+void CopyCmd(Real* A, int32_t* IA);
 
 void PLOTCMD(Real* A, int32_t* IA);
 void WINDOWCM(Real* A, int32_t* IA);

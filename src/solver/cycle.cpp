@@ -13,13 +13,14 @@
 #include "frame/program.h"
 #include "frame/tokens.h"
 #include "graphics/graphics.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "interface/interface.h"
 #include "models/modelif.h"
 #include "plot/plot.h"
 #include "solver/cycle.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
+#include "solver/solvecontrol.h"
 #include "state/gpb.h"
 #include "state/history.h"
 #include "structure/structure.h"
@@ -44,7 +45,7 @@ struct RunState {
 void FlowSubSteps(Real* A, int32_t* IA) {
   if (cfg.igwflo != 0 && cfg.iflowon != 0) {
     for (int32_t n = 0; n < sc.ngw; ++n) {
-      if (ifunsat != 0) {
+      if (fset.ifunst != 0) {
         for (sc.ifunix = 1; sc.ifunix <= fset.nfunst; ++sc.ifunix) {
           if (sc.ifunix <= 2) GWMSCALE(A, IA);
           TCALLRUN(A, IA, 1);
@@ -101,7 +102,7 @@ void MechSubStep(Real* A, int32_t* IA, const RunState& run) {
     TCALLRUN(A, IA, 8);
     GWMECH(A, IA);
     if (igwperc != 0) GWTSTEP(A, IA, 0);
-    if (ifastfl != 0 && cfg.iflowon != 0 && fset.lambda > 0) GWWEIGHT(A, IA);
+    if (sc.ifastfl != 0 && cfg.iflowon != 0 && fset.lambda > 0) GWWEIGHT(A, IA);
     TCALLRUN(A, IA, 9);
   } else if (cfg.itpflo != 0) {
     TCALLRUN(A, IA, 8);
@@ -109,8 +110,8 @@ void MechSubStep(Real* A, int32_t* IA, const RunState& run) {
     TCALLRUN(A, IA, 9);
   }
 
-  unbmax = 0;
-  ratmax = 0;
+  sc.unbmax = 0;
+  sc.ratmax = 0;
   imasreq = 0;
   TCALLRUN(A, IA, 10);
   INTMECH(A, IA);
@@ -143,14 +144,14 @@ void MechSubSteps(Real* A, int32_t* IA, const RunState& run) {
   for (int32_t n = 0; n < sc.nmech; ++n) {
     MechSubStep(A, IA, run);
     if (sc.iautor == 0) continue;
-    const bool converged = ifastfl != 0
+    const bool converged = sc.ifastfl != 0
                                ? (vunbmax < sc.munblim && vunbavg < sc.aunblim)
-                               : (unbmax < sc.forclim || ratmax < sc.sratlim);
+                               : (sc.unbmax < sc.forclim || sc.ratmax < sc.sratlim);
     if (!converged) {
       sc.ngw = 1;
       continue;
     }
-    sc.ngw = sc.nmechdn > 2 ? 1 : std::min(2 * sc.ngw, ifastfl != 0 ? 16 : 256);
+    sc.ngw = sc.nmechdn > 2 ? 1 : std::min(2 * sc.ngw, sc.ifastfl != 0 ? 16 : 256);
     break;
   }
 }
@@ -158,19 +159,19 @@ void MechSubSteps(Real* A, int32_t* IA, const RunState& run) {
 // Replays the last PLOT command while stepping (movie frames by steps).
 void Replot(Real* A, int32_t* IA) {
   RESTPLOTLINE();
-  plst.iplend = 1;
-  plst.iplrep = 1;
-  const int32_t device = gdev.ipldev;
-  gdev.ipldev = 1;
+  plset.iplend = 1;
+  plset.iplrep = 1;
+  const int32_t device = cdev.ipldev;
+  cdev.ipldev = 1;
   PLOTCMD(A, IA);
   if (plst.iplmreq != 0) {
     GPMASS(A, IA);
     plst.iplmreq = 0;
   }
-  plst.iplrep = 0;
-  gdev.ipldev = device;
+  plset.iplrep = 0;
+  cdev.ipldev = device;
   if (device == 6) PLOTCMD(A, IA);
-  plst.iplend = 0;
+  plset.iplend = 0;
   // Plot items use the force sums as scratch.
   for (int32_t j = 1; j <= grd.jgpts; ++j) {
     for (int32_t i = 1; i <= grd.igpts; ++i) {
@@ -198,12 +199,12 @@ bool Escaped(const RunState& run) {
 
 // One step; false when the run stops after it.
 bool Step(Real* A, int32_t* IA, RunState& run) {
-  ncycle += 1;
+  sc.ncycle += 1;
   if (cfg.idynon != 0) sc.dytime = static_cast<Real>(sc.dytime + sc.dyndt);
   TCALLRUN(A, IA, 0);
   FlowSubSteps(A, IA);
   sc.nmechdn = 0;
-  if (imechon != 0) MechSubSteps(A, IA, run);
+  if (sc.imechon != 0) MechSubSteps(A, IA, run);
   if (cfg.itherm != 0 && cfg.ithermon != 0) {
     for (int32_t n = 0; n < sc.ntherm; ++n) {
       TCALLRUN(A, IA, 16);
@@ -212,14 +213,14 @@ bool Step(Real* A, int32_t* IA, RunState& run) {
     }
   }
   TCALLRUN(A, IA, 19);
-  if (run.recompute && ncycle % run.interval == 0 && CYCRECAL(A, IA) != 0) return false;
-  if (ncycle % std::max(prg.ncwrite, 1) == 0) {
+  if (run.recompute && sc.ncycle % run.interval == 0 && CYCRECAL(A, IA) != 0) return false;
+  if (sc.ncycle % std::max(prg.ncwrite, 1) == 0) {
     if (FOSPROG(A, IA) != 0) return false;
-    if (prg.imsgon != 0) PROGLINE(A, IA, run.creep);
+    if (job.imsgon != 0) PROGLINE(A, IA, run.creep);
   }
   if (sc.iautdt != 0 && run.creep) AUTODT(A, IA, run.flowKept);
-  if (hst.ihison != 0 && ncycle % std::max(hst.hnstep, 1) == 0) HISSAMP(A, IA, run.samples);
-  if (plst.movieBySteps != 0 && ncycle % std::max(plst.movieStepInterval, 1) == 0 &&
+  if (hst.ihison != 0 && sc.ncycle % std::max(hst.hnstep, 1) == 0) HISSAMP(A, IA, run.samples);
+  if (plst.movieBySteps != 0 && sc.ncycle % std::max(plst.movieStepInterval, 1) == 0 &&
       plst.movieOn != 0)
     Replot(A, IA);
   if (Escaped(run)) return false;
@@ -272,7 +273,7 @@ int CYCRECAL(Real* A, int32_t* IA) {
 void CYCLOOP(Real* A, int32_t* IA) {
   RunState run;
   plst.iplmreq = 0;
-  run.recompute = imechon != 0 && (ilarge != 0 || cfg.iflowon != 0);
+  run.recompute = sc.imechon != 0 && (sc.ilarge != 0 || cfg.iflowon != 0);
   // An interval below 1 (SET update 0) recomputes every step.
   run.interval = std::max(scmd.nupdat != 0 ? scmd.nupdat : sc.nupdef, 1);
   if (sc.iautdt != 0) {
@@ -288,7 +289,7 @@ void CYCLOOP(Real* A, int32_t* IA) {
   zms.zw28 = 0.0;
   SendCyclingState(1);
   pg.outlin.assign(132, ' ');
-  if (prg.imsgon != 0) PROGHEAD(A, IA, run.creep);
+  if (job.imsgon != 0) PROGHEAD(A, IA, run.creep);
 
   bool stopped = false;
   for (run.counter = 1; run.counter <= scmd.nsteps; ++run.counter) {
@@ -303,7 +304,7 @@ void CYCLOOP(Real* A, int32_t* IA) {
     HISWREC(A, IA, double(run.samples), hst.ihsblk);
     hst.ihsblk = hst.ihsnxt;
   }
-  if (prg.imsgon != 0) PROGEND(A, IA, run.creep);
+  if (job.imsgon != 0) PROGEND(A, IA, run.creep);
   sc.ngw = run.ngwKept;
   SendCyclingDone();
 }

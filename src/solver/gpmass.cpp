@@ -7,7 +7,7 @@
 #include "flow/flow.h"
 #include "frame/alloc.h"
 #include "frame/errors.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "models/modelif.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
@@ -147,7 +147,7 @@ void GPMASS(Real* A, int32_t* IA) {
         ZMODCALL(A, IA, zs, st);
         mm = mmod.cmod;
         if (cfg.igwflo != 0) {
-          if (ifastfl != 0 || ifunsat != 0) A[zs + F(cfg.ofgwzm)] = static_cast<Real>(mm);
+          if (sc.ifastfl != 0 || fset.ifunst != 0) A[zs + F(cfg.ofgwzm)] = static_cast<Real>(mm);
           double kf = 0;
           for (int k = 0; k < 4; ++k) {
             sbar += A[rec[k] + F(cfg.ofsat)];
@@ -158,7 +158,7 @@ void GPMASS(Real* A, int32_t* IA) {
           if (IA[zs + F(cfg.ofgwmod)] != 1) {
             por = GWPOROS(A, IA, zs);
             alpha = BIOTCOEF(A, IA, zs);
-            if (ifastfl == 0) mm += alpha * alpha * kf / por;
+            if (sc.ifastfl == 0) mm += alpha * alpha * kf / por;
           }
         } else if (cfg.itpflo != 0) {
           double k1 = 0, k2 = 0;
@@ -180,8 +180,8 @@ void GPMASS(Real* A, int32_t* IA) {
 
       double rhot = A[zs + gw::DENS];
       if (!null) {
-        rhot += sbar * por * rhow;
-        if (cfg.itpflo != 0) rhot += por * rhonw * (1.0 - sbar);
+        rhot += sbar * por * mset.rhow;
+        if (cfg.itpflo != 0) rhot += por * wat.rhonw * (1.0 - sbar);
       }
 
       double area[4] = {0, 0, 0, 0};
@@ -274,8 +274,8 @@ void GPMASS(Real* A, int32_t* IA) {
         }
       }
       for (int k = 0; k < 4; ++k) {
-        A[rec[k] + gw::XLOAD] += static_cast<Real>(mk[k] * gravx);
-        A[rec[k] + gw::YLOAD] += static_cast<Real>(mk[k] * gravy);
+        A[rec[k] + gw::XLOAD] += static_cast<Real>(mk[k] * mset.gravx);
+        A[rec[k] + gw::YLOAD] += static_cast<Real>(mk[k] * mset.gravy);
       }
     }
   }
@@ -283,7 +283,7 @@ void GPMASS(Real* A, int32_t* IA) {
   APPEVAL(A, IA, 1, 2);
 
   // The sums become reciprocal masses, scaled by an extra grid variable if asked.
-  const bool scale = cfg.iextra != 0 && nexgpm >= 1 && nexgpm <= cfg.nextra;
+  const bool scale = cfg.iextra != 0 && mset.nexgpm >= 1 && mset.nexgpm <= cfg.nextra;
   for (int32_t j = 1; j <= ny + 1; ++j) {
     for (int32_t i = 1; i <= nx + 1; ++i) {
       const int32_t s = GPINDEX(i, j) + 1;
@@ -291,7 +291,7 @@ void GPMASS(Real* A, int32_t* IA) {
       if (m == 0.0) continue;
       double f = 1.0;
       if (scale) {
-        const double v = A[s + F(cfg.ofextra) + nexgpm - 1];
+        const double v = A[s + F(cfg.ofextra) + mset.nexgpm - 1];
         if (v > 0.0) f = v;
       }
       A[s + gw::RMASS] = static_cast<Real>(1.0 / (m * f));

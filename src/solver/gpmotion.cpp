@@ -5,7 +5,7 @@
 
 #include "boundary/boundary.h"
 #include "frame/alloc.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
 #include "state/gpb.h"
@@ -55,8 +55,8 @@ inline MotionOut Motion(Real* A, int32_t* IA, int32_t s, const CurGridPoint& g, 
   int32_t dkind;
   double alpha, g1 = 1.0, g2 = 1.0;
   if constexpr (kDyn) {
-    dt = dyndt;
-    if (imultst != 0) dt *= IA[s + F(cfg.ofgmstep)];
+    dt = sc.dyndt;
+    if (sc.imultst != 0) dt *= IA[s + F(cfg.ofgmstep)];
     dkind = IA[s + F(cfg.ofdmpknd)];
     alpha = r[F(cfg.ofdmpcof)];
     g1 = r[F(cfg.ofrayv1)];
@@ -107,7 +107,7 @@ inline MotionOut Motion(Real* A, int32_t* IA, int32_t s, const CurGridPoint& g, 
   }
   r[gw::XDISP] = static_cast<Real>(r[gw::XDISP] + dx);
   r[gw::YDISP] = static_cast<Real>(r[gw::YDISP] + dy);
-  if (ilarge != 0) {
+  if (sc.ilarge != 0) {
     r[gw::XLS] = static_cast<Real>(r[gw::XLS] + dx);
     r[gw::YLS] = static_cast<Real>(r[gw::YLS] + dy);
   }
@@ -135,8 +135,8 @@ double FRATIO(double f, double m, double n, double& r) {
 void GPMOTION(Real* A, int32_t* IA, int32_t s) {
   const bool dyn = cfg.idynon != 0 && cfg.idynam != 0;
   const MotionOut o = dyn ? Motion<true>(A, IA, s, cgp, zsmmean) : Motion<false>(A, IA, s, cgp, zsmmean);
-  unbmax = static_cast<Real>(std::max(double(unbmax), o.unb));
-  ratmax = static_cast<Real>(std::max(double(ratmax), o.ratio));
+  sc.unbmax = static_cast<Real>(std::max(double(sc.unbmax), o.unb));
+  sc.ratmax = static_cast<Real>(std::max(double(sc.ratmax), o.ratio));
 }
 
 namespace {
@@ -145,8 +145,8 @@ template <bool kDyn>
 void Loop(Real* A, int32_t* IA) {
   const int32_t nx = grd.izones, ny = grd.jzones;
   // Multi-stepping skips points as the zone loop skips zones, also after SET dynamic off.
-  const bool multi = imultst != 0 && cfg.idynam != 0;
-  double umax = unbmax, rmax = ratmax;
+  const bool multi = sc.imultst != 0 && cfg.idynam != 0;
+  double umax = sc.unbmax, rmax = sc.ratmax;
   CurGridPoint& g = cgp;
   for (int32_t j = 1; j <= ny + 1; ++j) {
     int32_t s = GPINDEX(1, j) + 1;
@@ -155,7 +155,7 @@ void Loop(Real* A, int32_t* IA) {
       const int32_t flags = IA[s + gw::FLAGS];
       if (multi) {
         const int32_t k = IA[s + F(cfg.ofgmstep)];
-        if (k > 1 && (ncycle - 1) % k != 0) {
+        if (k > 1 && (sc.ncycle - 1) % k != 0) {
           A[s + gw::XFORCE] = 0;
           A[s + gw::YFORCE] = 0;
           continue;
@@ -184,8 +184,8 @@ void Loop(Real* A, int32_t* IA) {
       rmax = std::max(rmax, o.ratio);
     }
   }
-  unbmax = static_cast<Real>(umax);
-  ratmax = static_cast<Real>(rmax);
+  sc.unbmax = static_cast<Real>(umax);
+  sc.ratmax = static_cast<Real>(rmax);
 }
 
 }  // namespace

@@ -1,27 +1,13 @@
-// Words read and written by the mechanical step routines (masses, zone kernel, law of
-// motion). Saved settings are names for words of the global parameter block; the
-// accumulators of one sub-step are plain doubles.
+// Working words of the mechanical step routines (masses, zone kernel, law of motion):
+// the accumulators of one sub-step, never saved. The saved settings they read are words
+// of the global parameter block (sc, mset, fset, dmp, wat).
 #pragma once
 #include <cstdint>
 
 #include "frame/build.h"
 #include "state/gpb.h"
 
-// Step counter and calculation switches.
-inline int32_t& ncycle = gpb.sc.ncycle;
-inline int32_t& imechon = gpb.sc.imechon;
-inline int32_t& ilarge = gpb.sc.ilarge;
-inline int32_t& imultst = gpb.sc.imultst;
-inline int32_t& ifastfl = gpb.sc.ifastfl;
-inline int32_t& ifunsat = gpb.fset.ifunst;   // SET funsat
-inline int32_t& iavisc = gpb.dmp.iavisc;
-inline int32_t& ionephs = gpb.fset.ionephs;
-inline int32_t& nexgpm = gpb.mset.nexgpm;
-inline Real& dyndt = gpb.sc.dyndt;
-
-// Results of the last mechanical sub-step.
-inline Real& unbmax = gpb.sc.unbmax;
-inline Real& ratmax = gpb.sc.ratmax;
+// Results of the last mechanical sub-step that are not saved.
 inline Real gmratio = 0;       // smallest zone geometry ratio (mass pass)
 inline Real axtol = 0;         // axis tolerance of axisymmetric grids (mass pass)
 inline int32_t nzupd = 0;      // zones updated in the zone loop
@@ -29,19 +15,6 @@ inline double zsmsum = 0;      // sum of their stress measures
 inline double zsmmean = 0;     // zsmsum / nzupd: reference of the force ratio
 inline double fsnmax = 0;      // largest zone stress norm under fast flow
 inline double zmtemp = 0;      // mean corner temperature of the current zone (creep models)
-
-// Gravity and fluid settings.
-inline Real& gravx = gpb.mset.gravx;
-inline Real& gravy = gpb.mset.gravy;
-inline Real& rhow = gpb.mset.rhow;
-inline Real& rhonw = gpb.wat.rhonw;
-inline Real& wsecap = gpb.wat.wsecap;
-inline Real& fpcoef = gpb.fset.fpcoef;
-
-// Damping defaults given to new grid points (istdamp is kept in cfg).
-inline Real& stdampc = gpb.dmp.stdampc;
-inline int32_t& idydamp = gpb.dmp.idydamp;
-inline Real& dydampc = gpb.dmp.dydampc;
 
 // Record start of the zone or grid point being processed by the loops.
 inline int32_t icurrec = 0;
@@ -56,11 +29,6 @@ struct CurGridPoint {
   int32_t kindx = 0, kindy = 0;    // condition kinds of x and y (1 = applied velocity)
   double cosa = 1, sina = 0;       // local-axis cosine and sine
   double appx = 0, appy = 0;       // applied values
+  bool operator==(const CurGridPoint&) const = default;
 };
 inline CurGridPoint cgp;
-
-// Resets the working words of the step routines (the saved ones reset with the block).
-inline void MECHRESET() {
-  gmratio = 0; axtol = 0; nzupd = 0; zsmsum = 0; zsmmean = 0; fsnmax = 0; zmtemp = 0;
-  icurrec = 0; cgp = CurGridPoint{};
-}

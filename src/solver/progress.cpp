@@ -12,6 +12,7 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/text.h"
+#include "solver/solvecontrol.h"
 #include "solver/cycle.h"
 #include "solver/mechstate.h"
 #include "solver/timestep.h"
@@ -42,7 +43,7 @@ void PROGHEAD(Real* A, int32_t* IA, bool creep) {
   if (cfg.itherm != 0 && cfg.idynon == 0) Put(57, " Therm. Time ");
   if (FlowConfigured() && cfg.idynon == 0) Put(31, "   Flow Time  NMECH    NGW");
   if (!creep && cfg.idynon == 0) {
-    if (ifastfl != 0) {
+    if (sc.ifastfl != 0) {
       Put(1, "             Av. unb   Max unb");
       PAGEOUT(0, 0);
       PAGELINE("    Step      volume    volume");
@@ -71,14 +72,14 @@ void PROGLINE(Real* A, int32_t* IA, bool creep) {
       Put(43, ff::I(sc.nmechdn, 7));
       Put(50, ff::I(cfg.iflowon != 0 ? sc.ngw : 0, 7));
     }
-    Put(1, ff::I(ncycle, 8));
-    if (imechon != 0) {
-      if (ifastfl != 0) {
+    Put(1, ff::I(sc.ncycle, 8));
+    if (sc.imechon != 0) {
+      if (sc.ifastfl != 0) {
         Put(9, E(vunbavg, 12, 3));
         Put(21, E(vunbmax, 10, 3));
       } else {
-        Put(9, E(unbmax, 12, 3));
-        Put(21, E(ratmax, 10, 3));
+        Put(9, E(sc.unbmax, 12, 3));
+        Put(21, E(sc.ratmax, 10, 3));
       }
     } else {
       double ratio = 0;
@@ -86,13 +87,13 @@ void PROGLINE(Real* A, int32_t* IA, bool creep) {
         ratio = thermrat;
       else if (FlowConfigured() && cfg.iflowon != 0)
         ratio = flowrat;
-      Put(9, E(unbmax, 12, 3));
+      Put(9, E(sc.unbmax, 12, 3));
       Put(21, E(ratio, 10, 3));
     }
   } else {
     const double time = creep ? sc.crtime : sc.dytime;
     const double step = creep ? sc.crdt : sc.dyndt;
-    Put(1, ff::I(ncycle, 8) + E(unbmax, 12, 3) + E(ratmax, 10, 3) + E(time, 12, 3) +
+    Put(1, ff::I(sc.ncycle, 8) + E(sc.unbmax, 12, 3) + E(sc.ratmax, 10, 3) + E(time, 12, 3) +
                E(step, 12, 3));
   }
   PAGEOUT(4, 0);
@@ -101,7 +102,7 @@ void PROGLINE(Real* A, int32_t* IA, bool creep) {
 void PROGEND(Real*, int32_t*, bool creep) {
   std::string step = "    ";
   if (prg.ikbinp == 1 && prg.ibeep != 0) step += '\a';
-  PAGELINE(step + "Step" + ff::I(ncycle, 8) + "    " + DATETXT());
+  PAGELINE(step + "Step" + ff::I(sc.ncycle, 8) + "    " + DATETXT());
   if (creep) PAGELINE("    Mech.time =" + E(sc.crtime, 11, 3));
   if (cfg.iflowon != 0) PAGELINE("    Flow time =" + E(sc.gwtime, 11, 3));
   if (cfg.ithermon != 0) PAGELINE("    Thermal time =" + E(sc.thtime, 11, 3));
@@ -127,18 +128,18 @@ double CLOCKMIN(int h, int m, int s) {
 }
 
 int SOLVELIM(Real* A, int32_t* IA, int32_t counter, int32_t& alt) {
-  scmd.ratsum += ratmax;
+  scmd.ratsum += sc.ratmax;
   int h = 0, m = 0, s = 0, flag = 0;
   GETTIME(h, m, s, flag);
   if (CLOCKMIN(h, m, s) > sc.clocklim) {
     PAGELINE("    Clock time has reached set limit");
     return 1;
   }
-  const bool mech = imechon != 0;
+  const bool mech = sc.imechon != 0;
   if (sc.iautor == 0 && sc.idytlim == 0) {
-    if (ifastfl != 0) {
+    if (sc.ifastfl != 0) {
       if (vunbmax < sc.munblim && vunbavg < sc.aunblim &&
-          (unbmax < sc.forclim || ratmax < sc.sratlim)) {
+          (sc.unbmax < sc.forclim || sc.ratmax < sc.sratlim)) {
         if (alt == 0) {
           alt = 1;
         } else {
@@ -148,11 +149,11 @@ int SOLVELIM(Real* A, int32_t* IA, int32_t counter, int32_t& alt) {
         }
       }
     } else if (mech && counter > 1) {
-      if (unbmax < sc.forclim) {
+      if (sc.unbmax < sc.forclim) {
         PAGELINE("    Unbalanced force is now below set limit");
         return 1;
       }
-      if (ratmax < sc.sratlim) {
+      if (sc.ratmax < sc.sratlim) {
         PAGELINE("    Unbalanced force ratio is now below set limit");
         return 1;
       }
@@ -162,7 +163,7 @@ int SOLVELIM(Real* A, int32_t* IA, int32_t counter, int32_t& alt) {
       return 1;
     }
     if (!mech && cfg.igwflo != 0) {
-      if (ncycle % 100 == 0) GWTSTEP(A, IA, 0);
+      if (sc.ncycle % 100 == 0) GWTSTEP(A, IA, 0);
       if (cfg.iflowon != 0 && counter > 1 && flowrat < sc.sratlim) {
         PAGELINE("    Flow ratio is now below set limit");
         return 1;
@@ -203,8 +204,8 @@ void AUTODT(Real* A, int32_t* IA, double keptFlowStep) {
   double dt = old;
   sc.nsincdt += 1;
   if (sc.nsincdt < sc.nlatcy) return;
-  if (unbmax > sc.fobu) dt = std::max(double(sc.mindt), old * sc.umul);
-  if (unbmax < sc.fobl) dt = std::min(double(sc.maxdt), old * sc.lmul);
+  if (sc.unbmax > sc.fobu) dt = std::max(double(sc.mindt), old * sc.umul);
+  if (sc.unbmax < sc.fobl) dt = std::min(double(sc.maxdt), old * sc.lmul);
   if (old != 0.0 && cfg.itherm != 0 && cfg.ithermon != 0 && sc.isynch != 0) {
     double th = sc.thermdt;
     SYNCDT(th, dt);

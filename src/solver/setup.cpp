@@ -6,7 +6,7 @@
 #include "frame/fieldfmt.h"
 #include "frame/geometry.h"
 #include "frame/pager.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "grid/table.h"
 #include "interface/interface.h"
 #include "models/modelif.h"
@@ -85,7 +85,7 @@ void ZONEINIT(Real* A, int32_t* IA) {
         return;
       }
       const bool asksSzz = m >= 1 && ModelRow(m).Has(mt::NEEDS_SZZ);
-      if (ncycle == 0 && !warned && asksSzz && A[zs + gw::TRI_SZZ(0)] == 0 &&
+      if (sc.ncycle == 0 && !warned && asksSzz && A[zs + gw::TRI_SZZ(0)] == 0 &&
           (A[zs + gw::TRI_SXX(0)] != 0 || A[zs + gw::TRI_SYY(0)] != 0)) {
         PAGELINE(" *** Warning! Out-of-plane stress (szz) is zero ");
         PAGEBLNK();
@@ -111,11 +111,11 @@ void STEPSETUP(Real* A, int32_t* IA) {
     }
   }
   APPPRUNE(A, IA);
-  const int32_t kept = iapcur;
-  iapcur = mp.iappnt;
+  const int32_t kept = aps.iapcur;
+  aps.iapcur = mp.iappnt;
   const int left = APPHASFF(A, IA, 1);
   const int right = APPHASFF(A, IA, 2);
-  iapcur = kept;
+  aps.iapcur = kept;
   if (left != right) {
     RAISE(213);
     return;

@@ -12,6 +12,7 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/tokens.h"
+#include "solver/solvecontrol.h"
 #include "solver/cycle.h"
 #include "state/gpb.h"
 #include "state/set.h"
@@ -243,7 +244,7 @@ void STEPCMD(Real* A, int32_t* IA) {
   if (scmd.ifos != 0) {
     FOSSRCH(A, IA);
     std::remove("$$fos$$.tmp");
-    prg.imsgon = 1;
+    job.imsgon = 1;
   } else if (sc.ielast == 1) {
     SOLVELAS(A, IA);
   } else {

@@ -7,7 +7,7 @@
 #include "boundary/boundary.h"
 #include "flow/flow.h"
 #include "frame/alloc.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "models/elastic.h"
 #include "models/hyst.h"
 #include "models/modelif.h"
@@ -99,15 +99,15 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
   const bool dyn = !kPlain && cfg.idynon != 0 && cfg.idynam != 0;
   const bool gwf = !kPlain && cfg.igwflo != 0;
   const bool tpf = !kPlain && cfg.itpflo != 0;
-  const bool large = ilarge != 0;
+  const bool large = sc.ilarge != 0;
   const bool pp = cfg.effpp != 0;
   const bool offab = zpf.ioffab != 0, offcd = zpf.ioffcd != 0;
 
   // 1. Displacement increments of the corners.
   double dt = 1.0;
   if (dyn) {
-    dt = dyndt;
-    if (imultst != 0) dt *= IA[zs + F(cfg.ofzmstep)];
+    dt = sc.dyndt;
+    if (sc.imultst != 0) dt *= IA[zs + F(cfg.ofzmstep)];
   }
   double ux[4], uy[4], x[4], y[4];
   for (int k = 0; k < 4; ++k) {
@@ -133,7 +133,7 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
   double por = 0, alpha = 1, fm = 0, mz = 0, mp = 0, cf = 0, cs = 0;
   double dtemp[4] = {0, 0, 0, 0};
   bool freec[4] = {false, false, false, false};
-  const bool fast = gwf && ifastfl != 0;
+  const bool fast = gwf && sc.ifastfl != 0;
   const bool therm = gwf && cfg.itherm != 0;
   if (gwf) {
     por = GWPOROS(A, IA, zs);
@@ -141,7 +141,7 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
     alpha = BIOTCOEF(A, IA, zs);
     if (fast) {
       mz = A[zs + F(cfg.ofgwzm)];
-      mp = mz * fpcoef;
+      mp = mz * fset.fpcoef;
       double kf = 0, s = 0;
       for (int k = 0; k < 4; ++k) {
         const double sat = A[rec[k] + F(cfg.ofsat)];
@@ -176,19 +176,19 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
         const double k1 = A[r + F(cfg.offmod)], k2 = A[r + F(cfg.offmod2)];
         const double m = A[r + F(cfg.ofvgn)], p0 = A[r + F(cfg.ofvgp)];
         double dd = 0, ee = 0;
-        if (ionephs == 0) {
+        if (fset.ionephs == 0) {
           dd = s * k2 + (1.0 - s) * k1;
           ee = (s * k2 - (1.0 - s) * k1) / dd;
         }
         double g = 0;
         if (p0 != 0.0 && m != 1.0 && s < 0.9999) {
           double se = std::min(1.0, (s - sr) / (1.0 - sr));
-          se = std::max(se, double(wsecap));
+          se = std::max(se, double(wat.wsecap));
           const double t = 1.0 - std::pow(se, 1.0 / m);
           if (t >= 0.0)
             g = -((1.0 - se) / (std::pow(t, m) * std::pow(se, 1.0 / m))) * (1.0 / m - 1.0) * p0;
         }
-        if (ionephs != 0) {
+        if (fset.ionephs != 0) {
           const double f = s < 0.9999 ? 1.0 - s * g / (k1 * (1.0 - s)) : 100.0 * s + 1.0;
           const double h = f != 0.0 ? 1.0 / f : 0.0;
           hstiff += s * k1 * (1.0 - h);
@@ -242,7 +242,7 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
   }
 
   // 6. Artificial-viscosity sums.
-  const bool avisc = dyn && iavisc != 0;
+  const bool avisc = dyn && dmp.iavisc != 0;
   double av11 = 0, av22 = 0, av33 = 0;
 
   // 7. Strain increments. The in-plane volumetric part of a pair is that of the whole
@@ -586,10 +586,10 @@ void ZKERNPL(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
 void ZONELOOP(Real* A, int32_t* IA) {
   nzupd = 0;
   zsmsum = 0;
-  if (ifastfl != 0) fsnmax = 0;
+  if (sc.ifastfl != 0) fsnmax = 0;
   const int32_t nx = grd.izones, ny = grd.jzones;
   const bool plain = cfg.igwflo == 0 && cfg.itpflo == 0 && !(cfg.idynon != 0 && cfg.idynam != 0);
-  const bool multi = imultst != 0 && cfg.idynam != 0;
+  const bool multi = sc.imultst != 0 && cfg.idynam != 0;
   const bool thgw = cfg.itherm != 0 && cfg.igwflo != 0;
   const bool axi = cfg.iaxsym != 0;
   const bool pstress = cfg.ipstrs != 0;
@@ -600,7 +600,7 @@ void ZONELOOP(Real* A, int32_t* IA) {
       icurrec = zs;
       if (multi) {
         const int32_t k = IA[zs + F(cfg.ofzmstep)];
-        if (k > 1 && (ncycle - 1) % k != 0) continue;
+        if (k > 1 && (sc.ncycle - 1) % k != 0) continue;
       }
       if (thgw) THZONEM(A, IA, zs);
       const int32_t flags = IA[zs + gw::FLAGS];
@@ -611,7 +611,7 @@ void ZONELOOP(Real* A, int32_t* IA) {
       int32_t blk = 0;
       const ModelRoutine routine = ZMODSEL(A, IA, zs, blk);
       if (m >= 2) {
-        if (cfg.idynon != 0 && iavisc != 0) ZMODULI(A, IA, zs, 1);
+        if (cfg.idynon != 0 && dmp.iavisc != 0) ZMODULI(A, IA, zs, 1);
         if (cfg.itherm != 0 && ModelRow(m).Has(mt::TEMPERATURE)) {
           const int32_t rec[4] = {zs, zs + grd.ioffi, zs + grd.ioffij, zs + grd.ioffj};
           double t = 0;

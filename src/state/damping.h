@@ -28,6 +28,7 @@ struct DampingSettings {
   int32_t ldmpg1 = 1, ldmpg2 = 0, ldmpg3 = 0;
   int32_t ldmps1 = 1, ldmps2 = 0, ldmps3 = 0;
   Real dampg = 0.8, damps = 0.8;  // active local coefficients
+  bool operator==(const DampingSettings&) const = default;
 };
 
 // Recomputes the active damping from the kinds, the coefficients and the dynamic switch.

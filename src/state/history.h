@@ -13,11 +13,10 @@ struct HistoryState {
   int32_t ihison = 0;   // histories are being recorded
   int32_t ihsblk = 0;   // first record of the current sample block of the scratch file
   int32_t ihsnxt = 0;   // next free record of the scratch file
+  bool operator==(const HistoryState&) const = default;
 };
 
 inline HistoryState hst;
-
-inline void HistoryDefaults() { hst = HistoryState{}; }
 
 // Samples every history once; on the command's first sample (count 0) it opens a new
 // sample block. Adds 1 to the count.

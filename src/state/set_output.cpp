@@ -34,7 +34,7 @@ SetStep Reported(Real* A, int32_t* IA, int& k, int32_t& flag, const char* on, co
 
 void LogHeader(const std::string& first) {
   LogWriteLine(first);
-  LogWriteLine(" " + prg.title);
+  LogWriteLine(" " + job.title);
   LogWriteLine(" From File : " + txt::TrimRight(plset.savnam));
 }
 
@@ -83,11 +83,11 @@ SetStep SetOutputKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
   if (w == "log") return Log(A, IA, k);
   if (w == "message") {
     if (IsDravAttached()) return SetStep::kEndDirect;
-    return SetOnOff(A, IA, k, prg.imsgon);
+    return SetOnOff(A, IA, k, job.imsgon);
   }
   if (w == "ncwrite") return SetIntInto(A, IA, k, prg.ncwrite);
   if (w == "beep") return SetOnOff(A, IA, k, prg.ibeep);
-  if (w == "replot") return SetOnOff(A, IA, k, prg.ireplot);
+  if (w == "replot") return SetOnOff(A, IA, k, plset.ireplot);
   if (w == "xform") {
     if (SetOnOff(A, IA, k, prg.ixform) == SetStep::kFail) return SetStep::kFail;
     PAGELINE(prg.ixform ? " XFORM will be used for SAVE files" : " XFORM has been turned off ");

@@ -14,6 +14,7 @@ struct ModelSettings {
   int32_t nexgpm = 0;         // extra grid variable that scales grid-point masses; 0 = none
   Real kmin = 0;              // lower bound of structural-node stiffness sums
   int32_t ipmomf = 0;         // TALO symbol of the plastic-moment function; 0 = none
+  bool operator==(const ModelSettings&) const = default;
 };
 
 // Flow, thermal and dynamic options.
@@ -36,12 +37,14 @@ struct FlowSettings {
   int32_t i3ddmp = 0;   // 3-D damping of the free field and quiet boundaries
   Real dmpwid = 1;      // its width
   int32_t iffsid = 1;   // its free-field side: 1 left, 2 right
+  bool operator==(const FlowSettings&) const = default;
 };
 
 // Seeds of the uniform generator: set once at program start, advanced by the generator,
 // set by SET seed; NEW keeps them.
 struct RandomSeeds {
   int32_t iseed1 = 1, iseed2 = 10000, iseed3 = 3000;
+  bool operator==(const RandomSeeds&) const = default;
 };
 
 // A datum box of the main array (6 entries): word 0 the next (older) box, real words

@@ -178,7 +178,7 @@ void TSTRSUBS(Real* A, int32_t* IA, int first, int last, int mode) {
     tok.strarg = txt::Pad(text.substr(0, n), kLineCols);
     tok.lenarg = static_cast<int32_t>(n);
   } else {
-    prg.title = txt::Pad(text.substr(0, std::min<size_t>(text.size(), 79)), kLineCols);
+    job.title = txt::Pad(text.substr(0, std::min<size_t>(text.size(), 79)), kLineCols);
   }
   tok.badtok = 0;
 }

@@ -9,6 +9,7 @@ inline constexpr int kTalocallPoints = 21;  // points 0..20
 // Saved with the model: SAVE writes the TALOCALL heads beside the parameter block.
 struct TaloSaved {
   int32_t italcl[kTalocallPoints] = {};  // list heads of functions run at each point
+  bool operator==(const TaloSaved&) const = default;
 };
 
 // Transient: the state of one compilation or run.
@@ -18,6 +19,7 @@ struct TaloTransient {
   int32_t itaerr = 0;  // code of the last TALO error reported (nerr_talo)
   int32_t idefsy = 0;  // symbol of the function being compiled, 0 outside DEFINE
   int32_t ifrnda = 0;  // the last local property lookup granted access through FRIEND
+  bool operator==(const TaloTransient&) const = default;
 };
 
 // Holding handles: the TALO text or binary file (unit 13). Closed, never restored.
@@ -25,12 +27,14 @@ struct TaloFiles {
   int32_t itfopn = 0;  // a file is open
   int32_t itfmod = 0;  // its mode
   int32_t itfdir = 0;  // its direction
+  bool operator==(const TaloFiles&) const = default;
 };
 
 struct TaloState {
   TaloSaved saved;
   TaloTransient run;
   TaloFiles files;
+  bool operator==(const TaloState&) const = default;
 };
 
 inline TaloState tls;

@@ -1,7 +1,7 @@
 #include "talo/zonearea.h"
 
 #include "frame/alloc.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 
 double ZONEAREA(Real* A, int32_t*, int32_t i, int32_t j) {
   auto x = [&](int32_t ii, int32_t jj) {

@@ -224,10 +224,10 @@ TEST_F(CallFiles, TitleFromTheNextLineOfTheFile) {
   std::string out = s.Run("call a.dat");
   EXPECT_NE(out.find(" >title words here are ignored\n >My new title\n"), std::string::npos) << out;
   // An 80-character line gives the title its first 79 characters.
-  EXPECT_EQ(prg.title, std::string(79, 't') + " ");
+  EXPECT_EQ(job.title, std::string(79, 't') + " ");
   EXPECT_NE(out.find(" >; after\n"), std::string::npos) << out;
   s.Run(std::vector<std::string>{"set echo off", "call a.dat"});
-  EXPECT_EQ(prg.title, std::string(79, 't') + " ");
+  EXPECT_EQ(job.title, std::string(79, 't') + " ");
 }
 
 TEST_F(CallFiles, NewInsideAFileStartsANewModelAndTheFileGoesOn) {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "frame/errors.h"
 #include "frame/program.h"
 #include "frame/session.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "graphics/graphics.h"
+#include "testutil.h"
 
 namespace {
 
@@ -15,7 +20,7 @@ TEST(CommandLoop, CopyRepeatsTheLastPlotLineOnTheHardCopyDevice) {
   s.Run("plot grid");
   gdev.plotFileOpen = 1;
   s.Run("copy my file.eps");
-  EXPECT_EQ(gdev.ipldev, gdev.ihcdev);
+  EXPECT_EQ(cdev.ipldev, gdev.ihcdev);
   EXPECT_EQ(txt::TrimRight(gdev.plotfn), "my file.eps");
   EXPECT_EQ(gdev.plotFileOpen, 0);
   ASSERT_EQ(tok.ntoken, 2);
@@ -24,6 +29,43 @@ TEST(CommandLoop, CopyRepeatsTheLastPlotLineOnTheHardCopyDevice) {
   // COPY without a name keeps the file name.
   s.Run("copy");
   EXPECT_EQ(txt::TrimRight(gdev.plotfn), "my file.eps");
+  // The saved PLOT line belongs to the pass: after NEW, COPY replays an empty line again.
+  s.Run(std::vector<std::string>{"new", "copy"});
+  EXPECT_EQ(tok.ntoken, 0);
+}
+
+// The words a COMMAND section may not use, and NEW ending the pass, as the dispatch sees
+// them (the input state is set as a COMMAND section would leave it).
+TEST(CommandLoop, CommandSectionRefusalsAndTheEndOfAPass) {
+  struct Case {
+    std::string line;
+    int32_t itacmd, ipause, ikbinp;
+    int32_t code;  // error raised, 0 none
+    int ends;      // DISPATCH's result
+  } cases[] = {
+      {"define f", 1, 0, 1, 109, 0},
+      {"restore", 1, 0, 1, 109, 0},
+      {"restore", 1, 1, 1, 0, 0},     // allowed while a CALL file is paused
+      {"title", 1, 0, 1, 109, 0},
+      {"call x.dat", 1, 1, 1, 109, 0},
+      {"new", 1, 0, 0, 109, 0},       // from a section while a CALL file is read
+      {"new", 1, 0, 1, 0, 1},
+      {"new", 0, 0, 1, 0, 1},
+      {"____", 1, 0, 1, 0, 0},        // the word that does nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line + " itacmd " + std::to_string(c.itacmd) + " ipause " + std::to_string(c.ipause));
+    MuraSession s{20000};
+    testutil::Tok(s, c.line);
+    prg.itacmd = c.itacmd;
+    prg.ipause = c.ipause;
+    prg.ikbinp = c.ikbinp;
+    EXPECT_EQ(DISPATCH(s.A(), s.IA()), c.ends);
+    EXPECT_EQ(ERRFLG() ? errs.iercod : 0, c.code);
+    prg.itacmd = 0;
+    prg.ipause = 0;
+    prg.ikbinp = 1;
+  }
 }
 
 TEST(CommandLoop, SlopeModeOnlyFromTheFirstWord) {

@@ -171,27 +171,27 @@ TEST_F(Console, TypeAheadIsKeptAndEscapeEmptiesIt) {
   EXPECT_EQ(ESCPOLL(1), 0);
   EXPECT_EQ(ESCPOLL(1), 0);
   EXPECT_EQ(ESCPOLL(0), 0);  // not kept
-  EXPECT_EQ(kin.nkeybf, 2);
+  EXPECT_EQ(kta.nkeybf, 2);
   EXPECT_EQ(ESCPOLL(1), 0);  // nothing pending
   EXPECT_EQ(Edit({}), "ls");  // buffered keys come first, oldest first
-  EXPECT_EQ(kin.nkeybf, 0);
+  EXPECT_EQ(kta.nkeybf, 0);
 
   keys = {'a', 'b', 27, 'c'};
   ESCPOLL(1);
   ESCPOLL(1);
   EXPECT_EQ(ESCPOLL(1), 1);
-  EXPECT_EQ(kin.nkeybf, 0);
+  EXPECT_EQ(kta.nkeybf, 0);
   EXPECT_EQ(keys.size(), 1u);
 
   keys.clear();
   for (int i = 0; i < 85; ++i) keys.push_back('0' + i % 10);
   for (int i = 0; i < 85; ++i) ESCPOLL(1);
-  EXPECT_EQ(kin.nkeybf, 80);  // a full buffer drops the newest
+  EXPECT_EQ(kta.nkeybf, 80);  // a full buffer drops the newest
   int32_t code = 0, ch = 0, sc = 0;
   GETKEY(code, ch, sc);
   EXPECT_EQ(ch, '0');
-  EXPECT_EQ(kin.nkeybf, 79);
-  kin.nkeybf = 0;
+  EXPECT_EQ(kta.nkeybf, 79);
+  kta.nkeybf = 0;
   keys = {scan::F3 * 256};
   GETKEY(code, ch, sc);
   EXPECT_EQ(code, scan::F3 * 256);

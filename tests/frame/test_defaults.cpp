@@ -35,7 +35,7 @@ TEST(Defaults, NewResetsTheModelButNotTheRunSettings) {
   seeds = RandomSeeds{7, 8, 9};
   prg.iecho = 0;
   prg.ipagin = 0;
-  prg.title = "a title";
+  job.title = "a title";
   s.Run("new");
   EXPECT_EQ(sc.ncycle, 0);
   EXPECT_EQ(sc.crtime, 0);
@@ -49,7 +49,7 @@ TEST(Defaults, NewResetsTheModelButNotTheRunSettings) {
   EXPECT_EQ(mset.gravy, 0);
   EXPECT_EQ(dmp.ldmpg1, 1);
   EXPECT_EQ(hst.hnstep, 10);
-  EXPECT_EQ(prg.title, std::string(80, ' '));
+  EXPECT_EQ(job.title, std::string(80, ' '));
   // Kept over NEW: the generator seeds, the synchronize flag, echo and paging.
   EXPECT_EQ(seeds.iseed1, 7);
   EXPECT_EQ(seeds.iseed3, 9);

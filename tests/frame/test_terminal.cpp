@@ -214,6 +214,59 @@ TEST(Terminal, PagePauseAnyKeyAndEscape) {
   EXPECT_EQ(c.ExitStatus(), 0);
 }
 
+// PAUSE n and PAUSE key read the console when there is no plot window: space (any key for
+// PAUSE key) goes on with the file, ESC or Ctrl-C drops it; other keys typed during the
+// pause never reach the next line.
+TEST(Terminal, PauseTakesConsoleKeys) {
+  struct Case {
+    std::string pause;
+    std::string during;  // typed while the pause waits
+    std::string end;     // then typed at once; empty: Ctrl-C
+    bool resumes;
+  } cases[] = {
+      {"pause 30", "ab", " ", true},
+      {"pause 30", "ab", kEsc, false},
+      {"pause 30", "ab", "", false},
+      {"pause key", "", "qzz", true},
+      {"pause key", "", kEsc, false},
+      {"pause key", "", "", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.pause + (k.end.empty() ? " Ctrl-C" : " end " + k.end));
+    WorkDir dir;
+    dir.Write("p.dat", k.pause + "\n; resumed\n");
+    Conversation c;
+    StartOnTerminal(c, dir);
+    ASSERT_TRUE(c.WaitFor("mura:"));
+    size_t at = c.out.size();
+    c.Send("call p.dat\r");
+    ASSERT_TRUE(c.WaitFor(" Reading of data file has been PAUSED", at)) << c.out.substr(at);
+    c.Drain(100);
+    if (!k.during.empty()) {
+      c.Send(k.during);
+      c.Drain(300);
+      EXPECT_EQ(c.out.find(" >; resumed", at), std::string::npos) << "the pause ended early";
+    }
+    if (k.end.empty()) {
+      kill(c.pid, SIGINT);
+    } else {
+      c.Send(k.end);
+    }
+    ASSERT_TRUE(c.WaitFor("mura:", at)) << c.out.substr(at);
+    c.Drain(300);
+    EXPECT_EQ(c.out.find(" >; resumed", at) != std::string::npos, k.resumes) << c.out.substr(at);
+    // Nothing typed during the pause shows at the prompt or runs as a line.
+    const size_t prompt = c.out.rfind("mura:");
+    EXPECT_EQ(c.out.substr(prompt), "mura:") << c.out.substr(at);
+    at = c.out.size();
+    c.Send("\r");
+    ASSERT_TRUE(c.WaitFor("mura:", at));
+    EXPECT_EQ(c.out.find("***", at), std::string::npos) << c.out.substr(at);
+    c.Send("stop\r");
+    EXPECT_EQ(c.ExitStatus(), 0);
+  }
+}
+
 TEST(Terminal, EscapeStopsAFileThatCallsItself) {
   WorkDir dir;
   dir.Write("self.dat", "call self.dat\n");

@@ -12,7 +12,7 @@
 #include "frame/session.h"
 #include "frame/tokens.h"
 #include "grid/gridmake.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "state/gpb.h"
 
 using IJ = std::pair<int, int>;

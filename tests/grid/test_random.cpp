@@ -16,9 +16,9 @@ TEST_F(Random, UniformFromTheStartSeeds) {
   // Seeds 1, 10000, 3000 become 171, 22808, 24832.
   const double x = 171.0 / 30269 + 22808.0 / 30307 + 24832.0 / 30323;
   EXPECT_DOUBLE_EQ(URAND(), x - 1.0);
-  EXPECT_EQ(rseeds.iseed1, 171);
-  EXPECT_EQ(rseeds.iseed2, 22808);
-  EXPECT_EQ(rseeds.iseed3, 24832);
+  EXPECT_EQ(seeds.iseed1, 171);
+  EXPECT_EQ(seeds.iseed2, 22808);
+  EXPECT_EQ(seeds.iseed3, 24832);
   for (int n = 0; n < 1000; ++n) {
     const double u = URAND();
     ASSERT_GE(u, 0.0);
@@ -27,12 +27,12 @@ TEST_F(Random, UniformFromTheStartSeeds) {
 }
 
 TEST_F(Random, NegativeSeedsWrapIntoRange) {
-  rseeds = {-5, -7, -11};
+  seeds = {-5, -7, -11};
   const double u = URAND();
   EXPECT_GE(u, 0.0);
   EXPECT_LT(u, 1.0);
-  EXPECT_GT(rseeds.iseed1, 0);
-  EXPECT_LT(rseeds.iseed1, 30269);
+  EXPECT_GT(seeds.iseed1, 0);
+  EXPECT_LT(seeds.iseed1, 30269);
 }
 
 TEST_F(Random, GaussianPairFromTwoUniforms) {
@@ -46,18 +46,18 @@ TEST_F(Random, GaussianPairFromTwoUniforms) {
   const double f = std::sqrt(-2 * std::log(s) / s);
   RANDRESET();
   EXPECT_DOUBLE_EQ(GRAND(), q * f);
-  const RandomSeeds after = rseeds;
+  const RandomSeeds after = seeds;
   EXPECT_DOUBLE_EQ(GRAND(), p * f);
-  EXPECT_EQ(rseeds.iseed1, after.iseed1);  // the cached value draws nothing
+  EXPECT_EQ(seeds.iseed1, after.iseed1);  // the cached value draws nothing
 }
 
 TEST_F(Random, AllZeroSeedsDoNotStallTheGenerators) {
-  rseeds = {0, 0, 0};
+  seeds = {0, 0, 0};
   EXPECT_GT(URAND(), 0.0);
-  rseeds = {0, 0, 0};
+  seeds = {0, 0, 0};
   EXPECT_TRUE(std::isfinite(GRAND()));
   // One zero seed leaves the others turning.
-  rseeds = {0, 10000, 3000};
+  seeds = {0, 10000, 3000};
   const double a = URAND(), b = URAND();
   EXPECT_NE(a, b);
 }

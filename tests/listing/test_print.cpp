@@ -313,7 +313,7 @@ TEST_F(Print, ConfiguredFields) {
   EXPECT_NE(Out("print pp j=1").find("   1     0.000    0.000\n"), std::string::npos);  // zone word 22
   EXPECT_NE(Out("print temp j=1").find("   1     2.100    2.200\n"), std::string::npos);
   // Head = y - datum - pp / (rhow gy): zone centres at y = 0.5.
-  rhow = 1000;
+  mset.rhow = 1000;
   s.Run("set gravity 10");
   A()[Zs(1, 1) + gw::PP] = Real(2e4);
   EXPECT_NE(Out("print head").find("   1     2.500    0.500\n"), std::string::npos);

@@ -162,7 +162,7 @@ TEST_F(ZoneQuant, DynamicRatesUseTheDynamicStep) {
   Build(1, 1);
   Field([](double, double y) { return std::pair{0.5 * y, 0.0}; });
   cfg.idynon = 1;
-  dyndt = Real(0.01);
+  sc.dyndt = Real(0.01);
   EXPECT_NEAR(Strain(1, 1, 1), 0.25 * 0.01, 1e-9);
   EXPECT_NEAR(Strain(1, 1, 2), 0.25, 1e-9);  // increments are not scaled
 }
@@ -219,7 +219,7 @@ TEST_F(ZoneQuant, HoekBrownRatioIsOneAtFailure) {
 TEST_F(ZoneQuant, HeadWithDatumBoxes) {
   Build(2, 1);
   s.Run("set gravity 10");  // gravy = -10
-  rhow = 1000;
+  mset.rhow = 1000;
   A()[Zs(1, 1) + gw::PP] = 1e4;  // 1 m of water
   A()[Zs(2, 1) + gw::PP] = 1e4;
   EXPECT_NEAR(ZHEAD(A(), IA(), Zs(1, 1)), 0.5 + 1.0, 1e-9);  // no box: datum 0

@@ -20,7 +20,6 @@ class Elastic : public ::testing::Test {
   int32_t blk = 0;
   ZoneModelState st;
   void SetUp() override {
-    MECHRESET();
     cfg.ipstrs = 0;
     GETMEM(s.A(), s.IA(), 5, blk);
     ASSERT_FALSE(ERRFLG());
@@ -134,12 +133,12 @@ TEST_F(Elastic, ModuliAndHysteresisAcceptance) {
 TEST_F(Elastic, ZeroModuli) {
   for (int pstress : {0, 1}) {
     cfg.ipstrs = pstress;
-    imechon = 1;
+    sc.imechon = 1;
     errs = ErrorState{};
     Init(0, 0);
     EXPECT_TRUE(ERRFLG());
     EXPECT_EQ(errs.iercod, 208);
-    imechon = 0;
+    sc.imechon = 0;
     errs = ErrorState{};
     Init(0, 0);
     EXPECT_FALSE(ERRFLG());

@@ -21,6 +21,7 @@
 #include "platform/terminal.h"
 #include "solver/cycle.h"
 #include "solver/mechstate.h"
+#include "solver/solvecontrol.h"
 #include "solver/testgrid.h"
 #include "solver/timestep.h"
 #include "state/gpb.h"
@@ -87,7 +88,7 @@ TEST_F(Cycle, OrderOfOneStep) {
   for (const Case& c : cases) {
     Run("new;" + std::string(c.lines));
     if (c.special && cfg.igwflo != 0) {
-      ifunsat = 1;
+      fset.ifunst = 1;
     } else if (c.special) {
       int32_t blk = 0;
       GETMEM(s.A(), s.IA(), 8, blk);
@@ -126,38 +127,38 @@ TEST_F(Cycle, SolveLimits) {
     int counter;
     const char* message;  // nullptr: the run goes on
   } cases[] = {
-      {"ratio", [] { ratmax = 1e-4; }, 2, "    Unbalanced force ratio is now below set limit"},
-      {"ratio not on the first step", [] { ratmax = 1e-4; }, 1, nullptr},
-      {"force before ratio", [] { sc.forclim = 100; unbmax = 50; ratmax = 1e-4; }, 3,
+      {"ratio", [] { sc.ratmax = 1e-4; }, 2, "    Unbalanced force ratio is now below set limit"},
+      {"ratio not on the first step", [] { sc.ratmax = 1e-4; }, 1, nullptr},
+      {"force before ratio", [] { sc.forclim = 100; sc.unbmax = 50; sc.ratmax = 1e-4; }, 3,
        "    Unbalanced force is now below set limit"},
-      {"force limit 0 never ends", [] { unbmax = 0; }, 2, nullptr},
+      {"force limit 0 never ends", [] { sc.unbmax = 0; }, 2, nullptr},
       {"geometry", [] { gmratio = 0.1; }, 1, "    Bad Geometry minimum ratio is now below set limit"},
-      {"clock", [] { sc.clocklim = -1; ratmax = 1e-4; }, 2, "    Clock time has reached set limit"},
-      {"no equilibrium test under auto", [] { sc.iautor = 1; ratmax = 0; gmratio = 0; }, 2, nullptr},
-      {"flow ratio", [] { imechon = 0; cfg.igwflo = 1; cfg.iflowon = 1; flowrat = 1e-4; }, 2,
+      {"clock", [] { sc.clocklim = -1; sc.ratmax = 1e-4; }, 2, "    Clock time has reached set limit"},
+      {"no equilibrium test under auto", [] { sc.iautor = 1; sc.ratmax = 0; gmratio = 0; }, 2, nullptr},
+      {"flow ratio", [] { sc.imechon = 0; cfg.igwflo = 1; cfg.iflowon = 1; flowrat = 1e-4; }, 2,
        "    Flow ratio is now below set limit"},
       {"flow ratio not with mechanics on", [] { cfg.igwflo = 1; cfg.iflowon = 1; flowrat = 0; }, 2, nullptr},
-      {"thermal ratio", [] { imechon = 0; cfg.itherm = 1; cfg.ithermon = 1; thermrat = 1e-4; }, 2,
+      {"thermal ratio", [] { sc.imechon = 0; cfg.itherm = 1; cfg.ithermon = 1; thermrat = 1e-4; }, 2,
        "    Thermal ratio is now below set limit"},
       {"temperature", [] { cfg.ithermon = 1; sc.dtempmx = 6; sc.templim = 5; }, 1,
        "               Temperature change is now above set limit"},
       {"mechanical age", [] { sc.iageon = 1; sc.agelim = 10; sc.crtime = 10; }, 1,
        "    Mech. Age (Problem time) has reached set limit"},
       {"noage", [] { sc.iageon = 0; sc.agelim = 10; sc.crtime = 20; }, 1, nullptr},
-      {"fluid age", [] { imechon = 0; cfg.iflowon = 1; sc.iageon = 1; sc.agelim = 1; sc.gwtime = 2; }, 1,
+      {"fluid age", [] { sc.imechon = 0; cfg.iflowon = 1; sc.iageon = 1; sc.agelim = 1; sc.gwtime = 2; }, 1,
        "    Fluid Age (Problem time) has reached set limit"},
-      {"thermal age", [] { imechon = 0; cfg.ithermon = 1; sc.iageon = 1; sc.thtime = 0; }, 1,
+      {"thermal age", [] { sc.imechon = 0; cfg.ithermon = 1; sc.iageon = 1; sc.thtime = 0; }, 1,
        "    Thermal Age (Problem time) has reached set limit"},
       {"dynamic time, no equilibrium test",
-       [] { cfg.idynon = 1; sc.idytlim = 1; sc.dytlim = 1; sc.dytime = 1; ratmax = 0; gmratio = 0; }, 2,
+       [] { cfg.idynon = 1; sc.idytlim = 1; sc.dytlim = 1; sc.dytime = 1; sc.ratmax = 0; gmratio = 0; }, 2,
        "    Dynamic Time has reached set limit"},
       {"dynamic time needs dynamic on", [] { sc.idytlim = 1; sc.dytime = 1; }, 2, nullptr},
   };
   for (const Case& c : cases) {
     sc = SolveControl{};
     cfg = ConfigRecord{};
-    unbmax = 1e6;
-    ratmax = 1;
+    sc.unbmax = 1e6;
+    sc.ratmax = 1;
     gmratio = 0.5;
     flowrat = thermrat = 1;
     vunbavg = vunbmax = 1;
@@ -174,10 +175,10 @@ TEST_F(Cycle, SolveLimits) {
   // volume conditions hold.
   sc = SolveControl{};
   cfg = ConfigRecord{};
-  ifastfl = 1;
+  sc.ifastfl = 1;
   vunbmax = 0.001;
   vunbavg = 0.0001;
-  ratmax = 1e-4;
+  sc.ratmax = 1e-4;
   gmratio = 0.5;
   int32_t alt = 0;
   EXPECT_EQ(SOLVELIM(s.A(), s.IA(), 5, alt), 0);
@@ -239,7 +240,7 @@ TEST_F(Cycle, Arguments) {
       {"set synch on;step 1", 1, 0, [] { return sc.isynch == 0; }},
       {"new;config dynamic;grid 2 2;set crdt 10;step 1", 0, 153, nullptr},
       {"solve continue", 0, 0, nullptr},
-      {"solve fos", 0, 90, [] { return scmd.ifos == 1 && prg.imsgon == 1; }},
+      {"solve fos", 0, 90, [] { return scmd.ifos == 1 && job.imsgon == 1; }},
       {"solve elastic", 0, 90, [] { return sc.ielast == 0; }},
   };
   for (const Case& c : cases) {
@@ -250,9 +251,9 @@ TEST_F(Cycle, Arguments) {
     while (first > 0 && lines[first - 1].back() == '&') --first;
     if (first > 0) s.Run(std::vector<std::string>(lines.begin(), lines.begin() + first));
     errs.ierlst = 0;
-    const int before = ncycle;
+    const int before = sc.ncycle;
     s.Run(std::vector<std::string>(lines.begin() + first, lines.end()));
-    EXPECT_EQ(ncycle - before, c.steps) << c.lines;
+    EXPECT_EQ(sc.ncycle - before, c.steps) << c.lines;
     EXPECT_EQ(errs.ierlst, c.code) << c.lines;
     if (c.check) {
       EXPECT_TRUE(c.check()) << c.lines;
@@ -268,22 +269,22 @@ TEST_F(Cycle, Arguments) {
 // A step count below 1 is for its own command: a later SOLVE still runs to a limit.
 TEST_F(Cycle, SolveStepZeroIsNotKept) {
   Run("grid 2 2;solve step 0");
-  EXPECT_EQ(ncycle, 0);
+  EXPECT_EQ(sc.ncycle, 0);
   EXPECT_EQ(sc.steplim, 100000);
   const std::string out = Run("solve");
-  EXPECT_EQ(ncycle, 2);  // null zones: the ratio limit on the second step
+  EXPECT_EQ(sc.ncycle, 2);  // null zones: the ratio limit on the second step
   EXPECT_NE(out.find("    Unbalanced force ratio is now below set limit\n"), std::string::npos);
 }
 
 // Intervals of 0 (or below) must not stop the step loop: they act every step.
 TEST_F(Cycle, ZeroIntervals) {
   const std::string out = Run("grid 2 2;set large update 0 ncwrite 0;step 3");
-  EXPECT_EQ(ncycle, 3);
+  EXPECT_EQ(sc.ncycle, 3);
   EXPECT_NE(out.find("\r       3"), std::string::npos);
   hst.ihison = 1;
   hst.hnstep = 0;
   Run("set update -4 ncwrite -1;step 2");
-  EXPECT_EQ(ncycle, 5);
+  EXPECT_EQ(sc.ncycle, 5);
 }
 
 // Heading, progress lines every ncwrite steps (status lines), the limit message and the
@@ -338,8 +339,8 @@ TEST_F(Cycle, ProgressTable) {
   Run("new;config dynamic;grid 1 1;set dynamic on");
   EXPECT_NE(Run("step 1").find(" *** This function not available on this machine"),
             std::string::npos);
-  EXPECT_EQ(ncycle, 0);
-  ncycle = 1;
+  EXPECT_EQ(sc.ncycle, 0);
+  sc.ncycle = 1;
   const size_t before = s.Output().size();
   PROGHEAD(s.A(), s.IA(), false);
   PROGLINE(s.A(), s.IA(), false);
@@ -359,7 +360,7 @@ TEST_F(Cycle, EscapeStopsAndContinueResumes) {
   static std::deque<int32_t>* queue;
   queue = &keys;
   tcallhook = [](Real*, int32_t*, int point) {
-    if (point == 0 && ncycle == 4) queue->push_back(27);
+    if (point == 0 && sc.ncycle == 4) queue->push_back(27);
   };
   ConSetKeyQueue(&keys);
   auto command = [&](const char* line, int solve) {
@@ -372,7 +373,7 @@ TEST_F(Cycle, EscapeStopsAndContinueResumes) {
   };
   prg.ikbinp = 0;  // as if the line came from a CALL file
   std::string out = command("step 10", 0);
-  EXPECT_EQ(ncycle, 4);
+  EXPECT_EQ(sc.ncycle, 4);
   EXPECT_EQ(scmd.nstleft, 6);
   EXPECT_NE(out.find("    Calculation stopped from keyboard\n"
                      " Processing has been paused\n"
@@ -383,19 +384,19 @@ TEST_F(Cycle, EscapeStopsAndContinueResumes) {
   EXPECT_EQ(prg.ikbinp, 1);
   EXPECT_FALSE(ERRFLG());
   out = command("step continue", 0);
-  EXPECT_EQ(ncycle, 10);
+  EXPECT_EQ(sc.ncycle, 10);
   EXPECT_EQ(prg.ipause, 0);
   EXPECT_EQ(prg.ikbinp, 0);  // the file is read again
   // At the keyboard: no pause; SOLVE continue keeps the limits of the stopped SOLVE.
   prg.ikbinp = 1;
   tcallhook = [](Real*, int32_t*, int point) {
-    if (point == 0 && ncycle == 12) queue->push_back(27);
+    if (point == 0 && sc.ncycle == 12) queue->push_back(27);
   };
   out = command("solve step 5 sratio -1", 1);
-  EXPECT_EQ(ncycle, 12);
+  EXPECT_EQ(sc.ncycle, 12);
   EXPECT_EQ(out.find("Processing has been paused"), std::string::npos);
   out = command("solve force -1 continue step 1", 1);
-  EXPECT_EQ(ncycle, 15);
+  EXPECT_EQ(sc.ncycle, 15);
   EXPECT_EQ(sc.forclim, -1);
   EXPECT_EQ(sc.steplim, 5);
   EXPECT_NE(out.find("    Number of steps has reached set limit\n"), std::string::npos) << out;
@@ -412,7 +413,7 @@ TEST_F(Cycle, AutomaticCreepStep) {
   const int32_t g = testgrid::Rec(2, 2);
   sc.crdt = 1000;
   A[g + gw::XVEL] = 2;
-  ncycle = 100;
+  sc.ncycle = 100;
   struct Case {
     int32_t since;  // nsincdt before the call
     double unb, crdt, vel;
@@ -432,8 +433,8 @@ TEST_F(Cycle, AutomaticCreepStep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unb);
     sc.nsincdt = c.since;
-    unbmax = static_cast<Real>(c.unb);
-    ++ncycle;
+    sc.unbmax = static_cast<Real>(c.unb);
+    ++sc.ncycle;
     AUTODT(A, IA, 0);
     EXPECT_EQ(sc.crdt, Real(c.crdt));
     EXPECT_NEAR(A[g + gw::XVEL], c.vel, 1e-6);
@@ -455,7 +456,7 @@ TEST_F(Cycle, AutomaticCreepStep) {
   // With flow on the step is held to the flow step kept at the command's start.
   cfg.iflowon = 1;
   sc.nsincdt = 99;
-  unbmax = 10;
+  sc.unbmax = 10;
   AUTODT(A, IA, 150);
   EXPECT_EQ(sc.crdt, 150);
   EXPECT_EQ(sc.flowdt, 150);
@@ -468,11 +469,11 @@ TEST_F(Cycle, ErrorStopsAfterTheStep) {
   Run("grid 2 2");
   tcallhook = [](Real*, int32_t*, int point) {
     g_points.push_back(point);
-    if (point == 0 && ncycle == 2) RAISE(206);
+    if (point == 0 && sc.ncycle == 2) RAISE(206);
   };
   Run("step 5");
   tcallhook = nullptr;
-  EXPECT_EQ(ncycle, 2);
+  EXPECT_EQ(sc.ncycle, 2);
   EXPECT_EQ(errs.ierlst, 206);
   EXPECT_EQ(g_points.back(), 18);
   EXPECT_EQ(std::count(g_points.begin(), g_points.end(), 14), 2);
@@ -551,12 +552,12 @@ TEST(StepSetup, ChecksAndWarnings) {
   wat.iwtab = 3;
   std::string out = s.Run("step 1");
   EXPECT_EQ(errs.ierlst, 25);
-  EXPECT_EQ(ncycle, 0);
+  EXPECT_EQ(sc.ncycle, 0);
   s.Run("table 3 10 0 0 0");
   errs.ierlst = 0;
   s.Run("step 1");
   EXPECT_EQ(errs.ierlst, 0);
-  EXPECT_EQ(ncycle, 1);
+  EXPECT_EQ(sc.ncycle, 1);
   double x = -1;
   int fail = 0;
   TABPOINT(A, s.IA(), 1, 3, 1, x, fail);  // sorted by x
@@ -600,7 +601,7 @@ TEST(StepSetup, RefusedBeforeAnythingIsTouched) {
     EXPECT_EQ(errs.ierlst, 90);
     EXPECT_NE(out.find(" *** This function not available on this machine"), std::string::npos)
         << out;
-    EXPECT_EQ(ncycle, 0);
+    EXPECT_EQ(sc.ncycle, 0);
     EXPECT_EQ(std::memcmp(a.data(), s.A(), n * sizeof(Real)), 0);
     EXPECT_EQ(std::memcmp(ia.data(), s.IA(), n * sizeof(int32_t)), 0);
   }
@@ -609,7 +610,7 @@ TEST(StepSetup, RefusedBeforeAnythingIsTouched) {
   errs.ierlst = 0;
   s.Run("step 1");
   EXPECT_EQ(errs.ierlst, 0);
-  EXPECT_EQ(ncycle, 1);
+  EXPECT_EQ(sc.ncycle, 1);
 }
 
 // The out-of-plane stress warning of the models that ask for szz: once per set-up and only

@@ -30,7 +30,6 @@ class MechStep : public ::testing::Test {
   double a2() const { return K - 2.0 * G / 3.0; }
 
   void SetUp() override {
-    MECHRESET();
     selmean = 0;
     errs = ErrorState{};
     zpf = ZonePairFlags{};
@@ -44,7 +43,7 @@ class MechStep : public ::testing::Test {
     ASSERT_TRUE(testgrid::Make(A, IA, nx, ny, dx, dy));
     ASSERT_TRUE(testgrid::MakeElastic(A, IA, G, K, rho));
     ASSERT_TRUE(testgrid::InitModels(A, IA));
-    gravy = static_cast<Real>(g);
+    mset.gravy = static_cast<Real>(g);
   }
   double W(int i, int j, int word) const { return A[Rec(i, j) + word]; }
 };
@@ -76,13 +75,13 @@ TEST_F(MechStep, OneZoneByHand) {
   Near(W(2, 2, gw::YDISP), v1);
   EXPECT_EQ(W(1, 1, gw::YVEL), 0);
   Near(W(1, 1, gw::YUNBAL), rho / 2.0 * g);  // fixed components still record their force
-  Near(unbmax, std::fabs(rho / 2.0 * g));
-  EXPECT_EQ(ratmax, 0);
+  Near(sc.unbmax, std::fabs(rho / 2.0 * g));
+  EXPECT_EQ(sc.ratmax, 0);
   for (int t = 0; t < 4; ++t) EXPECT_EQ(W(1, 1, gw::TRI_SYY(t)), 0);
 
   // Second step: the zone loop turns the top corners' motion into uniform vertical strain.
   mcmode = ModelService::kStressUpdate;
-  ++ncycle;
+  ++sc.ncycle;
   ZONELOOP(A, IA);
   const double syy = a1() * v1, sxx = a2() * v1;
   for (int t = 0; t < 4; ++t) {
@@ -98,7 +97,7 @@ TEST_F(MechStep, OneZoneByHand) {
   Near(W(1, 1, gw::YFORCE), syy);
   Near(zsmmean, std::fabs(syy));
   Near(W(2, 2, gw::FMEAS), std::fabs(syy) * 2.0 / 4.0);
-  unbmax = ratmax = 0;
+  sc.unbmax = sc.ratmax = 0;
   GPLOOP(A, IA);
   const double fx = -sxx / 2.0, fy = -syy + rho / 2.0 * g;
   Near(W(2, 2, gw::XVEL), fx / mass);  // from rest: undamped
@@ -108,7 +107,7 @@ TEST_F(MechStep, OneZoneByHand) {
   Near(W(2, 2, gw::YDISP), v1 + (d * v1 > 0 ? d : u));
   const double f = std::max(std::fabs(fx), std::fabs(fy));
   Near(W(2, 2, gw::FRATIO), f / (std::fabs(syy) * 0.5));
-  Near(ratmax, f / (std::fabs(syy) * 0.5));
+  Near(sc.ratmax, f / (std::fabs(syy) * 0.5));
   EXPECT_EQ(W(2, 2, gw::FMEAS), 0);
   EXPECT_EQ(W(2, 2, gw::XFORCE), 0);
 }
@@ -155,9 +154,9 @@ TEST_F(MechStep, GravityColumnClosedForm) {
   int n = 0;
   for (; n < 40000; ++n) {
     testgrid::Step(A, IA);
-    if (n > 10 && ratmax < limit) break;
+    if (n > 10 && sc.ratmax < limit) break;
   }
-  ASSERT_LT(n, 40000) << "no equilibrium, ratio " << ratmax;
+  ASSERT_LT(n, 40000) << "no equilibrium, ratio " << sc.ratmax;
   const double nu = (3 * K - 2 * G) / (2 * (3 * K + G));
   const double tol = kDoubleBuild ? 1e-5 : 2e-3;
   for (int j = 1; j <= ny; ++j) {
@@ -186,7 +185,6 @@ TEST_F(MechStep, ElasticPathMatchesRoutinePath) {
     for (int pstress : {0, 1}) {
       SCOPED_TRACE("effpp " + std::to_string(effpp) + " pstress " + std::to_string(pstress));
       SETDFLT(A, IA);
-      MECHRESET();
       cfg.ipstrs = pstress;
       Build(3, 3, 1.0, 1.5);
       cfg.effpp = effpp;
@@ -295,7 +293,7 @@ TEST_F(MechStep, KernelStiffnessDamping) {
   GPMASS(A, IA);
   const int32_t zs = Rec(1, 1);
   cfg.idynon = 1;
-  dyndt = static_cast<Real>(0.5);
+  sc.dyndt = static_cast<Real>(0.5);
   A[zs + cfg.ofrayk - 1] = static_cast<Real>(0.25);
   const double e = 1e-4, v = e / 0.5;  // x stretch e in one step
   for (int j = 1; j <= 2; ++j) A[Rec(2, j) + gw::XVEL] = static_cast<Real>(v);
@@ -348,10 +346,10 @@ TEST_F(MechStep, KernelStretchAndRotation) {
       A[r + gw::XVEL] = static_cast<Real>(-w * A[r + gw::Y]);
       A[r + gw::YVEL] = static_cast<Real>(w * A[r + gw::X]);
     }
-  ilarge = 1;
+  sc.ilarge = 1;
   seen.clear();
   ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], RecordingModel, st);
-  ilarge = 0;
+  sc.ilarge = 0;
   for (int t = 0; t < 4; ++t) {
     Near(seen[t].drot, w, kDoubleBuild ? 1e-6 : 1e-3);
     Near(W(1, 1, gw::TRI_SXY(t)), w * (-200 + 100), kDoubleBuild ? 1e-6 : 1e-3);
@@ -411,7 +409,7 @@ TEST_F(MechStep, ThinTriangleSwitchesPairOff) {
   A[d + gw::Y] = static_cast<Real>(0.3);
   const int32_t zs = Rec(1, 1);
   for (int w = gw::SIG; w <= 17; ++w) A[zs + w] = 5;
-  gravy = static_cast<Real>(g);
+  mset.gravy = static_cast<Real>(g);
   GPMASS(A, IA);
   ASSERT_FALSE(ERRFLG());
   EXPECT_NE(IA[zs + gw::FLAGS] & gf::OFFCD, 0);
@@ -467,12 +465,12 @@ TEST_F(MechStep, MassOptions) {
   const double plain = W(2, 2, gw::RMASS);
   A[Rec(2, 2) + cfg.ofextra - 1 + 1] = 4;
   for (int n : {2, 4, 0}) {
-    nexgpm = n;
+    mset.nexgpm = n;
     GPMASS(A, IA);
     Near(W(2, 2, gw::RMASS), n == 2 ? plain / 4 : plain);
     Near(W(1, 1, gw::RMASS), plain);  // its variable is 0
   }
-  nexgpm = 0;
+  mset.nexgpm = 0;
 
   // Fast flow: the zone keeps the bare K + 4G/3 and the masses get no fluid stiffness.
   SETDFLT(A, IA);
@@ -487,11 +485,11 @@ TEST_F(MechStep, MassOptions) {
     for (int j = 1; j <= 2; ++j) A[Rec(i, j) + cfg.offmod - 1] = static_cast<Real>(2e9);
   GPMASS(A, IA);
   Near(W(2, 2, gw::RMASS), 1.0 / (2.0 * (Mm() + 2e9 / 0.5)));
-  ifastfl = 1;
+  sc.ifastfl = 1;
   GPMASS(A, IA);
   Near(W(2, 2, gw::RMASS), 1.0 / (2.0 * Mm()));
   Near(A[Rec(1, 1) + cfg.ofgwzm - 1], Mm());
-  ifastfl = 0;
+  sc.ifastfl = 0;
 }
 
 TEST_F(MechStep, MassErrors) {
@@ -559,11 +557,11 @@ TEST_F(MechStep, DampingKindsStatic) {
     A[r + gw::XFORCE] = static_cast<Real>(c.f);
     A[r + gw::XUNBAL] = static_cast<Real>(c.fold);
     A[r + gw::YVEL] = 0;
-    unbmax = 0;
+    sc.unbmax = 0;
     GPMOTION(A, IA, r);
     Near(A[r + gw::XVEL], c.want, kDoubleBuild ? 1e-12 : 1e-6);
     Near(A[r + gw::XUNBAL], c.f);
-    Near(unbmax, std::fabs(c.f));
+    Near(sc.unbmax, std::fabs(c.f));
     EXPECT_EQ(A[r + gw::XFORCE], 0);
   }
 }
@@ -585,11 +583,11 @@ TEST_F(MechStep, FixedComponents) {
     A[r + gw::RMASS] = 1;
     A[r + gw::XVEL] = static_cast<Real>(0.3);
     A[r + gw::XFORCE] = 5;
-    unbmax = 0;
+    sc.unbmax = 0;
     GPMOTION(A, IA, r);
     Near(A[r + gw::XVEL], c.want, 1e-6);
     EXPECT_EQ(A[r + gw::XUNBAL], 5);  // recorded although fixed
-    EXPECT_EQ(unbmax, 0);
+    EXPECT_EQ(sc.unbmax, 0);
   }
 }
 
@@ -626,7 +624,7 @@ TEST_F(MechStep, DampingKindsDynamic) {
   s.Run("config dynamic");
   Build(1, 1, 1.0, 1.0);
   const int32_t r = Rec(1, 1);
-  dyndt = static_cast<Real>(0.01);
+  sc.dyndt = static_cast<Real>(0.01);
   auto field = [&](int32_t p) -> Real& { return A[r + p - 1]; };
   struct Case {
     int kind;
@@ -707,12 +705,12 @@ TEST_F(MechStep, MultiSteppingSkipsZonesAndPointsAlike) {
   s.Run("config dynamic");
   Build(1, 1, 1.0, 1.0);
   GPMASS(A, IA);
-  dyndt = static_cast<Real>(0.01);
-  imultst = 1;
+  sc.dyndt = static_cast<Real>(0.01);
+  sc.imultst = 1;
   IA[Rec(1, 1) + cfg.ofzmstep - 1] = 2;
   for (int dyn : {1, 0}) {
     for (int cycle : {2, 3}) {
-      SCOPED_TRACE("dynamic " + std::to_string(dyn) + " ncycle " + std::to_string(cycle));
+      SCOPED_TRACE("dynamic " + std::to_string(dyn) + " sc.ncycle " + std::to_string(cycle));
       cfg.idynon = dyn;
       for (int i = 1; i <= 2; ++i)
         for (int j = 1; j <= 2; ++j) {
@@ -724,7 +722,7 @@ TEST_F(MechStep, MultiSteppingSkipsZonesAndPointsAlike) {
           A[r + gw::YFORCE] = 0;
         }
       for (int t = 0; t < 4; ++t) A[Rec(1, 1) + gw::TRI_SXX(t)] = 0;
-      ncycle = cycle;
+      sc.ncycle = cycle;
       mcmode = ModelService::kStressUpdate;
       ZONELOOP(A, IA);
       const bool skipped = cycle == 2;
@@ -734,7 +732,7 @@ TEST_F(MechStep, MultiSteppingSkipsZonesAndPointsAlike) {
       EXPECT_EQ(W(2, 2, gw::XVEL) == Real(1e-3), skipped);
     }
   }
-  imultst = 0;
+  sc.imultst = 0;
   cfg.idynon = 0;
 }
 

@@ -7,7 +7,7 @@
 #include "frame/commands.h"
 #include "frame/errors.h"
 #include "grid/gridmake.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "models/modelif.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
@@ -74,10 +74,10 @@ inline void FixColumn(int32_t* IA, int32_t i, int32_t bits) {
 // One mechanical sub-step as the cycle runs it (no interfaces, structures or free field).
 inline void Step(Real* A, int32_t* IA) {
   mcmode = ModelService::kStressUpdate;
-  ++ncycle;
+  ++sc.ncycle;
   ZONELOOP(A, IA);
-  unbmax = 0;
-  ratmax = 0;
+  sc.unbmax = 0;
+  sc.ratmax = 0;
   GPLOOP(A, IA);
 }
 

@@ -15,7 +15,7 @@
 #include "frame/program.h"
 #include "frame/session.h"
 #include "graphics/graphics.h"
-#include "grid/gridrec.h"
+#include "records/gridrec.h"
 #include "plot/plot.h"
 #include "solver/timestep.h"
 #include "state/gpb.h"
@@ -372,10 +372,10 @@ TEST(Set, OutputSettings) {
       {"", "set columns 200", V(prg.ncols), 132, 0},
       {"", "set pagelength 40", V(prg.npglen), 40, 0},
       {"", "set paginate off", V(prg.ipagin), 0, 0},
-      {"", "set message off", V(prg.imsgon), 0, 0},
+      {"", "set message off", V(job.imsgon), 0, 0},
       {"", "set ncwrite 50", V(prg.ncwrite), 50, 0},
       {"", "set beep off", V(prg.ibeep), 0, 0},
-      {"", "set replot off", V(prg.ireplot), 0, 0},
+      {"", "set replot off", V(plset.ireplot), 0, 0},
       {"", "set xform on", V(prg.ixform), 1, 0},
       {"", "set legend off", V(plset.ilgoff * 10 + plset.ilegon), 10, 0},
       {"", "set aspect 1.16", V(hcs.aspect), 1.16, 0},

@@ -171,7 +171,7 @@ TEST_F(CommandSymbols, StringSubstitution) {
   StringVar("t", "Mine \xE2\x96\xB2 test");
   IntVar("n", 3);
   s.Run("title @t");
-  EXPECT_EQ(txt::TrimRight(prg.title), "Mine \xE2\x96\xB2 test");
+  EXPECT_EQ(txt::TrimRight(job.title), "Mine \xE2\x96\xB2 test");
   Tok(s, "x @long");
   STRARG(A, IA, 2);
   EXPECT_EQ(tok.lenarg, 32);
@@ -180,10 +180,10 @@ TEST_F(CommandSymbols, StringSubstitution) {
   Tok(s, "x @n");
   STRARG(A, IA, 2);
   EXPECT_EQ(STRARGTXT(), "@n");
-  const std::string title = prg.title;
+  const std::string title = job.title;
   TSTRSUBS(A, IA, 5, 4, 2);
   EXPECT_EQ(tok.badtok, 1);
-  EXPECT_EQ(prg.title, title);
+  EXPECT_EQ(job.title, title);
 }
 
 // What needs the compiler or the executor is refused, and nothing passes for a result.

@@ -90,4 +90,5 @@ struct GridGlobals {
   int32_t ioffi = 0;   // distance (i,j) -> (i+1,j): w
   int32_t ioffj = 0;   // (i,j) -> (i,j+1): (nx+1) w
   int32_t ioffij = 0;  // (i,j) -> (i+1,j+1): (nx+2) w
+  bool operator==(const GridGlobals&) const = default;
 };

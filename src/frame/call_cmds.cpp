@@ -1,0 +1,30 @@
+// CALL, RETURN and CONTINUE: the commands that change where lines come from.
+#include "frame/commands.h"
+#include "frame/errors.h"
+#include "frame/loopcmds.h"
+#include "frame/program.h"
+
+// A CALL typed while a file is paused abandons the paused file.
+void CallCmd(Real* A, int32_t* IA) {
+  if (prg.ipause) {
+    if (prg.itacmd == 1) {
+      RAISE(109);
+      return;
+    }
+    CALLRSET();
+    prg.ipause = 0;
+  }
+  CALLPUSH(A, IA);
+  if (!ERRFLG() && prg.itacmd == 1) CountSectionCall(1);
+}
+
+void ReturnCmd(Real* A, int32_t* IA) {
+  CALLPOP(A, IA);
+  if (!ERRFLG() && prg.itacmd == 1) CountSectionCall(-1);
+}
+
+// The next line comes again from the paused CALL file.
+void ContinueCmd(Real*, int32_t*) {
+  prg.ikbinp = 0;
+  prg.ipause = 0;
+}

@@ -1,0 +1,33 @@
+// NEW, STOP and QUIT, RESTORE: the commands that end the model or the run, or replace the
+// model.
+#include "frame/commands.h"
+#include "frame/errors.h"
+#include "frame/loopcmds.h"
+#include "frame/program.h"
+#include "frame/stateregistry.h"
+#include "state/gpb.h"
+#include "talo/talo.h"
+
+void NewCmd(Real* A, int32_t* IA) {
+  if (prg.ipause) {
+    CALLRSET();
+    prg.ipause = 0;
+  }
+  cfg.icfdone = 0;
+  TFCLOSE(A, IA);
+  if (prg.itacmd == 1 && prg.ikbinp == 0) RAISE(109);
+}
+
+void StopCmd(Real*, int32_t*) {
+  FRAMECLOSE();
+  PROGRAMEND(0);
+}
+
+void RestoreCmd(Real* A, int32_t* IA) {
+  TFCLOSE(A, IA);
+  DLLFREE(A, IA);
+  SAVRES(A, IA, 2);
+  // What is derived from the restored records follows them, even after a failed restore
+  // (the zone-corner offsets follow whatever grid it left).
+  RebuildRestoredState(A, IA);
+}
