@@ -1,5 +1,6 @@
 // Line tokenizer and argument getters.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "frame/errors.h"
@@ -173,8 +174,13 @@ double TOKREAL(Real* A, int32_t* IA, int k) {
   TOKFLD(k);
   if (ISNAME(tok.numfld)) return SymbolReal(A, IA, k);
   double v = 0.0;
-  if (ff::ReadReal(tok.numfld, v)) return v;
-  return SymbolReal(A, IA, k);
+  if (!ff::ReadReal(tok.numfld, v)) return SymbolReal(A, IA, k);
+  // A number beyond the range of the stored reals is no number.
+  if (!std::isfinite(static_cast<Real>(v))) {
+    tok.badtok = 1;
+    return 0.0;
+  }
+  return v;
 }
 
 int GETINT(Real* A, int32_t* IA, int k, int32_t& value) {

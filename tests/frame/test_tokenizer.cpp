@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "frame/errors.h"
 #include "frame/session.h"
 #include "frame/text.h"
@@ -142,6 +144,30 @@ TEST_F(Tokenizer, GetIntAndGetReal) {
   CLRERR();
   EXPECT_EQ(GETREAL(s.A(), s.IA(), 6, r), 1);
   EXPECT_EQ(errs.iercod, 8);
+}
+
+// A real that the program cannot store (beyond its real type, or not a number at all) is
+// a bad number, never an infinity; tiny values underflow quietly.
+TEST_F(Tokenizer, RealsBeyondTheStoredRangeAreBadNumbers) {
+  const bool single = !kDoubleBuild;
+  struct Case {
+    const char* token;
+    bool good;
+  } cases[] = {
+      {"1e999", false}, {"-1e999", false}, {"1d400", false}, {"nan", false}, {"inf", false},
+      {"-inf", false},  {"1e39", !single}, {"-1e39", !single}, {"3.4e38", true}, {"1e-320", true},
+  };
+  for (const Case& c : cases) {
+    Tok(std::string("x ") + c.token);
+    CLRERR();
+    double r = -1;
+    EXPECT_EQ(GETREAL(s.A(), s.IA(), 2, r), c.good ? 0 : 1) << c.token;
+    if (c.good) {
+      EXPECT_TRUE(std::isfinite(static_cast<Real>(r))) << c.token;
+    } else {
+      EXPECT_EQ(errs.iercod, 3) << c.token;
+    }
+  }
 }
 
 TEST_F(Tokenizer, StringArguments) {
