@@ -24,6 +24,8 @@ const std::string& CallScratchPath();
 
 // The numerical part's entries to the text reader.
 int TXTOPEN(const std::string& name);
-// The next line, blank-padded and cut at 80 characters; 1 at end of file.
-int TXTREAD(std::string& field);
+// The next line, blank-padded and cut at 80 characters; 1 at end of file. A line is read to
+// its end however long it is; cut (when given) tells whether the command on it went on
+// beyond column 80.
+int TXTREAD(std::string& field, bool* cut = nullptr);
 void TXTCLOSE();

@@ -87,6 +87,30 @@ void TOKENIZE(Real*, int32_t*) {
   if (tok.icontn == 0) tok.inplin = tok.toktxt.substr(0, 80);
 }
 
+bool CommandPastColumn(std::string_view line, size_t cols, bool& open) {
+  const size_t n = line.size();
+  size_t col = 0;
+  bool quote = false;
+  open = false;
+  for (;;) {
+    while (col < n && DELIMCHK(line[col])) ++col;
+    if (col >= n) {
+      open = true;
+      return false;
+    }
+    const char c = line[col];
+    if (c == ';' || (c == '*' && !(col + 1 < n && line[col + 1] == '.'))) return false;
+    if (c == '&') return col >= cols;
+    for (; col < n; ++col) {
+      const char t = line[col];
+      if (!quote && DELIMCHK(t)) break;
+      if (!quote && t == ';') return false;
+      if (t == '\'') quote = !quote;
+      if (col >= cols) return true;
+    }
+  }
+}
+
 int ISNAME(std::string_view field) {
   for (char c : field) {
     if (c == ' ') continue;

@@ -170,6 +170,37 @@ TEST_F(Tokenizer, RealsBeyondTheStoredRangeAreBadNumbers) {
   }
 }
 
+// Whether a line's command goes on beyond the 80 columns that are kept of it.
+TEST(LineCut, CommandPastColumn80) {
+  const std::string pad78(78, ' ');  // a line's columns 1..78 blank
+  struct Case {
+    std::string line;
+    bool cut, open;
+  } cases[] = {
+      {"grid 10 10", false, true},
+      {std::string(80, 'x'), false, true},                 // exactly 80 columns
+      {std::string(81, 'x'), true, false},
+      {pad78 + "ab", false, true},
+      {pad78 + "abc", true, false},                        // a token runs past column 80
+      {pad78 + "  x", true, false},                        // a token starts past it
+      {pad78 + "    ,, ==  ()", false, true},              // only delimiters beyond
+      {"fix x ; " + pad78 + "j 1", false, false},          // a comment runs past it
+      {pad78 + "  ; j 1", false, false},
+      {"grid 2 2 * " + pad78 + "comment", false, false},
+      {"fix x " + pad78 + "*.dat", true, false},           // a pattern, not a comment
+      {"fix x " + pad78 + "&", true, false},               // the continuation mark is lost
+      {"fix x &" + pad78 + "j 1", false, false},           // text after the mark is not read
+      {"title '" + pad78 + "; x'", true, false},           // quoted: not a comment
+  };
+  for (const Case& c : cases) {
+    bool open = !c.open;
+    EXPECT_EQ(CommandPastColumn(c.line, 80, open), c.cut) << c.line;
+    if (!c.cut) {
+      EXPECT_EQ(open, c.open) << c.line;
+    }
+  }
+}
+
 TEST_F(Tokenizer, StringArguments) {
   Tok("call my file dat 'state' more");
   int k = 2;
