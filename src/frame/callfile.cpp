@@ -110,6 +110,8 @@ void CALLPUSH(Real* A, int32_t* IA) {
     code = 20;
   } else if (!std::filesystem::exists(name, ec)) {
     code = 16;
+  } else if (cst.ncdep >= kMaxCallDepth) {
+    code = 190;
   } else {
     if (prg.ikbinp == 0) TXTCLOSE();
     if (cst.ncdep > 0) {

@@ -207,6 +207,22 @@ TEST_F(CallFiles, ErrorsDropEveryLevel) {
   EXPECT_EQ(prg.ikbinp, 1);
 }
 
+// A chain of files that calls itself without end stops at the depth limit: error 190, the
+// stack dropped, and the scratch file no larger than one record per allowed level.
+TEST_F(CallFiles, EndlessNestingStopsAtTheDepthLimit) {
+  dir.Write("a.dat", "call b.dat\n; a2\n");
+  dir.Write("b.dat", "; b1\ncall a.dat\n");
+  s.Run("set echo off");
+  std::string out = s.Run("call a.dat");
+  EXPECT_NE(out.find(" *** CALL files nested deeper than 1000 levels\n"), std::string::npos) << out;
+  EXPECT_EQ(errs.ierlst, 190);
+  EXPECT_EQ(cst.ncdep, 0);
+  EXPECT_EQ(prg.ikbinp, 1);
+  EXPECT_EQ(fs::file_size(CallScratchPath()), static_cast<uintmax_t>(kMaxCallDepth) * kCallRecordLen);
+  EXPECT_EQ(Record(kMaxCallDepth - 1), std::make_pair(txt::Pad("a.dat", 80), 1));
+  EXPECT_EQ(Record(kMaxCallDepth), std::make_pair(txt::Pad("b.dat", 80), 0));
+}
+
 TEST_F(CallFiles, AFileThatCannotBeOpenedAgainIsReported) {
   dir.Write("a.dat", "call b.dat\n; a2\n");
   dir.Write("b.dat", "pause\n");
