@@ -54,6 +54,7 @@ inline Child StartProgram(const std::filesystem::path& dir, const std::vector<st
   close(out[1]);
   c.input = in[1];
   c.output = out[0];
+  fcntl(c.output, F_SETFL, fcntl(c.output, F_GETFL) | O_NONBLOCK);
   return c;
 }
 
@@ -66,20 +67,47 @@ inline void Send(const Child& c, const std::string& text) {
   }
 }
 
+// What the child has written so far, without waiting (the output is read non-blocking).
+inline void Drain(const Child& c, std::string& into) {
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(c.output, buf, sizeof buf);
+    if (n <= 0) return;
+    into.append(buf, static_cast<size_t>(n));
+  }
+}
+
 // Everything the child writes until it closes its output.
 inline std::string ReadOutput(const Child& c) {
   std::string s;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(c.output, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+  fcntl(c.output, F_SETFL, fcntl(c.output, F_GETFL) & ~O_NONBLOCK);
+  Drain(c, s);
   return s;
 }
 
-// Waits for the child to end; false (and the child killed) when it outlives the timeout.
-inline bool WaitEnd(Child& c, int& status, std::chrono::seconds timeout) {
+// Waits until pred() holds, draining the child's output into out meanwhile; false after
+// the timeout.
+template <class Pred>
+bool WaitFor(const Child& c, std::string& out, std::chrono::seconds timeout, Pred pred) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Drain(c, out);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// Waits for the child to end, draining its output into out; false (and the child killed)
+// when it outlives the timeout.
+inline bool WaitEnd(Child& c, int& status, std::chrono::seconds timeout, std::string* out = nullptr) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    if (waitpid(c.pid, &status, WNOHANG) == c.pid) return true;
+    if (out) Drain(c, *out);
+    if (waitpid(c.pid, &status, WNOHANG) == c.pid) {
+      if (out) Drain(c, *out);
+      return true;
+    }
     if (std::chrono::steady_clock::now() > end) {
       kill(c.pid, SIGKILL);
       waitpid(c.pid, &status, 0);

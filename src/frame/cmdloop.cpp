@@ -205,9 +205,11 @@ void DoFrontEnd(Real* A, int32_t* IA) {
   SetDravMode(path, mode, pos > 0 ? 1 : 0, prg.prgdir);
 }
 
-// STOP and QUIT: close everything and end the process.
+// STOP and QUIT: close everything and end the process. A stop signal takes the same path
+// and then ends the process by that signal.
 void DoStop() {
   FRAMECLOSE();
+  if (!prg.embedded) ConEndBySignal();
   PROGRAMEND(0);
 }
 
@@ -398,6 +400,10 @@ int CMDLOOP(Real* A, int32_t* IA) {
 
   for (;;) {
     if (prg.stopRequested) return 1;
+    if (ConStopSignal() != 0) {
+      DoStop();
+      return 1;
+    }
     // 1. Continuation.
     tok.icontp = 0;
     if (tok.icontn) {
