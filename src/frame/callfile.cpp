@@ -85,10 +85,15 @@ void CALLEXIT() {
 
 int TXTOPEN(const std::string& name) { return OpenTextFile(txt::TrimRight(name)); }
 
-int TXTREAD(std::string& field) {
+int TXTREAD(std::string& field, bool* cut) {
   static std::string line;
-  int r = ReadTextLine(line);
-  field = line.substr(0, 80);
+  bool rest = false;
+  int r = ReadTextLine(line, &rest);
+  field = line.substr(0, kLineCols);
+  if (cut) {
+    bool open = false;
+    *cut = r == 0 && (CommandPastColumn(line, kLineCols, open) || (rest && open));
+  }
   return r;
 }
 
@@ -105,6 +110,8 @@ void CALLPUSH(Real* A, int32_t* IA) {
     code = 20;
   } else if (!std::filesystem::exists(name, ec)) {
     code = 16;
+  } else if (cst.ncdep >= kMaxCallDepth) {
+    code = 190;
   } else {
     if (prg.ikbinp == 0) TXTCLOSE();
     if (cst.ncdep > 0) {
@@ -175,8 +182,10 @@ void NEXTLINE(Real* A, int32_t* IA) {
     }
     tok.inplin.assign(80, ' ');
     std::string line;
-    if (TXTREAD(line) == 0) {
+    bool cut = false;
+    if (TXTREAD(line, &cut) == 0) {
       tok.inplin = line;
+      tok.lincut = cut ? 1 : 0;
       cst.nclin += 1;
       kin.lstfln = txt::Pad(std::string_view(line).substr(0, line.find('\0')), 80);
       kin.lstfnc = txt::LastNonBlank(kin.lstfln);

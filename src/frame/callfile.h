@@ -15,6 +15,9 @@ inline CallStack cst;
 // One record of the scratch file: the file name (80 characters, blank-padded) and the
 // lines read from it when it was left for an inner file.
 inline constexpr int kCallRecordLen = 84;
+// Deepest nesting of CALL files: a file that calls itself stops there with an error
+// instead of growing the scratch file without end.
+inline constexpr int32_t kMaxCallDepth = 1000;
 
 // Creates the scratch file "QChhmmss.tmp" in dir for the time of day (seconds); when that
 // name exists, the time is advanced one second at a time until a free name is found.
@@ -25,6 +28,8 @@ const std::string& CallScratchPath();
 
 // The numerical part's entries to the text reader.
 int TXTOPEN(const std::string& name);
-// The next line, blank-padded and cut at 80 characters; 1 at end of file.
-int TXTREAD(std::string& field);
+// The next line, blank-padded and cut at 80 characters; 1 at end of file. A line is read to
+// its end however long it is; cut (when given) tells whether the command on it went on
+// beyond column 80.
+int TXTREAD(std::string& field, bool* cut = nullptr);
 void TXTCLOSE();

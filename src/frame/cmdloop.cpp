@@ -140,6 +140,10 @@ int CMDLOOP(Real* A, int32_t* IA) {
 
   for (;;) {
     if (prg.stopRequested) return 1;
+    if (ConStopSignal() != 0) {
+      StopCmd(A, IA);
+      return 1;
+    }
     // 1. Continuation.
     tok.icontp = 0;
     if (tok.icontn) {
@@ -153,6 +157,7 @@ int CMDLOOP(Real* A, int32_t* IA) {
       ERRREPT(A, IA);
     }
     // 3. Line source.
+    tok.lincut = 0;
     bool echo = false;
     bool keyboard = false;
     if (prg.itacmd == 1 && prg.ipause == 1) {
@@ -206,6 +211,12 @@ int CMDLOOP(Real* A, int32_t* IA) {
     }
     // 4. Echo.
     if (echo) EchoInputLine();
+    // A line cut at 80 columns is never run in part.
+    if (tok.lincut) {
+      tok.lincut = 0;
+      RAISE(189);
+      continue;
+    }
     // 5.
     prg.lstlin = txt::Pad(tok.inplin, 80);
     // 6. Tokenize.

@@ -176,8 +176,11 @@ void LINEEDIT(Real*, int32_t*) {
       ConWrite("\n");
     }
     // The editor's 72-column limit is a screen limit; a line from a pipe keeps the
-    // 80 columns of an input line, as a data file's line does.
-    if (line.size() > 80) line.resize(80);
+    // 80 columns of an input line, as a data file's line does, and one whose command goes
+    // on beyond them is refused.
+    bool open = false;
+    tok.lincut = CommandPastColumn(line, kLineCols, open) ? 1 : 0;
+    if (line.size() > kLineCols) line.resize(kLineCols);
     tok.inplin = txt::Pad(line, 80);
     n = static_cast<int>(line.size());
     endLine = false;

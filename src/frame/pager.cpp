@@ -173,6 +173,7 @@ void LogWriteLine(std::string_view line) {
   std::string s = txt::TrimRight(line);
   s += '\n';
   std::fwrite(s.data(), 1, s.size(), g_log);
+  std::fflush(g_log);  // line by line: a killed run keeps every line written
 }
 
 bool LogIsOpen() { return g_log != nullptr; }

@@ -4,6 +4,7 @@
 #include "frame/errors.h"
 #include "frame/loopcmds.h"
 #include "frame/program.h"
+#include "platform/terminal.h"
 #include "frame/stateregistry.h"
 #include "state/gpb.h"
 #include "talo/talo.h"
@@ -18,8 +19,11 @@ void NewCmd(Real* A, int32_t* IA) {
   if (prg.itacmd == 1 && prg.ikbinp == 0) RAISE(109);
 }
 
+// STOP and QUIT: close everything and end the process. A stop signal takes the same path
+// and then ends the process by that signal.
 void StopCmd(Real*, int32_t*) {
   FRAMECLOSE();
+  if (!prg.embedded) ConEndBySignal();
   PROGRAMEND(0);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "fmt/format.h"
 #include "frame/commands.h"
@@ -47,19 +48,25 @@ int64_t STARTUPARGS(int argc, char** argv, int64_t bytes) {
     std::string item = t.substr(0, end);
     double v = 0.0;
     if (item.empty() || !ff::ReadReal(item, v)) return -1;
-    float mb = static_cast<float>(v);
-    double product = static_cast<double>(mb * 1.0e6f);
-    // A count beyond a 32-bit byte count is refused like an impossible allocation.
-    if (!std::isfinite(product) || product > 2147483647.0 || product < -2147483648.0)
-      return static_cast<int64_t>(std::isfinite(product) ? std::trunc(product) : -1);
-    bytes = static_cast<int64_t>(std::trunc(product));
+    // Range checks come before every conversion: a value that no single-precision real can
+    // hold does not read as one, and the byte count is a 4-byte integer.
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return -1;
+    const double product = static_cast<double>(static_cast<float>(v) * 1.0e6f);
+    if (!(product < 2147483648.0)) {
+      // More than the byte count can name: the largest size, shrunk until it can be had.
+      bytes = kLargestMainBytes;
+    } else if (!(product > -2147483649.0)) {
+      bytes = -2147483648LL;
+    } else {
+      bytes = static_cast<int64_t>(std::trunc(product));
+    }
   }
   return bytes;
 }
 
 int64_t STARTUP(int argc, char** argv, int64_t bytes) {
   bytes = STARTUPARGS(argc, argv, bytes);
-  if (bytes < 1000 || bytes > 2147483647LL) return bytes;
+  if (bytes < 1000) return bytes;
   for (int64_t s = bytes; s >= 1000; s -= 4096) {
     int64_t rounded = s - s % 4;
     if (MainArrayAllocate(rounded)) {

@@ -4,8 +4,12 @@
 
 #include "frame/build.h"
 
+// The byte count of the main array is a 4-byte integer: a larger request starts from this.
+inline constexpr int64_t kLargestMainBytes = 2147483647;
+
 // Reads the command line: returns the byte count (or -1 for an argument that is no
-// number) and leaves the last word argument in inplin.
+// number; a count beyond kLargestMainBytes gives kLargestMainBytes) and leaves the last
+// word argument in inplin.
 int64_t STARTUPARGS(int argc, char** argv, int64_t bytes);
 // Allocates the main array; returns only on failure, with the value to report.
 int64_t STARTUP(int argc, char** argv, int64_t bytes);

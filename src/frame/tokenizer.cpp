@@ -1,5 +1,6 @@
 // Line tokenizer and argument getters.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "frame/errors.h"
@@ -84,6 +85,30 @@ void TOKENIZE(Real*, int32_t*) {
   }
   tok.itxlen = pos - 1;
   if (tok.icontn == 0) tok.inplin = tok.toktxt.substr(0, 80);
+}
+
+bool CommandPastColumn(std::string_view line, size_t cols, bool& open) {
+  const size_t n = line.size();
+  size_t col = 0;
+  bool quote = false;
+  open = false;
+  for (;;) {
+    while (col < n && DELIMCHK(line[col])) ++col;
+    if (col >= n) {
+      open = true;
+      return false;
+    }
+    const char c = line[col];
+    if (c == ';' || (c == '*' && !(col + 1 < n && line[col + 1] == '.'))) return false;
+    if (c == '&') return col >= cols;
+    for (; col < n; ++col) {
+      const char t = line[col];
+      if (!quote && DELIMCHK(t)) break;
+      if (!quote && t == ';') return false;
+      if (t == '\'') quote = !quote;
+      if (col >= cols) return true;
+    }
+  }
 }
 
 int ISNAME(std::string_view field) {
@@ -173,8 +198,13 @@ double TOKREAL(Real* A, int32_t* IA, int k) {
   TOKFLD(k);
   if (ISNAME(tok.numfld)) return SymbolReal(A, IA, k);
   double v = 0.0;
-  if (ff::ReadReal(tok.numfld, v)) return v;
-  return SymbolReal(A, IA, k);
+  if (!ff::ReadReal(tok.numfld, v)) return SymbolReal(A, IA, k);
+  // A number beyond the range of the stored reals is no number.
+  if (!std::isfinite(static_cast<Real>(v))) {
+    tok.badtok = 1;
+    return 0.0;
+  }
+  return v;
 }
 
 int GETINT(Real* A, int32_t* IA, int k, int32_t& value) {

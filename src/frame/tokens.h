@@ -24,6 +24,7 @@ struct TokenStore {
   std::string numfld = std::string(20, ' ');
   std::string strarg = std::string(80, ' ');
   int32_t lenarg = 0;
+  int32_t lincut = 0;   // the line read went on beyond the 80 columns kept: it is refused
   bool operator==(const TokenStore&) const = default;
 };
 
@@ -37,6 +38,10 @@ inline int NTOKENS() { return tok.ntoken; }
 std::string STRARGTXT();
 
 void TOKENIZE(Real* A, int32_t* IA);
+// True when TOKENIZE, given the whole line, would use a character beyond column cols (part
+// of a token, or the continuation mark). open: the line ended with no comment or
+// continuation mark, so more text on it would still be read.
+bool CommandPastColumn(std::string_view line, size_t cols, bool& open);
 bool DELIMCHK(char c);
 int ISNAME(std::string_view field);
 int ISREAL(std::string_view field);

@@ -252,11 +252,16 @@ void RNGPOLY(Real* A, int32_t* IA, int32_t, int32_t first) {
       double cx = 0.0, cy = 0.0;
       ZONECG(A, IA, off, cx, cy);
       double sum = 0.0;
-      for (size_t k = 0; k < m; ++k) {
+      bool onEdge = false;
+      for (size_t k = 0; k < m && !onEdge; ++k) {
         const size_t k1 = (k + 1) % m;
-        sum += SEGANGLE(px[k] - cx, py[k] - cy, px[k1] - cx, py[k1] - cy);
+        const double ux = px[k] - cx, uy = py[k] - cy, vx = px[k1] - cx, vy = py[k1] - cy;
+        // On a side (or a corner) the angle is +pi or -pi by the sign of a zero: such a
+        // centroid is never selected, whatever the side.
+        onEdge = ux * vy - uy * vx == 0.0 && ux * vx + uy * vy <= 0.0;
+        sum += SEGANGLE(ux, uy, vx, vy);
       }
-      if (std::fabs(sum) > std::numbers::pi) Flags(IA, off) |= gf::SELECTED;
+      if (!onEdge && std::fabs(sum) > std::numbers::pi) Flags(IA, off) |= gf::SELECTED;
     }
   }
 }

@@ -17,6 +17,7 @@ std::deque<std::string>* g_queue = nullptr;
 std::deque<int32_t>* g_keys = nullptr;
 
 volatile sig_atomic_t g_interrupt = 0;  // SIGINT seen, not yet taken as ESC
+volatile sig_atomic_t g_stopSignal = 0;  // SIGTERM or SIGHUP seen: the run is to end
 volatile sig_atomic_t g_raw = 0;        // the terminal is in raw mode
 struct termios g_cooked;                // the mode before raw mode
 struct termios g_rawmode;
@@ -38,6 +39,27 @@ void OnTerminate(int sig) {
   if (g_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_cooked);
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+// SIGTERM and SIGHUP only ask for the end: the program stops at its next safe point, as
+// STOP does. A second one while the first is pending ends the process at once.
+void OnStopSignal(int sig) {
+  if (g_stopSignal != 0) {
+    OnTerminate(sig);
+    return;
+  }
+  g_stopSignal = sig;
+}
+
+// Blocks the signals that end a wait (SIGINT when asked, SIGTERM, SIGHUP); orig receives
+// the mask to wait with.
+void BlockWaitSignals(bool interrupt, sigset_t& orig) {
+  sigset_t block;
+  sigemptyset(&block);
+  if (interrupt) sigaddset(&block, SIGINT);
+  sigaddset(&block, SIGTERM);
+  sigaddset(&block, SIGHUP);
+  sigprocmask(SIG_BLOCK, &block, &orig);
 }
 
 void InstallStopHandler();
@@ -76,12 +98,14 @@ int ReadByte(int timeoutMs, bool watchInterrupt) {
     return b;
   }
   if (g_ended) return kEnded;
-  sigset_t block, orig;
-  sigemptyset(&block);
-  sigaddset(&block, SIGINT);
-  sigprocmask(SIG_BLOCK, &block, &orig);
+  sigset_t orig;
+  BlockWaitSignals(true, orig);
   int result = kNone;
   for (;;) {
+    if (g_stopSignal != 0) {
+      result = kEnded;
+      break;
+    }
     if (watchInterrupt && g_interrupt) {
       result = kInterrupt;
       break;
@@ -95,7 +119,7 @@ int ReadByte(int timeoutMs, bool watchInterrupt) {
     int r = ppoll(&p, 1, timeoutMs < 0 ? nullptr : &ts, &orig);
     if (r < 0) {
       if (errno == EINTR) {
-        if (watchInterrupt && g_interrupt) continue;
+        if (g_stopSignal != 0 || (watchInterrupt && g_interrupt)) continue;
         if (timeoutMs < 0) continue;
         break;
       }
@@ -113,6 +137,36 @@ int ReadByte(int timeoutMs, bool watchInterrupt) {
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     g_ended = true;
     result = kEnded;
+    break;
+  }
+  sigprocmask(SIG_SETMASK, &orig, nullptr);
+  return result;
+}
+
+// Standard input read as lines (a pipe, a file, a terminal in its normal mode): one byte
+// from a buffer of our own, refilled after ppoll so that a stop signal ends the wait.
+char g_lineBuf[4096];
+size_t g_linePos = 0, g_lineLen = 0;
+
+int ReadLineByte() {
+  if (g_linePos < g_lineLen) return static_cast<unsigned char>(g_lineBuf[g_linePos++]);
+  sigset_t orig;
+  BlockWaitSignals(false, orig);
+  int result = kEnded;
+  for (;;) {
+    if (g_stopSignal != 0) break;
+    struct pollfd p {
+      STDIN_FILENO, POLLIN, 0
+    };
+    int r = ppoll(&p, 1, nullptr, &orig);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) break;
+    ssize_t n = read(STDIN_FILENO, g_lineBuf, sizeof g_lineBuf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) break;
+    g_lineLen = static_cast<size_t>(n);
+    g_linePos = 1;
+    result = static_cast<unsigned char>(g_lineBuf[0]);
     break;
   }
   sigprocmask(SIG_SETMASK, &orig, nullptr);
@@ -211,6 +265,12 @@ void ConInit() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sigaction(SIGINT, &sa, nullptr);
+  struct sigaction ss {};
+  ss.sa_handler = OnStopSignal;
+  sigemptyset(&ss.sa_mask);
+  ss.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &ss, nullptr);
+  sigaction(SIGHUP, &ss, nullptr);
   if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &g_cooked) != 0) return;
   g_haveCooked = true;
   g_rawmode = g_cooked;
@@ -222,8 +282,6 @@ void ConInit() {
   struct sigaction st {};
   st.sa_handler = OnTerminate;
   sigemptyset(&st.sa_mask);
-  sigaction(SIGTERM, &st, nullptr);
-  sigaction(SIGHUP, &st, nullptr);
   sigaction(SIGQUIT, &st, nullptr);
   InstallStopHandler();
   ConEnterRaw();
@@ -272,7 +330,22 @@ bool ConIsTerminal() { return g_queue == nullptr && isatty(STDIN_FILENO) != 0; }
 
 bool ConHasKeys() { return g_keys != nullptr || (g_queue == nullptr && g_raw); }
 
-bool ConInputEnded() { return g_keys == nullptr && g_ended; }
+bool ConInputEnded() { return g_keys == nullptr && (g_ended || g_stopSignal != 0); }
+
+int ConStopSignal() { return g_stopSignal; }
+
+void ConEndBySignal() {
+  const int sig = g_stopSignal;
+  if (sig == 0) return;
+  ConRestoreTerminal();
+  ConFlush();
+  signal(sig, SIG_DFL);
+  sigset_t s;
+  sigemptyset(&s);
+  sigaddset(&s, sig);
+  sigprocmask(SIG_UNBLOCK, &s, nullptr);
+  raise(sig);
+}
 
 int ConReadLine(std::string& line) {
   line.clear();
@@ -285,17 +358,18 @@ int ConReadLine(std::string& line) {
   ConFlush();
   int c;
   bool any = false;
-  while ((c = std::getchar()) != EOF) {
+  while ((c = ReadLineByte()) != kEnded) {
     any = true;
     if (c == '\n') break;
     line.push_back(static_cast<char>(c));
   }
-  if (!any) return 1;
+  if (!any || g_stopSignal != 0) return 1;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return 0;
 }
 
 int32_t ConReadKey(bool wait) {
+  if (g_stopSignal != 0) return 27;  // ends every wait for a key and every long work
   if (g_interrupt) {
     g_interrupt = 0;
     return 27;

@@ -15,8 +15,9 @@ inline constexpr int32_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, HOME = 71, UP = 72,
                          DEL = 83, WORDLEFT = 331, WORDRIGHT = 333;
 }
 
-// Installs the SIGINT handler and, when standard input is a terminal, puts it into raw
-// mode (restored at exit, on SIGTERM, SIGHUP, SIGQUIT and while stopped by SIGTSTP).
+// Installs the SIGINT handler and the SIGTERM and SIGHUP handlers that ask for a stop, and,
+// when standard input is a terminal, puts it into raw mode (restored at exit, at a stop
+// signal, on SIGQUIT and while stopped by SIGTSTP).
 void ConInit();
 // Puts the terminal back into the mode it had before ConInit (also done at exit).
 void ConRestoreTerminal();
@@ -47,7 +48,13 @@ int32_t ConReadKey(bool wait);
 // Drops the keys typed on a terminal but not read yet (nothing on a pipe or a test queue).
 void ConDiscardKeys();
 // True once the terminal has reached its end (hang-up); key waits then return 13.
+// Also true once a stop signal came.
 bool ConInputEnded();
+// SIGTERM or SIGHUP received (the signal number), else 0. From then on every key read gives
+// ESC and line input ends, so that the program reaches its STOP path.
+int ConStopSignal();
+// After the STOP path: ends the process by the stop signal received (nothing without one).
+void ConEndBySignal();
 
 // Decodes the bytes of one key as a terminal sends them (for tests): the key code, 0 for an
 // unknown sequence.

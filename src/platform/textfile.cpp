@@ -16,8 +16,9 @@ int OpenTextFile(const std::string& name) {
   return g_file != nullptr ? 1 : 0;
 }
 
-int ReadTextLine(std::string& field) {
+int ReadTextLine(std::string& field, bool* rest) {
   field.assign(kTextLineLen, ' ');
+  if (rest) *rest = false;
   if (!g_file) return 1;
   size_t n = 0;
   bool any = false;
@@ -26,7 +27,12 @@ int ReadTextLine(std::string& field) {
     if (c == EOF) return any ? 0 : 1;
     any = true;
     if (c == '\n') return 0;
-    if (n == kTextLineLen) return 0;  // the character just read is lost
+    if (n == kTextLineLen) {
+      if (!rest) return 0;  // the character just read is lost
+      for (; c != EOF && c != '\n'; c = std::getc(g_file))
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\0') *rest = true;
+      return 0;
+    }
     if (c != '\r') field[n] = static_cast<char>(c);
     ++n;
   }

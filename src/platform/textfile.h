@@ -11,5 +11,7 @@ int OpenTextFile(const std::string& name);
 // A line feed ends a line; a carriage return is not stored but keeps its column (a blank);
 // a longer line ends after 1000 characters, the next character is lost and the rest is
 // read as the next line; a last line without a line feed is still a line.
-int ReadTextLine(std::string& field);
+// With rest given, a line longer than 1000 characters is read to its end here instead, and
+// rest tells whether its characters beyond the 1000th held more than blanks.
+int ReadTextLine(std::string& field, bool* rest = nullptr);
 void CloseTextFile();

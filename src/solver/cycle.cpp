@@ -16,6 +16,7 @@
 #include "records/gridrec.h"
 #include "interface/interface.h"
 #include "models/modelif.h"
+#include "platform/terminal.h"
 #include "plot/plot.h"
 #include "solver/cycle.h"
 #include "solver/mechsolve.h"
@@ -186,6 +187,8 @@ void Replot(Real* A, int32_t* IA) {
 bool Escaped(const RunState& run) {
   if (scmd.ifos != 0 || sc.ielast == 1) return false;
   if (ESCPOLL(1) == 0) return false;
+  scmd.nstleft = scmd.nsteps - run.counter;
+  if (ConStopSignal() != 0) return true;  // the program is ending: no pause
   PAGELINE("    Calculation stopped from keyboard");
   if (prg.ikbinp == 0) {
     PAGELINE(" Processing has been paused");
@@ -193,7 +196,6 @@ bool Escaped(const RunState& run) {
     prg.ipause = 1;
     prg.ikbinp = 1;
   }
-  scmd.nstleft = scmd.nsteps - run.counter;
   return true;
 }
 

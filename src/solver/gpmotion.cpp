@@ -5,6 +5,8 @@
 
 #include "boundary/boundary.h"
 #include "frame/alloc.h"
+#include "frame/errors.h"
+#include "frame/tokens.h"
 #include "records/gridrec.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
@@ -16,6 +18,15 @@ namespace {
 inline int32_t F(int32_t p) { return p - 1; }
 
 inline double Sgn(double v) { return v >= 0.0 ? 1.0 : -1.0; }
+
+// 0 when all four values are finite, NaN otherwise: added to a point's unbalanced force,
+// it carries an overflow of its forces or velocities into the maxima of the step.
+inline double NotFinite(double a, double b, double c, double d) {
+  return (a - a) + (b - b) + (c - c) + (d - d);
+}
+
+// The larger of m and v; a NaN, once met, is kept (std::max would drop it).
+inline double MaxKeepNaN(double m, double v) { return (v > m || v != v) ? v : m; }
 
 struct MotionOut {
   double unb = 0;    // unbalanced force of the point
@@ -96,8 +107,9 @@ inline MotionOut Motion(Real* A, int32_t* IA, int32_t s, const CurGridPoint& g, 
   }
   r[gw::XFORCE] = 0;
   r[gw::YFORCE] = 0;
-  r[gw::XVEL] = static_cast<Real>(vxn);
-  r[gw::YVEL] = static_cast<Real>(vyn);
+  const Real svx = static_cast<Real>(vxn), svy = static_cast<Real>(vyn);
+  r[gw::XVEL] = svx;
+  r[gw::YVEL] = svy;
   double dx = vxn, dy = vyn;
   if constexpr (kDyn) {
     dx *= dt;
@@ -114,7 +126,7 @@ inline MotionOut Motion(Real* A, int32_t* IA, int32_t s, const CurGridPoint& g, 
   r[gw::XUNBAL] = static_cast<Real>(fxl);
   r[gw::YUNBAL] = static_cast<Real>(fyl);
   MotionOut out;
-  out.unb = std::max(std::fabs(ux), std::fabs(uy));
+  out.unb = std::max(std::fabs(ux), std::fabs(uy)) + NotFinite(fxl, fyl, svx, svy);
   const double n = r[gw::FNORM];
   const double m = n != 0.0 ? r[gw::FMEAS] / n : 0.0;
   out.ratio = FRATIO(out.unb, m, n, ref);
@@ -135,11 +147,32 @@ double FRATIO(double f, double m, double n, double& r) {
 void GPMOTION(Real* A, int32_t* IA, int32_t s) {
   const bool dyn = cfg.idynon != 0 && cfg.idynam != 0;
   const MotionOut o = dyn ? Motion<true>(A, IA, s, cgp, zsmmean) : Motion<false>(A, IA, s, cgp, zsmmean);
-  sc.unbmax = static_cast<Real>(std::max(double(sc.unbmax), o.unb));
-  sc.ratmax = static_cast<Real>(std::max(double(sc.ratmax), o.ratio));
+  sc.unbmax = static_cast<Real>(MaxKeepNaN(sc.unbmax, o.unb));
+  sc.ratmax = static_cast<Real>(MaxKeepNaN(sc.ratmax, o.ratio));
 }
 
 namespace {
+
+// A force or velocity beyond the stored reals (or NaN) ends the run after this step: the
+// error names the first such grid point and the step. The ratio is made non-finite too,
+// so that no limit test of the step can take the point for equilibrium.
+void NotFiniteStop(Real* A) {
+  sc.ratmax = sc.unbmax;
+  int32_t fi = 0, fj = 0;
+  for (int32_t j = 1; j <= grd.jzones + 1 && fi == 0; ++j) {
+    for (int32_t i = 1; i <= grd.izones + 1; ++i) {
+      const Real* r = A + GPINDEX(i, j) + 1;
+      if (!std::isfinite(r[gw::XUNBAL]) || !std::isfinite(r[gw::YUNBAL]) ||
+          !std::isfinite(r[gw::XVEL]) || !std::isfinite(r[gw::YVEL])) {
+        fi = i;
+        fj = j;
+        break;
+      }
+    }
+  }
+  tok.lstarg = sc.ncycle;
+  RAISEIJ(191, fi, fj);
+}
 
 template <bool kDyn>
 void Loop(Real* A, int32_t* IA) {
@@ -180,12 +213,13 @@ void Loop(Real* A, int32_t* IA) {
       g.iquietx = kDyn && (flags & gf::QUIETX) != 0;
       g.iquiety = kDyn && (flags & gf::QUIETY) != 0;
       const MotionOut o = Motion<kDyn>(A, IA, s, g, zsmmean);
-      umax = std::max(umax, o.unb);
-      rmax = std::max(rmax, o.ratio);
+      umax = MaxKeepNaN(umax, o.unb);
+      rmax = MaxKeepNaN(rmax, o.ratio);
     }
   }
   sc.unbmax = static_cast<Real>(umax);
   sc.ratmax = static_cast<Real>(rmax);
+  if (!std::isfinite(sc.unbmax)) NotFiniteStop(A);
 }
 
 }  // namespace

@@ -50,10 +50,6 @@ bool Int1(Real* A, int32_t* IA, int k, int32_t& v) {
 // line ended in continue (the steps left by ESC are then run).
 bool SolveKeywords(Real* A, int32_t* IA, bool& continued) {
   continued = false;
-  // A step count below 1 applies to this command only: kept as the limit, it would make
-  // every later SOLVE take no step.
-  bool ownCount = false;
-  int32_t count = 0;
   int k = 2;
   for (;;) {
     int n = 0;
@@ -76,14 +72,10 @@ bool SolveKeywords(Real* A, int32_t* IA, bool& continued) {
         ++k;
         break;
       case 2:  // step
+        // Kept as given: a limit below 1 makes every SOLVE take no step until it is
+        // raised again.
         if (!Int1(A, IA, k, iv)) return false;
-        if (iv >= 1) {
-          sc.steplim = static_cast<Real>(iv);
-          ownCount = false;
-        } else {
-          ownCount = true;
-          count = iv;
-        }
+        sc.steplim = static_cast<Real>(iv);
         ++k;
         break;
       case 3:  // clock
@@ -183,13 +175,9 @@ bool SolveKeywords(Real* A, int32_t* IA, bool& continued) {
     if (end) break;
     ++k;
   }
-  if (ownCount) {
-    scmd.nsteps = count;
-  } else {
-    const double lim = std::trunc(double(sc.steplim));
-    scmd.nsteps = lim >= double(INT32_MAX) ? INT32_MAX : lim <= double(INT32_MIN) ? INT32_MIN
-                                                                                  : int32_t(lim);
-  }
+  const double lim = std::trunc(double(sc.steplim));
+  scmd.nsteps = lim >= double(INT32_MAX) ? INT32_MAX : lim <= double(INT32_MIN) ? INT32_MIN
+                                                                                : int32_t(lim);
   CLOCKSTART();
   return true;
 }

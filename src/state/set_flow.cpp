@@ -64,7 +64,17 @@ SetStep Datum(Real* A, int32_t* IA, int& k) {
   return SetStep::kNext;
 }
 
+// Power-of-two exponent of a multistepping limit n >= 1.
+int MultistepExponent(int32_t n) {
+  const double l2 = std::log(static_cast<double>(n)) / std::log(2.0);
+  int e = static_cast<int>(l2);
+  const double rest = l2 - e;
+  if (rest > 0.9999999 && rest <= 1.0) ++e;  // an exact power of two is not lost
+  return e;
+}
+
 SetStep Multistep(Real* A, int32_t* IA, int& k) {
+  const int32_t was = sc.imultst;
   if (SetOnOff(A, IA, k, sc.imultst) == SetStep::kFail) return SetStep::kFail;
   if (sc.imultst && !cfg.idynon) {
     PAGELINE(" * Warning! * substepping only valid in dynamic mode");
@@ -74,24 +84,26 @@ SetStep Multistep(Real* A, int32_t* IA, int& k) {
     PAGELINE(" Dynamic substepping inactive");
     return SetStep::kNext;
   }
-  PAGELINE(" Dynamic substepping active");
   int n = 0;
   KWMATCH("max %", k + 1, n);
   if (tok.badtok) {
     tok.nomore = tok.badtok = 0;
+    PAGELINE(" Dynamic substepping active");
     return SetStep::kNext;
   }
+  // The limit is kept in a 4-byte integer, so 2^30 is the largest: a limit that would
+  // round to 2^31 is refused before anything changes.
   int32_t limit = 0;
-  if (!SetReadInt(A, IA, k + 2, limit)) return SetStep::kFail;
-  k += 2;  // a token beyond 4 bytes was refused by the reader (error 2)
+  const bool read = GETINT(A, IA, k + 2, limit) == 0;
+  if (read && limit >= 1 && MultistepExponent(limit) > 30) {
+    sc.imultst = was;
+    return Fail(192);
+  }
+  PAGELINE(" Dynamic substepping active");
+  if (!read) return SetStep::kFail;  // a token beyond 4 bytes is a bad integer (error 2)
+  k += 2;
   if (limit >= 1) {
-    const double l2 = std::log(static_cast<double>(limit)) / std::log(2.0);
-    int e = static_cast<int>(l2);
-    const double rest = l2 - e;
-    if (rest > 0.9999999 && rest <= 1.0) ++e;  // an exact power of two is not lost
-    // The limit is a 4-byte integer: 2^31 and beyond cannot be kept.
-    if (e > 30) return Fail(2);
-    fset.mstmax = int32_t{1} << e;
+    fset.mstmax = int32_t{1} << MultistepExponent(limit);
     PAGELINE(" Multistepping limit set to " + ff::ListInt(fset.mstmax));
   }
   return SetStep::kNext;

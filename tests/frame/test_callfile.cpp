@@ -101,6 +101,37 @@ TEST(TextReader, NumericalPartEntries) {
   EXPECT_EQ(OpenTextFile("missing"), 0);
 }
 
+// A command line is read to its end however long it is, and the reader tells whether the
+// command went on beyond the 80 columns kept, also beyond the 1000 characters read at once.
+TEST(TextReader, LongCommandLines) {
+  TempDir d;
+  struct Case {
+    std::string line;
+    bool cut;
+  } cases[] = {
+      {std::string(120, 'x'), true},
+      {"fix x" + std::string(1200, ' ') + "j 2", true},
+      {"fix x" + std::string(1200, ' '), false},
+      {"fix x ;" + std::string(1500, 'c'), false},
+      {std::string(1000, 'a') + "c" + std::string(499, 'b'), true},
+      {std::string(80, 'y'), false},
+  };
+  std::string bytes;
+  for (const Case& c : cases) bytes += c.line + "\n";
+  d.Write("t.txt", bytes + "short\n");
+  ASSERT_EQ(TXTOPEN(txt::Pad("t.txt", 80)), 1);
+  std::string f;
+  for (const Case& c : cases) {
+    bool cut = !c.cut;
+    ASSERT_EQ(TXTREAD(f, &cut), 0);
+    EXPECT_EQ(cut, c.cut) << c.line.substr(0, 20);
+    EXPECT_EQ(f, txt::Pad(c.line.substr(0, 80), 80));
+  }
+  EXPECT_EQ(TXTREAD(f), 0);
+  EXPECT_EQ(f, txt::Pad("short", 80));
+  TXTCLOSE();
+}
+
 TEST(CallScratch, TakesTheNextFreeSecond) {
   TempDir d;
   std::string p1, p2, p3;
@@ -174,6 +205,22 @@ TEST_F(CallFiles, ErrorsDropEveryLevel) {
   CALLPOP(s.A(), s.IA());
   EXPECT_FALSE(ERRFLG());
   EXPECT_EQ(prg.ikbinp, 1);
+}
+
+// A chain of files that calls itself without end stops at the depth limit: error 190, the
+// stack dropped, and the scratch file no larger than one record per allowed level.
+TEST_F(CallFiles, EndlessNestingStopsAtTheDepthLimit) {
+  dir.Write("a.dat", "call b.dat\n; a2\n");
+  dir.Write("b.dat", "; b1\ncall a.dat\n");
+  s.Run("set echo off");
+  std::string out = s.Run("call a.dat");
+  EXPECT_NE(out.find(" *** CALL files nested deeper than 1000 levels\n"), std::string::npos) << out;
+  EXPECT_EQ(errs.ierlst, 190);
+  EXPECT_EQ(cst.ncdep, 0);
+  EXPECT_EQ(prg.ikbinp, 1);
+  EXPECT_EQ(fs::file_size(CallScratchPath()), static_cast<uintmax_t>(kMaxCallDepth) * kCallRecordLen);
+  EXPECT_EQ(Record(kMaxCallDepth - 1), std::make_pair(txt::Pad("a.dat", 80), 1));
+  EXPECT_EQ(Record(kMaxCallDepth), std::make_pair(txt::Pad("b.dat", 80), 0));
 }
 
 TEST_F(CallFiles, AFileThatCannotBeOpenedAgainIsReported) {

@@ -267,9 +267,17 @@ TEST(Terminal, PauseTakesConsoleKeys) {
   }
 }
 
+// A file that calls itself, slowly enough (many lines per level) to be stopped by ESC
+// long before the nesting limit.
+std::string SelfCallingFile() {
+  std::string text;
+  for (int k = 0; k < 500; ++k) text += "; line\n";
+  return text + "call self.dat\n";
+}
+
 TEST(Terminal, EscapeStopsAFileThatCallsItself) {
   WorkDir dir;
-  dir.Write("self.dat", "call self.dat\n");
+  dir.Write("self.dat", SelfCallingFile());
   Conversation c;
   StartOnTerminal(c, dir);
   ASSERT_TRUE(c.WaitFor("mura:"));
@@ -291,11 +299,12 @@ TEST(Terminal, EscapeStopsAFileThatCallsItself) {
 
 TEST(Pipe, InterruptActsAsEscape) {
   WorkDir dir;
-  dir.Write("self.dat", "call self.dat\n");
+  dir.Write("self.dat", SelfCallingFile());
   Conversation c;
   StartOnPipe(c, dir);
   c.Send("call self.dat\n");
-  ASSERT_TRUE(c.WaitFor(" >call self.dat\n >call self.dat\n"));
+  ASSERT_TRUE(c.WaitFor(" >call self.dat\n"));
+  ASSERT_TRUE(c.WaitFor(" >call self.dat\n", c.out.find(" >call self.dat\n") + 1));
   size_t at = c.out.size();
   kill(c.pid, SIGINT);
   ASSERT_TRUE(c.WaitFor(" *** Terminated by ESCape\n\n", at)) << c.out.substr(c.out.size() - 200);

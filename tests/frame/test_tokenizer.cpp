@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "frame/errors.h"
 #include "frame/session.h"
 #include "frame/text.h"
@@ -142,6 +144,61 @@ TEST_F(Tokenizer, GetIntAndGetReal) {
   CLRERR();
   EXPECT_EQ(GETREAL(s.A(), s.IA(), 6, r), 1);
   EXPECT_EQ(errs.iercod, 8);
+}
+
+// A real that the program cannot store (beyond its real type, or not a number at all) is
+// a bad number, never an infinity; tiny values underflow quietly.
+TEST_F(Tokenizer, RealsBeyondTheStoredRangeAreBadNumbers) {
+  const bool single = !kDoubleBuild;
+  struct Case {
+    const char* token;
+    bool good;
+  } cases[] = {
+      {"1e999", false}, {"-1e999", false}, {"1d400", false}, {"nan", false}, {"inf", false},
+      {"-inf", false},  {"1e39", !single}, {"-1e39", !single}, {"3.4e38", true}, {"1e-320", true},
+  };
+  for (const Case& c : cases) {
+    Tok(std::string("x ") + c.token);
+    CLRERR();
+    double r = -1;
+    EXPECT_EQ(GETREAL(s.A(), s.IA(), 2, r), c.good ? 0 : 1) << c.token;
+    if (c.good) {
+      EXPECT_TRUE(std::isfinite(static_cast<Real>(r))) << c.token;
+    } else {
+      EXPECT_EQ(errs.iercod, 3) << c.token;
+    }
+  }
+}
+
+// Whether a line's command goes on beyond the 80 columns that are kept of it.
+TEST(LineCut, CommandPastColumn80) {
+  const std::string pad78(78, ' ');  // a line's columns 1..78 blank
+  struct Case {
+    std::string line;
+    bool cut, open;
+  } cases[] = {
+      {"grid 10 10", false, true},
+      {std::string(80, 'x'), false, true},                 // exactly 80 columns
+      {std::string(81, 'x'), true, false},
+      {pad78 + "ab", false, true},
+      {pad78 + "abc", true, false},                        // a token runs past column 80
+      {pad78 + "  x", true, false},                        // a token starts past it
+      {pad78 + "    ,, ==  ()", false, true},              // only delimiters beyond
+      {"fix x ; " + pad78 + "j 1", false, false},          // a comment runs past it
+      {pad78 + "  ; j 1", false, false},
+      {"grid 2 2 * " + pad78 + "comment", false, false},
+      {"fix x " + pad78 + "*.dat", true, false},           // a pattern, not a comment
+      {"fix x " + pad78 + "&", true, false},               // the continuation mark is lost
+      {"fix x &" + pad78 + "j 1", false, false},           // text after the mark is not read
+      {"title '" + pad78 + "; x'", true, false},           // quoted: not a comment
+  };
+  for (const Case& c : cases) {
+    bool open = !c.open;
+    EXPECT_EQ(CommandPastColumn(c.line, 80, open), c.cut) << c.line;
+    if (!c.cut) {
+      EXPECT_EQ(open, c.open) << c.line;
+    }
+  }
 }
 
 TEST_F(Tokenizer, StringArguments) {

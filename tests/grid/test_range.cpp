@@ -146,6 +146,24 @@ TEST_F(Range, PolygonOfATable) {
   Check({"region table 3", Box(1, 4, 1, 4), 2});  // clockwise polygon round the grid
 }
 
+// A zone whose centroid lies exactly on a side or a corner of the polygon is never
+// selected, on any side and in either sense of the polygon.
+TEST_F(Range, PolygonSidesThroughCentroidsSelectNothing) {
+  Build(4, 4);  // centroids at (i - 0.5, j - 0.5)
+  const char* polygons[] = {
+      "0.5 0.5 2.5 0.5 2.5 2.5 0.5 2.5",  // square, anticlockwise
+      "0.5 2.5 2.5 2.5 2.5 0.5 0.5 0.5",  // clockwise
+      "2.5 2.5 0.5 2.5 0.5 0.5 2.5 0.5",  // anticlockwise from another corner
+      "0.5 0.5 3.5 0.5 0.5 3.5",          // triangle with a diagonal side
+      "0.5 3.5 3.5 0.5 0.5 0.5",
+  };
+  for (const char* p : polygons) {
+    SCOPED_TRACE(p);
+    s.Run(std::string("table 4 delete ") + p);
+    Check({"region table 4", {{2, 2}}, 2});
+  }
+}
+
 TEST_F(Range, BoundaryPaths) {
   Build(4, 4);
   IJSet bottom = Box(1, 5, 1, 1);

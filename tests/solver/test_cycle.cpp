@@ -266,14 +266,38 @@ TEST_F(Cycle, Arguments) {
   EXPECT_EQ(prg.isolve, 0);
 }
 
-// A step count below 1 is for its own command: a later SOLVE still runs to a limit.
-TEST_F(Cycle, SolveStepZeroIsNotKept) {
-  Run("grid 2 2;solve step 0");
-  EXPECT_EQ(sc.ncycle, 0);
-  EXPECT_EQ(sc.steplim, 100000);
-  const std::string out = Run("solve");
-  EXPECT_EQ(sc.ncycle, 2);  // null zones: the ratio limit on the second step
-  EXPECT_NE(out.find("    Unbalanced force ratio is now below set limit\n"), std::string::npos);
+// A step limit below 1, from SET or from SOLVE, is kept: every SOLVE then takes no step
+// and runs no set-up (these zones would fail it). A limit of 0 prints nothing; a negative
+// one prints the heading and the end line of a run of no step.
+TEST_F(Cycle, StepLimitBelowOneTakesNoStep) {
+  struct Case {
+    const char* lines;
+    double steplim;
+    bool lines_shown;
+  } cases[] = {
+      {"set step 0;solve", 0, false},
+      {"set step -1;solve", -1, true},
+      {"solve step 0", 0, false},
+      {"solve step -3", -3, true},
+      {"solve", -3, true},  // the limit of the line before
+      {"solve sratio 1e-4", -3, true},
+  };
+  Run("grid 2 2;model elastic");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    errs.ierlst = 0;
+    const std::string out = Run(c.lines);
+    EXPECT_EQ(sc.ncycle, 0);
+    EXPECT_EQ(sc.steplim, c.steplim);
+    EXPECT_EQ(errs.ierlst, 0) << out;
+    EXPECT_EQ(out.find("    Step       force     Ratio\n") != std::string::npos, c.lines_shown) << out;
+    EXPECT_EQ(out.find("    Step       0    ") != std::string::npos, c.lines_shown) << out;
+  }
+  // With a limit of 1 or more SOLVE steps again (and its set-up runs).
+  Run("set step 3;solve");
+  EXPECT_EQ(errs.ierlst, 15);  // zero density, found by the set-up
+  Run("prop bulk 1e8 shear 1e8 dens 1000;solve sratio -1");
+  EXPECT_EQ(sc.ncycle, 3);
 }
 
 // Intervals of 0 (or below) must not stop the step loop: they act every step.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "frame/errors.h"
 #include "frame/session.h"
+#include "frame/tokens.h"
 #include "solver/testgrid.h"
 #include "structure/structure.h"
 
@@ -566,6 +568,64 @@ TEST_F(MechStep, DampingKindsStatic) {
   }
 }
 
+// A force or velocity that is no longer finite, wherever it stands in the loop, reaches the
+// maxima of the step (a plain maximum drops NaN) and ends the run with error 191 naming
+// the grid point and the step; no ratio is left that could pass for equilibrium.
+TEST_F(MechStep, NonFiniteForceOrVelocityStopsTheRun) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  struct Case {
+    const char* what;
+    int i, j, word;
+    double value;
+  } cases[] = {
+      {"all finite", 0, 0, 0, 0},
+      {"NaN force at the first free point", 1, 2, gw::XFORCE, nan},
+      {"NaN force at the last point", 3, 3, gw::YFORCE, nan},
+      {"infinite force", 2, 2, gw::XFORCE, -inf},
+      {"NaN force at a fixed point", 2, 1, gw::YFORCE, nan},
+      {"infinite inverse mass: finite force, infinite velocity", 2, 3, gw::RMASS, inf},
+      {"NaN velocity", 3, 2, gw::YVEL, nan},
+  };
+  Build(2, 2, 1.0, 1.0);
+  testgrid::FixRow(IA, 1, gf::FIXX | gf::FIXY);
+  GPMASS(A, IA);
+  ASSERT_FALSE(ERRFLG());
+  std::vector<Real> rmass;
+  for (int j = 1; j <= 3; ++j)
+    for (int i = 1; i <= 3; ++i) rmass.push_back(A[Rec(i, j) + gw::RMASS]);
+  zsmmean = 1.0;
+  sc.ncycle = 7;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int j = 1, n = 0; j <= 3; ++j) {
+      for (int i = 1; i <= 3; ++i, ++n) {
+        const int32_t r = Rec(i, j);
+        A[r + gw::XFORCE] = A[r + gw::YFORCE] = static_cast<Real>(-0.5);
+        A[r + gw::XVEL] = A[r + gw::YVEL] = 0;
+        A[r + gw::FMEAS] = 1;
+        A[r + gw::RMASS] = rmass[n];
+      }
+    }
+    if (c.i != 0) A[Rec(c.i, c.j) + c.word] = static_cast<Real>(c.value);
+    errs = ErrorState{};
+    sc.unbmax = sc.ratmax = 0;
+    GPLOOP(A, IA);
+    if (c.i == 0) {
+      EXPECT_FALSE(ERRFLG());
+      EXPECT_TRUE(std::isfinite(sc.unbmax) && std::isfinite(sc.ratmax));
+      continue;
+    }
+    EXPECT_TRUE(ERRFLG());
+    EXPECT_EQ(errs.iercod, 191);
+    EXPECT_EQ(errs.ierri, c.i);
+    EXPECT_EQ(errs.ierrj, c.j);
+    EXPECT_EQ(tok.lstarg, 7);
+    EXPECT_FALSE(std::isfinite(sc.unbmax));
+    EXPECT_FALSE(std::isfinite(sc.ratmax));
+    EXPECT_FALSE(sc.ratmax < sc.sratlim);
+  }
+}
+
 // Fixed components: kept, set to an applied velocity, or changed by an applied value.
 TEST_F(MechStep, FixedComponents) {
   Build(1, 1, 1.0, 1.0);
@@ -700,7 +760,7 @@ TEST_F(MechStep, GridPointLoopSkips) {
 }
 
 // Multi-stepping: a zone and its grid points with step multiple 2 are left alone on the
-// steps that (ncycle - 1) does not divide, in dynamic mode and after SET dynamic off.
+// steps that (sc.ncycle - 1) does not divide, in dynamic mode and after SET dynamic off.
 TEST_F(MechStep, MultiSteppingSkipsZonesAndPointsAlike) {
   s.Run("config dynamic");
   Build(1, 1, 1.0, 1.0);

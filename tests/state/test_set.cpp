@@ -234,8 +234,14 @@ TEST(Set, MultistepAndThreeDDamping) {
       {"config dynamic", "set multistep on max 1", V(fset.mstmax), 1, 0},
       {"config dynamic", "set multistep on max 0", V(fset.mstmax), 0, 0},
       {"config dynamic", "set multistep on max 1073741824", V(fset.mstmax), 1073741824, 0},
-      // Limits beyond a 4-byte integer are refused.
-      {"config dynamic", "set multistep on max 2147483647", V(fset.mstmax), 0, 2},
+      {"config dynamic", "set multistep on max 2147483000", V(fset.mstmax), 1073741824, 0},
+      // A limit that would round to 2^31 is refused with its own message; multistepping
+      // stays as it was.
+      {"config dynamic", "set multistep on max 2147483647", V(fset.mstmax), 0, 192},
+      {"config dynamic", "set multistep on max 2147483647", V(sc.imultst), 0, 192},
+      {"config dynamic;set multistep on max 8", "set multistep on max 2147483647", V(fset.mstmax), 8, 192},
+      {"config dynamic;set multistep on max 8", "set multistep on max 2147483647", V(sc.imultst), 1, 192},
+      // Limits beyond a 4-byte integer are bad integers.
       {"config dynamic", "set multistep on max 3000000000", V(fset.mstmax), 0, 2},
       {"config dynamic", "set multistep on max", V(fset.mstmax), 0, 8},
       {"config dynamic", "set multistep off", V(sc.imultst), 0, 0},
@@ -252,6 +258,9 @@ TEST(Set, MultistepAndThreeDDamping) {
   EXPECT_NE(out.find(" Dynamic substepping active\n Multistepping limit set to           64\n"), std::string::npos)
       << out;
   EXPECT_NE(out.find(" assumed WIDTH=1.0\n 3d_damping is OFF\n"), std::string::npos) << out;
+  out = s.Run("set multistep on max 2147483647");
+  EXPECT_NE(out.find(" *** Multistepping limit too large (largest 1073741824)\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("active"), std::string::npos) << out;
   out = s.Run("set multi on");
   EXPECT_NE(out.find(" Dynamic substepping active"), std::string::npos);
   out = s.Run(std::vector<std::string>{"new", "set multistep on"});

@@ -1,0 +1,120 @@
+// Runs the program itself as a child process, for tests of what only a whole process shows
+// (start-up sizes, signals, files left behind).
+#pragma once
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testutil {
+
+struct Child {
+  pid_t pid = -1;
+  int input = -1;   // the child's standard input (write end)
+  int output = -1;  // its standard output and error (read end)
+};
+
+// Starts MURA_PROGRAM with args in dir (settings kept in dir/config). addressLimit, when not
+// 0, caps the child's address space in bytes.
+inline Child StartProgram(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                          rlim_t addressLimit = 0) {
+  int in[2], out[2];
+  if (pipe2(in, O_CLOEXEC) != 0) return {};
+  if (pipe2(out, O_CLOEXEC) != 0) return {};
+  std::filesystem::create_directories(dir / "config");
+  const std::string config = (dir / "config").string();
+  Child c;
+  c.pid = fork();
+  if (c.pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    if (addressLimit != 0) {
+      struct rlimit r {addressLimit, addressLimit};
+      setrlimit(RLIMIT_AS, &r);
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(MURA_PROGRAM));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(MURA_PROGRAM, argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  c.input = in[1];
+  c.output = out[0];
+  fcntl(c.output, F_SETFL, fcntl(c.output, F_GETFL) | O_NONBLOCK);
+  return c;
+}
+
+inline void Send(const Child& c, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(c.input, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+// What the child has written so far, without waiting (the output is read non-blocking).
+inline void Drain(const Child& c, std::string& into) {
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(c.output, buf, sizeof buf);
+    if (n <= 0) return;
+    into.append(buf, static_cast<size_t>(n));
+  }
+}
+
+// Everything the child writes until it closes its output.
+inline std::string ReadOutput(const Child& c) {
+  std::string s;
+  fcntl(c.output, F_SETFL, fcntl(c.output, F_GETFL) & ~O_NONBLOCK);
+  Drain(c, s);
+  return s;
+}
+
+// Waits until pred() holds, draining the child's output into out meanwhile; false after
+// the timeout.
+template <class Pred>
+bool WaitFor(const Child& c, std::string& out, std::chrono::seconds timeout, Pred pred) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Drain(c, out);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// Waits for the child to end, draining its output into out; false (and the child killed)
+// when it outlives the timeout.
+inline bool WaitEnd(Child& c, int& status, std::chrono::seconds timeout, std::string* out = nullptr) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (out) Drain(c, *out);
+    if (waitpid(c.pid, &status, WNOHANG) == c.pid) {
+      if (out) Drain(c, *out);
+      return true;
+    }
+    if (std::chrono::steady_clock::now() > end) {
+      kill(c.pid, SIGKILL);
+      waitpid(c.pid, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+}  // namespace testutil
