@@ -59,6 +59,10 @@ void TSTRSUBS(Real* A, int32_t* IA, int first, int last, int mode);
 void TERROR(int msg, int col);
 // Prints the message of an error signalled by a TALO function (pending code <= 0).
 void TERRMSG(Real* A, int32_t* IA);
+// Adds a function (its header) at a TALOCALL point, once; removes it. 0 on success, 1
+// after error 66 (point outside 0-20) or a full array, the run aborted.
+int TCALLADD(Real* A, int32_t* IA, int32_t point, int32_t header);
+int TCALLDEL(Real* A, int32_t* IA, int32_t point, int32_t header);
 // Runs the functions registered at TALOCALL point 0-20; a failing function leaves its
 // code with ierflg set for the caller to test.
 void TCALLRUN(Real* A, int32_t* IA, int point);
