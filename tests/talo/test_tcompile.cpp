@@ -140,6 +140,10 @@ TEST_F(TaloCompiler, ExpressionListings) {
       {"v = g * g", "call g; call g; @3 = g * g; v = @3; return"},
       {"a b", "call a (line); call b (line); return"},
       {"g", "call g (line); return"},
+      // close and do_update take any number of arguments.
+      {"v = close(1,2,3) + do_update", "$1 = 1; $2 = 2; $3 = 3; @4 = k10:32; @5 = @4 + k10:39; v = @5; return"},
+      // A function reading its own name calls itself there.
+      {"f = f + 1", "call f; @2 = f + 1; f = @2; return"},
   };
   for (const Case& c : cases) EXPECT_EQ(Compile(c.body), c.listing) << c.body;
 }
@@ -286,6 +290,7 @@ TEST(TaloCompileErrors, EachErrorOnce) {
       {"v = a(1)(2)", 5, 9, ""},
       {"v = max(,a)", 5, 9, ""},
       {"v = max(a,)", 5, 11, ""},
+      {"v = 1e999", 5, 5, ""},
       {"v = f()", 5, 7, ""},
       {"v = 1)", 6, 6, ""},
       {"v = 1 + if", 7, 9, ""},
@@ -293,6 +298,8 @@ TEST(TaloCompileErrors, EachErrorOnce) {
       {"3 = v", 8, 1, ""},
       {"sqrt(2) = v", 11, 1, ""},
       {"v = max(1,2,3)", 15, 5, ""},
+      // More arguments than the 30 argument slots.
+      {"v=max(1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1)", 15, 67, ""},
       {"array ar(2,2)|v = ar(1)", 15, 5, ""},
       {"loop i (1)", 15, 8, ""},
       {"v = porosity(1,1)", 17, 0, ""},

@@ -178,7 +178,7 @@ TEST(TaloIntrinsicNames, NumbersAreTablePositions) {
       {"table_size", tkind::TABLEMEM, kTableMemNames},
       {"zs11", tkind::ZMSTATE, 1},     {"..", tkind::ZMSTATE, 10},
       {"zporos", tkind::ZMSTATE, kZoneStateNames},
-      {"cohesion", tkind::ZONEPROP, 3}, {"Step", 0, 0}, {"stepx", 0, 0},
+      {"cohesion", tkind::ZONEPROP, 3}, {"coh", 0, 0}, {"Step", 0, 0}, {"stepx", 0, 0},
   };
   for (const Case& c : cases) {
     int32_t kind = -1, number = -1, iv = 0;
