@@ -2,7 +2,6 @@
 // function into the system. A DEFINE that fails leaves nothing of the function behind.
 #include "bridge/bridge.h"
 #include "frame/alloc.h"
-#include "frame/callfile.h"
 #include "frame/commands.h"
 #include "frame/console.h"
 #include "frame/errors.h"

@@ -131,7 +131,7 @@ void TSASSIGN(Real* A, int32_t* IA) {
       kind == tkind::LOCALPROP) {
     if (args) return (void)Fail(20, Col(IA, first));
     if (second != eq) return (void)Fail(30, Col(IA, second));
-    if (!TASSIGN(A, IA, C().node, right, TOPREAD(A, IA, first, ttoken::KIND))) return;
+    TASSIGN(A, IA, C().node, right, TOPREAD(A, IA, first, ttoken::KIND));
     return;
   }
   if (array || kind == tkind::TABLEMEM || kind == tkind::GRIDVAR || kind == tkind::ZONEPROP ||
