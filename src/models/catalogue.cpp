@@ -9,6 +9,9 @@
 #include "frame/text.h"
 #include "models/plugin.h"
 #include "models/propdict.h"
+#include "state/gpb.h"
+#include "talo/symtab.h"
+#include "talo/talorec.h"
 
 namespace {
 
@@ -36,6 +39,19 @@ void BuildModelCatalogue(Real* A, int32_t* IA) {
       if (flag != 0) break;
       node.properties.push_back(txt::TrimRight(prop));
     }
+    catalogue.push_back(std::move(node));
+  }
+  // TALO-written models, in the order of their list; a model's number is minus its
+  // function's header index.
+  for (int32_t m = mp.iumpnt; m != 0; m = IA[m + tmodel::LINK]) {
+    const int32_t symbol = IA[m + tmodel::SYMBOL];
+    if (symbol <= 0) continue;
+    ModelCatalogueNode node;
+    node.number = -IA[m + tmodel::HEADER];
+    node.kind = 3;
+    node.name = node.longName = TaloName(IA, symbol);
+    for (int32_t p = IA[m + tmodel::PROPS]; p != 0; p = IA[p + tlprop::LINK])
+      node.properties.push_back(TaloName(IA, p));
     catalogue.push_back(std::move(node));
   }
   if (IsDravAttached()) SendModelCatalogues();

@@ -1,7 +1,8 @@
-// Stand-in of the p-code executor and the TALOCALL points until they are built. No
-// function can be compiled yet, so none is ever registered or run: a request to run one
-// is refused.
+// Stand-in of the p-code executor until it is built: a request to run a function is
+// refused, and so is SET TALOCALL of a function (its point could not run it).
 #include "frame/errors.h"
+#include "frame/keywords.h"
+#include "frame/tokens.h"
 #include "state/gpb.h"
 #include "talo/talo.h"
 #include "talo/talostate.h"
@@ -17,8 +18,22 @@ void TCMDSECT(Real*, int32_t*, int32_t, int32_t& firstLine, int32_t& resumeNode)
   resumeNode = 0;
 }
 
-// No function exists yet, so no TALOCALL entry can name one.
-int TCALLCMD(Real*, int32_t*, int&) {
+// The name follows the point number and an optional "remove".
+int TCALLCMD(Real* A, int32_t* IA, int& k) {
+  int nameToken = k + 2;
+  int n = 0;
+  KWMATCH("remove %", nameToken, n);
+  if (tok.badtok == 0) ++nameToken;
+  tok.badtok = 0;
+  tok.nomore = 0;
+  int32_t sym = 0;
+  TSYMTOK(A, IA, nameToken, sym);
+  tok.badtok = 0;
+  tok.nomore = 0;
+  if (sym != 0 && TSYMFNHDR(A, IA, sym) != 0) {
+    RAISE(90);
+    return 1;
+  }
   TERROR(32, 0);
   return 1;
 }

@@ -7,11 +7,21 @@
 //   talostr.h/.cpp       packed strings; strconv.cpp their conversions
 //   terror.h/.cpp        the error reporter and its message table
 //   cmdsym.cpp           symbols on command lines, run abort
-//   stubs_compile.cpp    stand-in of the lexer and compiler (DEFINE, OPTIMIZE): refused
-//   stubs_exec.cpp       stand-in of the executor and TALOCALL points: refused
+//   intrinsic.h          intrinsic name tables and the dispatcher;
+//   intrinsic_names.cpp    its name lookup (the run-time services are not built yet)
+//   tlexer.h/.cpp        lexer: a DEFINE line to TaloToken records, statement keywords
+//   tcompile.h           the compiler's own interfaces (expressions, statements, linking)
+//   texpr.cpp            expression compiler: tokens to three-address p-code
+//   tstmt.cpp            statement compilers
+//   tdefine.cpp          DEFINE..END: reading the lines, END, discarding a failed DEFINE
+//   tlink.cpp            linking at END, calls for function names read as values,
+//                        deleting a function
+//   talocall.cpp         TALOCALL point lists
+//   stubs_compile.cpp    stand-in of the compact-code compiler (OPTIMIZE): refused
+//   stubs_exec.cpp       stand-in of the executor and SET TALOCALL of a function: refused
 //   stubs.cpp            stand-ins of the TALO listings and of TALO-signalled errors
-// The lexer, the compiler, the p-code executor and the intrinsics each replace their
-// stand-in with files of their own; the compiler and the executor share only talorec.h.
+// The compiler (lexer, texpr, tstmt, tdefine, tlink) and the executor share only
+// talorec.h and the records it describes.
 #pragma once
 #include <cstdint>
 
@@ -59,6 +69,10 @@ void TSTRSUBS(Real* A, int32_t* IA, int first, int last, int mode);
 void TERROR(int msg, int col);
 // Prints the message of an error signalled by a TALO function (pending code <= 0).
 void TERRMSG(Real* A, int32_t* IA);
+// Adds a function (its header) at a TALOCALL point, once; removes it. 0 on success, 1
+// after error 66 (point outside 0-20) or a full array, the run aborted.
+int TCALLADD(Real* A, int32_t* IA, int32_t point, int32_t header);
+int TCALLDEL(Real* A, int32_t* IA, int32_t point, int32_t header);
 // Runs the functions registered at TALOCALL point 0-20; a failing function leaves its
 // code with ierflg set for the caller to test.
 void TCALLRUN(Real* A, int32_t* IA, int point);

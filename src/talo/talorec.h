@@ -37,6 +37,13 @@ inline constexpr int32_t LPROPNAME = 18;  // LocalPropertyName index (outside th
 inline constexpr int32_t THERMPROP = 19;  // thermal property number
 }  // namespace tkind
 
+// True for the kinds that an argument list may follow: a call, a subscript or an (i,j) pair.
+inline constexpr bool TARGKIND(int32_t kind) {
+  return kind == tkind::SYMBOL || kind == tkind::TABLEMEM || kind == tkind::GRIDVAR ||
+         kind == tkind::FUNCTION || kind == tkind::ZONEPROP || kind == tkind::EXTRAVAR ||
+         kind == tkind::GWPROP || kind == tkind::LPROPNAME || kind == tkind::THERMPROP;
+}
+
 // Kind-17 value of local property slot s (from 1): its byte offset among the block's reals.
 inline constexpr int32_t LocalPropOffset(int32_t slot) {
   return (slot - 1) * static_cast<int32_t>(sizeof(Real));

@@ -30,10 +30,32 @@ struct TaloFiles {
   bool operator==(const TaloFiles&) const = default;
 };
 
+// Transient: one DEFINE being compiled. Its records (tokens, stacks, lists) are freed
+// at END or when the DEFINE fails.
+struct TaloCompile {
+  int32_t header = 0;     // header of the function being compiled
+  int32_t node = 0;       // current node: the next node is appended after it
+  int32_t tokens = 0;     // token list of the current line
+  int32_t ifstk = 0;      // open IF blocks (JumpListEntry)
+  int32_t loopstk = 0;    // open loops (LoopRecord)
+  int32_t casestk = 0;    // open CASE_OF blocks (CaseOfEntry)
+  int32_t exits = 0;      // EXIT branches (JumpListEntry)
+  int32_t secexits = 0;   // EXIT SECTION branches (JumpListEntry)
+  int32_t model = 0;      // TaloModel made by a CONSTITUTIVE_MODEL line
+  int32_t hascmd = 0;     // the function has a COMMAND section
+  int32_t cmdopen = 0;    // a COMMAND section is open
+  int32_t whilestep = 0;  // WHILE_STEPPING given
+  int32_t cmodel = 0;     // CONSTITUTIVE_MODEL given
+  int32_t section = 0;    // a SECTION is open
+  int32_t iargnd[6] = {}; // argument nodes 1-5 of the argument list compiled last
+  bool operator==(const TaloCompile&) const = default;
+};
+
 struct TaloState {
   TaloSaved saved;
   TaloTransient run;
   TaloFiles files;
+  TaloCompile comp;
   bool operator==(const TaloState&) const = default;
 };
 

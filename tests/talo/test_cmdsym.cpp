@@ -186,18 +186,19 @@ TEST_F(CommandSymbols, StringSubstitution) {
   EXPECT_EQ(job.title, title);
 }
 
-// What needs the compiler or the executor is refused, and nothing passes for a result.
+// What needs the executor is refused, and nothing passes for a result.
 TEST_F(CommandSymbols, StandInsRefuse) {
   IntVar("plainvar", 1);
   const int32_t fn = IntVar("fn", 0);
-  IA[fn + tsym::FUNC] = 4321;  // a function header (none can be compiled yet)
+  s.Run(std::vector<std::string>{"define fn", "plainvar = 2", "end"});
+  ASSERT_NE(IA[fn + tsym::FUNC], 0);
   struct Case {
     const char* line;
     int code;
   } cases[] = {
-      {"define f", 90},  {"optimize", 90},   {"print talo", 90}, {"print -sym", 90},
+      {"optimize", 90},   {"print talo", 90}, {"print -sym", 90},
       {"print plainvar", 90}, {"plainvar", 206}, {"fn", 90}, {"set plainvar fn", 90},
-      {"nosuchword", 1},
+      {"set talocall 3 fn", 90}, {"set talocall 3 remove fn", 90}, {"nosuchword", 1},
   };
   for (const Case& c : cases) {
     errs.ierlst = 0;
@@ -205,6 +206,7 @@ TEST_F(CommandSymbols, StandInsRefuse) {
     EXPECT_EQ(errs.ierlst, c.code) << c.line;
   }
   EXPECT_EQ(IA[Var("plainvar") + tsym::VALUE], 1);
+  EXPECT_EQ(tls.saved.italcl[3], 0);
 }
 
 TEST_F(CommandSymbols, AbortMarksEveryFunctionIdle) {
