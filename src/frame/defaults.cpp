@@ -19,6 +19,7 @@
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "graphics/graphics.h"
+#include "models/hysttab.h"
 #include "models/modelif.h"
 #include "platform/terminal.h"
 #include "plot/plot.h"
@@ -108,6 +109,7 @@ void SETDFLT(Real* A, int32_t* IA) {
   BoundaryDefaults();
   WATERRST();
   GROUPRST();
+  HYSTRESET();
   GraphicsDefaults();
   PlotDefaults();
   prg.ireplot = 1;
