@@ -95,7 +95,6 @@ Words QuantityOf(int key, int32_t extra) {
     case kVgp0: return Field(false, cfg.ofvgp);
     case kRsat: return Field(false, cfg.ofsres);
     case kNwpp: return Field(false, cfg.oftp2);
-    case kBiotMod: return Field(false, cfg.offmod);
     default: return Field(false, cfg.ofextra + extra - 1);  // kExtra
   }
 }
@@ -371,8 +370,10 @@ int InitCommand::Assign(int k, int key, int32_t extra) {
       RaiseAt(78, k);
       return 0;
     }
-    GWTSTEP(A, IA, 0);
-    if (ERRFLG()) return 0;
+    // The fluid modulus it sets is the Biot modulus times the pore-volume term over the
+    // divisor that the flow time step computes; that step is not built yet.
+    RaiseAt(90, k);
+    return 0;
   }
   if (key == kPp) {
     cfg.effpp = 1;
@@ -444,13 +445,6 @@ int InitCommand::Assign(int k, int key, int32_t extra) {
           if (node == 0) break;
           static constexpr int kNodeWord[] = {sn::XVEL, sn::YVEL, sn::XDISP, sn::YDISP};
           ApplyTo(A[node + kNodeWord[key - kXVel]], op, v);
-          break;
-        }
-        case kBiotMod: {
-          // The fluid modulus that gives the Biot modulus v over the grid point's pore volume.
-          const double div = A[rs + OPTW(cfg.ofgwdv)];
-          if (div == 0.0) break;
-          ApplyTo(A[rs + q.words[0]], op, A[rs + OPTW(cfg.ofgw3)] * v / div);
           break;
         }
         default: {
