@@ -31,6 +31,9 @@ double BIOTCOEF(Real* A, int32_t* IA, int32_t zs);
 // stresses of its active triangles, times the Biot coefficient, when the pore-pressure
 // coupling (ats) is on; dp is left multiplied by the coefficient.
 void ZPPSTRS(Real* A, int32_t* IA, int32_t zs, double& dp);
+// Every non-null zone's pore pressure becomes the mean of its corners' pressures (ofgpp);
+// the change reaches its stresses through ZPPSTRS.
+void ZPPMEAN(Real* A, int32_t* IA);
 // The zone fluid model, service mcmode (6: the zone's volumetric strain increment).
 void GWMODEL(Real* A, int32_t* IA, int32_t blk);
 // Thermal expansion terms of the zone into thexpfl and thexpgr (mcmode 6 of its model).
@@ -58,8 +61,10 @@ inline int32_t igwunsw = 0;
 void GWTSTEP(Real* A, int32_t* IA, int print);
 void TPTSTEP(Real* A, int32_t* IA, int print);
 void THTSTEP(Real* A, int32_t* IA);
-// Two-phase set-up before stepping; zone pore pressures from the two phases.
+// Two-phase set-up before stepping.
 void TPFINIT(Real* A, int32_t* IA);
+// Every non-null zone's pore pressure from its corners: the mean wetting pressure weighted
+// by the mean saturation, the mean non-wetting pressure (oftp2) by the rest.
 void ZPP2PH(Real* A, int32_t* IA);
 
 // One groundwater flow update: fluid moduli rescaled (funsat), zone part, grid-point part.

@@ -22,7 +22,6 @@ void GWTSTEP(Real*, int32_t*, int) {}
 void TPTSTEP(Real*, int32_t*, int) {}
 void THTSTEP(Real*, int32_t*) {}
 void TPFINIT(Real*, int32_t*) {}
-void ZPP2PH(Real*, int32_t*) {}
 void GWMSCALE(Real*, int32_t*) {}
 void GWZSTEP(Real*, int32_t*) {}
 void GWGSTEP(Real*, int32_t*) {}

@@ -6,10 +6,29 @@
 
 namespace irw {  // InterfaceRecord words
 inline constexpr int NEXT = 0;  // next interface (integer), 0 ends the chain from intpnt
+inline constexpr int HEADA = 2; // first node of side A (integer)
+inline constexpr int HEADB = 3; // first node of side B (integer)
+inline constexpr int BEAMA = 4; // 1 when side A is built on beam nodes (integer)
+inline constexpr int BEAMB = 5;
 inline constexpr int ID = 10;   // id number (integer)
 inline constexpr int KS = 11;   // shear stiffness (real)
 inline constexpr int KN = 12;   // normal stiffness (real)
 }  // namespace irw
+
+namespace inw {  // InterfaceNode words
+inline constexpr int NEXT = 0;    // next node of the side (integer)
+inline constexpr int J = 3;       // row of the grid point; 0 for a beam node (integer)
+inline constexpr int REC = 4;     // grid record offset (GPINDEX), or the structural node
+inline constexpr int FN = 5;      // normal force, compression positive
+inline constexpr int FS = 6;      // shear force
+inline constexpr int NX = 7;      // unit contact normal (c, s)
+inline constexpr int NY = 8;
+inline constexpr int TARGET = 10; // contact target node (integer)
+inline constexpr int LEN = 14;    // contact length
+inline constexpr int SXX = 15;    // node stresses given by INITIALIZE
+inline constexpr int SXY = 16;
+inline constexpr int SYY = 17;
+}  // namespace inw
 
 // Set by the contact search when the grid-point masses must be rebuilt.
 inline int32_t imasreq = 0;

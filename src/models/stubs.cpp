@@ -1,16 +1,22 @@
 // Stand-ins of the constitutive models and services not yet built: the built-in models
 // whose rows are not marked built, the plug-in bridge, TALO-written models, the model
-// lists of the name service and hysteretic damping. A model stand-in refuses with error
-// 90 and touches nothing; stepping refuses such zones at set-up before it gets here.
+// lists of the name service and the hysteresis listing. A model stand-in refuses with
+// error 90 and touches nothing; stepping refuses such zones at set-up before it gets here.
 #include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/tokens.h"
 #include "models/hyst.h"
 #include "models/modelif.h"
 #include "models/propdict.h"
+#include "state/gpb.h"
 
-void DLLFREE(Real*, int32_t*) {}
-// No hysteretic damping exists yet: the listing writes nothing.
+// No plug-in zone can exist while no library can be loaded: the release after NEW and
+// before RESTORE has only the hysteresis objects to free.
+void DLLFREE(Real* A, int32_t* IA) {
+  if (grd.izones <= 0 || grd.jzones <= 0) return;
+  HYSFREE(A, IA);
+}
+// The hysteresis listing is not built: it writes nothing.
 void HYSPRINT(Real*, int32_t*, int&, int32_t, int32_t, int32_t, int32_t) {}
 
 void CMMOHR(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
@@ -64,6 +70,4 @@ void UdmListAnswer(Real*, int32_t*, int32_t mode, int32_t&, int32_t&, int32_t& r
   }
 }
 
-// Hysteretic damping: no object exists yet, so the modulus factor is 1.
-double UpdateHystPlane(int32_t, double, double, double) { return 1.0; }
 void DLLTABIN(Real*, int32_t*) {}

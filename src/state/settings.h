@@ -30,6 +30,7 @@ struct FlowSettings {
   int32_t ibiot = 0;    // zone Biot coefficients from the fluid properties
   int32_t igardn = 0;   // exponential relative permeability (two-phase flow)
   int32_t ionephs = 0;  // non-wetting fluid does not flow (two-phase flow)
+  int32_t itppin = 0;   // INITIALIZE gave pore pressures under two-phase flow
   Real lambda = 0;      // fast-flow pressure weighting
   Real fpcoef = 0.01;   // fast-flow pressure coefficient
   int32_t idatpt = 0;   // head of the datum-box list

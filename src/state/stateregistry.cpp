@@ -27,7 +27,9 @@
 #include "listing/listing.h"
 #include "listing/listsrc.h"
 #include "listing/zonequant.h"
+#include "models/hysttab.h"
 #include "models/modelif.h"
+#include "models/saverec.h"
 #include "models/plugin.h"
 #include "plot/plot.h"
 #include "solver/mechstate.h"
@@ -102,6 +104,8 @@ void ZeroMainArray(Real* A, int32_t* IA) {
     std::memset(IA + 1, 0, sizeof(int32_t) * static_cast<size_t>(marr.mainsz));
 }
 
+void ResetHysteresis(Real*, int32_t*) { HYSTRESET(); }
+
 void ResetErrors(Real*, int32_t*) {
   errs = ErrorState{};
   CLRERR();
@@ -170,6 +174,11 @@ const StateRecord kRecords[] = {
     RUN(marr, "frame", kHandles, "the main array block of the run"),
     // Constitutive models.
     PASS(mmod, "models", kTransient, ""),
+    {"hysttab", "models", kHandles, Life::kPass,
+     "hysteretic damping objects on the heap, named by handles in the zones' ofhyst words; "
+     "SAVE writes the objects after the array, RESTORE reads them back and rewrites the words",
+     &ResetHysteresis, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr},
+    RUN(saveio, "state", kTransient, "the record stream of the save file being written or read"),
     PASS(zms, "models", kTransient, ""),
     PASS(zpf, "models", kTransient, ""),
     PASS(mcmode, "models", kTransient, ""),

@@ -8,6 +8,8 @@ namespace sn {  // StructNode words
 inline constexpr int LINK = 0;   // next node (integer)
 inline constexpr int XVEL = 5;
 inline constexpr int YVEL = 6;
+inline constexpr int XDISP = 7;
+inline constexpr int YDISP = 8;
 inline constexpr int GPI = 14;   // grid point (i,j) a tied node stands on (integer)
 inline constexpr int GPJ = 15;
 inline constexpr int HOST = 16;  // host grid record, an offset as GPINDEX gives it (integer)
