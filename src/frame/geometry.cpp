@@ -7,6 +7,7 @@
 #include "boundary/boundary.h"
 #include "frame/alloc.h"
 #include "grid/gridrec.h"
+#include "grid/recaddr.h"
 #include "models/modelif.h"
 #include "state/gpb.h"
 
@@ -34,8 +35,8 @@ double ZNAREA(Real* A, int32_t*, int32_t zone) { return Area(ReadCorners(A, zone
 void ZONEMID(Real* A, int32_t*, int32_t zone, double& x, double& y) {
   const int32_t rec[4] = {zone + grd.ioffij, zone + grd.ioffj, zone, zone + grd.ioffi};  // c d a b
   for (int k = 0; k < 4; ++k) {
-    zcc.x[k] = double(A[rec[k]]) + A[rec[k] + 1];
-    zcc.y[k] = double(A[rec[k] + 2]) + A[rec[k] + 3];
+    zcc.x[k] = double(A[rec[k] + gw::X]) + A[rec[k] + gw::XLS];
+    zcc.y[k] = double(A[rec[k] + gw::Y]) + A[rec[k] + gw::YLS];
   }
   x = 0.25 * (zcc.x[0] + zcc.x[1] + zcc.x[2] + zcc.x[3]);
   y = 0.25 * (zcc.y[0] + zcc.y[1] + zcc.y[2] + zcc.y[3]);
@@ -78,7 +79,7 @@ double ZONEAVG(Real* A, int32_t* IA, int32_t zone, int32_t kA, int32_t kB, int32
   if (sum <= 0.0) return 0.0;
   const int32_t k[4] = {kA, kB, kC, kD};
   double v = 0.0;
-  for (int t = 0; t < 4; ++t) v += area[t] * A[zone + k[t] - 1];
+  for (int t = 0; t < 4; ++t) v += area[t] * A[zone + OPTW(k[t])];  // counted from 1
   return v / sum;
 }
 
@@ -104,5 +105,5 @@ double ZPRINS(Real* A, int32_t* IA, int32_t zone, int kind) {
 
 bool ZONEOUT(Real*, int32_t* IA, int32_t i, int32_t j) {
   if (i < 1 || i > grd.izones || j < 1 || j > grd.jzones) return true;
-  return IA[GPINDEX(i, j) + 1 + gw::MODEL] == gm::NULLMODEL;
+  return IA[GPREC(i, j) + gw::MODEL] == gm::NULLMODEL;
 }
