@@ -7,7 +7,6 @@
 #include "boundary/boundary.h"
 #include "frame/alloc.h"
 #include "grid/gridrec.h"
-#include "grid/recaddr.h"
 #include "models/modelif.h"
 #include "state/gpb.h"
 
@@ -79,7 +78,7 @@ double ZONEAVG(Real* A, int32_t* IA, int32_t zone, int32_t kA, int32_t kB, int32
   if (sum <= 0.0) return 0.0;
   const int32_t k[4] = {kA, kB, kC, kD};
   double v = 0.0;
-  for (int t = 0; t < 4; ++t) v += area[t] * A[zone + OPTW(k[t])];  // counted from 1
+  for (int t = 0; t < 4; ++t) v += area[t] * A[zone + k[t] - 1];
   return v / sum;
 }
 
@@ -105,5 +104,5 @@ double ZPRINS(Real* A, int32_t* IA, int32_t zone, int kind) {
 
 bool ZONEOUT(Real*, int32_t* IA, int32_t i, int32_t j) {
   if (i < 1 || i > grd.izones || j < 1 || j > grd.jzones) return true;
-  return IA[GPREC(i, j) + gw::MODEL] == gm::NULLMODEL;
+  return IA[GPINDEX(i, j) + 1 + gw::MODEL] == gm::NULLMODEL;
 }
