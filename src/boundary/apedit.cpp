@@ -8,6 +8,7 @@
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "state/gpb.h"
 #include "structure/structure.h"
@@ -261,7 +262,7 @@ void APPGPDEL(Real* A, int32_t* IA, int32_t& item, int32_t i, int32_t j, int32_t
   FREEMEM(A, IA, an::SIZE, node);
   if (ERRFLG()) return;
   if (clearBits != 0) {
-    const int32_t r = GPINDEX(i, j) + 1;
+    const int32_t r = GPREC(i, j);
     if (IA[r + gw::APPREC] != 0) {
       IA[r + gw::APPREC] = 0;
       APFIXBACK(IA[r + gw::FLAGS]);

@@ -10,6 +10,7 @@
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
 #include "grid/bpath.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "solver/mechstate.h"
 #include "state/gpb.h"
@@ -50,7 +51,7 @@ bool IsMotion(int32_t kind) { return kind == apk::VEL || kind == apk::ACC; }
 
 // The static reaction of a quiet component that released a fixed grid point.
 void Reaction(Real* A, int32_t* IA, int32_t node, int component) {
-  const int32_t r = IA[node + an::GP] + 1;
+  const int32_t r = GPRECOF(IA[node + an::GP]);
   const int32_t i = IA[node + an::I], j = IA[node + an::J];
   const double rv = -double(A[r + (component == 1 ? gw::XUNBAL : gw::YUNBAL)]) + 0.0;  // no -0
   A[node + (component == 1 ? an::RX : an::RY)] = static_cast<Real>(rv);
@@ -167,7 +168,7 @@ void APPFLAGS(Real*, int32_t* IA, int mode, int32_t item) {
     else if (mode == 1 && (kind == 2 || (kind == 4 && aps.iapgw != 0))) clear = bit;
   }
   for (int32_t p = IA[item + ai::HEAD]; p != 0; p = IA[p + an::LINK]) {
-    int32_t& flags = IA[IA[p + an::GP] + 1 + gw::FLAGS];
+    int32_t& flags = IA[GPRECOF(IA[p + an::GP]) + gw::FLAGS];
     flags = (flags | set) & ~clear;
   }
 }
@@ -182,7 +183,7 @@ void APPBITS(Real* A, int32_t* IA) {
     if (qx) IA[it + ai::QX] = 1;
     if (qy) IA[it + ai::QY] = 1;
     for (int32_t p = IA[it + ai::HEAD]; p != 0; p = IA[p + an::LINK]) {
-      int32_t& flags = IA[IA[p + an::GP] + 1 + gw::FLAGS];
+      int32_t& flags = IA[GPRECOF(IA[p + an::GP]) + gw::FLAGS];
       // The release holds also for the fixity saved under an applied velocity.
       if (aps.iapffc != 0) {
         flags &= ~(gf::FIXX | gf::SAVEDFIXX);
@@ -205,7 +206,7 @@ void APPBITS(Real* A, int32_t* IA) {
   //    had before (a FIX stays when the velocity goes).
   for (int32_t j = 1; j <= grd.jgpts; ++j) {
     for (int32_t i = 1; i <= grd.igpts; ++i) {
-      const int32_t r = GPINDEX(i, j) + 1;
+      const int32_t r = GPREC(i, j);
       if (IA[r + gw::APPREC] == 0) continue;
       APFIXBACK(IA[r + gw::FLAGS]);
       IA[r + gw::APPREC] = 0;
@@ -223,7 +224,7 @@ void APPBITS(Real* A, int32_t* IA) {
         IA[p + an::KY] = 0;
         continue;
       }
-      const int32_t r = IA[p + an::GP] + 1;
+      const int32_t r = GPRECOF(IA[p + an::GP]);
       int32_t& flags = IA[r + gw::FLAGS];
       if (IA[r + gw::APPREC] == 0) {
         // The first node to take the grid point saves its fixity.

@@ -4,6 +4,7 @@
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "grid/bpath.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "state/gpb.h"
 
@@ -70,7 +71,7 @@ void APNCOLL(Real* A, int32_t* IA, int mode, int32_t i1, int32_t j1, int32_t i2,
   const int32_t di = i2 >= i1 ? 1 : -1, dj = j2 >= j1 ? 1 : -1;
   for (int32_t j = j1;; j += dj) {
     for (int32_t i = i1;; i += di) {
-      const int32_t r = GPINDEX(i, j) + 1;
+      const int32_t r = GPREC(i, j);
       bool take;
       if (mode == 1)
         take = (IA[r + gw::FLAGS] & gf::NULLGP) == 0 && GPZMASK(A, IA, i, j) == 15;
@@ -80,11 +81,11 @@ void APNCOLL(Real* A, int32_t* IA, int mode, int32_t i1, int32_t j1, int32_t i2,
         take = true;
       if (take) {
         int32_t n = 0;
-        GETMEM(A, IA, 3, n);
+        GETMEM(A, IA, bpn::SIZE, n);
         if (ERRFLG()) return;
-        IA[n] = head;
-        IA[n + 1] = i;
-        IA[n + 2] = j;
+        IA[n + bpn::LINK] = head;
+        IA[n + bpn::I] = i;
+        IA[n + bpn::J] = j;
         head = n;
       }
       if (i == i2) break;
@@ -111,18 +112,18 @@ void GPBNDNB(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t& i1, int32_t& j
 
 void PUSHINT(Real* A, int32_t* IA, int32_t value) {
   int32_t n = 0;
-  GETMEM(A, IA, 2, n);
+  GETMEM(A, IA, isn::SIZE, n);
   if (ERRFLG()) return;
-  IA[n] = aps.istkpt;
-  IA[n + 1] = value;
+  IA[n + isn::BELOW] = aps.istkpt;
+  IA[n + isn::VALUE] = value;
   aps.istkpt = n;
 }
 
 int32_t POPINT(Real* A, int32_t* IA) {
   const int32_t n = aps.istkpt;
   if (n == 0) return 0;
-  const int32_t value = IA[n + 1];
-  aps.istkpt = IA[n];
-  FREEMEM(A, IA, 2, n);
+  const int32_t value = IA[n + isn::VALUE];
+  aps.istkpt = IA[n + isn::BELOW];
+  FREEMEM(A, IA, isn::SIZE, n);
   return value;
 }

@@ -56,6 +56,12 @@ inline constexpr int RY = 13;  // replaced a fixed velocity
 inline constexpr int32_t SIZE = 14;
 }  // namespace an
 
+namespace isn {  // node of the integer scratch stack (PUSHINT, POPINT), 2 entries
+inline constexpr int BELOW = 0;  // the node below; 0 the bottom
+inline constexpr int VALUE = 1;
+inline constexpr int32_t SIZE = 2;
+}  // namespace isn
+
 namespace apf {  // families of applied conditions
 inline constexpr int MECH = 1;
 inline constexpr int THERM = 2;

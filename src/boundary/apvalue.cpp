@@ -2,6 +2,7 @@
 // the item's extent, re-basing onto a new extent, and the time multipliers.
 #include "boundary/applied.h"
 #include "frame/alloc.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "grid/table.h"
 #include "platform/terminal.h"
@@ -14,7 +15,7 @@ namespace {
 // Current position of grid point (i,j). An INTERIOR item's range ends in 0, 0: its extent
 // is its one grid point, so a missing end stands for the first.
 void Pos(const Real* A, int32_t i, int32_t j, double& x, double& y) {
-  const int32_t r = GPINDEX(i, j) + 1;
+  const int32_t r = GPREC(i, j);
   x = double(A[r + gw::X]) + A[r + gw::XLS];
   y = double(A[r + gw::Y]) + A[r + gw::YLS];
 }

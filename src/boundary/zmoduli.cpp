@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "boundary/boundary.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "models/modelif.h"
 #include "solver/mechstate.h"
@@ -22,13 +23,13 @@ void ZMODULI(Real* A, int32_t* IA, int32_t zs, int32_t fluid) {
   double rho = A[zs + gw::DENS];
   double m = mmod.cmod;
   if (fluid != 0 && cfg.igwflo != 0) {
-    const int32_t blk = IA[zs + cfg.ofgwblk - 1];
+    const int32_t blk = IA[zs + OPTW(cfg.ofgwblk)];
     const double n = blk != 0 ? double(A[blk]) : 0.0;
     double sat = 0, kf = 0;
     const int32_t rec[4] = {zs, zs + grd.ioffi, zs + grd.ioffij, zs + grd.ioffj};
     for (int32_t r : rec) {
-      sat += A[r + cfg.ofsat - 1];
-      kf += A[r + cfg.offmod - 1];
+      sat += A[r + OPTW(cfg.ofsat)];
+      kf += A[r + OPTW(cfg.offmod)];
     }
     sat *= 0.25;
     kf *= 0.25;

@@ -2,6 +2,7 @@
 #include "boundary/boundary.h"
 
 #include "frame/geometry.h"
+#include "records/gridrec.h"
 #include "state/gpb.h"
 
 namespace {
@@ -16,10 +17,14 @@ void ZTRIAREA(Real* A, int32_t*, int32_t zone, double& areaA, double& areaB, dou
               double& areaD) {
   const int32_t a = zone, b = zone + grd.ioffi, c = zone + grd.ioffij, d = zone + grd.ioffj;
   // A position is the base word plus the large-strain word after it.
-  const double xa = double(A[a]) + A[a + 1], ya = double(A[a + 2]) + A[a + 3];
-  const double xb = double(A[b]) + A[b + 1], yb = double(A[b + 2]) + A[b + 3];
-  const double xc = double(A[c]) + A[c + 1], yc = double(A[c + 2]) + A[c + 3];
-  const double xd = double(A[d]) + A[d + 1], yd = double(A[d + 2]) + A[d + 3];
+  const double xa = double(A[a + gw::X]) + A[a + gw::XLS];
+  const double ya = double(A[a + gw::Y]) + A[a + gw::YLS];
+  const double xb = double(A[b + gw::X]) + A[b + gw::XLS];
+  const double yb = double(A[b + gw::Y]) + A[b + gw::YLS];
+  const double xc = double(A[c + gw::X]) + A[c + gw::XLS];
+  const double yc = double(A[c + gw::Y]) + A[c + gw::YLS];
+  const double xd = double(A[d + gw::X]) + A[d + gw::XLS];
+  const double yd = double(A[d + gw::Y]) + A[d + gw::YLS];
   zcc = ZoneCornerCoords{{xc, xd, xa, xb}, {yc, yd, ya, yb}};
   areaA = Tri(xc, yc, xd, yd, xa, ya);
   areaB = Tri(xc, yc, xa, ya, xb, yb);

@@ -5,6 +5,7 @@
 #include "flow/flow.h"
 #include "frame/alloc.h"
 #include "frame/geometry.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "state/gpb.h"
 
@@ -12,8 +13,8 @@ void ZCORNERS(Real* A, int32_t*, int32_t zone) {
   const int32_t rec[4] = {zone + grd.ioffij, zone + grd.ioffj, zone, zone + grd.ioffi};
   zcd.xmid = zcd.ymid = 0.0;
   for (int k = 0; k < 4; ++k) {
-    zcd.x[k] = double(A[rec[k]]) + A[rec[k] + 1];
-    zcd.y[k] = double(A[rec[k] + 2]) + A[rec[k] + 3];
+    zcd.x[k] = double(A[rec[k] + gw::X]) + A[rec[k] + gw::XLS];
+    zcd.y[k] = double(A[rec[k] + gw::Y]) + A[rec[k] + gw::YLS];
     zcd.xmid += 0.25 * zcd.x[k];
     zcd.ymid += 0.25 * zcd.y[k];
   }
@@ -21,12 +22,12 @@ void ZCORNERS(Real* A, int32_t*, int32_t zone) {
 
 int TRKZBAD(Real*, int32_t* IA, int32_t i, int32_t j) {
   if (i < 1 || j < 1 || i > grd.izones || j > grd.jzones) return 1;
-  return IA[GPINDEX(i, j) + 1 + gw::MODEL] == gm::NULLMODEL ? 1 : 0;
+  return IA[GPREC(i, j) + gw::MODEL] == gm::NULLMODEL ? 1 : 0;
 }
 
 int PTINZONE(Real* A, int32_t* IA, int32_t i, int32_t j, double x, double y) {
   if (TRKZBAD(A, IA, i, j)) return 0;
-  const int32_t zone = GPINDEX(i, j) + 1;
+  const int32_t zone = GPREC(i, j);
   double a = 0, b = 0, c = 0, d = 0;
   ZTRIAREA(A, IA, zone, a, b, c, d);
   const double s = 0.5 * (a + b + c + d);

@@ -28,11 +28,11 @@ void GETMEM(Real* A, int32_t* IA, int32_t n, int32_t& index) {
     index = 0;
     return;
   }
-  for (int32_t node = mp.junk; node != 0; node = IA[node]) {
-    if (IA[node + 1] != n) continue;
-    if (IA[node + 2] != 0) {
-      index = IA[node + 2];
-      IA[node + 2] = IA[index];
+  for (int32_t node = mp.junk; node != 0; node = IA[node + fsz::NEXT]) {
+    if (IA[node + fsz::BLOCK] != n) continue;
+    if (IA[node + fsz::FIRST] != 0) {
+      index = IA[node + fsz::FIRST];
+      IA[node + fsz::FIRST] = IA[index];
       ZeroBlock(A, IA, index, n);
       return;
     }
@@ -50,20 +50,20 @@ void GETMEM(Real* A, int32_t* IA, int32_t n, int32_t& index) {
 
 void FREEMEM(Real* A, int32_t* IA, int32_t n, int32_t index) {
   if (n <= 0 || index <= 0) return;
-  for (int32_t node = mp.junk; node != 0; node = IA[node]) {
-    if (IA[node + 1] == n) {
-      IA[index] = IA[node + 2];
-      IA[node + 2] = index;
+  for (int32_t node = mp.junk; node != 0; node = IA[node + fsz::NEXT]) {
+    if (IA[node + fsz::BLOCK] == n) {
+      IA[index] = IA[node + fsz::FIRST];
+      IA[node + fsz::FIRST] = index;
       return;
     }
   }
   int32_t node = 0;
-  GETMEM(A, IA, 3, node);
+  GETMEM(A, IA, fsz::SIZE, node);
   if (ERRFLG()) return;
   IA[index] = 0;
-  IA[node] = mp.junk;
-  IA[node + 1] = n;
-  IA[node + 2] = index;
+  IA[node + fsz::NEXT] = mp.junk;
+  IA[node + fsz::BLOCK] = n;
+  IA[node + fsz::FIRST] = index;
   mp.junk = node;
 }
 

@@ -6,6 +6,13 @@
 #include "frame/build.h"
 #include "state/gpb.h"
 
+namespace fsz {  // FreeSizeNode words (integer view), one node per block size ever freed
+inline constexpr int NEXT = 0;   // next free-size node; 0 ends the chain from junk
+inline constexpr int BLOCK = 1;  // block size n (entries)
+inline constexpr int FIRST = 2;  // first free block of size n; 0 none
+inline constexpr int32_t SIZE = 3;
+}  // namespace fsz
+
 // Gives out n zeroed entries at index; 0 for n <= 0; error 9 when the array is full.
 void GETMEM(Real* A, int32_t* IA, int32_t n, int32_t& index);
 // Puts the block of n entries at index on the free list of its size.

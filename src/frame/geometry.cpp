@@ -34,8 +34,8 @@ double ZNAREA(Real* A, int32_t*, int32_t zone) { return Area(ReadCorners(A, zone
 void ZONEMID(Real* A, int32_t*, int32_t zone, double& x, double& y) {
   const int32_t rec[4] = {zone + grd.ioffij, zone + grd.ioffj, zone, zone + grd.ioffi};  // c d a b
   for (int k = 0; k < 4; ++k) {
-    zcc.x[k] = double(A[rec[k]]) + A[rec[k] + 1];
-    zcc.y[k] = double(A[rec[k] + 2]) + A[rec[k] + 3];
+    zcc.x[k] = double(A[rec[k] + gw::X]) + A[rec[k] + gw::XLS];
+    zcc.y[k] = double(A[rec[k] + gw::Y]) + A[rec[k] + gw::YLS];
   }
   x = 0.25 * (zcc.x[0] + zcc.x[1] + zcc.x[2] + zcc.x[3]);
   y = 0.25 * (zcc.y[0] + zcc.y[1] + zcc.y[2] + zcc.y[3]);

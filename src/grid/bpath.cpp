@@ -3,6 +3,7 @@
 
 #include "frame/alloc.h"
 #include "frame/errors.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "state/gpb.h"
 
@@ -15,7 +16,7 @@ constexpr int kStep[2][16] = {
 };
 
 bool NotNull(const int32_t* IA, int32_t i, int32_t j) {
-  return IA[GPINDEX(i, j) + 1 + gw::MODEL] != gm::NULLMODEL;
+  return IA[GPREC(i, j) + gw::MODEL] != gm::NULLMODEL;
 }
 
 int32_t PushNode(Real* A, int32_t* IA, int32_t head, int32_t i, int32_t j) {

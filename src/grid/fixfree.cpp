@@ -12,6 +12,7 @@
 #include "frame/tokens.h"
 #include "records/gridrec.h"
 #include "grid/range.h"
+#include "grid/recaddr.h"
 #include "state/gpb.h"
 #include "structure/structure.h"
 
@@ -65,9 +66,9 @@ void ApplyWord(Real* A, int32_t* IA, int mode, int word, int32_t i1, int32_t i2,
   const bool velocity = word == kX || word == kY;
   for (int32_t j = j1; j <= j2; ++j) {
     for (int32_t i = i1; i <= i2; ++i) {
-      const int32_t off = GPINDEX(i, j);
-      int32_t& flags = IA[off + 1 + gw::FLAGS];
-      if (velocity && IA[off + 1 + gw::APPREC] != 0) {
+      const int32_t rs = GPREC(i, j);
+      int32_t& flags = IA[rs + gw::FLAGS];
+      if (velocity && IA[rs + gw::APPREC] != 0) {
         RefusalLines(i, j, !st.refusedOnce || !IsDravAttached());
         st.refusedOnce = true;
         continue;
@@ -76,14 +77,15 @@ void ApplyWord(Real* A, int32_t* IA, int mode, int word, int32_t i1, int32_t i2,
       if (mode == 1) flags |= bit;
       else flags &= ~bit;
       if (mode == 1 && st.holdTemp && cfg.itherm && cfg.oftemp > 0) {
-        const double old = A[off + cfg.oftemp];
-        A[off + cfg.oftemp] = static_cast<Real>(st.temp);
-        if (cfg.ofdtemp > 0) A[off + cfg.ofdtemp] = static_cast<Real>(A[off + cfg.ofdtemp] + (st.temp - old));
+        const double old = A[rs + OPTW(cfg.oftemp)];
+        A[rs + OPTW(cfg.oftemp)] = static_cast<Real>(st.temp);
+        if (cfg.ofdtemp > 0)
+          A[rs + OPTW(cfg.ofdtemp)] = static_cast<Real>(A[rs + OPTW(cfg.ofdtemp)] + (st.temp - old));
       }
       if (velocity) {
         const int fixWord = word == kX ? sn::FIXX : sn::FIXY;
         for (int32_t n = SNFIRST(A, IA); n != 0; n = IA[n + sn::LINK])
-          if (IA[n + sn::HOST] == off) IA[n + fixWord] = mode == 1 ? 1 : 0;
+          if (IA[n + sn::HOST] == GPINDEX(i, j)) IA[n + fixWord] = mode == 1 ? 1 : 0;
       }
     }
   }
@@ -157,7 +159,7 @@ void MARKCMD(Real* A, int32_t* IA, int mode) {
   }
   for (int32_t j = j1; j <= j2; ++j)
     for (int32_t i = i1; i <= i2; ++i) {
-      int32_t& flags = IA[GPINDEX(i, j) + 1 + gw::FLAGS];
+      int32_t& flags = IA[GPREC(i, j) + gw::FLAGS];
       if (mode == 1) flags |= gf::MARKED;
       else flags &= ~gf::MARKED;
     }

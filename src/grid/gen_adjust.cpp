@@ -13,6 +13,7 @@
 #include "frame/tokens.h"
 #include "grid/bpath.h"
 #include "grid/generate.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "grid/table.h"
 #include "state/gpb.h"
@@ -40,7 +41,7 @@ struct GridView {
   int32_t* IA;
   int32_t nx = grd.izones, ny = grd.jzones;
 
-  int32_t S(int32_t i, int32_t j) const { return GPINDEX(i, j) + 1; }
+  int32_t S(int32_t i, int32_t j) const { return GPREC(i, j); }
   size_t R(int32_t i, int32_t j) const { return size_t(i - 1) + size_t(j - 1) * size_t(nx + 1); }
   size_t Records() const { return size_t(nx + 1) * size_t(ny + 1); }
   Point Pos(int32_t i, int32_t j) const {

@@ -11,6 +11,7 @@
 #include "grid/generate.h"
 #include "records/gridrec.h"
 #include "grid/range.h"
+#include "grid/recaddr.h"
 #include "state/gpb.h"
 
 namespace {
@@ -24,13 +25,13 @@ Point operator*(double s, Point a) { return {s * a.x, s * a.y}; }
 double Cross(Point u, Point v) { return u.x * v.y - u.y * v.x; }
 
 Point Pos(const Real* A, int32_t i, int32_t j) {
-  const int32_t s = GPINDEX(i, j) + 1;
+  const int32_t s = GPREC(i, j);
   return {double(A[s + gw::X]) + A[s + gw::XLS], double(A[s + gw::Y]) + A[s + gw::YLS]};
 }
 
 // A position is written to the base words; the large-strain words are cleared.
 void Put(Real* A, int32_t i, int32_t j, Point p) {
-  const int32_t s = GPINDEX(i, j) + 1;
+  const int32_t s = GPREC(i, j);
   A[s + gw::X] = static_cast<Real>(p.x);
   A[s + gw::XLS] = 0;
   A[s + gw::Y] = static_cast<Real>(p.y);

@@ -6,6 +6,7 @@
 #include "frame/mainarray.h"
 #include "frame/tokens.h"
 #include "grid/gridmake.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "state/gpb.h"
 
@@ -25,12 +26,12 @@ bool ReadCount(Real* A, int32_t* IA, int k, int32_t& n) {
   return true;
 }
 
-// Option fields (position p in the config record = word p-1 = entry offset + p).
-void SetInt(int32_t* IA, int32_t off, int32_t pos, int32_t v) {
-  if (pos > 0) IA[off + pos] = v;
+// Option fields of the record at rs; an offset of 0 is a field the CONFIG does not hold.
+void SetInt(int32_t* IA, int32_t rs, int32_t pos, int32_t v) {
+  if (pos > 0) IA[rs + OPTW(pos)] = v;
 }
-void SetReal(Real* A, int32_t off, int32_t pos, double v) {
-  if (pos > 0) A[off + pos] = static_cast<Real>(v);
+void SetReal(Real* A, int32_t rs, int32_t pos, double v) {
+  if (pos > 0) A[rs + OPTW(pos)] = static_cast<Real>(v);
 }
 
 }  // namespace
@@ -63,27 +64,27 @@ void GRIDMAKE(Real* A, int32_t* IA, int32_t nx, int32_t ny) {
 
   for (int32_t i = 1; i <= nx + 1; ++i) {
     for (int32_t j = 1; j <= ny + 1; ++j) {
-      const int32_t off = GPINDEX(i, j);
-      IA[off + 1 + gw::MODEL] = gm::NULLMODEL;
-      IA[off + 1 + gw::FLAGS] = gf::GRIDINIT;
-      A[off + 1 + gw::X] = static_cast<Real>(i - 1);
-      A[off + 1 + gw::XLS] = 0;
-      A[off + 1 + gw::Y] = static_cast<Real>(j - 1);
-      A[off + 1 + gw::YLS] = 0;
-      IA[off + 1 + gw::DAMPK] = cfg.istdamp;
-      A[off + 1 + gw::DAMPC] = dmp.stdampc;
+      const int32_t rs = GPREC(i, j);
+      IA[rs + gw::MODEL] = gm::NULLMODEL;
+      IA[rs + gw::FLAGS] = gf::GRIDINIT;
+      A[rs + gw::X] = static_cast<Real>(i - 1);
+      A[rs + gw::XLS] = 0;
+      A[rs + gw::Y] = static_cast<Real>(j - 1);
+      A[rs + gw::YLS] = 0;
+      IA[rs + gw::DAMPK] = cfg.istdamp;
+      A[rs + gw::DAMPC] = dmp.stdampc;
       if (cfg.igwflo) {
-        SetInt(IA, off, cfg.ofgwmod, 1);
-        SetReal(A, off, cfg.ofsat, 1.0);
+        SetInt(IA, rs, cfg.ofgwmod, 1);
+        SetReal(A, rs, cfg.ofsat, 1.0);
       }
-      if (cfg.itherm) SetInt(IA, off, cfg.ofthmod, 1);
+      if (cfg.itherm) SetInt(IA, rs, cfg.ofthmod, 1);
       if (cfg.idynam) {
-        SetInt(IA, off, cfg.ofzmstep, 1);
-        SetInt(IA, off, cfg.ofgmstep, 1);
-        SetReal(A, off, cfg.ofrayv1, 1.0);
-        SetReal(A, off, cfg.ofrayv2, 1.0);
-        SetInt(IA, off, cfg.ofdmpknd, dmp.idydamp);
-        SetReal(A, off, cfg.ofdmpcof, dmp.dydampc);
+        SetInt(IA, rs, cfg.ofzmstep, 1);
+        SetInt(IA, rs, cfg.ofgmstep, 1);
+        SetReal(A, rs, cfg.ofrayv1, 1.0);
+        SetReal(A, rs, cfg.ofrayv2, 1.0);
+        SetInt(IA, rs, cfg.ofdmpknd, dmp.idydamp);
+        SetReal(A, rs, cfg.ofdmpcof, dmp.dydampc);
       }
     }
   }

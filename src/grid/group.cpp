@@ -8,6 +8,7 @@
 #include "frame/errors.h"
 #include "frame/pager.h"
 #include "frame/tokens.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "state/gpb.h"
 
@@ -57,8 +58,8 @@ int32_t GRPFIND(Real* A, int32_t* IA, std::string_view field, int32_t len, int m
 void GRPDEL(Real* A, int32_t* IA, int32_t g) {
   const int32_t records = (grd.izones + 1) * (grd.jzones + 1);
   if (grd.izones > 0 && grd.jzones > 0)
-    for (int32_t r = 0, off = mp.igroff; r < records; ++r, off += cfg.igrwid)
-      if (IA[off + 1 + gw::GROUP] == g) IA[off + 1 + gw::GROUP] = 0;
+    for (int32_t r = 0, rs = GPREC(1, 1); r < records; ++r, rs += cfg.igrwid)
+      if (IA[rs + gw::GROUP] == g) IA[rs + gw::GROUP] = 0;
   if (grp.igrpnt == g) {
     grp.igrpnt = IA[g + grw::LINK];
   } else {

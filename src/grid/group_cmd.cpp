@@ -9,6 +9,7 @@
 #include "records/gridrec.h"
 #include "grid/group.h"
 #include "grid/range.h"
+#include "grid/recaddr.h"
 #include "state/gpb.h"
 #include "talo/talo.h"
 
@@ -84,7 +85,7 @@ void GROUPCMD(Real* A, int32_t* IA) {
   if (group == 0) return;  // a TALO string of blanks names no group
   for (int32_t i = 1; i <= grd.izones + 1; ++i)
     for (int32_t j = 1; j <= grd.jzones + 1; ++j) {
-      const int32_t off = GPINDEX(i, j);
-      if (IA[off + 1 + gw::FLAGS] & gf::SELECTED) IA[off + 1 + gw::GROUP] = group;
+      const int32_t rs = GPREC(i, j);
+      if (IA[rs + gw::FLAGS] & gf::SELECTED) IA[rs + gw::GROUP] = group;
     }
 }

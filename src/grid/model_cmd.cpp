@@ -13,6 +13,7 @@
 #include "grid/gridmake.h"
 #include "records/gridrec.h"
 #include "grid/range.h"
+#include "grid/recaddr.h"
 #include "grid/water.h"
 #include "models/modelif.h"
 #include "models/modeltraits.h"
@@ -43,16 +44,16 @@ int32_t BlockLength(Real* A, int32_t* IA, Family fam, int32_t model) {
   }
 }
 
-// Entries of a zone's model word and block word for the family (zone at offset off).
+// Entries of a zone's model word and block word for the family (zone record at zs).
 struct ZoneWords {
   int32_t model;
   int32_t block;
 };
-ZoneWords WordsOf(int32_t off, Family fam) {
+ZoneWords WordsOf(int32_t zs, Family fam) {
   switch (fam) {
-    case Family::kMech: return {off + 1 + gw::MODEL, off + 1 + gw::PROPS};
-    case Family::kFluid: return {off + cfg.ofgwmod, off + cfg.ofgwblk};
-    default: return {off + cfg.ofthmod, off + cfg.ofthblk};
+    case Family::kMech: return {zs + gw::MODEL, zs + gw::PROPS};
+    case Family::kFluid: return {zs + OPTW(cfg.ofgwmod), zs + OPTW(cfg.ofgwblk)};
+    default: return {zs + OPTW(cfg.ofthmod), zs + OPTW(cfg.ofthblk)};
   }
 }
 
@@ -64,8 +65,8 @@ void ZeroEntries(Real* A, int32_t* IA, int32_t first, int32_t n) {
 }
 
 // Gives back a zone's block of the family and makes the zone null in that family.
-void ReleaseBlock(Real* A, int32_t* IA, int32_t off, Family fam) {
-  const ZoneWords w = WordsOf(off, fam);
+void ReleaseBlock(Real* A, int32_t* IA, int32_t zs, Family fam) {
+  const ZoneWords w = WordsOf(zs, fam);
   const int32_t blk = IA[w.block];
   if (blk != 0) {
     if (fam == Family::kMech && ISDLLMOD(IA[w.model])) {
@@ -98,12 +99,13 @@ FluidPresets FindPresets(Real* A, int32_t* IA) {
   return p;
 }
 
-// Gives zone (offset off) the model of the family. The new block is made before the old
+// Gives zone (i,j) the model of the family. The new block is made before the old
 // one is given back, so a zone that cannot get its block keeps its old model and
 // properties. False with error 29 when memory runs out.
-bool AssignZone(Real* A, int32_t* IA, int32_t off, Family fam, int32_t model,
+bool AssignZone(Real* A, int32_t* IA, int32_t i, int32_t j, Family fam, int32_t model,
                 const FluidPresets& presets) {
-  const ZoneWords w = WordsOf(off, fam);
+  const int32_t zs = GPREC(i, j);
+  const ZoneWords w = WordsOf(zs, fam);
   const int32_t old = IA[w.model];
   if (old == model) return true;
   const int32_t oldBlk = IA[w.block];
@@ -137,14 +139,14 @@ bool AssignZone(Real* A, int32_t* IA, int32_t off, Family fam, int32_t model,
     }
   }
   if (blk != oldBlk || oldBlk == 0) {
-    ReleaseBlock(A, IA, off, fam);
+    ReleaseBlock(A, IA, zs, fam);
   } else {
     IA[w.block] = 0;
     IA[w.model] = gm::NULLMODEL;
   }
   if (fam == Family::kMech && model == gm::NULLMODEL) {
-    if (cfg.igwflo) ReleaseBlock(A, IA, off, Family::kFluid);
-    if (cfg.itherm) ReleaseBlock(A, IA, off, Family::kThermal);
+    if (cfg.igwflo) ReleaseBlock(A, IA, zs, Family::kFluid);
+    if (cfg.itherm) ReleaseBlock(A, IA, zs, Family::kThermal);
   }
   if (ERRFLG()) {  // no room to file a freed block
     errs.iercod = 29;
@@ -159,27 +161,25 @@ bool AssignZone(Real* A, int32_t* IA, int32_t off, Family fam, int32_t model,
   IA[w.block] = blk;
   if (fam != Family::kMech) return true;
 
-  if (cfg.igwflo && IA[off + cfg.ofgwmod] == gm::NULLMODEL) {
+  if (cfg.igwflo && IA[zs + OPTW(cfg.ofgwmod)] == gm::NULLMODEL) {
     int32_t fblk = 0;
     GETMEM(A, IA, BlockLength(A, IA, Family::kFluid, 2), fblk);
     if (ERRFLG()) {
       errs.iercod = 29;
       return false;
     }
-    IA[off + cfg.ofgwmod] = 2;
-    IA[off + cfg.ofgwblk] = fblk;
+    IA[zs + OPTW(cfg.ofgwmod)] = 2;
+    IA[zs + OPTW(cfg.ofgwblk)] = fblk;
     if (presets.porosity > 0) A[fblk + presets.porosity - 1] = static_cast<Real>(0.5);
     else PAGELINE(" ERROR IN MODEL routine ***");
     if (presets.biot > 0) A[fblk + presets.biot - 1] = static_cast<Real>(1.0);
     else PAGELINE(" ERROR IN MODEL routine ***");
   }
   if (!cfg.igwflo && WATERDEF(A, IA)) {  // hydrostatic pore pressure below the water table
-    int32_t i = 0, j = 0;
-    GPIJ(off, i, j);
     WTPPONE(A, IA, wat.iwtab, 0.0, i, j);
   }
-  if (cfg.itpflo && cfg.oftpor > 0 && A[off + cfg.oftpor] == 0) {
-    A[off + cfg.oftpor] = static_cast<Real>(0.5);
+  if (cfg.itpflo && cfg.oftpor > 0 && A[zs + OPTW(cfg.oftpor)] == 0) {
+    A[zs + OPTW(cfg.oftpor)] = static_cast<Real>(0.5);
   }
   return true;
 }
@@ -192,48 +192,47 @@ void NULLPASS(Real* A, int32_t* IA) {
   if (cfg.igwflo) set |= gf::NOFLUID;
   if (cfg.itherm) set |= gf::NOTHERM;
   for (int32_t j = 1; j <= ny + 1; ++j)
-    for (int32_t i = 1; i <= nx + 1; ++i) IA[GPINDEX(i, j) + 1 + gw::FLAGS] |= set;
+    for (int32_t i = 1; i <= nx + 1; ++i) IA[GPREC(i, j) + gw::FLAGS] |= set;
 
   for (int32_t j = 1; j <= ny; ++j)
     for (int32_t i = 1; i <= nx; ++i) {
-      const int32_t off = GPINDEX(i, j);
-      const int32_t corners[4] = {off, GPINDEX(i + 1, j), GPINDEX(i + 1, j + 1),
-                                  GPINDEX(i, j + 1)};
+      const int32_t zs = GPREC(i, j);
+      const int32_t corners[4] = {zs, GPREC(i + 1, j), GPREC(i + 1, j + 1), GPREC(i, j + 1)};
       int32_t clear = 0;
-      if (IA[off + 1 + gw::MODEL] != gm::NULLMODEL) {
+      if (IA[zs + gw::MODEL] != gm::NULLMODEL) {
         clear |= gf::NULLGP;
       } else {
-        for (int32_t w = gw::SIG; w <= gw::TRI_SZZ(3); ++w) A[off + 1 + w] = 0;
-        if (cfg.itpflo) A[off + 1 + gw::PP] = 0;
+        for (int32_t w = gw::SIG; w <= gw::TRI_SZZ(3); ++w) A[zs + w] = 0;
+        if (cfg.itpflo) A[zs + gw::PP] = 0;
       }
       if (cfg.igwflo) {
-        if (IA[off + cfg.ofgwmod] != gm::NULLMODEL) clear |= gf::NOFLUID;
-        else A[off + 1 + gw::PP] = 0;
+        if (IA[zs + OPTW(cfg.ofgwmod)] != gm::NULLMODEL) clear |= gf::NOFLUID;
+        else A[zs + gw::PP] = 0;
       }
-      if (cfg.itherm && IA[off + cfg.ofthmod] != gm::NULLMODEL) clear |= gf::NOTHERM;
+      if (cfg.itherm && IA[zs + OPTW(cfg.ofthmod)] != gm::NULLMODEL) clear |= gf::NOTHERM;
       if (clear != 0)
-        for (int32_t c : corners) IA[c + 1 + gw::FLAGS] &= ~clear;
+        for (int32_t c : corners) IA[c + gw::FLAGS] &= ~clear;
     }
 
   for (int32_t j = 1; j <= ny + 1; ++j)
     for (int32_t i = 1; i <= nx + 1; ++i) {
-      const int32_t off = GPINDEX(i, j);
-      const int32_t flags = IA[off + 1 + gw::FLAGS];
+      const int32_t rs = GPREC(i, j);
+      const int32_t flags = IA[rs + gw::FLAGS];
       if (flags & gf::NULLGP) {
-        A[off + 1 + gw::XVEL] = 0;
-        A[off + 1 + gw::YVEL] = 0;
-        A[off + 1 + gw::XDISP] = 0;
-        A[off + 1 + gw::YDISP] = 0;
+        A[rs + gw::XVEL] = 0;
+        A[rs + gw::YVEL] = 0;
+        A[rs + gw::XDISP] = 0;
+        A[rs + gw::YDISP] = 0;
         if (cfg.itpflo) {
-          if (cfg.ofgpp > 0) A[off + cfg.ofgpp] = 0;
-          if (cfg.oftp2 > 0) A[off + cfg.oftp2] = 0;  // non-wetting pressure
-          if (cfg.ofsat > 0) A[off + cfg.ofsat] = static_cast<Real>(0.9999);
+          if (cfg.ofgpp > 0) A[rs + OPTW(cfg.ofgpp)] = 0;
+          if (cfg.oftp2 > 0) A[rs + OPTW(cfg.oftp2)] = 0;  // non-wetting pressure
+          if (cfg.ofsat > 0) A[rs + OPTW(cfg.ofsat)] = static_cast<Real>(0.9999);
         }
       }
-      if (cfg.igwflo && (flags & gf::NOFLUID) && cfg.ofgpp > 0) A[off + cfg.ofgpp] = 0;
+      if (cfg.igwflo && (flags & gf::NOFLUID) && cfg.ofgpp > 0) A[rs + OPTW(cfg.ofgpp)] = 0;
       if (cfg.itherm && (flags & gf::NOTHERM)) {
-        if (cfg.oftemp > 0) A[off + cfg.oftemp] = 0;
-        if (cfg.ofdtemp > 0) A[off + cfg.ofdtemp] = 0;
+        if (cfg.oftemp > 0) A[rs + OPTW(cfg.oftemp)] = 0;
+        if (cfg.ofdtemp > 0) A[rs + OPTW(cfg.ofdtemp)] = 0;
       }
     }
 }
@@ -320,12 +319,11 @@ void Assign(Real* A, int32_t* IA, bool dll) {
     bool failed = false;
     for (int32_t i = 1; i <= nx && !failed; ++i)
       for (int32_t j = 1; j <= ny; ++j) {
-        const int32_t off = GPINDEX(i, j);
-        if (!(IA[off + 1 + gw::FLAGS] & gf::SELECTED)) {
+        if (!(IA[GPREC(i, j) + gw::FLAGS] & gf::SELECTED)) {
           ++skipped;
           continue;
         }
-        if (!AssignZone(A, IA, off, fam, model, presets)) {
+        if (!AssignZone(A, IA, i, j, fam, model, presets)) {
           failed = true;
           break;
         }

@@ -4,6 +4,13 @@
 
 #include "frame/build.h"
 
+namespace pcr {  // property position cache record words (integer view), 3 entries
+inline constexpr int LINK = 0;
+inline constexpr int MODEL = 1;
+inline constexpr int POS = 2;
+inline constexpr int32_t SIZE = 3;
+}  // namespace pcr
+
 // Position of the property named by token k in zone model `model`, through the cache of
 // 3-entry records (link, model, position) headed by `head`; a new answer other than 0 is
 // put at the head. When no record can be made the error stays raised and the position is

@@ -18,6 +18,7 @@
 #include "grid/prop.h"
 #include "grid/random.h"
 #include "grid/range.h"
+#include "grid/recaddr.h"
 #include "listing/rangebox.h"
 #include "models/modelif.h"
 #include "models/plugin.h"
@@ -54,7 +55,7 @@ int32_t ModelPos(int32_t model, const int32_t* pos, int32_t count) {
 void FreeCache(Real* A, int32_t* IA, int32_t& head) {
   const int32_t flag = errs.ierflg, code = errs.iercod;
   errs.ierflg = 0;
-  FREELIST(A, IA, head, 3, 0);
+  FREELIST(A, IA, head, pcr::SIZE, pcr::LINK);
   if (flag != 0) {
     errs.ierflg = flag;
     errs.iercod = code;
@@ -183,13 +184,12 @@ void PropBody(Real* A, int32_t* IA, int32_t& head) {
     int32_t refused = 0;
     for (int32_t i = 1; i <= nx; ++i)
       for (int32_t j = 1; j <= ny; ++j) {
-        const int32_t off = GPINDEX(i, j);
-        const int32_t z = off + 1;
+        const int32_t z = GPREC(i, j);
         if (!(IA[z + gw::FLAGS] & gf::SELECTED)) continue;
         double v = value;
         if (sx != 0.0 || sy != 0.0) {
           double xc = 0.0, yc = 0.0;
-          ZONECG(A, IA, off, xc, yc);
+          ZONECG(A, IA, GPINDEX(i, j), xc, yc);
           v = v + (xc - xmin) * sx + (yc - ymin) * sy;
         }
         if (dev != 0.0) v = RANDDEV(v, dev, 2);
@@ -200,12 +200,12 @@ void PropBody(Real* A, int32_t* IA, int32_t& head) {
             A[z + gw::DENS] = rv;
             break;
           case Family::kPermeability: {
-            const int32_t p = ModelPos(IA[off + cfg.ofgwmod], fluidPos, kFluidModels);
+            const int32_t p = ModelPos(IA[z + OPTW(cfg.ofgwmod)], fluidPos, kFluidModels);
             if (p <= 0) {
               ++refused;
               break;
             }
-            const int32_t b = IA[off + cfg.ofgwblk];
+            const int32_t b = IA[z + OPTW(cfg.ofgwblk)];
             A[b + p - 1] = rv;
             A[b + p] = rv;
             A[b + p + 1] = 0;
@@ -235,24 +235,24 @@ void PropBody(Real* A, int32_t* IA, int32_t& head) {
               RAISE(79);
               return;
             }
-            const int32_t p = ModelPos(IA[off + cfg.ofgwmod], fluidPos, kFluidModels);
+            const int32_t p = ModelPos(IA[z + OPTW(cfg.ofgwmod)], fluidPos, kFluidModels);
             if (p <= 0) {
               ++refused;
               break;
             }
-            const int32_t b = IA[off + cfg.ofgwblk];
+            const int32_t b = IA[z + OPTW(cfg.ofgwblk)];
             A[b + p - 1] = rv;
             if (g.porosity && porTable > 0) A[b + porTable - 1] = 0;
             if (g.permeability && perTable > 0) A[b + perTable - 1] = 0;
             break;
           }
           case Family::kThermal: {
-            const int32_t p = ModelPos(IA[off + cfg.ofthmod], thermPos, kThermalModels);
+            const int32_t p = ModelPos(IA[z + OPTW(cfg.ofthmod)], thermPos, kThermalModels);
             if (p <= 0) {
               ++refused;
               break;
             }
-            A[IA[off + cfg.ofthblk] + p - 1] = rv;
+            A[IA[z + OPTW(cfg.ofthblk)] + p - 1] = rv;
             break;
           }
         }
@@ -271,9 +271,9 @@ void PropBody(Real* A, int32_t* IA, int32_t& head) {
 }  // namespace
 
 void PROPIDX(Real* A, int32_t* IA, int32_t& head, int32_t model, int k, int32_t& pos) {
-  for (int32_t r = head; r != 0; r = IA[r]) {
-    if (IA[r + 1] == model) {
-      pos = IA[r + 2];
+  for (int32_t r = head; r != 0; r = IA[r + pcr::LINK]) {
+    if (IA[r + pcr::MODEL] == model) {
+      pos = IA[r + pcr::POS];
       return;
     }
   }
@@ -283,16 +283,16 @@ void PROPIDX(Real* A, int32_t* IA, int32_t& head, int32_t model, int k, int32_t&
   pos = result;
   if (result == 0) return;
   int32_t r = 0;
-  GETMEM(A, IA, 3, r);
+  GETMEM(A, IA, pcr::SIZE, r);
   if (ERRFLG()) return;
-  IA[r] = head;
-  IA[r + 1] = model;
-  IA[r + 2] = result;
+  IA[r + pcr::LINK] = head;
+  IA[r + pcr::MODEL] = model;
+  IA[r + pcr::POS] = result;
   head = r;
 }
 
 double ZPROPVAL(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t n) {
-  const int32_t z = GPINDEX(i, j) + 1;
+  const int32_t z = GPREC(i, j);
   const int32_t m = IA[z + gw::MODEL];
   if (m == gm::NULLMODEL) return 0.0;
   const int32_t b = IA[z + gw::PROPS];

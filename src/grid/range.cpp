@@ -19,15 +19,16 @@
 #include "grid/bpath.h"
 #include "records/gridrec.h"
 #include "grid/group.h"
+#include "grid/recaddr.h"
 #include "grid/table.h"
 #include "state/gpb.h"
 #include "talo/talo.h"
 
 namespace {
 
-inline int32_t& Flags(int32_t* IA, int32_t off) { return IA[off + 1 + gw::FLAGS]; }
-inline bool IsNull(const int32_t* IA, int32_t off) {
-  return IA[off + 1 + gw::MODEL] == gm::NULLMODEL;
+inline int32_t& Flags(int32_t* IA, int32_t rs) { return IA[rs + gw::FLAGS]; }
+inline bool IsNull(const int32_t* IA, int32_t rs) {
+  return IA[rs + gw::MODEL] == gm::NULLMODEL;
 }
 
 // True when token k abbreviates the dictionary's word; the parser flags are left clear.
@@ -163,11 +164,11 @@ void RNGIJ(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t&
 
 void FSTKPUSH(Real* A, int32_t* IA, int32_t i, int32_t j) {
   int32_t node = 0;
-  GETMEM(A, IA, 3, node);
+  GETMEM(A, IA, fsn::SIZE, node);
   if (ERRFLG()) return;
-  IA[node] = rng.ifstk;
-  IA[node + 1] = i;
-  IA[node + 2] = j;
+  IA[node + fsn::LINK] = rng.ifstk;
+  IA[node + fsn::I] = i;
+  IA[node + fsn::J] = j;
   rng.ifstk = node;
 }
 
@@ -177,10 +178,10 @@ void FSTKPOP(Real* A, int32_t* IA, int32_t& i, int32_t& j) {
     i = j = 0;
     return;
   }
-  i = IA[node + 1];
-  j = IA[node + 2];
-  rng.ifstk = IA[node];
-  FREEMEM(A, IA, 3, node);
+  i = IA[node + fsn::I];
+  j = IA[node + fsn::J];
+  rng.ifstk = IA[node + fsn::LINK];
+  FREEMEM(A, IA, fsn::SIZE, node);
 }
 
 bool ZNOTMRKD(Real*, int32_t* IA, int32_t zone) {
@@ -196,11 +197,11 @@ void RNGFLOOD(Real* A, int32_t* IA, int32_t si, int32_t sj, int32_t& i1, int32_t
   EmptyStack(A, IA);
   i1 = i2 = si;
   j1 = j2 = sj;
-  const int32_t seed = GPINDEX(si, sj);
+  const int32_t seed = GPREC(si, sj);
   Flags(IA, seed) |= gf::SELECTED;
   const bool seedNull = IsNull(IA, seed);
   FSTKPUSH(A, IA, si, sj);
-  auto marked = [&](int32_t i, int32_t j) { return (Flags(IA, GPINDEX(i, j)) & gf::MARKED) != 0; };
+  auto marked = [&](int32_t i, int32_t j) { return (Flags(IA, GPREC(i, j)) & gf::MARKED) != 0; };
   while (!ERRFLG()) {
     int32_t i = 0, j = 0;
     FSTKPOP(A, IA, i, j);
@@ -217,7 +218,7 @@ void RNGFLOOD(Real* A, int32_t* IA, int32_t si, int32_t sj, int32_t& i1, int32_t
     };
     for (const Step& s : steps) {
       if (!s.ok) continue;
-      const int32_t n = GPINDEX(s.ni, s.nj);
+      const int32_t n = GPREC(s.ni, s.nj);
       if (IsNull(IA, n) != seedNull) continue;
       if (Flags(IA, n) & gf::SELECTED) continue;
       if (!nmregion && marked(s.ei1, s.ej1) && marked(s.ei2, s.ej2) && ZNOTMRKD(A, IA, n)) continue;
@@ -248,9 +249,8 @@ void RNGPOLY(Real* A, int32_t* IA, int32_t, int32_t first) {
   CORNOFF(A, IA);
   for (int32_t i = 1; i <= grd.izones; ++i) {
     for (int32_t j = 1; j <= grd.jzones; ++j) {
-      const int32_t off = GPINDEX(i, j);
       double cx = 0.0, cy = 0.0;
-      ZONECG(A, IA, off, cx, cy);
+      ZONECG(A, IA, GPINDEX(i, j), cx, cy);
       double sum = 0.0;
       bool onEdge = false;
       for (size_t k = 0; k < m && !onEdge; ++k) {
@@ -261,7 +261,7 @@ void RNGPOLY(Real* A, int32_t* IA, int32_t, int32_t first) {
         onEdge = ux * vy - uy * vx == 0.0 && ux * vx + uy * vy <= 0.0;
         sum += SEGANGLE(ux, uy, vx, vy);
       }
-      if (!onEdge && std::fabs(sum) > std::numbers::pi) Flags(IA, off) |= gf::SELECTED;
+      if (!onEdge && std::fabs(sum) > std::numbers::pi) Flags(IA, GPREC(i, j)) |= gf::SELECTED;
     }
   }
 }
@@ -346,10 +346,10 @@ int GPNEAR(Real* A, int32_t* IA, double x, double y, int32_t& i, int32_t& j) {
   double dmin = 0.0;
   for (int32_t gj = 1; gj <= ny + 1; ++gj) {
     for (int32_t gi = 1; gi <= nx + 1; ++gi) {
-      const int32_t off = GPINDEX(gi, gj);
-      if (Flags(IA, off) & gf::NULLGP) continue;
-      const double d = DIST2D(x, y, double(A[off + 1 + gw::X]) + A[off + 1 + gw::XLS],
-                              double(A[off + 1 + gw::Y]) + A[off + 1 + gw::YLS]);
+      const int32_t rs = GPREC(gi, gj);
+      if (Flags(IA, rs) & gf::NULLGP) continue;
+      const double d = DIST2D(x, y, double(A[rs + gw::X]) + A[rs + gw::XLS],
+                              double(A[rs + gw::Y]) + A[rs + gw::YLS]);
       if (!found || d < dmin) {
         found = true;
         dmin = d;
@@ -416,7 +416,7 @@ void RNGBPATH(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32
     if (ERRFLG()) return;
     for (int32_t n = head; n != 0; n = IA[n + bpn::LINK]) {
       const int32_t i = IA[n + bpn::I], j = IA[n + bpn::J];
-      Flags(IA, GPINDEX(i, j)) |= gf::SELECTED;
+      Flags(IA, GPREC(i, j)) |= gf::SELECTED;
       bi1 = std::min(bi1, i);
       bi2 = std::max(bi2, i);
       bj1 = std::min(bj1, j);
@@ -518,8 +518,8 @@ void RNGGROUP(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32
   }
   for (int32_t j = j1; j <= j2; ++j)
     for (int32_t i = i1; i <= i2; ++i) {
-      const int32_t off = GPINDEX(i, j);
-      if (IA[off + 1 + gw::GROUP] != group) Flags(IA, off) &= ~gf::SELECTED;
+      const int32_t rs = GPREC(i, j);
+      if (IA[rs + gw::GROUP] != group) Flags(IA, rs) &= ~gf::SELECTED;
     }
   firsttok = firsttok == 0 ? p : std::min<int32_t>(firsttok, p);
 }
@@ -530,8 +530,8 @@ void RNGNNULL(Real*, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t
   if (p == 0) return;
   for (int32_t j = j1; j <= j2; ++j)
     for (int32_t i = i1; i <= i2; ++i) {
-      const int32_t off = GPINDEX(i, j);
-      if (IsNull(IA, off)) Flags(IA, off) &= ~gf::SELECTED;
+      const int32_t rs = GPREC(i, j);
+      if (IsNull(IA, rs)) Flags(IA, rs) &= ~gf::SELECTED;
     }
   firsttok = firsttok == 0 ? p : std::min<int32_t>(firsttok, p);
 }
@@ -548,7 +548,7 @@ void RNGPARSE(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32
   }
   const int32_t w = cfg.igrwid;
   const int32_t records = (nx + 1) * (ny + 1);
-  for (int32_t r = 0, off = mp.igroff; r < records; ++r, off += w) Flags(IA, off) &= ~gf::SELECTED;
+  for (int32_t r = 0, rs = GPREC(1, 1); r < records; ++r, rs += w) Flags(IA, rs) &= ~gf::SELECTED;
 
   if (RNGREGN(A, IA, i1, i2, j1, j2, firsttok)) {
     if (ERRFLG()) return;
@@ -564,7 +564,7 @@ void RNGPARSE(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32
       RNGIJ(A, IA, i1, i2, j1, j2, firsttok);
       if (ERRFLG()) return;
       for (int32_t j = j1; j <= j2; ++j)
-        for (int32_t i = i1; i <= i2; ++i) Flags(IA, GPINDEX(i, j)) |= gf::SELECTED;
+        for (int32_t i = i1; i <= i2; ++i) Flags(IA, GPREC(i, j)) |= gf::SELECTED;
     }
   }
   if (filters) {

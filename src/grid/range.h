@@ -6,6 +6,13 @@
 
 #include "frame/build.h"
 
+namespace fsn {  // flood-fill stack node words (integer view), 3 entries
+inline constexpr int LINK = 0;  // the node below; 0 ends
+inline constexpr int I = 1;
+inline constexpr int J = 2;
+inline constexpr int32_t SIZE = 3;
+}  // namespace fsn
+
 struct RangeState {
   int32_t iregfl = 0;  // 1 when the last selection came from a region fill
   int32_t ifstk = 0;   // head of the flood-fill stack (3-entry nodes: link, i, j)
@@ -37,7 +44,7 @@ void RNGFLOOD(Real* A, int32_t* IA, int32_t si, int32_t sj, int32_t& i1, int32_t
 void FSTKPUSH(Real* A, int32_t* IA, int32_t i, int32_t j);
 // Pops (i,j); (0,0) when the stack is empty.
 void FSTKPOP(Real* A, int32_t* IA, int32_t& i, int32_t& j);
-// False when all four corners of the zone (offset) carry the mark bit 0x80.
+// False when all four corners of the zone (record start) carry the mark bit 0x80.
 bool ZNOTMRKD(Real* A, int32_t* IA, int32_t zone);
 // Marks the zones whose centroid lies inside the polygon of table n (from its first point).
 void RNGPOLY(Real* A, int32_t* IA, int32_t n, int32_t first);

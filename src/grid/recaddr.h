@@ -10,3 +10,5 @@
 
 inline int32_t GPREC(int32_t i, int32_t j) { return GPINDEX(i, j) + 1; }
 inline constexpr int32_t OPTW(int32_t of) { return of - 1; }
+// Records that name a grid point keep its GPINDEX offset (the saved form); its record start.
+inline constexpr int32_t GPRECOF(int32_t offset) { return offset + 1; }

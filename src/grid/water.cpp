@@ -14,6 +14,7 @@
 #include "frame/keywords.h"
 #include "frame/pager.h"
 #include "frame/tokens.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "grid/table.h"
 #include "state/gpb.h"
@@ -62,8 +63,7 @@ bool WATERDEF(Real* A, int32_t* IA) {
 }
 
 void WTPPONE(Real* A, int32_t* IA, int32_t n, double value, int32_t i, int32_t j) {
-  const int32_t off = GPINDEX(i, j);
-  const int32_t zs = off + 1;
+  const int32_t zs = GPREC(i, j);
   if (IA[zs + gw::MODEL] != gm::NULLMODEL) {
     double pp = value;
     if (n != 0) {
@@ -81,7 +81,7 @@ void WTPPONE(Real* A, int32_t* IA, int32_t n, double value, int32_t i, int32_t j
     const double y = double(A[zs + gw::Y]) + A[zs + gw::YLS];
     double yw = 0;
     TABLOOK(A, IA, x, n, yw);
-    A[off + cfg.ofgpp] = static_cast<Real>(Hydrostatic(yw, y));
+    A[zs + OPTW(cfg.ofgpp)] = static_cast<Real>(Hydrostatic(yw, y));
   }
 }
 
@@ -96,7 +96,7 @@ void WTENSSET(Real* A, int32_t* IA, double value, int32_t offset) {
   if (!cfg.igwflo || offset <= 0 || !GridExists()) return;
   for (int32_t j = 1; j <= grd.jzones + 1; ++j)
     for (int32_t i = 1; i <= grd.izones + 1; ++i)
-      A[GPINDEX(i, j) + offset] = static_cast<Real>(value);
+      A[GPREC(i, j) + OPTW(offset)] = static_cast<Real>(value);
 }
 
 void WTENSDEF(Real* A, int32_t* IA) {

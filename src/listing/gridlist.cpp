@@ -9,6 +9,7 @@
 #include "frame/geometry.h"
 #include "frame/keywords.h"
 #include "frame/tokens.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "listing/listing.h"
 #include "listing/listsrc.h"
@@ -59,7 +60,9 @@ bool GridPointRow(int row) {
 // The grid-record word a row lists directly (-1 for a computed row).
 int DirectWord(int row) {
   if (row >= 14 && row <= 25) {
-    static constexpr int kTri[12] = {6, 9, 12, 15, 8, 11, 14, 17, 7, 10, 13, 16};
+    static constexpr int kTri[12] = {gw::TRI_SXX(0), gw::TRI_SXX(1), gw::TRI_SXX(2), gw::TRI_SXX(3),
+                                     gw::TRI_SYY(0), gw::TRI_SYY(1), gw::TRI_SYY(2), gw::TRI_SYY(3),
+                                     gw::TRI_SXY(0), gw::TRI_SXY(1), gw::TRI_SXY(2), gw::TRI_SXY(3)};
     return kTri[row - 14];
   }
   if (row >= 34 && row <= 37) return gw::SZZ + (row - 34);
@@ -102,22 +105,22 @@ int32_t FieldOf(int row) {
   }
 }
 
-constexpr int kVal = gw::XFORCE;  // value slot, real word 30
-constexpr int kCode = gw::YFORCE; // code slot, integer word 31
+constexpr int kVal = gw::SCRATCH;       // value slot, real word 30
+constexpr int kCode = gw::SCRATCH + 1;  // code slot, integer word 31
 
 // Visits the grid points of the box, j outer: a null one gets code 1 (not listed), every
-// other one is handed to visit with its offset and code word.
+// other one is handed to visit with its record start and code word.
 template <class Visit>
 void LiveGridPoints(int32_t* IA, int32_t i1, int32_t i2, int32_t j1, int32_t j2, Visit visit) {
   for (int32_t j = j1; j <= j2; ++j)
     for (int32_t i = i1; i <= i2; ++i) {
-      const int32_t off = GPINDEX(i, j);
-      int32_t& code = IA[off + 1 + kCode];
-      if (IA[off + 1 + gw::FLAGS] & gf::NULLGP) {
+      const int32_t rs = GPREC(i, j);
+      int32_t& code = IA[rs + kCode];
+      if (IA[rs + gw::FLAGS] & gf::NULLGP) {
         code = 1;
         continue;
       }
-      visit(off, code);
+      visit(rs, code);
     }
 }
 
@@ -178,8 +181,7 @@ void GRIDVLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, 
 
   for (int32_t j = j1; j <= jl; ++j) {
     for (int32_t i = i1; i <= il; ++i) {
-      const int32_t off = GPINDEX(i, j);
-      const int32_t zs = off + 1;
+      const int32_t zs = GPREC(i, j);
       const int32_t flags = IA[zs + gw::FLAGS];
       Real& val = A[zs + kVal];
       int32_t& code = IA[zs + kCode];
@@ -205,7 +207,7 @@ void GRIDVLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, 
             if (cfg.iaxsym) {
               double r = double(A[zs + gw::X]) + A[zs + gw::XLS];
               if (r == 0.0) {
-                const int32_t nb = GPINDEX(i + 1, j) + 1;
+                const int32_t nb = GPREC(i + 1, j);
                 r = 0.25 * (double(A[nb + gw::X]) + A[nb + gw::XLS]);
               }
               val = static_cast<Real>(val * r);
@@ -225,8 +227,8 @@ void GRIDVLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, 
             code = c;
             break;
           }
-          case 38: val = A[off + cfg.oftemp]; break;
-          case 11: val = A[off + cfg.ofgpp]; break;
+          case 38: val = A[zs + OPTW(cfg.oftemp)]; break;
+          case 11: val = A[zs + OPTW(cfg.ofgpp)]; break;
           case 8:
           case 9:
             if (creepVel)
@@ -236,11 +238,11 @@ void GRIDVLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, 
           case 40:
           case 47:
           case 48:
-            if (flow) val = A[off + FieldOf(row)];
+            if (flow) val = A[zs + OPTW(FieldOf(row))];
             else code = 2;
             break;
           case 60: case 61: case 69: case 70: case 71: case 72: case 73:
-            if (tp) val = A[off + FieldOf(row)];
+            if (tp) val = A[zs + OPTW(FieldOf(row))];
             else code = 2;
             break;
           default:
@@ -283,10 +285,10 @@ void GRIDVLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, 
         case 43: val = static_cast<Real>(ZSTRAIN(A, IA, zs, 3)); break;
         case 44: val = static_cast<Real>(ZSTRAIN(A, IA, zs, 4)); break;
         case 49: case 50: case 51: case 52:
-          if (cfg.idynam) val = A[off + FieldOf(row)];
+          if (cfg.idynam) val = A[zs + OPTW(FieldOf(row))];
           break;
         case 62: case 63: case 64: case 65: case 66: case 67: case 68:
-          if (tp) val = A[off + FieldOf(row)];
+          if (tp) val = A[zs + OPTW(FieldOf(row))];
           break;
         default:
           break;
@@ -312,16 +314,16 @@ void DAMPLST(Real* A, int32_t* IA, int row, int32_t i1, int32_t i2, int32_t j1, 
   const bool dyn = cfg.idynam != 0;
   bool anyLocal = false, anyRayleigh = false;
   // Kind table.
-  LiveGridPoints(IA, i1, i2, j1, j2, [&](int32_t off, int32_t& code) {
+  LiveGridPoints(IA, i1, i2, j1, j2, [&](int32_t rs, int32_t& code) {
     if (st) {
-      code = 36 + IA[off + 1 + gw::DAMPK];
+      code = 36 + IA[rs + gw::DAMPK];
     } else if (!dyn) {
       code = 2;
     } else {
-      const int32_t kind = IA[off + cfg.ofdmpknd];
+      const int32_t kind = IA[rs + OPTW(cfg.ofdmpknd)];
       code = 36 + kind;
       if (kind == 3) {
-        code += IA[off + cfg.ofdy25];
+        code += IA[rs + OPTW(cfg.ofdy25)];
         anyRayleigh = true;
       } else {
         anyLocal = true;
@@ -332,13 +334,13 @@ void DAMPLST(Real* A, int32_t* IA, int row, int32_t i1, int32_t i2, int32_t j1, 
 
   // A factor table: field f of the grid points whose dynamic kind is (not) Rayleigh.
   auto table = [&](const char* title, int32_t f, bool rayleigh) {
-    LiveGridPoints(IA, i1, i2, j1, j2, [&](int32_t off, int32_t& code) {
-      if ((IA[off + cfg.ofdmpknd] == 3) != rayleigh) {
+    LiveGridPoints(IA, i1, i2, j1, j2, [&](int32_t rs, int32_t& code) {
+      if ((IA[rs + OPTW(cfg.ofdmpknd)] == 3) != rayleigh) {
         code = 2;
         return;
       }
       code = 0;
-      A[off + 1 + kVal] = A[off + f];
+      A[rs + kVal] = A[rs + OPTW(f)];
     });
     IJTABLE(A, IA, title, kVal + 1, kCode + 1, i1, i2, j1, j2);
   };

@@ -11,6 +11,7 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/text.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "listing/listing.h"
 
@@ -83,13 +84,13 @@ int32_t IJSCALE(double vmax) {
 
 void IJTABLE(Real* A, int32_t* IA, std::string_view title, int32_t v, int32_t c, int32_t i1,
              int32_t i2, int32_t j1, int32_t j2) {
-  // Entries of the value and code words relative to GPINDEX.
-  const int32_t ev = v, ec = c;
+  // The selectors count words from 1, as the option offsets do.
+  const int32_t ev = OPTW(v), ec = OPTW(c);
   double vmax = 0.0;
   for (int32_t j = j1; j <= j2; ++j)
     for (int32_t i = i1; i <= i2; ++i) {
-      const int32_t k = GPINDEX(i, j);
-      if (IA[k + ec] == 0) vmax = std::max(vmax, std::fabs(double(A[k + ev])));
+      const int32_t rs = GPREC(i, j);
+      if (IA[rs + ec] == 0) vmax = std::max(vmax, std::fabs(double(A[rs + ev])));
     }
   const int32_t kexp = IJSCALE(vmax);
   const double s = std::pow(10.0, kexp);
@@ -109,12 +110,12 @@ void IJTABLE(Real* A, int32_t* IA, std::string_view title, int32_t v, int32_t c,
     for (int32_t j = j2; j >= j1; --j) {
       std::string row = " " + ff::I(j, 3) + " ";
       for (int32_t i = is; i <= ie; ++i) {
-        const int32_t k = GPINDEX(i, j);
-        const int32_t code = IA[k + ec];
+        const int32_t rs = GPREC(i, j);
+        const int32_t code = IA[rs + ec];
         if (code == 0)
-          row += ff::F(A[k + ev] / s, 9, 3);
+          row += ff::F(A[rs + ev] / s, 9, 3);
         else
-          row += IJCODETXT(code, (IA[k + 1 + gw::FLAGS] & gf::LOCALAX) != 0);
+          row += IJCODETXT(code, (IA[rs + gw::FLAGS] & gf::LOCALAX) != 0);
       }
       PAGELINE(row);
     }

@@ -1,6 +1,6 @@
 // Routines of the PRINT listings. Word selectors are grid-record word numbers plus one
 // (so a CONFIG option offset is itself a selector); word k of the record of (i,j) is
-// entry GPINDEX(i,j) + 1 + k.
+// entry GPREC(i,j) + k.
 #pragma once
 #include <cstdint>
 #include <string>

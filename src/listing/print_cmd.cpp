@@ -16,6 +16,7 @@
 #include "frame/tokens.h"
 #include "records/gridrec.h"
 #include "grid/range.h"
+#include "grid/recaddr.h"
 #include "listing/listing.h"
 #include "listing/listsrc.h"
 #include "models/plugin.h"
@@ -153,7 +154,7 @@ void PrintExtra(Real* A, int32_t* IA, int& k, int32_t n, int32_t i1, int32_t i2,
   const int32_t sel = cfg.ofextra + n - 1;  // selector of the variable's word
   const std::string title = "Extra # " + ff::I(n, 2) + ff::X(2);
   for (int32_t j = 1; j <= grd.jzones + 1; ++j)
-    for (int32_t i = 1; i <= grd.izones + 1; ++i) IA[GPINDEX(i, j) + 1 + gw::YFORCE] = 0;
+    for (int32_t i = 1; i <= grd.izones + 1; ++i) IA[GPREC(i, j) + gw::YFORCE] = 0;
   PROFPARS(A, IA, k);
   if (ERRFLG()) return;
   if (ppl.valid)

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "frame/alloc.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "state/gpb.h"
 
@@ -22,10 +23,10 @@ void RANGEBOX(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t 
     const int32_t ie = std::min(i2, grd.izones), je = std::min(j2, grd.jzones);
     for (int32_t j = std::max(j1, 1); j <= je; ++j)
       for (int32_t i = std::max(i1, 1); i <= ie; ++i) {
-        const int32_t z = GPINDEX(i, j) + 1;
+        const int32_t z = GPREC(i, j);
         if (!(IA[z + gw::FLAGS] & gf::SELECTED) || IA[z + gw::MODEL] == gm::NULLMODEL) continue;
         for (auto [di, dj] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}}) {
-          const int32_t c = GPINDEX(i + di, j + dj) + 1;
+          const int32_t c = GPREC(i + di, j + dj);
           take(static_cast<double>(A[c + gw::X]) + A[c + gw::XLS],
                static_cast<double>(A[c + gw::Y]) + A[c + gw::YLS]);
         }
@@ -34,7 +35,7 @@ void RANGEBOX(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t 
     const int32_t ie = std::min(i2, grd.igpts), je = std::min(j2, grd.jgpts);
     for (int32_t j = std::max(j1, 1); j <= je; ++j)
       for (int32_t i = std::max(i1, 1); i <= ie; ++i) {
-        const int32_t g = GPINDEX(i, j) + 1;
+        const int32_t g = GPREC(i, j);
         if (IA[g + gw::FLAGS] & gf::NULLGP) continue;
         take(A[g + gw::X], A[g + gw::Y]);
       }

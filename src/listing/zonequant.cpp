@@ -10,6 +10,7 @@
 #include "frame/alloc.h"
 #include "frame/geometry.h"
 #include "frame/tokens.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "listing/listsrc.h"
 #include "models/modelif.h"
@@ -20,10 +21,6 @@ namespace {
 
 constexpr double kRadToDeg = 180.0 / std::numbers::pi;
 constexpr double kDegToRad = std::numbers::pi / 180.0;
-constexpr int32_t kSlot = 30;  // zone plot scratch: value word, then word 31
-
-// Entry of option field f (the offset names word f - 1) of the record at offset k.
-inline int32_t OptEntry(int32_t k, int32_t f) { return k + f; }
 
 void SetPairFlags(const int32_t* IA, int32_t zs) {
   const int32_t flags = IA[zs + gw::FLAGS];
@@ -287,10 +284,9 @@ void ZCONVAL(Real* A, int32_t* IA) {
   const bool gwflow = cfg.igwflo != 0;
   for (int32_t j = 1; j <= ny + t; ++j) {
     for (int32_t i = 1; i <= nx + t; ++i) {
-      const int32_t k = GPINDEX(i, j);
-      const int32_t zs = k + 1;
-      Real& w30 = A[zs + kSlot];
-      Real& w31 = A[zs + kSlot + 1];
+      const int32_t zs = GPREC(i, j);
+      Real& w30 = A[zs + gw::SCRATCH];
+      Real& w31 = A[zs + gw::SCRATCH + 1];
       if (t == 1) {
         switch (q) {
           case zqXvelocity:
@@ -346,15 +342,15 @@ void ZCONVAL(Real* A, int32_t* IA) {
         case zqHead:
           if (gwflow) {
             w30 = static_cast<Real>(ZHEAD(A, IA, zs));
-            w31 = A[OptEntry(k, cfg.ofsat)] > 0.99 ? Real(0) : Real(-1);
+            w31 = A[zs + OPTW(cfg.ofsat)] > 0.99 ? Real(0) : Real(-1);
           } else {
             w31 = -1;
           }
           break;
         case zqPermeability: {
-          const int32_t p = gwflow ? K11Position(A, IA, IA[OptEntry(k, cfg.ofgwmod)]) : 0;
+          const int32_t p = gwflow ? K11Position(A, IA, IA[zs + OPTW(cfg.ofgwmod)]) : 0;
           if (p > 0) {
-            const int32_t b = IA[OptEntry(k, cfg.ofgwblk)];
+            const int32_t b = IA[zs + OPTW(cfg.ofgwblk)];
             w30 = static_cast<Real>(0.5 * (double(A[b + p - 1]) + A[b + p]));
             w31 = 0;
           } else {
@@ -371,7 +367,7 @@ void ZCONVAL(Real* A, int32_t* IA) {
                             : q == zqVsxy ? cfg.ofdsxy
                             : q == zqVsyy ? cfg.ofdsyy
                                           : cfg.ofdszz;
-            w30 = A[OptEntry(k, f)];
+            w30 = A[zs + OPTW(f)];
           }
           break;
         default:
@@ -385,8 +381,8 @@ void ZCONVAL(Real* A, int32_t* IA) {
 void GPSLOTCP(Real* A, int32_t*) {
   for (int32_t j = 1; j <= grd.jzones + 1; ++j)
     for (int32_t i = 1; i <= grd.izones + 1; ++i) {
-      const int32_t zs = GPINDEX(i, j) + 1;
-      A[zs + kSlot] = A[zs + gw::XUNBAL];
-      A[zs + kSlot + 1] = A[zs + gw::YUNBAL];
+      const int32_t zs = GPREC(i, j);
+      A[zs + gw::SCRATCH] = A[zs + gw::XUNBAL];
+      A[zs + gw::SCRATCH + 1] = A[zs + gw::YUNBAL];
     }
 }

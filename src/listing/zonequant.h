@@ -7,7 +7,7 @@
 // word 31 holds a vector's y part or, for scalar zone values, a validity mark (0 valid,
 // -1 none), honoured only while ivalchk is set.
 //
-// A zone is named by its record start zs = GPINDEX(i,j) + 1 (the entry of word 0).
+// A zone is named by its record start zs = GPREC(i,j) (the entry of word 0).
 #pragma once
 #include <array>
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Least plot-command services until plotting is built: the commands are accepted and do nothing.
 #include "frame/alloc.h"
 #include "frame/commands.h"
+#include "records/gridrec.h"
+#include "grid/recaddr.h"
 #include "plot/plot.h"
 #include "state/gpb.h"
 
@@ -14,8 +16,8 @@ void LABELCMD(Real*, int32_t*, int) {}
 void FLOWVEC(Real* A, int32_t*) {
   for (int32_t j = 1; j <= grd.jzones; ++j)
     for (int32_t i = 1; i <= grd.izones; ++i) {
-      const int32_t k = GPINDEX(i, j) + 1;
-      A[k + 30] = 0;
-      A[k + 31] = 0;
+      const int32_t zs = GPREC(i, j);
+      A[zs + gw::SCRATCH] = 0;
+      A[zs + gw::SCRATCH + 1] = 0;
     }
 }

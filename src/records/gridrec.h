@@ -1,5 +1,5 @@
 // The grid record: one per grid point (i,j), also carrying zone (i,j). Word k of
-// the record of (i,j) is entry GPINDEX(i,j) + 1 + k of the main array.
+// the record of (i,j) is entry GPREC(i,j) + k of the main array.
 #pragma once
 #include <cstdint>
 
@@ -24,6 +24,7 @@ inline constexpr int FLAGS = 28;   // flag word (integer)
 inline constexpr int PROPS = 29;   // zone property block (integer)
 inline constexpr int XFORCE = 30;  // force sums of the current step
 inline constexpr int YFORCE = 31;
+inline constexpr int SCRATCH = 30;  // words 30, 31: listing and plot scratch between steps
 inline constexpr int XLOAD = 32;   // constant loads
 inline constexpr int YLOAD = 33;
 inline constexpr int XUNBAL = 34;  // unbalanced forces of the last step

@@ -13,6 +13,7 @@
 #include "frame/program.h"
 #include "frame/tokens.h"
 #include "graphics/graphics.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "interface/interface.h"
 #include "models/modelif.h"
@@ -176,7 +177,7 @@ void Replot(Real* A, int32_t* IA) {
   // Plot items use the force sums as scratch.
   for (int32_t j = 1; j <= grd.jgpts; ++j) {
     for (int32_t i = 1; i <= grd.igpts; ++i) {
-      const int32_t s = GPINDEX(i, j) + 1;
+      const int32_t s = GPREC(i, j);
       A[s + gw::XFORCE] = 0;
       A[s + gw::YFORCE] = 0;
     }

@@ -7,6 +7,8 @@
 #include "flow/flow.h"
 #include "frame/alloc.h"
 #include "frame/errors.h"
+#include "grid/recaddr.h"
+#include "interface/interface.h"
 #include "records/gridrec.h"
 #include "models/modelif.h"
 #include "solver/mechsolve.h"
@@ -14,9 +16,6 @@
 #include "state/gpb.h"
 
 namespace {
-
-// Word of the option field at position p (counted from 1 in the record).
-inline int32_t F(int32_t p) { return p - 1; }
 
 inline double Sq(double v) { return v * v; }
 
@@ -60,17 +59,17 @@ void AxiMasses(const double* x, const double* y, const double* area, double rhot
 
 // Interface stiffness added to the masses of the grid points on interface sides.
 void InterfaceMasses(Real* A, int32_t* IA) {
-  for (int32_t ir = mp.intpnt; ir != 0; ir = IA[ir]) {
-    const double ks = A[ir + 11], kn = A[ir + 12];
+  for (int32_t ir = mp.intpnt; ir != 0; ir = IA[ir + irw::NEXT]) {
+    const double ks = A[ir + irw::KS], kn = A[ir + irw::KN];
     const double stiff = std::sqrt(kn * kn + ks * ks);
     for (int side = 0; side < 2; ++side) {
-      if (IA[ir + 4 + side] == 1) continue;  // side built on beam nodes
-      for (int32_t nd = IA[ir + 2 + side]; nd != 0; nd = IA[nd]) {
-        const double f = std::fabs(double(A[nd + 14])) * stiff;
-        const int32_t target = IA[nd + 10];
-        const double h = target != 0 ? std::fabs(double(A[target + 14])) * stiff : 0.0;
+      if (IA[ir + irw::BEAMA + side] == 1) continue;  // side built on beam nodes
+      for (int32_t nd = IA[ir + irw::HEADA + side]; nd != 0; nd = IA[nd + inw::NEXT]) {
+        const double f = std::fabs(double(A[nd + inw::LEN])) * stiff;
+        const int32_t target = IA[nd + inw::TARGET];
+        const double h = target != 0 ? std::fabs(double(A[target + inw::LEN])) * stiff : 0.0;
         const double k = std::max(f, h);
-        const int32_t s = IA[nd + 4] + 1;  // the grid point's record start
+        const int32_t s = GPRECOF(IA[nd + inw::REC]);
         const double j = A[s + gw::RMASS];
         if (j != 0.0)
           A[s + gw::RMASS] = static_cast<Real>(1.0 / (1.0 / j + 4.0 * k));
@@ -92,7 +91,7 @@ void GPMASS(Real* A, int32_t* IA) {
   double hmin = 1e20;
   for (int32_t j = 1; j <= ny; ++j) {
     for (int32_t i = 1; i <= nx; ++i) {
-      const int32_t zs = GPINDEX(i, j) + 1;
+      const int32_t zs = GPREC(i, j);
       if (IA[zs + gw::MODEL] == 1) continue;
       const int32_t rec[4] = {zs + oij, zs + oj, zs, zs + oi};
       double x[4], xm = 0;
@@ -120,7 +119,7 @@ void GPMASS(Real* A, int32_t* IA) {
 
   for (int32_t j = 1; j <= ny + 1; ++j) {
     for (int32_t i = 1; i <= nx + 1; ++i) {
-      const int32_t s = GPINDEX(i, j) + 1;
+      const int32_t s = GPREC(i, j);
       A[s + gw::RMASS] = 0;
       A[s + gw::XLOAD] = 0;
       A[s + gw::YLOAD] = 0;
@@ -137,7 +136,7 @@ void GPMASS(Real* A, int32_t* IA) {
 
   for (int32_t j = 1; j <= ny; ++j) {
     for (int32_t i = 1; i <= nx; ++i) {
-      const int32_t zs = GPINDEX(i, j) + 1;
+      const int32_t zs = GPREC(i, j);
       const bool null = IA[zs + gw::MODEL] == 1;
       const int32_t rec[4] = {zs + oij, zs + oj, zs, zs + oi};  // c, d, a, b
 
@@ -147,15 +146,15 @@ void GPMASS(Real* A, int32_t* IA) {
         ZMODCALL(A, IA, zs, st);
         mm = mmod.cmod;
         if (cfg.igwflo != 0) {
-          if (sc.ifastfl != 0 || fset.ifunst != 0) A[zs + F(cfg.ofgwzm)] = static_cast<Real>(mm);
+          if (sc.ifastfl != 0 || fset.ifunst != 0) A[zs + OPTW(cfg.ofgwzm)] = static_cast<Real>(mm);
           double kf = 0;
           for (int k = 0; k < 4; ++k) {
-            sbar += A[rec[k] + F(cfg.ofsat)];
-            kf += A[rec[k] + F(cfg.offmod)];
+            sbar += A[rec[k] + OPTW(cfg.ofsat)];
+            kf += A[rec[k] + OPTW(cfg.offmod)];
           }
           sbar *= 0.25;
           kf *= 0.25;
-          if (IA[zs + F(cfg.ofgwmod)] != 1) {
+          if (IA[zs + OPTW(cfg.ofgwmod)] != 1) {
             por = GWPOROS(A, IA, zs);
             alpha = BIOTCOEF(A, IA, zs);
             if (sc.ifastfl == 0) mm += alpha * alpha * kf / por;
@@ -163,20 +162,20 @@ void GPMASS(Real* A, int32_t* IA) {
         } else if (cfg.itpflo != 0) {
           double k1 = 0, k2 = 0;
           for (int k = 0; k < 4; ++k) {
-            sbar += A[rec[k] + F(cfg.ofsat)];
-            k1 += A[rec[k] + F(cfg.offmod)];
-            k2 += A[rec[k] + F(cfg.offmod2)];
+            sbar += A[rec[k] + OPTW(cfg.ofsat)];
+            k1 += A[rec[k] + OPTW(cfg.offmod)];
+            k2 += A[rec[k] + OPTW(cfg.offmod2)];
           }
           sbar *= 0.25;
           const double kf = 0.25 * std::max(k1, k2);
-          por = A[zs + F(cfg.oftpor)];
+          por = A[zs + OPTW(cfg.oftpor)];
           mm += kf / por;
         }
       }
 
       bool geometry = !null;
-      if (cfg.itherm != 0 && IA[zs + F(cfg.ofthmod)] != 1) geometry = true;
-      if (cfg.igwflo != 0 && IA[zs + F(cfg.ofgwmod)] != 1) geometry = true;
+      if (cfg.itherm != 0 && IA[zs + OPTW(cfg.ofthmod)] != 1) geometry = true;
+      if (cfg.igwflo != 0 && IA[zs + OPTW(cfg.ofgwmod)] != 1) geometry = true;
 
       double rhot = A[zs + gw::DENS];
       if (!null) {
@@ -226,9 +225,9 @@ void GPMASS(Real* A, int32_t* IA) {
 
       if (dynfields) {
         if (null || cfg.idynon == 0) {
-          for (int t = 0; t < 4; ++t) A[zs + F(cfg.oftmass[t])] = 0;
-        } else if (A[zs + F(cfg.oftmass[0])] == 0) {
-          for (int t = 0; t < 4; ++t) A[zs + F(cfg.oftmass[t])] = static_cast<Real>(rhot * area[t]);
+          for (int t = 0; t < 4; ++t) A[zs + OPTW(cfg.oftmass[t])] = 0;
+        } else if (A[zs + OPTW(cfg.oftmass[0])] == 0) {
+          for (int t = 0; t < 4; ++t) A[zs + OPTW(cfg.oftmass[t])] = static_cast<Real>(rhot * area[t]);
         }
       }
 
@@ -286,12 +285,12 @@ void GPMASS(Real* A, int32_t* IA) {
   const bool scale = cfg.iextra != 0 && mset.nexgpm >= 1 && mset.nexgpm <= cfg.nextra;
   for (int32_t j = 1; j <= ny + 1; ++j) {
     for (int32_t i = 1; i <= nx + 1; ++i) {
-      const int32_t s = GPINDEX(i, j) + 1;
+      const int32_t s = GPREC(i, j);
       const double m = A[s + gw::RMASS];
       if (m == 0.0) continue;
       double f = 1.0;
       if (scale) {
-        const double v = A[s + F(cfg.ofextra) + mset.nexgpm - 1];
+        const double v = A[s + OPTW(cfg.ofextra) + mset.nexgpm - 1];
         if (v > 0.0) f = v;
       }
       A[s + gw::RMASS] = static_cast<Real>(1.0 / (m * f));

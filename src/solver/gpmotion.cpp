@@ -7,6 +7,7 @@
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "frame/tokens.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
@@ -14,8 +15,6 @@
 #include "structure/structure.h"
 
 namespace {
-
-inline int32_t F(int32_t p) { return p - 1; }
 
 inline double Sgn(double v) { return v >= 0.0 ? 1.0 : -1.0; }
 
@@ -67,11 +66,11 @@ inline MotionOut Motion(Real* A, int32_t* IA, int32_t s, const CurGridPoint& g, 
   double alpha, g1 = 1.0, g2 = 1.0;
   if constexpr (kDyn) {
     dt = sc.dyndt;
-    if (sc.imultst != 0) dt *= IA[s + F(cfg.ofgmstep)];
-    dkind = IA[s + F(cfg.ofdmpknd)];
-    alpha = r[F(cfg.ofdmpcof)];
-    g1 = r[F(cfg.ofrayv1)];
-    g2 = r[F(cfg.ofrayv2)];
+    if (sc.imultst != 0) dt *= IA[s + OPTW(cfg.ofgmstep)];
+    dkind = IA[s + OPTW(cfg.ofdmpknd)];
+    alpha = r[OPTW(cfg.ofdmpcof)];
+    g1 = r[OPTW(cfg.ofrayv1)];
+    g2 = r[OPTW(cfg.ofrayv2)];
   } else {
     dkind = IA[s + gw::DAMPK];
     alpha = r[gw::DAMPC];
@@ -93,8 +92,8 @@ inline MotionOut Motion(Real* A, int32_t* IA, int32_t s, const CurGridPoint& g, 
   double ux = 0, uy = 0;
   double qx = 0, qy = 0;
   if constexpr (kDyn) {
-    if (g.iquietx != 0) qx = r[F(cfg.ofquietx)];
-    if (g.iquiety != 0) qy = r[F(cfg.ofquiety)];
+    if (g.iquietx != 0) qx = r[OPTW(cfg.ofquietx)];
+    if (g.iquiety != 0) qy = r[OPTW(cfg.ofquiety)];
   }
   const double nvx = Component(g.ifixx != 0, g.kindx, g.appx, kDyn && g.iquietx != 0, qx, fxl, vxl,
                                rmass, dt, kDyn, dkind, alpha, g1, g2, r[gw::XUNBAL], ux, node);
@@ -114,8 +113,8 @@ inline MotionOut Motion(Real* A, int32_t* IA, int32_t s, const CurGridPoint& g, 
   if constexpr (kDyn) {
     dx *= dt;
     dy *= dt;
-    r[F(cfg.ofaccx)] = static_cast<Real>((vxn - vx) / dt);
-    r[F(cfg.ofaccy)] = static_cast<Real>((vyn - vy) / dt);
+    r[OPTW(cfg.ofaccx)] = static_cast<Real>((vxn - vx) / dt);
+    r[OPTW(cfg.ofaccy)] = static_cast<Real>((vyn - vy) / dt);
   }
   r[gw::XDISP] = static_cast<Real>(r[gw::XDISP] + dx);
   r[gw::YDISP] = static_cast<Real>(r[gw::YDISP] + dy);
@@ -182,12 +181,12 @@ void Loop(Real* A, int32_t* IA) {
   double umax = sc.unbmax, rmax = sc.ratmax;
   CurGridPoint& g = cgp;
   for (int32_t j = 1; j <= ny + 1; ++j) {
-    int32_t s = GPINDEX(1, j) + 1;
+    int32_t s = GPREC(1, j);
     for (int32_t i = 1; i <= nx + 1; ++i, s += grd.ioffi) {
       icurrec = s;
       const int32_t flags = IA[s + gw::FLAGS];
       if (multi) {
-        const int32_t k = IA[s + F(cfg.ofgmstep)];
+        const int32_t k = IA[s + OPTW(cfg.ofgmstep)];
         if (k > 1 && (sc.ncycle - 1) % k != 0) {
           A[s + gw::XFORCE] = 0;
           A[s + gw::YFORCE] = 0;

@@ -6,6 +6,7 @@
 #include "frame/fieldfmt.h"
 #include "frame/geometry.h"
 #include "frame/pager.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "grid/table.h"
 #include "interface/interface.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-inline int32_t F(int32_t p) { return p - 1; }
-
 // Whether the run can be made with what is built: every zone's model routine, the plane
 // kernel (not the axisymmetric one) and the static law of motion (not SET dynamic). A run
 // that cannot is refused with error 90 before the set-up touches anything.
@@ -29,7 +28,7 @@ bool Runnable(int32_t* IA) {
   if (cfg.iaxsym != 0 || cfg.idynon != 0) return false;
   for (int32_t j = 1; j <= grd.jzones; ++j)
     for (int32_t i = 1; i <= grd.izones; ++i)
-      if (!ModelBuilt(IA[GPINDEX(i, j) + 1 + gw::MODEL])) return false;
+      if (!ModelBuilt(IA[GPREC(i, j) + gw::MODEL])) return false;
   return true;
 }
 
@@ -47,12 +46,12 @@ void ZONEINIT(Real* A, int32_t* IA) {
   const bool gwf = cfg.igwflo != 0;
   for (int32_t j = 1; j <= ny + 1; ++j) {
     for (int32_t i = 1; i <= nx + 1; ++i) {
-      const int32_t s = GPINDEX(i, j) + 1;
+      const int32_t s = GPREC(i, j);
       if (axi && !(double(A[s + gw::X]) + A[s + gw::XLS] > -1.0e-12)) {
         RAISEIJ(84, i, j);
         return;
       }
-      if (gwf) A[s + F(cfg.offlow)] = 0;
+      if (gwf) A[s + OPTW(cfg.offlow)] = 0;
       A[s + gw::XFORCE] = 0;
       A[s + gw::YFORCE] = 0;
       A[s + gw::FMEAS] = 0;
@@ -63,7 +62,7 @@ void ZONEINIT(Real* A, int32_t* IA) {
   bool warned = false;
   for (int32_t j = 1; j <= ny; ++j) {
     for (int32_t i = 1; i <= nx; ++i) {
-      const int32_t zs = GPINDEX(i, j) + 1;
+      const int32_t zs = GPREC(i, j);
       const int32_t m = IA[zs + gw::MODEL];
       if (m == gm::NULLMODEL) continue;
       const int32_t flags = IA[zs + gw::FLAGS];

@@ -3,6 +3,7 @@
 
 #include "frame/alloc.h"
 #include "frame/errors.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "state/gpb.h"
 
@@ -18,7 +19,7 @@ void VELSCALE(Real* A, int32_t* IA, double dt) {
     const double factor = dt / static_cast<double>(sc.crdt);
     for (int32_t j = 1; j <= grd.jgpts; ++j) {
       for (int32_t i = 1; i <= grd.igpts; ++i) {
-        const int32_t g = GPINDEX(i, j) + 1;
+        const int32_t g = GPREC(i, j);
         A[g + gw::XVEL] = static_cast<Real>(A[g + gw::XVEL] * factor);
         A[g + gw::YVEL] = static_cast<Real>(A[g + gw::YVEL] * factor);
       }

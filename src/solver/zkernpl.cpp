@@ -7,6 +7,7 @@
 #include "boundary/boundary.h"
 #include "flow/flow.h"
 #include "frame/alloc.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "models/elastic.h"
 #include "models/hyst.h"
@@ -17,9 +18,6 @@
 #include "state/gpb.h"
 
 namespace {
-
-// Word of the option field at position p (counted from 1 in the record).
-inline int32_t F(int32_t p) { return p - 1; }
 
 // Corners in the order c, d, a, b; triangles A (c,d,a), B (c,a,b), C (c,d,b), D (d,a,b).
 constexpr int kC = 0, kD = 1, kA = 2, kB = 3;
@@ -107,7 +105,7 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
   double dt = 1.0;
   if (dyn) {
     dt = sc.dyndt;
-    if (sc.imultst != 0) dt *= IA[zs + F(cfg.ofzmstep)];
+    if (sc.imultst != 0) dt *= IA[zs + OPTW(cfg.ofzmstep)];
   }
   double ux[4], uy[4], x[4], y[4];
   for (int k = 0; k < 4; ++k) {
@@ -126,7 +124,7 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
     model.st.zde33 = 0;
   }
   const double p = A[zs + gw::PP];
-  const double beta = dyn ? double(A[zs + F(cfg.ofrayk)]) : 0.0;
+  const double beta = dyn ? double(A[zs + OPTW(cfg.ofrayk)]) : 0.0;
   double vol = 0, cresp = 0, theta = 0, pfast[2] = {0, 0}, sbar = 1;
 
   // 2. Groundwater terms.
@@ -140,23 +138,23 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
     if constexpr (Model::kViaState) model.st.zporos = por;
     alpha = BIOTCOEF(A, IA, zs);
     if (fast) {
-      mz = A[zs + F(cfg.ofgwzm)];
+      mz = A[zs + OPTW(cfg.ofgwzm)];
       mp = mz * fset.fpcoef;
       double kf = 0, s = 0;
       for (int k = 0; k < 4; ++k) {
-        const double sat = A[rec[k] + F(cfg.ofsat)];
+        const double sat = A[rec[k] + OPTW(cfg.ofsat)];
         freec[k] = (IA[rec[k] + gw::FLAGS] & gf::FIXPP) == 0 && sat >= 0.99999;
-        kf += A[rec[k] + F(cfg.offmod)];
+        kf += A[rec[k] + OPTW(cfg.offmod)];
         s += sat;
       }
       fm = 0.25 * kf;
       sbar = 0.25 * s;
     } else if (por > 0.0) {  // a zone without fluid block has no fluid stiffness
       for (int k = 0; k < 4; ++k)
-        if (A[rec[k] + F(cfg.ofsat)] >= 0.99999) fm += A[rec[k] + F(cfg.offmod)] / (4.0 * por);
+        if (A[rec[k] + OPTW(cfg.ofsat)] >= 0.99999) fm += A[rec[k] + OPTW(cfg.offmod)] / (4.0 * por);
     }
     if (therm) {
-      for (int k = 0; k < 4; ++k) dtemp[k] = A[rec[k] + F(cfg.ofdtemp)];
+      for (int k = 0; k < 4; ++k) dtemp[k] = A[rec[k] + OPTW(cfg.ofdtemp)];
       cf = thexpfl * por * fm;
       cs = thexpgr * (1.0 - por) * fm;
     }
@@ -165,16 +163,16 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
   // 3. Two-phase terms.
   double kappa = 0, hstiff = 0;
   if (tpf) {
-    por = A[zs + F(cfg.oftpor)];
+    por = A[zs + OPTW(cfg.oftpor)];
     if constexpr (Model::kViaState) model.st.zporos = por;
-    kappa = A[zs + F(cfg.oftpco)];
+    kappa = A[zs + OPTW(cfg.oftpco)];
     if (kappa != 0.0) {
       const int order[4] = {kA, kB, kD, kC};
       for (int k : order) {
         const int32_t r = rec[k];
-        const double s = A[r + F(cfg.ofsat)], sr = A[r + F(cfg.ofsres)];
-        const double k1 = A[r + F(cfg.offmod)], k2 = A[r + F(cfg.offmod2)];
-        const double m = A[r + F(cfg.ofvgn)], p0 = A[r + F(cfg.ofvgp)];
+        const double s = A[r + OPTW(cfg.ofsat)], sr = A[r + OPTW(cfg.ofsres)];
+        const double k1 = A[r + OPTW(cfg.offmod)], k2 = A[r + OPTW(cfg.offmod2)];
+        const double m = A[r + OPTW(cfg.ofvgn)], p0 = A[r + OPTW(cfg.ofvgp)];
         double dd = 0, ee = 0;
         if (fset.ionephs == 0) {
           dd = s * k2 + (1.0 - s) * k1;
@@ -222,7 +220,7 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
   double wk[4] = {0, 0, 0, 0}, gk[4] = {0, 0, 0, 0}, f0 = 0, f1 = 0, wsum = 0, wfree = 0;
   if (gwf || tpf) {
     for (int k = 0; k < 4; ++k) {
-      wk[k] = A[zs + F(cfg.ofgwwt) + k];
+      wk[k] = A[zs + OPTW(cfg.ofgwwt) + k];
       wsum += wk[k];
     }
   }
@@ -231,9 +229,9 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
         0.5 * ((x[kA] * y[kB] - x[kB] * y[kA]) + (x[kB] * y[kC] - x[kC] * y[kB]) +
                (x[kC] * y[kD] - x[kD] * y[kC]) + (x[kD] * y[kA] - x[kA] * y[kD]));
     for (int k = 0; k < 4; ++k) {
-      gk[k] = zarea * wk[k] / A[rec[k] + F(cfg.ofgwdv)];
+      gk[k] = zarea * wk[k] / A[rec[k] + OPTW(cfg.ofgwdv)];
       if (freec[k]) {
-        const double v = gk[k] * A[rec[k] + F(cfg.ofgwfs)];
+        const double v = gk[k] * A[rec[k] + OPTW(cfg.ofgwfs)];
         f0 += v;
         f1 += std::fabs(v);
         wfree += wk[k];
@@ -282,7 +280,7 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
   // 8. Hysteretic damping factor.
   if constexpr (Model::kViaState) {
     model.st.zhfac = 1.0;
-    if (dyn && IA[zs + F(cfg.ofhyst)] != 0) {
+    if (dyn && IA[zs + OPTW(cfg.ofhyst)] != 0) {
       double at = 0, m11 = 0, m22 = 0, m12 = 0;
       for (int t = 0; t < 4; ++t) {
         at += area[t];
@@ -295,7 +293,7 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
         m22 /= at;
         m12 /= at;
       }
-      model.st.zhfac = std::max(UpdateHystPlane(IA[zs + F(cfg.ofhyst)], m11, m22, m12), 0.001);
+      model.st.zhfac = std::max(UpdateHystPlane(IA[zs + OPTW(cfg.ofhyst)], m11, m22, m12), 0.001);
     }
   }
 
@@ -371,7 +369,7 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
       if (fast) {
         double pf = 0;
         if (fm > 0.0) {
-          const double zeta = A[zs + F(cfg.ofgwzp)];
+          const double zeta = A[zs + OPTW(cfg.ofgwzp)];
           const double vbar = vol / handled;
           double xx = -(zeta / fm + 1.0) * vbar - ap * por * zeta / fm;
           xx = wsum != 0.0 ? xx * wfree / wsum : 0.0;
@@ -469,7 +467,7 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
     if (r != 0.0) {
       const double len = std::sqrt((aab + acd) / np);
       const double u = len * std::fabs(r);
-      double q = 4.0 * zrho * u * u * A[zs + F(cfg.ofavq)] + zimpp * u * A[zs + F(cfg.ofavl)];
+      double q = 4.0 * zrho * u * u * A[zs + OPTW(cfg.ofavq)] + zimpp * u * A[zs + OPTW(cfg.ofavl)];
       if (r > 0.0) q = -q;
       const double h = 0.5 * q;
       accx[kC] += h * (y[kB] - y[kD]) / 2;
@@ -505,16 +503,16 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
       for (int c = 0; c < 4; ++c) m[c] += area[t] * fsig[t][c];
     }
     for (int c = 0; c < 4; ++c) m[c] = at > 0.0 ? m[c] / at : 0.0;
-    A[zs + F(cfg.ofdsxx)] = static_cast<Real>(m[0]);
-    A[zs + F(cfg.ofdsxy)] = static_cast<Real>(m[1]);
-    A[zs + F(cfg.ofdsyy)] = static_cast<Real>(m[2]);
-    A[zs + F(cfg.ofdszz)] = static_cast<Real>(m[3]);
+    A[zs + OPTW(cfg.ofdsxx)] = static_cast<Real>(m[0]);
+    A[zs + OPTW(cfg.ofdsxy)] = static_cast<Real>(m[1]);
+    A[zs + OPTW(cfg.ofdsyy)] = static_cast<Real>(m[2]);
+    A[zs + OPTW(cfg.ofdszz)] = static_cast<Real>(m[3]);
   }
 
   // 18. Groundwater end of zone.
   if (gwf) {
     if (fast) {
-      A[zs + F(cfg.ofgwzp)] = static_cast<Real>((pfast[0] + pfast[1]) * rnp);
+      A[zs + OPTW(cfg.ofgwzp)] = static_cast<Real>((pfast[0] + pfast[1]) * rnp);
       double norm = 0;
       for (int t = 0; t < 4; ++t) {
         const Real* w = A + zs + gw::TRI_SXX(t);
@@ -529,27 +527,27 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
     zmeanev *= rnp;
     if (wsum != 0.0) {
       for (int k = 0; k < 4; ++k)
-        A[rec[k] + F(cfg.offlow)] = static_cast<Real>(A[rec[k] + F(cfg.offlow)] + wk[k] * vol / wsum);
+        A[rec[k] + OPTW(cfg.offlow)] = static_cast<Real>(A[rec[k] + OPTW(cfg.offlow)] + wk[k] * vol / wsum);
     }
     if (fast) {
       if (sbar >= 1.0 && std::fabs(f0) < f1) {
         double yy = 0;
         for (int k = 0; k < 4; ++k) {
-          const double fs = A[rec[k] + F(cfg.ofgwfs)];
+          const double fs = A[rec[k] + OPTW(cfg.ofgwfs)];
           if (freec[k] && fs * f0 > 0.0) yy += fs * gk[k];
         }
         for (int k = 0; k < 4; ++k) {
           if (!freec[k]) continue;
-          Real& fs = A[rec[k] + F(cfg.ofgwfs)];
+          Real& fs = A[rec[k] + OPTW(cfg.ofgwfs)];
           const double mult = (double(fs) * f0 > 0.0 && yy != 0.0) ? 1.0 - gk[k] * (1.0 - f0 / yy)
                                                                   : 1.0 - gk[k];
           fs = static_cast<Real>(fs * mult);
         }
       }
       for (int k = 0; k < 4; ++k)
-        A[rec[k] + F(cfg.ofgwac)] = static_cast<Real>(A[rec[k] + F(cfg.ofgwac)] + gk[k] * mz);
+        A[rec[k] + OPTW(cfg.ofgwac)] = static_cast<Real>(A[rec[k] + OPTW(cfg.ofgwac)] + gk[k] * mz);
     }
-    const int32_t fblk = IA[zs + F(cfg.ofgwblk)];
+    const int32_t fblk = IA[zs + OPTW(cfg.ofgwblk)];
     if (fblk != 0) {
       const ModelService old = mcmode;
       mcmode = ModelService::kZoneCoupling;
@@ -564,8 +562,8 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
     zmeanev *= rnp;
     if (kappa != 0.0 && wsum != 0.0) {
       for (int k = 0; k < 4; ++k)
-        A[rec[k] + F(cfg.offlow)] =
-            static_cast<Real>(A[rec[k] + F(cfg.offlow)] + wk[k] * kappa * vol / wsum);
+        A[rec[k] + OPTW(cfg.offlow)] =
+            static_cast<Real>(A[rec[k] + OPTW(cfg.offlow)] + wk[k] * kappa * vol / wsum);
     }
   }
 
@@ -595,11 +593,11 @@ void ZONELOOP(Real* A, int32_t* IA) {
   const bool pstress = cfg.ipstrs != 0;
   ZoneModelState st;  // one call state for the loop: the zones are run one after another
   for (int32_t j = 1; j <= ny; ++j) {
-    int32_t zs = GPINDEX(1, j) + 1;
+    int32_t zs = GPREC(1, j);
     for (int32_t i = 1; i <= nx; ++i, zs += grd.ioffi) {
       icurrec = zs;
       if (multi) {
-        const int32_t k = IA[zs + F(cfg.ofzmstep)];
+        const int32_t k = IA[zs + OPTW(cfg.ofzmstep)];
         if (k > 1 && (sc.ncycle - 1) % k != 0) continue;
       }
       if (thgw) THZONEM(A, IA, zs);
@@ -615,7 +613,7 @@ void ZONELOOP(Real* A, int32_t* IA) {
         if (cfg.itherm != 0 && ModelRow(m).Has(mt::TEMPERATURE)) {
           const int32_t rec[4] = {zs, zs + grd.ioffi, zs + grd.ioffij, zs + grd.ioffj};
           double t = 0;
-          for (int32_t r : rec) t += A[r + F(cfg.oftemp)];
+          for (int32_t r : rec) t += A[r + OPTW(cfg.oftemp)];
           zmtemp = 0.25 * t;
         }
       }

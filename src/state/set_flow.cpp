@@ -10,6 +10,7 @@
 #include "frame/keywords.h"
 #include "frame/pager.h"
 #include "frame/tokens.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "grid/water.h"
 #include "state/damping.h"
@@ -150,14 +151,14 @@ struct DampFields {
   int32_t option;
 };
 
-void WriteDynamicFields(Real* A, int32_t* IA, int32_t g, const DampFields& d) {
-  IA[g + cfg.ofdmpknd] = d.kind;
+void WriteDynamicFields(Real* A, int32_t* IA, int32_t rs, const DampFields& d) {
+  IA[rs + OPTW(cfg.ofdmpknd)] = d.kind;
   if (d.kind == 3) {
-    IA[g + cfg.ofdy25] = d.option;
-    A[g + cfg.ofdy26] = static_cast<Real>(d.x);
-    A[g + cfg.ofdy27] = static_cast<Real>(d.f);
+    IA[rs + OPTW(cfg.ofdy25)] = d.option;
+    A[rs + OPTW(cfg.ofdy26)] = static_cast<Real>(d.x);
+    A[rs + OPTW(cfg.ofdy27)] = static_cast<Real>(d.f);
   } else {
-    A[g + cfg.ofdmpcof] = static_cast<Real>(d.c);
+    A[rs + OPTW(cfg.ofdmpcof)] = static_cast<Real>(d.c);
   }
 }
 
@@ -165,19 +166,19 @@ void WriteGridDamping(Real* A, int32_t* IA, const DampFields& d) {
   if (!d.dynamic && d.kind == 3) return;  // static Rayleigh leaves the records alone
   for (int32_t j = 1; j <= grd.jgpts; ++j) {
     for (int32_t i = 1; i <= grd.igpts; ++i) {
-      const int32_t g = GPINDEX(i, j);
+      const int32_t rs = GPREC(i, j);
       if (d.dynamic) {
-        WriteDynamicFields(A, IA, g, d);
+        WriteDynamicFields(A, IA, rs, d);
       } else {
-        IA[g + 1 + gw::DAMPK] = d.kind;
-        A[g + 1 + gw::DAMPC] = static_cast<Real>(d.c);
+        IA[rs + gw::DAMPK] = d.kind;
+        A[rs + gw::DAMPC] = static_cast<Real>(d.c);
       }
     }
   }
   if (d.dynamic && mp.ifflpt != 0) {
     for (int32_t j = 1; j <= grd.jgpts; ++j) {
-      WriteDynamicFields(A, IA, mp.ifflpt + (j - 1) * cfg.igrwid, d);
-      WriteDynamicFields(A, IA, mp.iffrpt + (j - 1) * cfg.igrwid, d);
+      WriteDynamicFields(A, IA, GPREC(grd.izones + 2, j), d);  // the free-field columns
+      WriteDynamicFields(A, IA, GPREC(grd.izones + 3, j), d);
     }
   }
 }
@@ -244,9 +245,9 @@ SetStep Damping(Real* A, int32_t* IA, int& k, bool dynamic) {
       if (dynamic) {
         for (int32_t j = 1; j <= grd.jgpts; ++j) {
           for (int32_t i = 1; i <= grd.igpts; ++i) {
-            const int32_t g = GPINDEX(i, j);
-            A[g + cfg.ofavq] = dmp.avisc1;
-            A[g + cfg.ofavl] = dmp.avisc2;
+            const int32_t rs = GPREC(i, j);
+            A[rs + OPTW(cfg.ofavq)] = dmp.avisc1;
+            A[rs + OPTW(cfg.ofavl)] = dmp.avisc2;
           }
         }
       }

@@ -1,15 +1,16 @@
 #include "talo/zonearea.h"
 
 #include "frame/alloc.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 
 double ZONEAREA(Real* A, int32_t*, int32_t i, int32_t j) {
   auto x = [&](int32_t ii, int32_t jj) {
-    const int32_t s = GPINDEX(ii, jj) + 1;
+    const int32_t s = GPREC(ii, jj);
     return double(A[s + gw::X]) + A[s + gw::XLS];
   };
   auto y = [&](int32_t ii, int32_t jj) {
-    const int32_t s = GPINDEX(ii, jj) + 1;
+    const int32_t s = GPREC(ii, jj);
     return double(A[s + gw::Y]) + A[s + gw::YLS];
   };
   // Half the cross product of the diagonals a-c and b-d.

@@ -9,6 +9,7 @@
 #include "boundary/applied.h"
 #include "grid/bpath.h"
 #include "grid/grid_fixture.h"
+#include "grid/recaddr.h"
 
 class AppliedTest : public GridTest {
  protected:
@@ -82,7 +83,7 @@ class AppliedTest : public GridTest {
     aps.iapthm = aps.iapgw = 0;
     APSEGGEO(A(), IA(), IA()[item + ai::I1], IA()[item + ai::J1], IA()[item + ai::I2],
              IA()[item + ai::J2], 0, 0);
-    const int32_t r = GPINDEX(i, j) + 1;
+    const int32_t r = GPREC(i, j);
     const double v =
         APVALXY(A(), IA(), item, kRead[slot][0], kRead[slot][1], 0,
                 double(A()[r + gw::X]) + A()[r + gw::XLS], double(A()[r + gw::Y]) + A()[r + gw::YLS]);

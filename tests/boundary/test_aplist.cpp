@@ -4,6 +4,7 @@
 #include "boundary/applied_fixture.h"
 #include "boundary/boundary.h"
 #include "frame/mainarray.h"
+#include "grid/recaddr.h"
 #include "solver/mechstate.h"
 #include "testutil.h"
 
@@ -204,8 +205,8 @@ TEST_F(AppliedItems, FixComesBackWhenTheVelocityGoes) {
 TEST_F(AppliedItems, QuietConditionReleasesFixityAndKeepsTheReaction) {
   Build(3, 2);
   s.Run("fix x y j 1");
-  A()[GPINDEX(2, 1) + 1 + gw::XUNBAL] = 5;
-  A()[GPINDEX(2, 1) + 1 + gw::YUNBAL] = -2.5;
+  A()[GPREC(2, 1) + gw::XUNBAL] = 5;
+  A()[GPREC(2, 1) + gw::YUNBAL] = -2.5;
   const int32_t it = Item(Row(1, 3, 1));
   IA()[it + ai::QX] = 2;
   const std::string out = Out([&] { Bits(); });
@@ -246,7 +247,7 @@ TEST_F(AppliedItems, FreeFieldSequenceReleasesWithoutReactions) {
   const int32_t it = Item({{1, 1}, {1, 2}, {1, 3}, {1, 4}});
   IA()[it + ai::QX] = 2;
   IA()[it + ai::QY] = 2;
-  A()[GPINDEX(1, 2) + 1 + gw::XUNBAL] = 5;
+  A()[GPREC(1, 2) + gw::XUNBAL] = 5;
   aps.iapffc = 4;
   EXPECT_EQ(Out([&] { Bits(); }), "");
   EXPECT_TRUE(With(gf::FIXX).empty());

@@ -10,8 +10,9 @@ class AppliedNodes : public AppliedTest {
     int32_t head = 0;
     APNCOLL(A(), IA(), mode, i1, j1, i2, j2, head);
     std::vector<IJ> r;
-    for (int32_t n = head; n != 0; n = IA()[n]) r.push_back({IA()[n + 1], IA()[n + 2]});
-    FREELIST(A(), IA(), head, 3, 0);
+    for (int32_t n = head; n != 0; n = IA()[n + bpn::LINK])
+      r.push_back({IA()[n + bpn::I], IA()[n + bpn::J]});
+    FREELIST(A(), IA(), head, bpn::SIZE, bpn::LINK);
     return r;
   }
 };

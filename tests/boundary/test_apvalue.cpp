@@ -1,6 +1,7 @@
 #include <string>
 
 #include "boundary/applied_fixture.h"
+#include "grid/recaddr.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST_F(AppliedValues, LinearVariationAlongAVerticalBoundary) {
   EXPECT_NEAR(APVALXY(A(), IA(), item, 1, apk::VEL, 0, 7, 1), 8, kTol);  // x has no effect
   EXPECT_NEAR(APVALXY(A(), IA(), item, 1, apk::VEL, 0, 0, 2), 11, kTol);
   // Current positions: the top end moved up by 2 in large strain, the extent is 4.
-  A()[GPINDEX(1, 3) + 1 + gw::YLS] = 2;
+  A()[GPREC(1, 3) + gw::YLS] = 2;
   APSEGGEO(A(), IA(), 1, 1, 1, 3, 0, 0);
   EXPECT_NEAR(APVALXY(A(), IA(), item, 1, apk::VEL, 0, 0, 1), 6.5, kTol);
   // The point value ignores the variation.
@@ -108,11 +109,11 @@ TEST_F(AppliedValues, RebaseOfAParsedTriple) {
   aps.apdvy = 5;  // no extent in y: dropped
   getapoff(2, apk::FORCE, 0);
   APREBASE(A(), IA(), 0, 0, 1, 1, 5, 1, item);
-  EXPECT_NEAR(A()[item + 20], 12, kTol);
-  EXPECT_NEAR(A()[item + 26], 4, kTol);
-  EXPECT_EQ(A()[item + 32], 0.0);
-  for (int w = 17; w <= 34; ++w) {
-    if (w == 20 || w == 26) continue;
+  EXPECT_NEAR(A()[item + ai::VAL(4)], 12, kTol);
+  EXPECT_NEAR(A()[item + ai::DVX(4)], 4, kTol);
+  EXPECT_EQ(A()[item + ai::DVY(4)], 0.0);
+  for (int w = ai::VAL(1); w <= ai::DVY(6); ++w) {
+    if (w == ai::VAL(4) || w == ai::DVX(4)) continue;
     EXPECT_EQ(A()[item + w], 0.0) << w;
   }
 }

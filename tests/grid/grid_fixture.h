@@ -12,6 +12,7 @@
 #include "frame/session.h"
 #include "frame/tokens.h"
 #include "grid/gridmake.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "state/gpb.h"
 
@@ -25,9 +26,9 @@ class GridTest : public ::testing::Test {
 
   Real* A() { return s.A(); }
   int32_t* IA() { return s.IA(); }
-  int32_t Word(int i, int j, int k) { return IA()[GPINDEX(i, j) + 1 + k]; }
-  double RWord(int i, int j, int k) { return A()[GPINDEX(i, j) + 1 + k]; }
-  int32_t& Flags(int i, int j) { return IA()[GPINDEX(i, j) + 1 + gw::FLAGS]; }
+  int32_t Word(int i, int j, int k) { return IA()[GPREC(i, j) + k]; }
+  double RWord(int i, int j, int k) { return A()[GPREC(i, j) + k]; }
+  int32_t& Flags(int i, int j) { return IA()[GPREC(i, j) + gw::FLAGS]; }
 
   // GRID nx ny, then every zone non-null (model 2) except the zones listed as null, and
   // the null grid points as MODEL marks them.
@@ -36,7 +37,7 @@ class GridTest : public ::testing::Test {
     ASSERT_EQ(grd.izones, nx);
     for (int j = 1; j <= ny; ++j)
       for (int i = 1; i <= nx; ++i)
-        IA()[GPINDEX(i, j) + 1 + gw::MODEL] = nullZones.count({i, j}) ? gm::NULLMODEL : 2;
+        IA()[GPREC(i, j) + gw::MODEL] = nullZones.count({i, j}) ? gm::NULLMODEL : 2;
     NULLPASS(A(), IA());
   }
 

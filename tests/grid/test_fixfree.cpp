@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "grid/grid_fixture.h"
+#include "grid/recaddr.h"
 #include "structure/structure.h"
 #include "testutil.h"
 
@@ -37,8 +38,8 @@ TEST_F(FixFree, OnlyMarkedGridPoints) {
 
 TEST_F(FixFree, GridPointsWithAppliedConditionsAreRefused) {
   s.Run("grid 2 2");
-  IA()[GPINDEX(2, 1) + 1 + gw::APPREC] = 99;
-  IA()[GPINDEX(3, 1) + 1 + gw::APPREC] = 98;
+  IA()[GPREC(2, 1) + gw::APPREC] = 99;
+  IA()[GPREC(3, 1) + gw::APPREC] = 98;
   const std::string out = s.Run("fix x y pp j 1");
   // The screen shows the first 79 columns of the heading.
   const std::string refusal =
@@ -85,20 +86,20 @@ TEST_F(FixFree, FlowBitsWithTheirConfiguration) {
 
 TEST_F(FixFree, TemperatureValue) {
   s.Run(std::vector<std::string>{"config thermal", "grid 2 2"});
-  A()[GPINDEX(1, 1) + cfg.oftemp] = 5;
-  A()[GPINDEX(1, 1) + cfg.ofdtemp] = 1;
+  A()[GPREC(1, 1) + OPTW(cfg.oftemp)] = 5;
+  A()[GPREC(1, 1) + OPTW(cfg.ofdtemp)] = 1;
   EXPECT_EQ(Code("fix temperature 20 i=1 j=1"), 0);
-  EXPECT_EQ(A()[GPINDEX(1, 1) + cfg.oftemp], 20.0);
-  EXPECT_EQ(A()[GPINDEX(1, 1) + cfg.ofdtemp], 16.0);
-  EXPECT_EQ(A()[GPINDEX(2, 1) + cfg.oftemp], 0.0);
+  EXPECT_EQ(A()[GPREC(1, 1) + OPTW(cfg.oftemp)], 20.0);
+  EXPECT_EQ(A()[GPREC(1, 1) + OPTW(cfg.ofdtemp)], 16.0);
+  EXPECT_EQ(A()[GPREC(2, 1) + OPTW(cfg.oftemp)], 0.0);
   EXPECT_EQ(With(gf::FIXTEMP), IJSet({{1, 1}}));
   // Once held, the value goes with every later keyword of the line.
   EXPECT_EQ(Code("fix x temp 30 y i 2 j 1"), 0);
-  EXPECT_EQ(A()[GPINDEX(2, 1) + cfg.oftemp], 30.0);
-  EXPECT_EQ(A()[GPINDEX(2, 1) + cfg.ofdtemp], 30.0);
+  EXPECT_EQ(A()[GPREC(2, 1) + OPTW(cfg.oftemp)], 30.0);
+  EXPECT_EQ(A()[GPREC(2, 1) + OPTW(cfg.ofdtemp)], 30.0);
   EXPECT_EQ(Code("free temperature 20"), 4);
   EXPECT_TRUE(With(gf::FIXTEMP).empty());
-  EXPECT_EQ(A()[GPINDEX(1, 1) + cfg.oftemp], 20.0);
+  EXPECT_EQ(A()[GPREC(1, 1) + OPTW(cfg.oftemp)], 20.0);
 }
 
 TEST_F(FixFree, StructuralNodesFollowTheirHostGridPoint) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "grid/grid_fixture.h"
+#include "grid/recaddr.h"
 #include "testutil.h"
 
 namespace {
@@ -19,8 +20,8 @@ class Generate : public GridTest {
   double X(int i, int j) { return RWord(i, j, gw::X) + RWord(i, j, gw::XLS); }
   double Y(int i, int j) { return RWord(i, j, gw::Y) + RWord(i, j, gw::YLS); }
   void Put(int i, int j, double x, double y) {
-    A()[GPINDEX(i, j) + 1 + gw::X] = static_cast<Real>(x);
-    A()[GPINDEX(i, j) + 1 + gw::Y] = static_cast<Real>(y);
+    A()[GPREC(i, j) + gw::X] = static_cast<Real>(x);
+    A()[GPREC(i, j) + gw::Y] = static_cast<Real>(y);
   }
   void ExpectAt(const XY& p, const std::string& what) {
     EXPECT_NEAR(X(p.i, p.j), p.x, kTol * 10) << what << " (" << p.i << "," << p.j << ")";
@@ -107,10 +108,10 @@ TEST_F(Generate, SameCornersKeepTheirEdges) {
 
 TEST_F(Generate, LargeStrainPositionsAreReadWholeAndWrittenToTheBase) {
   Build(2, 2);
-  A()[GPINDEX(3, 2) + 1 + gw::X] = 1.5;  // x = 1.5 + 0.5
-  A()[GPINDEX(3, 2) + 1 + gw::XLS] = 0.5;
-  A()[GPINDEX(2, 2) + 1 + gw::XLS] = 0.3;
-  A()[GPINDEX(2, 2) + 1 + gw::YLS] = -0.2;
+  A()[GPREC(3, 2) + gw::X] = 1.5;  // x = 1.5 + 0.5
+  A()[GPREC(3, 2) + gw::XLS] = 0.5;
+  A()[GPREC(2, 2) + gw::XLS] = 0.3;
+  A()[GPREC(2, 2) + gw::YLS] = -0.2;
   ASSERT_EQ(Code("gen same same same same"), 0);
   EXPECT_NEAR(RWord(2, 2, gw::X), 1.0, kTol);  // 0.875 if only the base were read
   EXPECT_NEAR(RWord(2, 2, gw::Y), 1.0, kTol);

@@ -1,5 +1,6 @@
 #include "frame/mainarray.h"
 #include "grid/grid_fixture.h"
+#include "grid/recaddr.h"
 
 namespace {
 
@@ -38,16 +39,16 @@ TEST_F(Grid, OptionFieldsOfConfiguredOptions) {
   s.Run(std::vector<std::string>{"config gwflow dynamic", "grid 2 3"});
   for (int j = 1; j <= 4; ++j)
     for (int i = 1; i <= 3; ++i) {
-      const int32_t off = GPINDEX(i, j);
-      EXPECT_EQ(IA()[off + cfg.ofgwmod], 1);
-      EXPECT_EQ(A()[off + cfg.ofsat], Real(1.0));
-      EXPECT_EQ(IA()[off + cfg.ofzmstep], 1);
-      EXPECT_EQ(IA()[off + cfg.ofgmstep], 1);
-      EXPECT_EQ(A()[off + cfg.ofrayv1], Real(1.0));
-      EXPECT_EQ(A()[off + cfg.ofrayv2], Real(1.0));
-      EXPECT_EQ(IA()[off + cfg.ofdmpknd], 3);
-      EXPECT_EQ(A()[off + cfg.ofdmpcof], Real(0.8));
-      EXPECT_EQ(A()[off + cfg.ofgpp], 0.0);  // a field GRID leaves alone
+      const int32_t rs = GPREC(i, j);
+      EXPECT_EQ(IA()[rs + OPTW(cfg.ofgwmod)], 1);
+      EXPECT_EQ(A()[rs + OPTW(cfg.ofsat)], Real(1.0));
+      EXPECT_EQ(IA()[rs + OPTW(cfg.ofzmstep)], 1);
+      EXPECT_EQ(IA()[rs + OPTW(cfg.ofgmstep)], 1);
+      EXPECT_EQ(A()[rs + OPTW(cfg.ofrayv1)], Real(1.0));
+      EXPECT_EQ(A()[rs + OPTW(cfg.ofrayv2)], Real(1.0));
+      EXPECT_EQ(IA()[rs + OPTW(cfg.ofdmpknd)], 3);
+      EXPECT_EQ(A()[rs + OPTW(cfg.ofdmpcof)], Real(0.8));
+      EXPECT_EQ(A()[rs + OPTW(cfg.ofgpp)], 0.0);  // a field GRID leaves alone
       EXPECT_EQ(Word(i, j, gw::FLAGS), 0x408);
     }
   EXPECT_EQ(RWord(3, 4, gw::X), 2.0);
@@ -77,7 +78,7 @@ TEST_F(Grid, RefusalsLeaveTheGridStateAsItWas) {
 
 TEST_F(Grid, SecondGridIsRefusedAndTheFirstKept) {
   s.Run("grid 2 2");
-  A()[GPINDEX(2, 2) + 1 + gw::X] = 7.5;
+  A()[GPREC(2, 2) + gw::X] = 7.5;
   const int32_t mfree = mp.mfree;
   std::string out = s.Run("grid 5 5");
   EXPECT_NE(out.find(" *** Cannot re-define grid at this stage.\n"

@@ -3,6 +3,7 @@
 
 #include "frame/mainarray.h"
 #include "grid/model_fixture.h"
+#include "grid/recaddr.h"
 #include "testutil.h"
 
 namespace {
@@ -51,8 +52,8 @@ TEST_F(Model, NullFlagsFollowTheZones) {
                                      {4, 3}}));
   s.Run("model elastic");
   EXPECT_TRUE(With(gf::NULLGP).empty());
-  for (int k = gw::SIG; k <= gw::TRI_SZZ(3); ++k) A()[GPINDEX(2, 2) + 1 + k] = 5;
-  for (int k : {gw::XVEL, gw::YVEL, gw::XDISP, gw::YDISP}) A()[GPINDEX(3, 3) + 1 + k] = 7;
+  for (int k = gw::SIG; k <= gw::TRI_SZZ(3); ++k) A()[GPREC(2, 2) + k] = 5;
+  for (int k : {gw::XVEL, gw::YVEL, gw::XDISP, gw::YDISP}) A()[GPREC(3, 3) + k] = 7;
   s.Run("model null");
   EXPECT_EQ(With(gf::NULLGP), Box(1, 4, 1, 3));
   for (int k = gw::SIG; k <= gw::TRI_SZZ(3); ++k) EXPECT_EQ(RWord(2, 2, k), 0.0) << k;
@@ -127,7 +128,7 @@ TEST_F(Model, FluidModelsUnderGwflow) {
   EXPECT_EQ(With(gf::NOFLUID), IJSet({{3, 1}, {3, 2}}));
   // A second name that repeats the fluid model keeps its block.
   ROpt(1, 1, cfg.ofgpp) = 3;
-  A()[GPINDEX(1, 1) + 1 + gw::PP] = 4;
+  A()[GPREC(1, 1) + gw::PP] = 4;
   s.Run("model elastic gw_linear i 1");
   EXPECT_EQ(Fluid(1, 1, 0), 0.5);
   s.Run("model gw_null");

@@ -7,6 +7,7 @@
 #include "grid/model_fixture.h"
 #include "grid/prop.h"
 #include "grid/random.h"
+#include "grid/recaddr.h"
 #include "models/modelif.h"
 
 namespace {
@@ -135,7 +136,7 @@ TEST_F(Property, ElasticModelReachedThroughModelAndProperty) {
   EXPECT_EQ(ZPROPVAL(A(), IA(), 2, 1, 2), 2e8);
   mcmode = ModelService::kInitialise;
   ZoneModelState st;
-  ZMODCALL(A(), IA(), GPINDEX(1, 1) + 1, st);
+  ZMODCALL(A(), IA(), GPREC(1, 1), st);
   Near(Prop(1, 1, 2), 2e8 + 4.0 / 3.0 * 1e8);  // K + 4G/3
   Near(Prop(1, 1, 3), 2e8 - 2.0 / 3.0 * 1e8);  // K - 2G/3
   Near(Prop(1, 1, 4), 2e8);                    // 2G

@@ -2,6 +2,7 @@
 
 #include "grid/grid_fixture.h"
 #include "grid/range.h"
+#include "grid/recaddr.h"
 #include "grid/table.h"
 #include "testutil.h"
 
@@ -220,7 +221,7 @@ TEST_F(Range, NearestGridPoint) {
   for (int jj = 1; jj <= 4; ++jj)
     for (int ii = 1; ii <= 4; ++ii) {
       Flags(ii, jj) |= gf::NULLGP;
-      IA()[GPINDEX(ii, jj) + 1 + gw::MODEL] = gm::NULLMODEL;
+      IA()[GPREC(ii, jj) + gw::MODEL] = gm::NULLMODEL;
     }
   EXPECT_EQ(GPNEAR(A(), IA(), 1, 1, i, j), 1);
   EXPECT_EQ(Parse("from xy 1 1 to 2 1"), 12);

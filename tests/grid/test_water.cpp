@@ -7,6 +7,7 @@
 #include "frame/pager.h"
 #include "frame/text.h"
 #include "grid/model_fixture.h"
+#include "grid/recaddr.h"
 #include "grid/water.h"
 #include "testutil.h"
 
@@ -73,7 +74,7 @@ TEST_F(Water, LevelTableAndItsOrderWithTable) {
   EXPECT_EQ(Pp(1, 9), 0.0);                    // centre y = 6: above the water table
   // Zones given a model afterwards get their pore pressure; null zones keep theirs.
   ASSERT_EQ(Code("model null j 1 2"), 0);
-  A()[GPINDEX(1, 1) + 1 + gw::PP] = 0;
+  A()[GPREC(1, 1) + gw::PP] = 0;
   ASSERT_EQ(Code("model elastic j 1"), 0);
   EXPECT_NEAR(Pp(1, 1), 70000, kPpTol * 1e5);
   // Table 0 takes the water away.

@@ -5,6 +5,7 @@
 
 #include "frame/program.h"
 #include "grid/grid_fixture.h"
+#include "grid/recaddr.h"
 #include "listing/listing.h"
 #include "listing/listsrc.h"
 #include "solver/mechstate.h"
@@ -15,13 +16,12 @@ class Print : public GridTest {
  protected:
   void SetUp() override {
   }
-  int32_t Zs(int i, int j) { return GPINDEX(i, j) + 1; }
   void Stress(int i, int j, double sxx, double syy, double sxy, double szz = 0) {
     for (int t = 0; t < 4; ++t) {
-      A()[Zs(i, j) + gw::TRI_SXX(t)] = Real(sxx);
-      A()[Zs(i, j) + gw::TRI_SYY(t)] = Real(syy);
-      A()[Zs(i, j) + gw::TRI_SXY(t)] = Real(sxy);
-      A()[Zs(i, j) + gw::TRI_SZZ(t)] = Real(szz);
+      A()[GPREC(i, j) + gw::TRI_SXX(t)] = Real(sxx);
+      A()[GPREC(i, j) + gw::TRI_SYY(t)] = Real(syy);
+      A()[GPREC(i, j) + gw::TRI_SXY(t)] = Real(sxy);
+      A()[GPREC(i, j) + gw::TRI_SZZ(t)] = Real(szz);
     }
   }
   // The screen output of one command line, without its echo and the next prompt.
@@ -133,10 +133,10 @@ TEST_F(Print, ReactionsAreUnbalancedForcesOfFixedGridPoints) {
   s.Run("fix x y i=1 j=1");
   s.Run("fix y i=2 j=1");
   for (int i = 1; i <= 2; ++i) {
-    A()[Zs(i, 1) + gw::XUNBAL] = Real(10 * i);
-    A()[Zs(i, 1) + gw::YUNBAL] = Real(-20 * i);
+    A()[GPREC(i, 1) + gw::XUNBAL] = Real(10 * i);
+    A()[GPREC(i, 1) + gw::YUNBAL] = Real(-20 * i);
   }
-  A()[Zs(1, 2) + gw::XUNBAL] = 7;  // free: no reaction
+  A()[GPREC(1, 2) + gw::XUNBAL] = 7;  // free: no reaction
   std::string out = Out("print xreaction yreaction j=1");
   EXPECT_NE(out.find("    x reaction       (multiply values below by 10^  1)\n\n     I   1        2\n  J\n"
                      "   1     1.000    0.000\n"),
@@ -146,7 +146,7 @@ TEST_F(Print, ReactionsAreUnbalancedForcesOfFixedGridPoints) {
             std::string::npos);
   // Axisymmetry: times the radius; on the axis a quarter of the next grid point's x.
   cfg.iaxsym = 1;
-  A()[Zs(2, 1) + gw::X] = 2;
+  A()[GPREC(2, 1) + gw::X] = 2;
   out = Out("print yreaction j=1");
   EXPECT_NE(out.find("   1    -1.000   -8.000\n"), std::string::npos);
 }
@@ -155,7 +155,7 @@ TEST_F(Print, ZoneQuantitiesByName) {
   Build(2, 1);
   Stress(1, 1, -10, -4, 4, -6);
   Stress(2, 1, -1, -5, 0, -2);
-  A()[Zs(1, 1) + gw::PP] = 3;
+  A()[GPREC(1, 1) + gw::PP] = 3;
   struct Case {
     const char* line;
     const char* expect;
@@ -214,9 +214,9 @@ TEST_F(Print, SeveralItemsShareOneRange) {
 
 TEST_F(Print, DampingTables) {
   Build(1, 1);
-  IA()[Zs(2, 2) + gw::DAMPK] = 2;
-  IA()[Zs(1, 2) + gw::DAMPK] = 3;
-  A()[Zs(1, 1) + gw::DAMPC] = Real(0.5);
+  IA()[GPREC(2, 2) + gw::DAMPK] = 2;
+  IA()[GPREC(1, 2) + gw::DAMPK] = 3;
+  A()[GPREC(1, 1) + gw::DAMPC] = Real(0.5);
   EXPECT_EQ(Out("print st_damp"), Lines({
                                       "    st_damp type",
                                       "",
@@ -248,7 +248,7 @@ TEST_F(Print, DampingTables) {
 
 TEST_F(Print, CreepVelocities) {
   Build(1, 1);
-  A()[Zs(2, 1) + gw::XVEL] = Real(0.25);
+  A()[GPREC(2, 1) + gw::XVEL] = Real(0.25);
   EXPECT_NE(Out("print xvel j=1").find("   1     0.000    2.500\n"), std::string::npos);
   cfg.icreep = 1;
   sc.crdt = 100;
@@ -262,7 +262,7 @@ TEST_F(Print, ExtraVariables) {
   s.Run("config extra 2");
   Build(2, 1, {{2, 1}});
   for (int j = 1; j <= 2; ++j)
-    for (int i = 1; i <= 3; ++i) A()[GPINDEX(i, j) + cfg.ofextra + 1] = Real(i + 10 * j);
+    for (int i = 1; i <= 3; ++i) A()[GPREC(i, j) + OPTW(cfg.ofextra) + 1] = Real(i + 10 * j);
   // Zones 1..nx by 1..ny; the null zone shows its value.
   EXPECT_EQ(Out("print ex_2 zone"), Lines({
                                         "    Extra #  2       (multiply values below by 10^  1)",
@@ -301,8 +301,8 @@ TEST_F(Print, ConfiguredFields) {
   Flags(3, 1) |= gf::NULLGP;
   for (int j = 1; j <= 2; ++j)
     for (int i = 1; i <= 3; ++i) {
-      A()[GPINDEX(i, j) + cfg.ofgpp] = Real(100 * i + j);
-      A()[GPINDEX(i, j) + cfg.oftemp] = Real(20 + i);
+      A()[GPREC(i, j) + OPTW(cfg.ofgpp)] = Real(100 * i + j);
+      A()[GPREC(i, j) + OPTW(cfg.oftemp)] = Real(20 + i);
     }
   // GRID gives every grid point saturation 1.
   EXPECT_NE(Out("print saturation j=1").find("   1     1.000    1.000\n"), std::string::npos);
@@ -315,7 +315,7 @@ TEST_F(Print, ConfiguredFields) {
   // Head = y - datum - pp / (rhow gy): zone centres at y = 0.5.
   mset.rhow = 1000;
   s.Run("set gravity 10");
-  A()[Zs(1, 1) + gw::PP] = Real(2e4);
+  A()[GPREC(1, 1) + gw::PP] = Real(2e4);
   EXPECT_NE(Out("print head").find("   1     2.500    0.500\n"), std::string::npos);
   // Without two-phase flow the two-phase grid-point fields show "-".
   EXPECT_NE(Out("print vga j=1").find("   1       -        -\n"), std::string::npos);

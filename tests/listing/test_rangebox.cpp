@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/grid_fixture.h"
+#include "grid/recaddr.h"
 #include "listing/rangebox.h"
 
 namespace {
@@ -11,7 +12,7 @@ TEST_F(RangeBox, SelectedNonNullZonesAndNonNullPoints) {
   Build(3, 2, {{3, 1}, {3, 2}});
   for (int j = 1; j <= 3; ++j)
     for (int i = 1; i <= 4; ++i) Flags(i, j) |= gf::SELECTED;
-  A()[GPINDEX(3, 2) + 1 + gw::XLS] = 0.25;  // current position counts for zones
+  A()[GPREC(3, 2) + gw::XLS] = 0.25;  // current position counts for zones
   double xe = 0, ye = 0, x0 = 0, y0 = 0;
   RANGEBOX(A(), IA(), 1, 1, 3, 2, xe, ye, x0, y0, 1);
   EXPECT_DOUBLE_EQ(xe, 2.25);  // zones of columns 1 and 2; corner (3,2) moved to x 2.25

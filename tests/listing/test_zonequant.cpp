@@ -4,6 +4,7 @@
 
 #include "frame/commands.h"
 #include "grid/grid_fixture.h"
+#include "grid/recaddr.h"
 #include "listing/listsrc.h"
 #include "listing/zonequant.h"
 #include "models/modelif.h"
@@ -21,9 +22,8 @@ class ZoneQuant : public GridTest {
   void SetUp() override {
     zqs = ZoneQuantSelect{};
   }
-  int32_t Zs(int i, int j) { return GPINDEX(i, j) + 1; }
   void Stress(int i, int j, double sxx, double syy, double sxy, double szz, double pp = 0) {
-    const int32_t zs = Zs(i, j);
+    const int32_t zs = GPREC(i, j);
     for (int t = 0; t < 4; ++t) {
       A()[zs + gw::TRI_SXX(t)] = Real(sxx);
       A()[zs + gw::TRI_SYY(t)] = Real(syy);
@@ -37,7 +37,7 @@ class ZoneQuant : public GridTest {
   void Field(F f) {
     for (int j = 1; j <= grd.jzones + 1; ++j)
       for (int i = 1; i <= grd.izones + 1; ++i) {
-        const int32_t s = Zs(i, j);
+        const int32_t s = GPREC(i, j);
         const double x = double(A()[s + gw::X]) + A()[s + gw::XLS];
         const double y = double(A()[s + gw::Y]) + A()[s + gw::YLS];
         auto [u, v] = f(x, y);
@@ -48,19 +48,19 @@ class ZoneQuant : public GridTest {
       }
   }
   double Strain(int i, int j, int kind) {
-    const int32_t flags = IA()[Zs(i, j) + gw::FLAGS];
+    const int32_t flags = IA()[GPREC(i, j) + gw::FLAGS];
     zpf.ioffab = (flags & gf::OFFAB) ? 1 : 0;
     zpf.ioffcd = (flags & gf::OFFCD) ? 1 : 0;
-    return ZSTRAIN(A(), IA(), Zs(i, j), kind);
+    return ZSTRAIN(A(), IA(), GPREC(i, j), kind);
   }
   double Ratio(int q, int i, int j) {
     zqs.icntqty = q;
-    const ZoneStress s = ZSTRAVG(A(), IA(), Zs(i, j));
+    const ZoneStress s = ZSTRAVG(A(), IA(), GPREC(i, j));
     double szz = s.szz, v = 0;
-    ZSRATIO(A(), IA(), Zs(i, j), s.sxx, s.syy, s.sxy, szz, v);
+    ZSRATIO(A(), IA(), GPREC(i, j), s.sxx, s.syy, s.sxy, szz, v);
     return v;
   }
-  double Slot(int i, int j, int w = 30) { return A()[Zs(i, j) + w]; }
+  double Slot(int i, int j, int w = gw::SCRATCH) { return A()[GPREC(i, j) + w]; }
 };
 
 TEST_F(ZoneQuant, PrincipalStressesOfAKnownTensor) {
@@ -92,13 +92,13 @@ TEST_F(ZoneQuant, ContourValuesOfEveryStressMember) {
   };
   for (const auto& c : cases) {
     zqs.icntqty = c.q;
-    A()[Zs(1, 1) + 31] = 7;
+    A()[GPREC(1, 1) + gw::SCRATCH + 1] = 7;
     ZCONVAL(A(), IA());
     EXPECT_NEAR(Slot(1, 1), c.want, kTol * 100) << c.q;
-    EXPECT_EQ(Slot(1, 1, 31), 7.0) << "word 31 stays for scalar stresses";
+    EXPECT_EQ(Slot(1, 1, gw::SCRATCH + 1), 7.0) << "word 31 stays for scalar stresses";
   }
   // A zone with both triangle pairs off averages to 0.
-  IA()[Zs(1, 1) + gw::FLAGS] |= gf::OFFAB | gf::OFFCD;
+  IA()[GPREC(1, 1) + gw::FLAGS] |= gf::OFFAB | gf::OFFCD;
   zqs.icntqty = zqSxx;
   ZCONVAL(A(), IA());
   EXPECT_EQ(Slot(1, 1), 0.0);
@@ -114,8 +114,8 @@ TEST_F(ZoneQuant, StrainRatesInSimpleShear) {
   EXPECT_NEAR(zstrten[3], rate / 2, kRel * rate);
   EXPECT_NEAR(zstrten[0], 0.0, kRel * rate);
   // A distorted zone: the linear field is still reproduced exactly.
-  A()[Zs(2, 2) + gw::X] = Real(1.3);
-  A()[Zs(2, 2) + gw::Y] = Real(0.8);
+  A()[GPREC(2, 2) + gw::X] = Real(1.3);
+  A()[GPREC(2, 2) + gw::Y] = Real(0.8);
   Field([&](double, double y) { return std::pair{rate * y, 0.0}; });
   EXPECT_NEAR(Strain(1, 1, 1), rate / 2, kRel * rate);
   EXPECT_NEAR(Strain(2, 1, 2), rate / 2, kRel * rate);
@@ -133,13 +133,13 @@ TEST_F(ZoneQuant, UniaxialAndVolumetricStrain) {
   EXPECT_NEAR(Strain(1, 1, 4), 2 * e, kRel * e);
   EXPECT_NEAR(Strain(1, 1, 2), 0.0, kRel * e);
   // Only pair C-D left: the same uniform answer.
-  IA()[Zs(1, 1) + gw::FLAGS] |= gf::OFFAB;
+  IA()[GPREC(1, 1) + gw::FLAGS] |= gf::OFFAB;
   EXPECT_NEAR(Strain(1, 1, 3), 2 * e, kRel * e);
-  IA()[Zs(1, 1) + gw::FLAGS] |= gf::OFFCD;
+  IA()[GPREC(1, 1) + gw::FLAGS] |= gf::OFFCD;
   EXPECT_EQ(Strain(1, 1, 3), 0.0);
   // A null zone has none.
-  IA()[Zs(1, 1) + gw::FLAGS] &= ~(gf::OFFAB | gf::OFFCD);
-  IA()[Zs(1, 1) + gw::MODEL] = gm::NULLMODEL;
+  IA()[GPREC(1, 1) + gw::FLAGS] &= ~(gf::OFFAB | gf::OFFCD);
+  IA()[GPREC(1, 1) + gw::MODEL] = gm::NULLMODEL;
   EXPECT_EQ(Strain(1, 1, 3), 0.0);
 }
 
@@ -220,16 +220,16 @@ TEST_F(ZoneQuant, HeadWithDatumBoxes) {
   Build(2, 1);
   s.Run("set gravity 10");  // gravy = -10
   mset.rhow = 1000;
-  A()[Zs(1, 1) + gw::PP] = 1e4;  // 1 m of water
-  A()[Zs(2, 1) + gw::PP] = 1e4;
-  EXPECT_NEAR(ZHEAD(A(), IA(), Zs(1, 1)), 0.5 + 1.0, 1e-9);  // no box: datum 0
+  A()[GPREC(1, 1) + gw::PP] = 1e4;  // 1 m of water
+  A()[GPREC(2, 1) + gw::PP] = 1e4;
+  EXPECT_NEAR(ZHEAD(A(), IA(), GPREC(1, 1)), 0.5 + 1.0, 1e-9);  // no box: datum 0
   // The newest box holding the zone centre gives the datum.
   s.Run("set datum 9 xrange 0 2 yrange 0 1");
   s.Run("set datum 0.25 xrange 1 2");
-  EXPECT_NEAR(ZHEAD(A(), IA(), Zs(2, 1)), 0.5 - 0.25 + 1.0, 1e-9);
-  EXPECT_NEAR(ZHEAD(A(), IA(), Zs(1, 1)), 0.5 - 9 + 1.0, 1e-9);
+  EXPECT_NEAR(ZHEAD(A(), IA(), GPREC(2, 1)), 0.5 - 0.25 + 1.0, 1e-9);
+  EXPECT_NEAR(ZHEAD(A(), IA(), GPREC(1, 1)), 0.5 - 9 + 1.0, 1e-9);
   s.Run("set gravity 0");
-  EXPECT_EQ(ZHEAD(A(), IA(), Zs(1, 1)), 0.0);
+  EXPECT_EQ(ZHEAD(A(), IA(), GPREC(1, 1)), 0.0);
 }
 
 TEST_F(ZoneQuant, HeadValidityMarks) {
@@ -237,34 +237,34 @@ TEST_F(ZoneQuant, HeadValidityMarks) {
   zqs.icntqty = zqHead;
   ZCONVAL(A(), IA());
   EXPECT_EQ(zqs.ivalchk, 1);
-  EXPECT_EQ(Slot(1, 1, 31), -1.0);  // no groundwater flow: no zone has a head
-  EXPECT_EQ(Slot(2, 1, 31), -1.0);
+  EXPECT_EQ(Slot(1, 1, gw::SCRATCH + 1), -1.0);  // no groundwater flow: no zone has a head
+  EXPECT_EQ(Slot(2, 1, gw::SCRATCH + 1), -1.0);
 }
 
 TEST_F(ZoneQuant, PermeabilityIsTheMeanOfK11AndK22) {
   s.Run(std::vector<std::string>{"config gwflow", "grid 2 1", "model elastic",
                                  "prop k11 2e-10 k22 4e-10 i=1"});
-  A()[Zs(2, 1) + 31] = 5;
+  A()[GPREC(2, 1) + gw::SCRATCH + 1] = 5;
   zqs.icntqty = zqPermeability;
   ZCONVAL(A(), IA());
   EXPECT_EQ(zqs.ivalchk, 1);
   EXPECT_NEAR(Slot(1, 1), 3e-10, 1e-16);
-  EXPECT_EQ(Slot(1, 1, 31), 0.0);
+  EXPECT_EQ(Slot(1, 1, gw::SCRATCH + 1), 0.0);
   EXPECT_EQ(Slot(2, 1), 0.0);
-  EXPECT_EQ(Slot(2, 1, 31), 0.0);
+  EXPECT_EQ(Slot(2, 1, gw::SCRATCH + 1), 0.0);
 }
 
 TEST_F(ZoneQuant, NoPermeabilityWithoutFlow) {
   s.Run(std::vector<std::string>{"grid 1 1", "model elastic"});
   zqs.icntqty = zqPermeability;
   ZCONVAL(A(), IA());
-  EXPECT_EQ(Slot(1, 1, 31), -1.0);
+  EXPECT_EQ(Slot(1, 1, gw::SCRATCH + 1), -1.0);
 }
 
 TEST_F(ZoneQuant, GridPointMembersAndScratchCopy) {
   Build(1, 1);
-  A()[Zs(2, 2) + gw::RMASS] = 0.25;
-  A()[Zs(1, 2) + gw::FRATIO] = 3e-4;
+  A()[GPREC(2, 2) + gw::RMASS] = 0.25;
+  A()[GPREC(1, 2) + gw::FRATIO] = 3e-4;
   zqs.icntqty = zqMass;
   ZCONVAL(A(), IA());
   EXPECT_EQ(Slot(2, 2), 4.0);
@@ -272,11 +272,11 @@ TEST_F(ZoneQuant, GridPointMembersAndScratchCopy) {
   zqs.icntqty = zqSratio;
   ZCONVAL(A(), IA());
   EXPECT_NEAR(Slot(1, 2), 3e-4, 1e-10);
-  A()[Zs(2, 1) + gw::XUNBAL] = 5;
-  A()[Zs(2, 1) + gw::YUNBAL] = -6;
+  A()[GPREC(2, 1) + gw::XUNBAL] = 5;
+  A()[GPREC(2, 1) + gw::YUNBAL] = -6;
   GPSLOTCP(A(), IA());
   EXPECT_EQ(Slot(2, 1), 5.0);
-  EXPECT_EQ(Slot(2, 1, 31), -6.0);
+  EXPECT_EQ(Slot(2, 1, gw::SCRATCH + 1), -6.0);
   // ssr in 3-D form for the item ssr3d: ZCONVAL clears the flag at its end.
   zqs.icntqty = zqSsr;
   zqs.i3dstr = 1;

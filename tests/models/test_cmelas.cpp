@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "frame/alloc.h"
+#include "frame/config.h"
 #include "frame/errors.h"
 #include "frame/session.h"
+#include "records/gridrec.h"
+#include "models/blockwords.h"
 #include "models/modelif.h"
 #include "solver/mechstate.h"
 #include "state/gpb.h"
@@ -21,7 +24,7 @@ class Elastic : public ::testing::Test {
   ZoneModelState st;
   void SetUp() override {
     cfg.ipstrs = 0;
-    GETMEM(s.A(), s.IA(), 5, blk);
+    GETMEM(s.A(), s.IA(), mw::elastic::SIZE, blk);
     ASSERT_FALSE(ERRFLG());
   }
   void TearDown() override {
@@ -31,8 +34,8 @@ class Elastic : public ::testing::Test {
     errs = ErrorState{};
   }
   void Init(double g, double k) {
-    s.A()[blk] = static_cast<Real>(g);
-    s.A()[blk + 1] = static_cast<Real>(k);
+    s.A()[blk + mw::elastic::SHEAR_MOD] = static_cast<Real>(g);
+    s.A()[blk + mw::elastic::BULK_MOD] = static_cast<Real>(k);
     mcmode = ModelService::kInitialise;
     CMELAS(s.A(), s.IA(), blk, st);
   }
@@ -142,7 +145,8 @@ TEST_F(Elastic, ZeroModuli) {
     errs = ErrorState{};
     Init(0, 0);
     EXPECT_FALSE(ERRFLG());
-    for (int w = 2; w <= 4; ++w) EXPECT_EQ(s.A()[blk + w], 0) << "word " << w;
+    for (int w = mw::elastic::A1; w <= mw::elastic::G2; ++w)
+      EXPECT_EQ(s.A()[blk + w], 0) << "word " << w;
     Update(1e-3, 1e-3, 0, 1e-3, 0);
     EXPECT_EQ(st.zs11, 0);
     EXPECT_EQ(st.zs12, 0);
@@ -157,12 +161,12 @@ TEST_F(Elastic, ZeroModuli) {
 TEST_F(Elastic, OtherModesInitialise) {
   cfg.ipstrs = 1;
   for (int mode : {0, 7}) {
-    s.A()[blk + 4] = 0;
-    s.A()[blk] = 2e6;
-    s.A()[blk + 1] = 3e6;
+    s.A()[blk + mw::elastic::G2] = 0;
+    s.A()[blk + mw::elastic::SHEAR_MOD] = 2e6;
+    s.A()[blk + mw::elastic::BULK_MOD] = 3e6;
     mcmode = static_cast<ModelService>(mode);
     CMELAS(s.A(), s.IA(), blk, st);
-    EXPECT_EQ(s.A()[blk + 4], static_cast<Real>(4e6));
+    EXPECT_EQ(s.A()[blk + mw::elastic::G2], static_cast<Real>(4e6));
   }
 }
 
@@ -170,37 +174,37 @@ TEST_F(Elastic, OtherModesInitialise) {
 // nothing for a null zone.
 TEST_F(Elastic, ZoneDispatch) {
   int32_t zs = 0;
-  GETMEM(s.A(), s.IA(), 45, zs);
-  s.IA()[zs + 29] = blk;
-  s.A()[blk] = 1e6;
-  s.A()[blk + 1] = 2e6;
+  GETMEM(s.A(), s.IA(), kGridBaseWords, zs);
+  s.IA()[zs + gw::PROPS] = blk;
+  s.A()[blk + mw::elastic::SHEAR_MOD] = 1e6;
+  s.A()[blk + mw::elastic::BULK_MOD] = 2e6;
   mcmode = ModelService::kModuli;
   for (int32_t m : {2, 17, 99}) {
     mmod = ModelModuli{};
-    s.IA()[zs + 27] = m;
+    s.IA()[zs + gw::MODEL] = m;
     ZMODCALL(s.A(), s.IA(), zs, st);
     Near(mmod.cmod, 2e6 + 4e6 / 3);
   }
   mmod = ModelModuli{};
-  s.IA()[zs + 27] = 1;
+  s.IA()[zs + gw::MODEL] = 1;
   ZMODCALL(s.A(), s.IA(), zs, st);
   EXPECT_EQ(mmod.cmod, 0);
   int32_t b = 0;
   EXPECT_EQ(ZMODSEL(s.A(), s.IA(), zs, b), nullptr);
   // A model whose routine is not built refuses and leaves the block as it was.
   for (ModelService service : {ModelService::kInitialise, ModelService::kStressUpdate}) {
-    s.IA()[zs + 27] = 3;
+    s.IA()[zs + gw::MODEL] = 3;
     mcmode = service;
-    const std::vector<Real> before(s.A() + blk, s.A() + blk + 5);
+    const std::vector<Real> before(s.A() + blk, s.A() + blk + mw::elastic::SIZE);
     ZMODCALL(s.A(), s.IA(), zs, st);
     EXPECT_TRUE(ERRFLG());
     EXPECT_EQ(errs.iercod, 90);
-    EXPECT_EQ(std::vector<Real>(s.A() + blk, s.A() + blk + 5), before);
+    EXPECT_EQ(std::vector<Real>(s.A() + blk, s.A() + blk + mw::elastic::SIZE), before);
     errs = ErrorState{};
   }
-  s.IA()[zs + 27] = -3;
+  s.IA()[zs + gw::MODEL] = -3;
   EXPECT_EQ(ZMODSEL(s.A(), s.IA(), zs, b), RunDllModel);
-  s.IA()[zs + 27] = -250;
+  s.IA()[zs + gw::MODEL] = -250;
   EXPECT_EQ(ZMODSEL(s.A(), s.IA(), zs, b), UDMCALL);
   EXPECT_EQ(iumodk, 250);
 }

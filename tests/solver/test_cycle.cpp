@@ -15,6 +15,7 @@
 #include "frame/program.h"
 #include "frame/session.h"
 #include "frame/text.h"
+#include "grid/recaddr.h"
 #include "grid/table.h"
 #include "models/modeltraits.h"
 #include "frame/tokens.h"
@@ -434,7 +435,7 @@ TEST_F(Cycle, AutomaticCreepStep) {
   Run("grid 2 2");
   Real* A = s.A();
   int32_t* IA = s.IA();
-  const int32_t g = testgrid::Rec(2, 2);
+  const int32_t g = GPREC(2, 2);
   sc.crdt = 1000;
   A[g + gw::XVEL] = 2;
   sc.ncycle = 100;
@@ -529,7 +530,7 @@ TEST(GravityColumn, SolvedToClosedForm) {
     EXPECT_NE(out.find("    Unbalanced force ratio is now below set limit\n"), std::string::npos)
         << out;
     for (int j = 1; j <= ny; ++j) {
-      const int32_t zs = testgrid::Rec(1, j);
+      const int32_t zs = GPREC(1, j);
       double sxx = 0, syy = 0;
       for (int t = 0; t < 4; ++t) {
         sxx += 0.25 * s.A()[zs + gw::TRI_SXX(t)];
@@ -541,7 +542,7 @@ TEST(GravityColumn, SolvedToClosedForm) {
     }
     const double settle = rho * g * H * H / (2 * M);
     for (int i = 1; i <= 2; ++i)
-      EXPECT_NEAR(-s.A()[testgrid::Rec(i, ny + 1) + gw::YDISP], settle, st.tol * settle) << st.line;
+      EXPECT_NEAR(-s.A()[GPREC(i, ny + 1) + gw::YDISP], settle, st.tol * settle) << st.line;
   }
 }
 
@@ -558,10 +559,10 @@ TEST(StepSetup, ChecksAndWarnings) {
   s.Run({"config axi", "grid 2 2", "model elastic i=2", "prop bulk 1e8 shear 3e7 dens 2000"});
   // Grid point (1,1) belongs to the null zone (1,1) only, so the masses leave it alone.
   Real* A = s.A();
-  A[testgrid::Rec(1, 1) + gw::X] = static_cast<Real>(-5e-13);
+  A[GPREC(1, 1) + gw::X] = static_cast<Real>(-5e-13);
   ZONEINIT(A, s.IA());
   EXPECT_FALSE(ERRFLG());
-  A[testgrid::Rec(1, 1) + gw::X] = static_cast<Real>(-1e-11);
+  A[GPREC(1, 1) + gw::X] = static_cast<Real>(-1e-11);
   ZONEINIT(A, s.IA());
   ASSERT_TRUE(ERRFLG());
   EXPECT_EQ(errs.iercod, 84);
@@ -618,7 +619,7 @@ TEST(StepSetup, RefusedBeforeAnythingIsTouched) {
     s.Run(SplitLines("new;" + c.setup +
                      ";prop bulk 1e8 shear 3e7 dens 2000 coh 1e4 fric 30 dil 5"));
     ASSERT_EQ(errs.ierlst, 0);
-    if (c.model != 0) s.IA()[testgrid::Rec(2, 1) + gw::MODEL] = c.model;
+    if (c.model != 0) s.IA()[GPREC(2, 1) + gw::MODEL] = c.model;
     const std::vector<Real> a(s.A(), s.A() + n);
     const std::vector<int32_t> ia(s.IA(), s.IA() + n);
     const std::string out = s.Run(c.command);
@@ -649,8 +650,8 @@ TEST(StepSetup, SzzWarningBeforeFirstStep) {
   s.Run({"grid 2 1", "model " + std::string(row->name), "prop bulk 1e8 shear 3e7 dens 2000"});
   Real* A = s.A();
   for (int i = 1; i <= 2; ++i) {
-    A[testgrid::Rec(i, 1) + gw::TRI_SXX(0)] = static_cast<Real>(-1e5);
-    A[testgrid::Rec(i, 1) + gw::TRI_SYY(0)] = static_cast<Real>(-1e5);
+    A[GPREC(i, 1) + gw::TRI_SXX(0)] = static_cast<Real>(-1e5);
+    A[GPREC(i, 1) + gw::TRI_SYY(0)] = static_cast<Real>(-1e5);
   }
   const std::string warning = " *** Warning! Out-of-plane stress (szz) is zero\n\n";
   std::string out = s.Run("step 1");

@@ -7,12 +7,12 @@
 #include "frame/errors.h"
 #include "frame/session.h"
 #include "frame/tokens.h"
+#include "grid/recaddr.h"
 #include "solver/testgrid.h"
 #include "structure/structure.h"
 
 namespace {
 
-using testgrid::Rec;
 
 constexpr double kRel = kDoubleBuild ? 1e-10 : 2e-6;
 
@@ -47,7 +47,7 @@ class MechStep : public ::testing::Test {
     ASSERT_TRUE(testgrid::InitModels(A, IA));
     mset.gravy = static_cast<Real>(g);
   }
-  double W(int i, int j, int word) const { return A[Rec(i, j) + word]; }
+  double W(int i, int j, int word) const { return A[GPREC(i, j) + word]; }
 };
 
 // One 2 x 1 zone fixed at its base, under gravity: masses, then the first two steps.
@@ -66,7 +66,7 @@ TEST_F(MechStep, OneZoneByHand) {
     Near(W(i, j, gw::FNORM), 0.5);
   }
   Near(gmratio, 0.5);
-  EXPECT_EQ(IA[Rec(1, 1) + gw::FLAGS] & (gf::OFFAB | gf::OFFCD), 0);
+  EXPECT_EQ(IA[GPREC(1, 1) + gw::FLAGS] & (gf::OFFAB | gf::OFFCD), 0);
 
   // First step: no strain yet, the free corners accelerate from rest undamped.
   testgrid::Step(A, IA);
@@ -193,7 +193,7 @@ TEST_F(MechStep, ElasticPathMatchesRoutinePath) {
       // A distorted grid with pore pressure and corner velocities.
       for (int i = 1; i <= 4; ++i)
         for (int j = 1; j <= 4; ++j) {
-          const int32_t r = Rec(i, j);
+          const int32_t r = GPREC(i, j);
           A[r + gw::X] = static_cast<Real>(A[r + gw::X] + 0.1 * ((i * j) % 3));
           A[r + gw::XVEL] = static_cast<Real>(1e-4 * ((i + 2 * j) % 5 - 2));
           A[r + gw::YVEL] = static_cast<Real>(-1e-4 * ((3 * i + j) % 4));
@@ -213,7 +213,7 @@ TEST_F(MechStep, ElasticPathMatchesRoutinePath) {
       st = ZoneModelState{};
       for (int j = 1; j <= 3; ++j)
         for (int i = 1; i <= 3; ++i) {
-          const int32_t zs = Rec(i, j);
+          const int32_t zs = GPREC(i, j);
           zpf.ioffab = (IA[zs + gw::FLAGS] & gf::OFFAB) != 0;
           zpf.ioffcd = (IA[zs + gw::FLAGS] & gf::OFFCD) != 0;
           ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], CMELAS, st);
@@ -239,7 +239,7 @@ void RecordingModel(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st) {
 TEST_F(MechStep, KernelTriangleOrderPairsAndEffectiveStress) {
   Build(1, 1, 1.0, 1.0);
   GPMASS(A, IA);
-  const int32_t zs = Rec(1, 1);
+  const int32_t zs = GPREC(1, 1);
   for (int t = 0; t < 4; ++t) {
     A[zs + gw::TRI_SXX(t)] = -100;
     A[zs + gw::TRI_SYY(t)] = -100;
@@ -249,9 +249,9 @@ TEST_F(MechStep, KernelTriangleOrderPairsAndEffectiveStress) {
   cfg.effpp = 1;
   // Rigid translation: no strain, four calls, forces from the stresses alone.
   for (int k : {0, 1}) {
-    const int32_t r = Rec(1 + k, 1);
+    const int32_t r = GPREC(1 + k, 1);
     A[r + gw::XVEL] = static_cast<Real>(0.01);
-    A[Rec(1 + k, 2) + gw::XVEL] = static_cast<Real>(0.01);
+    A[GPREC(1 + k, 2) + gw::XVEL] = static_cast<Real>(0.01);
   }
   seen.clear();
   mcmode = ModelService::kStressUpdate;
@@ -271,7 +271,7 @@ TEST_F(MechStep, KernelTriangleOrderPairsAndEffectiveStress) {
   Near(W(2, 2, gw::XFORCE), 50);  // -(sxx + sxy)/2 on the unit square
 
   // Pair C-D off: triangles A and B only, each corner gets the whole pair force.
-  A[Rec(2, 2) + gw::XFORCE] = 0;
+  A[GPREC(2, 2) + gw::XFORCE] = 0;
   for (int t = 2; t < 4; ++t) A[zs + gw::TRI_SXX(t)] = 777;
   seen.clear();
   zpf.ioffcd = 1;
@@ -293,22 +293,22 @@ TEST_F(MechStep, KernelStiffnessDamping) {
   s.Run("config dynamic");
   Build(1, 1, 1.0, 1.0);
   GPMASS(A, IA);
-  const int32_t zs = Rec(1, 1);
+  const int32_t zs = GPREC(1, 1);
   cfg.idynon = 1;
   sc.dyndt = static_cast<Real>(0.5);
-  A[zs + cfg.ofrayk - 1] = static_cast<Real>(0.25);
+  A[zs + OPTW(cfg.ofrayk)] = static_cast<Real>(0.25);
   const double e = 1e-4, v = e / 0.5;  // x stretch e in one step
-  for (int j = 1; j <= 2; ++j) A[Rec(2, j) + gw::XVEL] = static_cast<Real>(v);
+  for (int j = 1; j <= 2; ++j) A[GPREC(2, j) + gw::XVEL] = static_cast<Real>(v);
   for (ModelRoutine model : {ModelRoutine(CMELAS), ModelRoutine(PlasticModel)}) {
     const double f = model == CMELAS ? 1.25 : 1.0;
     for (int t = 0; t < 4; ++t) A[zs + gw::TRI_SXX(t)] = A[zs + gw::TRI_SZZ(t)] = 0;
-    A[Rec(2, 2) + gw::XFORCE] = 0;
+    A[GPREC(2, 2) + gw::XFORCE] = 0;
     mcmode = ModelService::kStressUpdate;
     zpf = ZonePairFlags{};
     ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], model, st);
     Near(W(1, 1, gw::TRI_SXX(0)), a1() * e, 1e-6);  // the stored stresses are undamped
-    Near(W(1, 1, cfg.ofdsxx - 1), f * a1() * e, 1e-6);
-    Near(W(1, 1, cfg.ofdszz - 1), f * a2() * e, 1e-6);
+    Near(W(1, 1, OPTW(cfg.ofdsxx)), f * a1() * e, 1e-6);
+    Near(W(1, 1, OPTW(cfg.ofdszz)), f * a2() * e, 1e-6);
     Near(W(2, 2, gw::XFORCE), -f * a1() * e / 2.0, 1e-6);
   }
   cfg.idynon = 0;
@@ -319,12 +319,12 @@ TEST_F(MechStep, KernelStiffnessDamping) {
 TEST_F(MechStep, KernelStretchAndRotation) {
   Build(1, 1, 1.0, 1.0);
   GPMASS(A, IA);
-  const int32_t zs = Rec(1, 1);
+  const int32_t zs = GPREC(1, 1);
   const double e = 1e-4;
   for (int i = 1; i <= 2; ++i)
     for (int j = 1; j <= 2; ++j) {
-      A[Rec(i, j) + gw::XVEL] = static_cast<Real>(e * (i - 1));
-      A[Rec(i, j) + gw::YVEL] = static_cast<Real>(e * (j - 1));
+      A[GPREC(i, j) + gw::XVEL] = static_cast<Real>(e * (i - 1));
+      A[GPREC(i, j) + gw::YVEL] = static_cast<Real>(e * (j - 1));
     }
   seen.clear();
   mcmode = ModelService::kStressUpdate;
@@ -344,7 +344,7 @@ TEST_F(MechStep, KernelStretchAndRotation) {
   }
   for (int i = 1; i <= 2; ++i)
     for (int j = 1; j <= 2; ++j) {
-      const int32_t r = Rec(i, j);
+      const int32_t r = GPREC(i, j);
       A[r + gw::XVEL] = static_cast<Real>(-w * A[r + gw::Y]);
       A[r + gw::YVEL] = static_cast<Real>(w * A[r + gw::X]);
     }
@@ -366,16 +366,16 @@ TEST_F(MechStep, KernelStretchAndRotation) {
 TEST_F(MechStep, GroundwaterCoupling) {
   s.Run("config gwflow");
   Build(1, 1, 1.0, 1.0);
-  const int32_t zs = Rec(1, 1);
+  const int32_t zs = GPREC(1, 1);
   const double kf = 2e9, e = 1e-5;
   for (int i = 1; i <= 2; ++i)
     for (int j = 1; j <= 2; ++j) {
-      const int32_t r = Rec(i, j);
-      A[r + cfg.offmod - 1] = static_cast<Real>(kf);
+      const int32_t r = GPREC(i, j);
+      A[r + OPTW(cfg.offmod)] = static_cast<Real>(kf);
       A[r + gw::XVEL] = static_cast<Real>(e * (i - 1));
     }
-  for (int k = 0; k < 4; ++k) A[zs + cfg.ofgwwt - 1 + k] = static_cast<Real>(0.25);
-  IA[Rec(1, 1) + gw::FLAGS] |= gf::FIXPP;  // corner a
+  for (int k = 0; k < 4; ++k) A[zs + OPTW(cfg.ofgwwt) + k] = static_cast<Real>(0.25);
+  IA[GPREC(1, 1) + gw::FLAGS] |= gf::FIXPP;  // corner a
   GPMASS(A, IA);
   ASSERT_FALSE(ERRFLG());
   mcmode = ModelService::kStressUpdate;
@@ -384,32 +384,32 @@ TEST_F(MechStep, GroundwaterCoupling) {
     Near(W(1, 1, gw::TRI_SXX(t)), a1() * e);  // no fluid block: drained
     Near(W(1, 1, gw::TRI_SZZ(t)), a2() * e);
   }
-  Near(W(2, 2, cfg.offlow - 1), 0.25 * e, 1e-6);  // the volume change by the corner weights
-  A[Rec(2, 2) + cfg.offlow - 1] = 0;
+  Near(W(2, 2, OPTW(cfg.offlow)), 0.25 * e, 1e-6);  // the volume change by the corner weights
+  A[GPREC(2, 2) + OPTW(cfg.offlow)] = 0;
 
   for (int t = 0; t < 4; ++t) A[zs + gw::TRI_SXX(t)] = A[zs + gw::TRI_SZZ(t)] = 0;
   int32_t blk = 0;
   GETMEM(A, IA, 18, blk);
   A[blk] = static_cast<Real>(0.5);  // porosity
-  IA[zs + cfg.ofgwmod - 1] = 2;
-  IA[zs + cfg.ofgwblk - 1] = blk;
+  IA[zs + OPTW(cfg.ofgwmod)] = 2;
+  IA[zs + OPTW(cfg.ofgwblk)] = blk;
   ZONELOOP(A, IA);
   const double r = kf / 0.5 * e * 0.75;  // one corner of four has its pressure fixed
   for (int t = 0; t < 4; ++t) {
     Near(W(1, 1, gw::TRI_SXX(t)), a1() * e + r, 1e-6);
     Near(W(1, 1, gw::TRI_SZZ(t)), a2() * e + r, 1e-6);
   }
-  Near(W(2, 2, cfg.offlow - 1), 0.25 * e, 1e-6);
+  Near(W(2, 2, OPTW(cfg.offlow)), 0.25 * e, 1e-6);
 }
 
 // Grid-point masses of a zone with a thin triangle in pair C-D: the pair is switched off
 // for good, its stresses cleared, and the masses come from A and B with e = 1/3.
 TEST_F(MechStep, ThinTriangleSwitchesPairOff) {
   Build(1, 1, 1.0, 1.0);
-  const int32_t d = Rec(1, 2);
+  const int32_t d = GPREC(1, 2);
   A[d + gw::X] = static_cast<Real>(-0.5);
   A[d + gw::Y] = static_cast<Real>(0.3);
-  const int32_t zs = Rec(1, 1);
+  const int32_t zs = GPREC(1, 1);
   for (int w = gw::SIG; w <= 17; ++w) A[zs + w] = 5;
   mset.gravy = static_cast<Real>(g);
   GPMASS(A, IA);
@@ -445,17 +445,17 @@ TEST_F(MechStep, MassOptions) {
     SCOPED_TRACE(x0);
     Build(1, 1, 1.0, 1.0);
     for (int j = 1; j <= 2; ++j) {
-      A[Rec(1, j) + gw::X] = static_cast<Real>(x0);
-      A[Rec(1, j) + gw::XVEL] = 1;
-      A[Rec(2, j) + gw::X] = static_cast<Real>(1.5703125);
+      A[GPREC(1, j) + gw::X] = static_cast<Real>(x0);
+      A[GPREC(1, j) + gw::XVEL] = 1;
+      A[GPREC(2, j) + gw::X] = static_cast<Real>(1.5703125);
     }
     GPMASS(A, IA);
     ASSERT_FALSE(ERRFLG());
     const bool snapped = x0 < 0.0078125;
     EXPECT_EQ(W(1, 2, gw::X), snapped ? 0 : Real(x0));
     EXPECT_EQ(W(1, 2, gw::XVEL), snapped ? 0 : 1);
-    EXPECT_EQ((IA[Rec(1, 2) + gw::FLAGS] & gf::FIXX) != 0, snapped);
-    EXPECT_EQ(IA[Rec(2, 2) + gw::FLAGS] & gf::FIXX, 0);
+    EXPECT_EQ((IA[GPREC(1, 2) + gw::FLAGS] & gf::FIXX) != 0, snapped);
+    EXPECT_EQ(IA[GPREC(2, 2) + gw::FLAGS] & gf::FIXX, 0);
   }
 
   // SET nexgpm 2 under CONFIG extra 3: a positive value scales the mass; a value of 0 or
@@ -465,7 +465,7 @@ TEST_F(MechStep, MassOptions) {
   Build(1, 1, 1.0, 1.0);
   GPMASS(A, IA);
   const double plain = W(2, 2, gw::RMASS);
-  A[Rec(2, 2) + cfg.ofextra - 1 + 1] = 4;
+  A[GPREC(2, 2) + OPTW(cfg.ofextra) + 1] = 4;
   for (int n : {2, 4, 0}) {
     mset.nexgpm = n;
     GPMASS(A, IA);
@@ -481,16 +481,16 @@ TEST_F(MechStep, MassOptions) {
   int32_t blk = 0;
   GETMEM(A, IA, 18, blk);
   A[blk] = static_cast<Real>(0.5);
-  IA[Rec(1, 1) + cfg.ofgwmod - 1] = 2;
-  IA[Rec(1, 1) + cfg.ofgwblk - 1] = blk;
+  IA[GPREC(1, 1) + OPTW(cfg.ofgwmod)] = 2;
+  IA[GPREC(1, 1) + OPTW(cfg.ofgwblk)] = blk;
   for (int i = 1; i <= 2; ++i)
-    for (int j = 1; j <= 2; ++j) A[Rec(i, j) + cfg.offmod - 1] = static_cast<Real>(2e9);
+    for (int j = 1; j <= 2; ++j) A[GPREC(i, j) + OPTW(cfg.offmod)] = static_cast<Real>(2e9);
   GPMASS(A, IA);
   Near(W(2, 2, gw::RMASS), 1.0 / (2.0 * (Mm() + 2e9 / 0.5)));
   sc.ifastfl = 1;
   GPMASS(A, IA);
   Near(W(2, 2, gw::RMASS), 1.0 / (2.0 * Mm()));
-  Near(A[Rec(1, 1) + cfg.ofgwzm - 1], Mm());
+  Near(A[GPREC(1, 1) + OPTW(cfg.ofgwzm)], Mm());
   sc.ifastfl = 0;
 }
 
@@ -509,9 +509,9 @@ TEST_F(MechStep, MassErrors) {
     SETDFLT(A, IA);
     errs = ErrorState{};
     Build(2, 1, 1.0, 1.0);
-    A[Rec(3, 2) + gw::X] = static_cast<Real>(1.0 + c.cx);
-    A[Rec(3, 2) + gw::Y] = static_cast<Real>(c.cy);
-    A[Rec(2, 1) + gw::DENS] = static_cast<Real>(c.dens);
+    A[GPREC(3, 2) + gw::X] = static_cast<Real>(1.0 + c.cx);
+    A[GPREC(3, 2) + gw::Y] = static_cast<Real>(c.cy);
+    A[GPREC(2, 1) + gw::DENS] = static_cast<Real>(c.dens);
     mcmode = ModelService::kStressUpdate;
     GPMASS(A, IA);
     EXPECT_TRUE(ERRFLG());
@@ -526,8 +526,8 @@ TEST_F(MechStep, MassErrors) {
   SETDFLT(A, IA);
   errs = ErrorState{};
   Build(2, 1, 1.0, 1.0);
-  IA[Rec(2, 1) + gw::MODEL] = 1;
-  A[Rec(2, 1) + gw::DENS] = 0;
+  IA[GPREC(2, 1) + gw::MODEL] = 1;
+  A[GPREC(2, 1) + gw::DENS] = 0;
   GPMASS(A, IA);
   EXPECT_FALSE(ERRFLG());
 }
@@ -547,7 +547,7 @@ TEST_F(MechStep, DampingKindsStatic) {
       {2, 1.0, -0.5, 0, 0.1},  {3, 1.0, -0.5, 0, 0.5},  // Rayleigh is undamped in static mode
   };
   Build(1, 1, 1.0, 1.0);
-  const int32_t r = Rec(1, 1);
+  const int32_t r = GPREC(1, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE("kind " + std::to_string(c.kind) + " v " + std::to_string(c.v) + " f " +
                  std::to_string(c.f));
@@ -629,7 +629,7 @@ TEST_F(MechStep, NonFiniteForceOrVelocityStopsTheRun) {
 // Fixed components: kept, set to an applied velocity, or changed by an applied value.
 TEST_F(MechStep, FixedComponents) {
   Build(1, 1, 1.0, 1.0);
-  const int32_t r = Rec(1, 1);
+  const int32_t r = GPREC(1, 1);
   struct Case {
     int node, kind;
     double app, want;
@@ -654,7 +654,7 @@ TEST_F(MechStep, FixedComponents) {
 // Skewed axes at 90 degrees: the force and velocity turn into the local axes and back.
 TEST_F(MechStep, SkewedAxes) {
   Build(1, 1, 1.0, 1.0);
-  const int32_t r = Rec(1, 1);
+  const int32_t r = GPREC(1, 1);
   cgp = CurGridPoint{};
   cgp.iskew = 1;
   cgp.cosa = 0;
@@ -683,9 +683,9 @@ TEST_F(MechStep, SkewedAxes) {
 TEST_F(MechStep, DampingKindsDynamic) {
   s.Run("config dynamic");
   Build(1, 1, 1.0, 1.0);
-  const int32_t r = Rec(1, 1);
+  const int32_t r = GPREC(1, 1);
   sc.dyndt = static_cast<Real>(0.01);
-  auto field = [&](int32_t p) -> Real& { return A[r + p - 1]; };
+  auto field = [&](int32_t p) -> Real& { return A[r + OPTW(p)]; };
   struct Case {
     int kind;
     bool quiet;
@@ -705,7 +705,7 @@ TEST_F(MechStep, DampingKindsDynamic) {
     cgp = CurGridPoint{};
     cgp.iquietx = c.quiet;
     A[r + gw::RMASS] = static_cast<Real>(0.5);
-    IA[r + cfg.ofdmpknd - 1] = c.kind;
+    IA[r + OPTW(cfg.ofdmpknd)] = c.kind;
     field(cfg.ofdmpcof) = static_cast<Real>(0.8);
     field(cfg.ofrayv1) = static_cast<Real>(0.9);
     field(cfg.ofrayv2) = static_cast<Real>(1.0 / 1.1);
@@ -746,7 +746,7 @@ TEST_F(MechStep, GridPointLoopSkips) {
   Build(1, 1, 1.0, 1.0);
   GPMASS(A, IA);
   for (auto [i, bit] : {std::pair{1, gf::NULLGP}, {2, gf::STRUCT}}) {
-    const int32_t r = Rec(i, 1);
+    const int32_t r = GPREC(i, 1);
     IA[r + gw::FLAGS] |= bit;
     A[r + gw::XUNBAL] = 7;
     A[r + gw::XFORCE] = 3;
@@ -767,21 +767,21 @@ TEST_F(MechStep, MultiSteppingSkipsZonesAndPointsAlike) {
   GPMASS(A, IA);
   sc.dyndt = static_cast<Real>(0.01);
   sc.imultst = 1;
-  IA[Rec(1, 1) + cfg.ofzmstep - 1] = 2;
+  IA[GPREC(1, 1) + OPTW(cfg.ofzmstep)] = 2;
   for (int dyn : {1, 0}) {
     for (int cycle : {2, 3}) {
       SCOPED_TRACE("dynamic " + std::to_string(dyn) + " sc.ncycle " + std::to_string(cycle));
       cfg.idynon = dyn;
       for (int i = 1; i <= 2; ++i)
         for (int j = 1; j <= 2; ++j) {
-          const int32_t r = Rec(i, j);
-          IA[r + cfg.ofgmstep - 1] = 2;
+          const int32_t r = GPREC(i, j);
+          IA[r + OPTW(cfg.ofgmstep)] = 2;
           A[r + gw::XVEL] = static_cast<Real>(i == 2 ? 1e-3 : 0.0);
           A[r + gw::YVEL] = 0;
           A[r + gw::XFORCE] = 5;
           A[r + gw::YFORCE] = 0;
         }
-      for (int t = 0; t < 4; ++t) A[Rec(1, 1) + gw::TRI_SXX(t)] = 0;
+      for (int t = 0; t < 4; ++t) A[GPREC(1, 1) + gw::TRI_SXX(t)] = 0;
       sc.ncycle = cycle;
       mcmode = ModelService::kStressUpdate;
       ZONELOOP(A, IA);

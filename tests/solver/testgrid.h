@@ -7,6 +7,8 @@
 #include "frame/commands.h"
 #include "frame/errors.h"
 #include "grid/gridmake.h"
+#include "grid/recaddr.h"
+#include "models/blockwords.h"
 #include "records/gridrec.h"
 #include "models/modelif.h"
 #include "solver/mechsolve.h"
@@ -15,16 +17,14 @@
 
 namespace testgrid {
 
-inline int32_t Rec(int32_t i, int32_t j) { return GPINDEX(i, j) + 1; }
-
 // An nx by ny grid as GRID makes it (every zone null), with spacing dx, dy.
 inline bool Make(Real* A, int32_t* IA, int32_t nx, int32_t ny, double dx = 1.0, double dy = 1.0) {
   GRIDMAKE(A, IA, nx, ny);
   if (ERRFLG()) return false;
   for (int32_t i = 1; i <= nx + 1; ++i) {
     for (int32_t j = 1; j <= ny + 1; ++j) {
-      A[Rec(i, j) + gw::X] = static_cast<Real>((i - 1) * dx);
-      A[Rec(i, j) + gw::Y] = static_cast<Real>((j - 1) * dy);
+      A[GPREC(i, j) + gw::X] = static_cast<Real>((i - 1) * dx);
+      A[GPREC(i, j) + gw::Y] = static_cast<Real>((j - 1) * dy);
     }
   }
   return true;
@@ -35,12 +35,12 @@ inline bool Make(Real* A, int32_t* IA, int32_t nx, int32_t ny, double dx = 1.0, 
 inline bool MakeElastic(Real* A, int32_t* IA, double g, double k, double rho) {
   for (int32_t i = 1; i <= grd.izones; ++i) {
     for (int32_t j = 1; j <= grd.jzones; ++j) {
-      const int32_t s = Rec(i, j);
+      const int32_t s = GPREC(i, j);
       int32_t b = 0;
-      GETMEM(A, IA, 5, b);
+      GETMEM(A, IA, mw::elastic::SIZE, b);
       if (ERRFLG()) return false;
-      A[b] = static_cast<Real>(g);
-      A[b + 1] = static_cast<Real>(k);
+      A[b + mw::elastic::SHEAR_MOD] = static_cast<Real>(g);
+      A[b + mw::elastic::BULK_MOD] = static_cast<Real>(k);
       IA[s + gw::MODEL] = 2;
       IA[s + gw::PROPS] = b;
       A[s + gw::DENS] = static_cast<Real>(rho);
@@ -56,7 +56,7 @@ inline bool InitModels(Real* A, int32_t* IA) {
   ZoneModelState st;
   for (int32_t j = 1; j <= grd.jzones; ++j) {
     for (int32_t i = 1; i <= grd.izones; ++i) {
-      ZMODCALL(A, IA, Rec(i, j), st);
+      ZMODCALL(A, IA, GPREC(i, j), st);
       if (ERRFLG()) return false;
     }
   }
@@ -65,10 +65,10 @@ inline bool InitModels(Real* A, int32_t* IA) {
 
 // Fixes the grid points of row j (x and/or y) or column i.
 inline void FixRow(int32_t* IA, int32_t j, int32_t bits) {
-  for (int32_t i = 1; i <= grd.igpts; ++i) IA[Rec(i, j) + gw::FLAGS] |= bits;
+  for (int32_t i = 1; i <= grd.igpts; ++i) IA[GPREC(i, j) + gw::FLAGS] |= bits;
 }
 inline void FixColumn(int32_t* IA, int32_t i, int32_t bits) {
-  for (int32_t j = 1; j <= grd.jgpts; ++j) IA[Rec(i, j) + gw::FLAGS] |= bits;
+  for (int32_t j = 1; j <= grd.jgpts; ++j) IA[GPREC(i, j) + gw::FLAGS] |= bits;
 }
 
 // One mechanical sub-step as the cycle runs it (no interfaces, structures or free field).

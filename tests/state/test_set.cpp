@@ -15,6 +15,7 @@
 #include "frame/program.h"
 #include "frame/session.h"
 #include "graphics/graphics.h"
+#include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "plot/plot.h"
 #include "solver/timestep.h"
@@ -322,20 +323,20 @@ TEST(Set, DampingIsWrittenToEveryGridRecord) {
                                  "set dy_damping avisc 0.1 0.2"});
   for (int j = 1; j <= 3; ++j) {
     for (int i = 1; i <= 4; ++i) {
-      int32_t g = GPINDEX(i, j);
-      EXPECT_EQ(IA[g + 1 + gw::DAMPK], 2);
-      EXPECT_NEAR(A[g + 1 + gw::DAMPC], 0.3, 1e-6);
-      EXPECT_EQ(IA[g + cfg.ofdmpknd], 3);
-      EXPECT_EQ(IA[g + cfg.ofdy25], 2);
-      EXPECT_NEAR(A[g + cfg.ofdy26], 0.05, 1e-7);
-      EXPECT_EQ(A[g + cfg.ofdy27], 2);
-      EXPECT_NEAR(A[g + cfg.ofavq], 0.1, 1e-7);
-      EXPECT_NEAR(A[g + cfg.ofavl], 0.2, 1e-7);
+      const int32_t rs = GPREC(i, j);
+      EXPECT_EQ(IA[rs + gw::DAMPK], 2);
+      EXPECT_NEAR(A[rs + gw::DAMPC], 0.3, 1e-6);
+      EXPECT_EQ(IA[rs + OPTW(cfg.ofdmpknd)], 3);
+      EXPECT_EQ(IA[rs + OPTW(cfg.ofdy25)], 2);
+      EXPECT_NEAR(A[rs + OPTW(cfg.ofdy26)], 0.05, 1e-7);
+      EXPECT_EQ(A[rs + OPTW(cfg.ofdy27)], 2);
+      EXPECT_NEAR(A[rs + OPTW(cfg.ofavq)], 0.1, 1e-7);
+      EXPECT_NEAR(A[rs + OPTW(cfg.ofavl)], 0.2, 1e-7);
     }
   }
   // Static Rayleigh damping given by SET leaves the records alone.
   s.Run("set st_damping rayleigh 0.1 1");
-  EXPECT_EQ(IA[GPINDEX(2, 2) + 1 + gw::DAMPK], 2);
+  EXPECT_EQ(IA[GPREC(2, 2) + gw::DAMPK], 2);
 }
 
 TEST(Set, CreepStepRescalesVelocities) {
@@ -344,15 +345,15 @@ TEST(Set, CreepStepRescalesVelocities) {
   Real* A = s.A();
   s.Run("set dt 10");
   for (int j = 1; j <= 3; ++j)
-    for (int i = 1; i <= 3; ++i) A[GPINDEX(i, j) + 1 + gw::XVEL] = 4, A[GPINDEX(i, j) + 1 + gw::YVEL] = -2;
+    for (int i = 1; i <= 3; ++i) A[GPREC(i, j) + gw::XVEL] = 4, A[GPREC(i, j) + gw::YVEL] = -2;
   s.Run("set dt 5");
-  EXPECT_EQ(A[GPINDEX(3, 3) + 1 + gw::XVEL], 2);
-  EXPECT_EQ(A[GPINDEX(1, 2) + 1 + gw::YVEL], -1);
+  EXPECT_EQ(A[GPREC(3, 3) + gw::XVEL], 2);
+  EXPECT_EQ(A[GPREC(1, 2) + gw::YVEL], -1);
   s.Run("set dt 0");  // to static: velocities scaled by 0
-  EXPECT_EQ(A[GPINDEX(2, 2) + 1 + gw::XVEL], 0);
-  A[GPINDEX(2, 2) + 1 + gw::XVEL] = 3;
+  EXPECT_EQ(A[GPREC(2, 2) + gw::XVEL], 0);
+  A[GPREC(2, 2) + gw::XVEL] = 3;
   s.Run("set dt 8");  // from static: velocities kept
-  EXPECT_EQ(A[GPINDEX(2, 2) + 1 + gw::XVEL], 3);
+  EXPECT_EQ(A[GPREC(2, 2) + gw::XVEL], 3);
 }
 
 TEST(Set, DatumBoxes) {

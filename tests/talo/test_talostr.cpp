@@ -71,8 +71,8 @@ TEST_F(Strings, ReleasedStringsAreReused) {
 
 TEST_F(Strings, Join) {
   const int32_t j = TSTRCAT(A, IA, Make("abc"), Make("defg"));
-  EXPECT_EQ(IA[j], 7);
-  const auto w2 = TSTRUNPK(IA[j + 2]);
+  EXPECT_EQ(IA[j + tstr::LEN], 7);
+  const auto w2 = TSTRUNPK(IA[j + tstr::TEXT + 1]);
   EXPECT_EQ(std::string(w2.begin(), w2.begin() + 3), "efg");
   struct Case {
     const char* a;
