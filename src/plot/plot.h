@@ -39,9 +39,18 @@ struct PlotSettings {
 };
 inline PlotSettings plset;
 
+// Modifiers of the current plot item, set before each item word is read (transient).
+struct PlotItemModifiers {
+  double pltmax = -1e20;                        // maximum; the grid items' magnification
+  int32_t ialias = 0;                           // 1: the caption is aliastx
+  std::string aliastx = std::string(80, ' ');   // alias caption
+};
+inline PlotItemModifiers plmod;
+
 // Resets the model-level plot settings (movie and file names of the run are kept).
 inline void PlotDefaults() {
   plset = PlotSettings{};
+  plmod = PlotItemModifiers{};
   plst.iplrep = 0;
   plst.iplend = 0;
 }
