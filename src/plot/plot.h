@@ -62,6 +62,15 @@ void RESTPLOTLINE();
 void PlotCmd(Real* A, int32_t* IA);
 void CopyCmd(Real* A, int32_t* IA);
 
+// Modifiers of the current plot item, set before each item word is read (transient).
+struct PlotItemModifiers {
+  double pltmax = -1e20;                        // maximum; the grid items' magnification
+  int32_t ialias = 0;                           // 1: the caption is aliastx
+  std::string aliastx = std::string(80, ' ');   // alias caption
+  bool operator==(const PlotItemModifiers&) const = default;
+};
+inline PlotItemModifiers plmod;
+
 void PLOTCMD(Real* A, int32_t* IA);
 void WINDOWCM(Real* A, int32_t* IA);
 void SCLINECM(Real* A, int32_t* IA);

@@ -22,6 +22,7 @@
 #include "frame/program.h"
 #include "frame/tokens.h"
 #include "graphics/graphics.h"
+#include "graphics/kernel.h"
 #include "grid/range.h"
 #include "interface/interface.h"
 #include "listing/listing.h"
@@ -151,11 +152,13 @@ const StateRecord kRecords[] = {
     PASS(hst, "state", kSaved, "scalars record: nhist, hnstep, ihsnum, ihspnt"),
     // Graphics and plots.
     PASS(cdev, "graphics", kTransient, ""),
+    RUN(gks, "graphics", kTransient, "pen and pen track live for the run"),
     PASS(hcs, "graphics", kSaved, "scalars record: ia3pg"),
     PASS(pwl, "graphics", kTransient, ""),
     RUN(gdev, "graphics", kHandles, "start-up settings; plotFileOpen names the open plot file"),
     PASS(plset, "plot", kSaved, "scalars record: ncontr, iscan, pltcoh, pltfri, pltten, ucs, hbm, hbs"),
     PASS(spl, "plot", kTransient, ""),
+    PASS(plmod, "plot", kTransient, "modifiers of the current plot item"),
     RUN(plst, "plot", kTransient, "movie settings of the run"),
     // Frame.
     PASS(kin, "frame", kTransient, ""),

@@ -6,6 +6,8 @@
 
 namespace sn {  // StructNode words
 inline constexpr int LINK = 0;   // next node (integer)
+inline constexpr int X = 3;      // position
+inline constexpr int Y = 4;
 inline constexpr int XVEL = 5;
 inline constexpr int YVEL = 6;
 inline constexpr int XDISP = 7;
@@ -17,6 +19,17 @@ inline constexpr int KIND = 23;  // node type (integer): 2 = tied to a grid poin
 inline constexpr int FIXX = 28;  // x fixity: 1 fixed, 0 free (integer)
 inline constexpr int FIXY = 29;
 }  // namespace sn
+
+namespace sb {  // the structure block at istpnt
+inline constexpr int NODES = 0;  // head of the node list (integer)
+inline constexpr int ELEMS = 1;  // head of the element list (integer)
+}  // namespace sb
+
+namespace se {  // StructElement words
+inline constexpr int LINK = 0;   // next element (integer)
+inline constexpr int NODE1 = 3;  // end-node records (integer)
+inline constexpr int NODE2 = 4;
+}  // namespace se
 
 // First node of the node list; 0 when there are no structural elements.
 int32_t SNFIRST(Real* A, int32_t* IA);

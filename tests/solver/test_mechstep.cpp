@@ -592,21 +592,21 @@ TEST_F(MechStep, NonFiniteForceOrVelocityStopsTheRun) {
   ASSERT_FALSE(ERRFLG());
   std::vector<Real> rmass;
   for (int j = 1; j <= 3; ++j)
-    for (int i = 1; i <= 3; ++i) rmass.push_back(A[Rec(i, j) + gw::RMASS]);
+    for (int i = 1; i <= 3; ++i) rmass.push_back(A[GPREC(i, j) + gw::RMASS]);
   zsmmean = 1.0;
   sc.ncycle = 7;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (int j = 1, n = 0; j <= 3; ++j) {
       for (int i = 1; i <= 3; ++i, ++n) {
-        const int32_t r = Rec(i, j);
+        const int32_t r = GPREC(i, j);
         A[r + gw::XFORCE] = A[r + gw::YFORCE] = static_cast<Real>(-0.5);
         A[r + gw::XVEL] = A[r + gw::YVEL] = 0;
         A[r + gw::FMEAS] = 1;
         A[r + gw::RMASS] = rmass[n];
       }
     }
-    if (c.i != 0) A[Rec(c.i, c.j) + c.word] = static_cast<Real>(c.value);
+    if (c.i != 0) A[GPREC(c.i, c.j) + c.word] = static_cast<Real>(c.value);
     errs = ErrorState{};
     sc.unbmax = sc.ratmax = 0;
     GPLOOP(A, IA);

@@ -1,0 +1,103 @@
+// The recording device.
+#include <algorithm>
+#include <fstream>
+#include <initializer_list>
+
+#include "fmt/format.h"
+#include "frame/text.h"
+#include "graphics/device.h"
+#include "graphics/graphics.h"
+#include "graphics/kernel.h"
+#include "graphics/record.h"
+
+namespace {
+
+class RecordDevice final : public PlotDevice {
+ public:
+  std::vector<PlotRecordLine> lines;
+  std::ofstream file;
+
+  void Put(const char* op, std::initializer_list<double> v = {}, std::string_view text = {}, bool quoted = false) {
+    PlotRecordLine r;
+    r.op = op;
+    r.v.assign(v.begin(), v.end());
+    r.text = std::string(text);
+    Emit(std::move(r), quoted);
+  }
+
+  void Emit(PlotRecordLine r, bool quoted) {
+    r.line = r.op;
+    for (double d : r.v) r.line += fmt::format(" {:.10g}", d);
+    if (quoted) r.line += " '" + r.text + "'";
+    if (file.is_open()) file << r.line << '\n';
+    lines.push_back(std::move(r));
+  }
+
+  int32_t Open(Real*, int32_t*) override {
+    if (file.is_open()) lines.clear();  // a file keeps the whole run; memory the last plot
+    Put("open");
+    return 0;
+  }
+  void View(double x1, double x2, double y1, double y2) override { Put("view", {x1, x2, y1, y2}); }
+  void Limits(Real*, int32_t*) override { Put("limits", {pwl.xmin, pwl.xmax, pwl.ymin, pwl.ymax}); }
+  void TitleBlock(Real*, int32_t*) override { Put("titleblock"); }
+  int32_t Wait(int32_t mode) override {
+    Put("wait", {double(mode)});
+    return 0;
+  }
+  void Capture(Real*, int32_t*) override { Put("capture"); }
+  void End(Real*, int32_t*, int32_t hold) override { Put("end", {double(hold)}); }
+  void Close(bool errorEnded) override {
+    Put("close", {errorEnded ? 1.0 : 0.0});
+    if (file.is_open()) file.flush();
+  }
+
+  void Pen(int32_t colour, int32_t style) override { Put("pen", {double(colour), double(style)}); }
+  void Move(double x, double y) override { Put("move", {x, y}); }
+  void Draw(double x, double y) override { Put("draw", {x, y}); }
+  void Text(double x, double y, int32_t n, std::string_view text, TextKind kind) override {
+    const char* op = kind == TextKind::Char ? "char" : kind == TextKind::Sized ? "text" : "textcol";
+    Put(op, {x, y, double(n)}, text.substr(0, std::min<size_t>(text.size(), n < 0 ? 0 : n)), true);
+  }
+  void Legend(Real*, int32_t*, std::string_view caption, int32_t length) override {
+    std::string_view shown = caption.substr(0, std::min<size_t>(caption.size(), length < 0 ? 0 : length));
+    Put("legend", {double(gks.ipncol), double(gks.ipnsty)}, txt::TrimRight(std::string(shown)), true);
+  }
+  void Fill(const double* x, const double* y, int32_t n, int32_t colour, int32_t shade) override {
+    PlotRecordLine r;
+    r.op = "fill";
+    r.v = {double(colour), double(shade), double(n)};
+    for (int32_t k = 0; k < n; ++k) {
+      r.v.push_back(x[k]);
+      r.v.push_back(y[k]);
+    }
+    Emit(std::move(r), false);
+  }
+  void ScaleBar(double length) override { Put("scalebar", {length}); }
+};
+
+RecordDevice& Recorder() {
+  static RecordDevice device;
+  return device;
+}
+
+}  // namespace
+
+PlotDevice& RecordingDevice() { return Recorder(); }
+
+const std::vector<PlotRecordLine>& PlotRecordLines() { return Recorder().lines; }
+
+void PlotRecordClear() { Recorder().lines.clear(); }
+
+std::string PlotRecordText() {
+  std::string out;
+  for (const PlotRecordLine& r : Recorder().lines) out += r.line + "\n";
+  return out;
+}
+
+void RecordScreen(bool on, const std::string& file) {
+  RecordDevice& rec = Recorder();
+  if (rec.file.is_open()) rec.file.close();
+  if (on && !file.empty()) rec.file.open(file, std::ios::out | std::ios::trunc);
+  SetPlotDevice(kDevScreen, on ? &rec : nullptr);
+}

@@ -1,0 +1,58 @@
+// The device table: the routine set each device code reaches.
+#include <array>
+#include <cstdlib>
+
+#include "frame/errors.h"
+#include "graphics/device.h"
+#include "graphics/graphics.h"
+#include "graphics/record.h"
+
+namespace {
+
+// Devices not built yet draw nothing: every operation keeps its do-nothing default.
+class UnbuiltDevice final : public PlotDevice {};
+
+struct DeviceTable {
+  std::array<PlotDevice*, 8> slot{};
+  bool ready = false;
+};
+
+DeviceTable& Table() {
+  static DeviceTable table;
+  return table;
+}
+
+PlotDevice* BuiltIn(int32_t code) {
+  static UnbuiltDevice unbuilt;
+  if (code == kDevRecord) return &RecordingDevice();
+  return &unbuilt;
+}
+
+void Ready() {
+  DeviceTable& t = Table();
+  if (t.ready) return;
+  t.ready = true;
+  for (int32_t code = 1; code <= 7; ++code) t.slot[code] = BuiltIn(code);
+  // Headless runs: the plot window's calls are recorded in the named file instead.
+  const char* file = std::getenv("MURA_PLOT_RECORD");
+  if (file != nullptr && *file != '\0') RecordScreen(true, file);
+}
+
+}  // namespace
+
+PlotDevice* PlotDeviceFor(int32_t code) {
+  Ready();
+  if (code < 1 || code > 7) return nullptr;
+  return Table().slot[code];
+}
+
+PlotDevice* LiveDevice() {
+  if (ERRFLG()) return nullptr;
+  return PlotDeviceFor(cdev.ipldev);
+}
+
+void SetPlotDevice(int32_t code, PlotDevice* device) {
+  Ready();
+  if (code < 1 || code > 7) return;
+  Table().slot[code] = device != nullptr ? device : BuiltIn(code);
+}

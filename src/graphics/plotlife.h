@@ -1,0 +1,29 @@
+// The four steps of every plot (open, window-limit lines, end, close), the hard-copy
+// device switch and the automatic plot window.
+#pragma once
+#include <cstdint>
+
+#include "frame/build.h"
+
+// Begins a plot on `ipldev`: auto-ranges the window when asked (or when it is empty), sets
+// the zone corner offsets and iplotg; the screen may fail with 179 or 58.
+void PLOTOPEN(Real* A, int32_t* IA);
+// Window-limit legend lines (not on the screen, nor with SET legend off).
+void PLOTLIM(Real* A, int32_t* IA);
+// Finishes the page; on the screen waits for the user (hold = 1: wait also where it
+// otherwise would not) and takes the captures asked for.
+void PLOTEND(Real* A, int32_t* IA, int32_t hold);
+// Closes the device (also after an error) and clears iplotg.
+void PLOTCLOS(Real* A, int32_t* IA);
+// Switches `ipldev` to the hard-copy device; error 88 when the printer metafile would go
+// to a port.
+void COPYDEV();
+// Sets the plot window to a square around the non-null grid points and the structural
+// element ends.
+void AUTOWIN(Real* A, int32_t* IA);
+
+// Axis scale of the current window at the end of a plot.
+void PLOTAXES(Real* A, int32_t* IA);
+// The length-scale bar of reference length L that the grid items add to the legend of
+// the hard-copy devices (HPGL, PostScript, DXF, Windows-style hard copy).
+void PLTSCBAR(Real* A, int32_t* IA, double length);
