@@ -126,6 +126,16 @@ int SettlePair(Real* A, int32_t* IA, int32_t& c, int32_t& e) {
       const int32_t from1 = outcome == 4 ? nw : od, from2 = outcome == 4 ? od : nw;
       APPCOMP(A, IA, 1, corner, 1, from1);
       APPCOMP(A, IA, 1, corner, 2, from2);
+      // Two one-point items at the same grid point: the corner item now carries what both
+      // held, so the other goes (kept, it would act twice there).
+      for (int32_t* x : {&c, &e}) {
+        if (*x == corner || APNCOUNT(A, IA, *x) != 1) continue;
+        APPDEL(A, IA, *x, aps.iapcur, 0);
+        if (ERRFLG()) return gone;
+        gone = x == &c ? 1 : 2;
+        *x = 0;
+      }
+      if (gone != 0) continue;
       for (int32_t* x : {&c, &e}) {
         const int code = x == &c ? codeC : codeE;
         if (*x == corner || code != 0 || APNCOUNT(A, IA, *x) < 2) continue;
