@@ -277,7 +277,7 @@ bool ReadRange(Real* A, int32_t* IA, Line& ln) {
 }
 
 // Whether the keyword is taken here; raises the refusal.
-bool Accepted(const Line& ln, int family, int kw) {
+bool Accepted(int family, int kw) {
   const bool interior = aps.iapint != 0;
   switch (family) {
     case apf::MECH:
@@ -308,7 +308,6 @@ bool Accepted(const Line& ln, int family, int kw) {
       if (interior && kw == 2) RAISE(136);
       break;
   }
-  (void)ln;
   return !ERRFLG();
 }
 
@@ -418,7 +417,7 @@ void Command(Real* A, int32_t* IA, int mode) {
       if (r[2] == grd.izones + 1) r[2] = grd.izones;
       if (r[3] == grd.jzones + 1) r[3] = grd.jzones;
     }
-    if (!Accepted(ln, family, kw)) return;
+    if (!Accepted(family, kw)) return;
     aps.iapnin = aps.iapint;
     if (family == apf::MECH) {
       aps.iapcmp = kMechTemplate[kw].comp;
@@ -495,7 +494,7 @@ void INTAPPLY(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t 
   if (ERRFLG()) {
     const ErrorState kept = errs;
     errs.ierflg = 0;
-    FREELIST(A, IA, chain, 3, 0);
+    FREELIST(A, IA, chain, bpn::SIZE, bpn::LINK);
     errs = kept;
     return;
   }
@@ -503,8 +502,9 @@ void INTAPPLY(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t 
     PAGELINE(std::string(10, ' ') + " no grid-points within range");
     return;
   }
-  for (int32_t p = chain; p != 0 && !ERRFLG(); p = IA[p]) {
-    const int32_t i = IA[p + 1], j = IA[p + 2];
+  // The chain's nodes have the boundary-path layout.
+  for (int32_t p = chain; p != 0 && !ERRFLG(); p = IA[p + bpn::LINK]) {
+    const int32_t i = IA[p + bpn::I], j = IA[p + bpn::J];
     int32_t found = 0;
     for (int32_t it = aps.iapcur; it != 0; it = IA[it + ai::LINK]) {
       if (IA[it + ai::I1] == i && IA[it + ai::J1] == j && IA[it + ai::INT] == aps.iapnin) {
@@ -529,7 +529,7 @@ void INTAPPLY(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t 
   }
   const ErrorState kept = errs;
   errs.ierflg = 0;
-  FREELIST(A, IA, chain, 3, 0);
+  FREELIST(A, IA, chain, bpn::SIZE, bpn::LINK);
   errs = kept;
 }
 

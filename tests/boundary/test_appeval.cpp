@@ -199,6 +199,24 @@ TEST_F(Eval, GroundwaterList) {
   errs = ErrorState{};
 }
 
+// A segment whose ends coincide has no length to carry a flux: four warning lines, and
+// nothing added.
+TEST_F(Eval, SegmentWithoutLengthWarns) {
+  Start("config gwflow");
+  Run("apply disch 3 from 1 1 to 3 1");
+  A()[GPINDEX(2, 1) + 1 + gw::X] = 0;
+  const std::string out = Out([&] { APPEVAL(A(), IA(), 3, 2); });
+  EXPECT_EQ(out,
+            " warning! b.c. cannot be applied\n"
+            "          - area of application is zero\n"
+            "          - affected zones  i =    3 to    1\n"
+            "              or g.points:  j =    1 to    1\n");
+  // (2,1) now lies on (1,1): the other segment is twice as long.
+  EXPECT_NEAR(Opt(1, 1, cfg.offlow), 0, kTol);
+  EXPECT_NEAR(Opt(2, 1, cfg.offlow), -3, kTol);
+  EXPECT_NEAR(Opt(3, 1, cfg.offlow), -3, kTol);
+}
+
 // Heat: fixed temperatures (boundary, with variation, and INTERIOR) take the heat of the
 // change; convection and flux over segment halves; a source over its zone.
 TEST_F(Eval, ThermalList) {
