@@ -46,8 +46,12 @@ inline constexpr int I = 1;
 inline constexpr int J = 2;
 inline constexpr int KX = 5;   // 1 velocity, 2 acceleration of component 1 here, else 0
 inline constexpr int KY = 6;   // the same for component 2
-inline constexpr int COS = 7;  // real: local-axis direction cosines (written by the evaluation)
-inline constexpr int SIN = 8;
+// Real: the local axes at the grid point (written by the evaluation): with (dx, dy) along the
+// chain and ds its length, SIN = -dy/ds and COS = dx/ds, so that the law of motion's turn
+// (c*Fx - s*Fy, s*Fx + c*Fy) gives s along the chain and n along its left normal, as for
+// tractions.
+inline constexpr int SIN = 7;
+inline constexpr int COS = 8;
 inline constexpr int VX = 9;   // real: current velocity or acceleration of components 1 and 2
 inline constexpr int VY = 10;
 inline constexpr int GP = 11;  // grid record offset (GPINDEX) of the grid point
@@ -169,6 +173,37 @@ void APPRMSG(Real* A, int32_t* IA, int components, int32_t item, int32_t i, int3
 // Load-type rows of the item's components; at most 8.
 void APPLTYPS(Real* A, int32_t* IA, int components, int32_t item, int& count, int codes[8],
               int marks);
+
+// ---- Combining ----
+// Stores the template and parsed values of the current keyword into an item: mode 1 a new
+// item, 2 an existing one that the condition joins.
+void APPSET(Real* A, int32_t* IA, int mode, int32_t item);
+// Shared end grid points of a new item nw and an old item od: their count, the inner nodes
+// of od at nw's ends (cutOld) and of nw at od's ends (cutNew), 0 where none.
+void APPOVLAP(Real* A, int32_t* IA, int32_t nw, int32_t od, int32_t& count, int32_t cutOld[2],
+              int32_t cutNew[2]);
+// Mode 1 (merge): outcome 1 combine, 0 replace. Mode 2 (corner pass): outcome 0 the corner
+// leaves the older item, 1 nothing, 2 the older item's corner segment keeps codeOld, 4 or
+// 5 a corner item; codeNew and codeOld name the component each keeps (0 unchanged).
+void APPCOMB(Real* A, int32_t* IA, int mode, int32_t nw, int32_t od, int& outcome, int& codeNew,
+             int& codeOld);
+// Merges the pending items into the list being worked on, then the corner pass and sort.
+void APPMERGE(Real* A, int32_t* IA);
+void APPCORN(Real* A, int32_t* IA);
+void APPSORT(Real* A, int32_t* IA);
+// Drops tractions and stresses left on one grid point, and items left with nothing.
+void APPDROP(Real* A, int32_t* IA);
+
+// ---- Commands ----
+// Multiplier after a value at token k: "history" n | "table" n | TALO name; kind 0 and
+// the token left in place when it is not "history". Advances k past what it read.
+void APPHIST(Real* A, int32_t* IA, int& k, int32_t& kind, int32_t& id);
+// INTERIOR items of the current keyword over the range (zones or inner grid points).
+void INTAPPLY(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t j2);
+
+// ---- Evaluation ----
+// Clears the time-varying applied forces (words 36, 37) of every grid point.
+void APFZERO(Real* A, int32_t* IA);
 
 // Flag word of a grid point whose velocity control by an applied node ends: the fixity it
 // had before the control began comes back and local axes go.

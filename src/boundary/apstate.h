@@ -28,6 +28,9 @@ struct ApplyState {
   int32_t iaprng[4] = {};     // i1 j1 i2 j2 of the current keyword
   int32_t iapffc = 0;         // step 0-8 of the free-field sequence
   double apmult[2] = {};      // multipliers of the item being evaluated
+  // Fluid and heat that the applied conditions let in and out in the current flow or
+  // thermal step (the steps clear them and read them for their unbalanced ratios).
+  double apqin = 0, apqout = 0, aphin = 0, aphout = 0;
   int32_t istkpt = 0;         // top of the integer scratch stack (0 = empty)
   bool operator==(const ApplyState&) const = default;
 };

@@ -13,8 +13,13 @@
 // coordinates in ZoneCornerCoords (frame/geometry.h).
 void ZTRIAREA(Real* A, int32_t* IA, int32_t zone, double& areaA, double& areaB, double& areaC,
               double& areaD);
-// Evaluates the applied list of a kind (1 mechanical) in a pass (1 per step: time-varying
-// parts into words 36/37; 2 set-up: constant parts added to words 32/33).
+// Corner weights of a zone (corners 1 (i+1,j+1), 2 (i,j+1), 3 (i,j), 4 (i+1,j)): each
+// corner's share of the triangles of the overlays on (zpf.ioffab, zpf.ioffcd), plane
+// weights adding up to the zone area; axisymmetric ones weighted by radius.
+void AXIWGT(Real* A, int32_t* IA, int32_t zone, double w[4]);
+// Evaluates an applied list: mode 2 thermal, 3 groundwater, 5 two-phase, 4 mechanical for
+// plotting, else mechanical; mechanical pass 1 per step (time-varying parts into words
+// 36/37), else the set-up pass (constant parts added to words 32/33).
 void APPEVAL(Real* A, int32_t* IA, int32_t kind, int32_t pass);
 // Copies the kinds, local-axis cosines and current values of the applied node cgp.iapnd
 // (taken from word 38 of a grid point) into cgp.

@@ -5,19 +5,11 @@
 #include "solver/mechstate.h"
 #include "state/gpb.h"
 
-// APPLY, INTERIOR and IEBOUNDARY are not built yet: refused.
-void APPLYCMD(Real*, int32_t*, int) { RAISE(90); }
+// IEBOUNDARY is not built yet: refused.
 void IEBCMD(Real*, int32_t*) { RAISE(90); }
 
-// No command can put an item in the applied lists until APPLY is built: nothing to evaluate.
-void APPEVAL(Real*, int32_t*, int32_t, int32_t) {}
-
-// The PRINT APPLY listing is not built yet: refused.
-void PRAPPLY(Real*, int32_t*, int) { RAISE(90); }
-
-// No applied condition, infinite elastic boundary or free field can exist until APPLY and
-// IEBOUNDARY are built: each service finds its list empty and returns at once.
-void APPPRUNE(Real*, int32_t*) {}
+// No infinite elastic boundary or free field can exist until IEBOUNDARY and the free field
+// are built: each service finds nothing to do and returns at once.
 void IEBPREP(Real*, int32_t*) {}
 void IEBVEL(Real*, int32_t*) {}
 void FFZINIT(Real*, int32_t*) {}

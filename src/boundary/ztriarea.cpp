@@ -2,6 +2,7 @@
 #include "boundary/boundary.h"
 
 #include "frame/geometry.h"
+#include "models/modelif.h"
 #include "records/gridrec.h"
 #include "state/gpb.h"
 
@@ -30,4 +31,26 @@ void ZTRIAREA(Real* A, int32_t*, int32_t zone, double& areaA, double& areaB, dou
   areaB = Tri(xc, yc, xa, ya, xb, yb);
   areaC = Tri(xc, yc, xd, yd, xb, yb);
   areaD = Tri(xd, yd, xa, ya, xb, yb);
+}
+
+void AXIWGT(Real* A, int32_t* IA, int32_t zone, double w[4]) {
+  double area[4] = {};
+  ZTRIAREA(A, IA, zone, area[0], area[1], area[2], area[3]);
+  // Corners 1 (i+1,j+1), 2 (i,j+1), 3 (i,j), 4 (i+1,j) of triangles A to D.
+  static constexpr int kTri[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 1, 3}, {1, 2, 3}};
+  const bool axi = cfg.iaxsym != 0;
+  const bool onAB = zpf.ioffab == 0, onCD = zpf.ioffcd == 0;
+  const int overlays = (onAB ? 1 : 0) + (onCD ? 1 : 0);
+  for (int k = 0; k < 4; ++k) w[k] = 0;
+  if (overlays == 0) return;
+  for (int t = 0; t < 4; ++t) {
+    if ((t < 2 && !onAB) || (t >= 2 && !onCD)) continue;
+    for (int q = 0; q < 3; ++q) {
+      const int p = kTri[t][q], o1 = kTri[t][(q + 1) % 3], o2 = kTri[t][(q + 2) % 3];
+      // A corner's share of the triangle: the area, weighted towards its own radius.
+      w[p] += axi ? area[t] * (22.0 * zcc.x[p] + 7.0 * zcc.x[o1] + 7.0 * zcc.x[o2]) / 36.0
+                  : area[t];
+    }
+  }
+  for (int k = 0; k < 4; ++k) w[k] /= 3.0 * overlays;
 }

@@ -34,6 +34,9 @@ void ZPPSTRS(Real* A, int32_t* IA, int32_t zs, double& dp);
 // Every non-null zone's pore pressure becomes the mean of its corners' pressures (ofgpp);
 // the change reaches its stresses through ZPPSTRS.
 void ZPPMEAN(Real* A, int32_t* IA);
+// Shares a pore-pressure change dp of grid point (i,j) out to the non-null zones around it
+// (a quarter each, into their pore pressure and stresses) when the coupling (ats) is on.
+void GPPPDIST(Real* A, int32_t* IA, int32_t i, int32_t j, double dp);
 // The zone fluid model, service mcmode (6: the zone's volumetric strain increment).
 void GWMODEL(Real* A, int32_t* IA, int32_t blk);
 // Thermal expansion terms of the zone into thexpfl and thexpgr (mcmode 6 of its model).

@@ -1,0 +1,279 @@
+// APPLY and INTERIOR as typed: how new conditions combine with or replace those on their
+// grid points, corners, APPLY REMOVE, refusals, INTERIOR points and pruning.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "boundary/applied_fixture.h"
+#include "boundary/boundary.h"
+#include "frame/fieldfmt.h"
+#include "frame/text.h"
+#include "testutil.h"
+
+namespace {
+
+class Apply : public AppliedTest {
+ protected:
+  // A 4 x 4 elastic grid of unit zones, after the configuration given.
+  void Start(const std::string& config = "") {
+    if (!config.empty()) s.Run(config);
+    s.Run(std::vector<std::string>{"grid 4 4", "model elastic"});
+  }
+  std::string Run(const std::string& lines) {
+    std::string out;
+    for (const std::string& l : testutil::SplitLines(lines)) out += s.Run(l);
+    return out;
+  }
+  // Every item of a list as "names (i,j) (i,j) ...", sorted.
+  std::vector<std::string> Items(int family = apf::MECH) {
+    APLFAMILY(family);
+    std::vector<std::string> r;
+    for (int32_t it = APLHEAD(family); it != 0; it = IA()[it + ai::LINK]) {
+      int count = 0;
+      int rows[8] = {};
+      APPLTYPS(A(), IA(), 3, it, count, rows, 1);
+      std::string d;
+      for (int k = 0; k < count; ++k) d += (k ? "+" : "") + txt::TrimRight(LOADTYPENAME(rows[k]));
+      for (const IJ& p : Nodes(it))
+        d += " (" + std::to_string(p.first) + "," + std::to_string(p.second) + ")";
+      r.push_back(d);
+    }
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+  // The set-up pass of the mechanical list into cleared load words.
+  void SetUpPass() {
+    for (int j = 1; j <= grd.jgpts; ++j)
+      for (int i = 1; i <= grd.igpts; ++i) {
+        A()[GPINDEX(i, j) + 1 + gw::XLOAD] = 0;
+        A()[GPINDEX(i, j) + 1 + gw::YLOAD] = 0;
+      }
+    APPEVAL(A(), IA(), 1, 2);
+  }
+  // The item of the list whose first node is (fi,fj).
+  int32_t ItemFrom(int fi, int fj, int family = apf::MECH) {
+    for (int32_t it = APLHEAD(family); it != 0; it = IA()[it + ai::LINK])
+      if (Nodes(it).front() == IJ{fi, fj}) return it;
+    return 0;
+  }
+};
+
+// How a second keyword meets the conditions already on its grid points.
+TEST_F(Apply, CombineReplaceAndCorners) {
+  struct Case {
+    const char* lines;
+    std::vector<std::string> items;
+    std::vector<std::string> removed;  // removal lines printed (each must appear)
+  } cases[] = {
+      // An x-velocity over the middle of another replaces that stretch; the corner pass
+      // then gives the shared ends to the new item.
+      {"apply xvel 1 from 1 1 to 1 5;apply xvel 2 from 1 2 to 1 4",
+       {"x-velocity (1,1)", "x-velocity (1,2) (1,3) (1,4)", "x-velocity (1,5)"},
+       {"  removed x-velocity  from    1    2 to    1    4"}},
+      // A y-velocity over the same grid points joins the x-velocity: one item.
+      {"apply xvel 1 from 1 1 to 1 5;apply yvel 2 from 1 1 to 1 5",
+       {"x-velocity+y-velocity (1,1) (1,2) (1,3) (1,4) (1,5)"},
+       {}},
+      // Over half of it: the old item is cut, the half under the new one takes it.
+      {"apply xvel 1 from 1 1 to 1 5;apply yvel 2 from 1 1 to 1 3",
+       {"x-velocity (1,4) (1,5)", "x-velocity+y-velocity (1,1) (1,2) (1,3)"},
+       {"  removed x-velocity  at    1    3"}},
+      // A second force joins a force; a force over a velocity replaces it.
+      {"apply xforce 1 from 1 1 to 1 5;apply xforce 2 from 1 1 to 1 5",
+       {"x-force (1,1) (1,2) (1,3) (1,4) (1,5)"},
+       {}},
+      {"apply xvel 1 from 1 1 to 1 5;apply xforce 2 from 1 1 to 1 5",
+       {"x-force (1,1) (1,2) (1,3) (1,4) (1,5)"},
+       {"  removed x-velocity  from    1    1 to    1    5"}},
+      // Corner: the newer item fixes both velocities, the older has an x-velocity and a
+      // y-traction; the older item's corner segment keeps only its traction.
+      {"apply xvel 0 ytrac 5 from 5 1 to 5 5;apply xvel 0 yvel 0 from 1 1 to 5 1",
+       {"x-velocity+y-traction (5,5) (5,4) (5,3) (5,2)",
+        "x-velocity+y-velocity (5,1) (4,1) (3,1) (2,1) (1,1)", "y-traction (5,2) (5,1)"},
+       {"  removed x-velocity  from    5    2 to    5    1"}},
+      // Corner: x-velocity (newer) meets y-velocity (older): a corner item carries both.
+      {"apply yvel 7 from 5 1 to 5 5;apply xvel 8 from 1 1 to 5 1",
+       {"x-velocity (4,1) (3,1) (2,1) (1,1)", "x-velocity+y-velocity (5,1)",
+        "y-velocity (5,5) (5,4) (5,3) (5,2)"},
+       {"  removed y-velocity  at    5    1"}},
+      // Corner of items in different axes: the older item gives the corner up.
+      {"apply svel 7 from 5 1 to 5 5;apply xvel 8 from 1 1 to 5 1",
+       {"s-velocity (5,5) (5,4) (5,3) (5,2)", "x-velocity (5,1) (4,1) (3,1) (2,1) (1,1)"},
+       {"  removed s-velocity  at    5    1"}},
+      // A pressure on one grid point is dropped at the end of its keyword.
+      {"apply pressure 5 from 3 5 to 3 5", {}, {"  removed n-stress    from    3    5 to    3    5"}},
+      // "both" goes round the whole boundary loop; the second way takes both corners.
+      {"apply yvel 0 both from 1 1 to 5 1",
+       {"y-velocity (1,1) (1,2) (1,3) (1,4) (1,5) (2,5) (3,5) (4,5) (5,5) (5,4) (5,3) (5,2) (5,1)",
+        "y-velocity (4,1) (3,1) (2,1)"},
+       {"  removed y-velocity  at    1    1", "  removed y-velocity  at    5    1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    s.Run("new");
+    Start();
+    const std::string out = Run(c.lines);
+    EXPECT_EQ(Items(), c.items);
+    EXPECT_EQ(testutil::Count(out, "removed") == 0, c.removed.empty()) << out;
+    for (const std::string& line : c.removed) EXPECT_NE(out.find(line + "\n"), std::string::npos) << out;
+    EXPECT_EQ(aps.iapnew, 0);
+  }
+}
+
+// Two one-point items at the same grid point meeting in the corner pass become one item
+// (both kept, a force would act twice there).
+TEST_F(Apply, OnePointItemsAtACornerMerge) {
+  Start();
+  Run("apply xvel 1 from 1 1 to 1 5;apply xvel 2 from 1 2 to 1 4;apply yvel 3 from 1 1 to 1 3");
+  int atOrigin = 0;
+  for (int32_t it = mp.iappnt; it != 0; it = IA()[it + ai::LINK])
+    for (const IJ& p : Nodes(it)) atOrigin += p == IJ{1, 1} ? 1 : 0;
+  EXPECT_EQ(atOrigin, 1);
+  // An older x-force and a newer y-force, each on (1,1) alone.
+  s.Run("new");
+  Start();
+  const int32_t older = Item({{1, 1}});
+  IA()[older + ai::IX] = apk::FORCE;
+  A()[older + ai::VAL(3)] = 1;
+  IA()[older + ai::AGE] = 1;
+  const int32_t newer = Item({{1, 1}});
+  IA()[newer + ai::IY] = apk::FORCE;
+  A()[newer + ai::VAL(4)] = 3;
+  IA()[newer + ai::AGE] = 2;
+  Out([&] { APPCORN(A(), IA()); });
+  EXPECT_EQ(List(mp.iappnt).size(), 1u);
+  SetUpPass();
+  EXPECT_NEAR(RWord(1, 1, gw::XLOAD), 1, kTol);
+  EXPECT_NEAR(RWord(1, 1, gw::YLOAD), 3, kTol);
+}
+
+// APPLY REMOVE deletes what lies on its stretch, with removal lines, and keeps the rest
+// with the values it had; a family word restricts it to one list.
+TEST_F(Apply, RemoveOverPartOfAnItem) {
+  Start("config gwflow");
+  Run("apply xvel 1 var 0 4 from 1 1 to 1 5;apply pp 3 from 1 1 to 1 5");
+  const std::string out = Run("apply remove mech from 1 2 to 1 4");
+  EXPECT_EQ(testutil::Count(out, "removed"), 1) << out;
+  EXPECT_NE(out.find("\n  removed x-velocity  from    1    2 to    1    4\n"), std::string::npos);
+  EXPECT_EQ(Items(), (std::vector<std::string>{"x-velocity (1,1) (1,2)", "x-velocity (1,4) (1,5)"}));
+  for (const IJ& p : {IJ{1, 1}, IJ{1, 2}}) EXPECT_NEAR(At(ItemFrom(1, 1), 1, p.first, p.second), p.second, kTol);
+  for (const IJ& p : {IJ{1, 4}, IJ{1, 5}}) EXPECT_NEAR(At(ItemFrom(1, 4), 1, p.first, p.second), p.second, kTol);
+  EXPECT_EQ(With(gf::FIXX), IJSet({{1, 1}, {1, 2}, {1, 4}, {1, 5}}));
+  EXPECT_EQ(Items(apf::GW), (std::vector<std::string>{"pp (1,1) (1,2) (1,3) (1,4) (1,5)"}));
+  // Without a family word every list goes, and the fixed pore pressures with it.
+  Run("apply remove i 1");
+  EXPECT_TRUE(Items().empty());
+  EXPECT_TRUE(Items(apf::GW).empty());
+  EXPECT_TRUE(With(gf::FIXX | gf::FIXPP).empty());
+  EXPECT_EQ(Code("apply remove"), 132);
+}
+
+// Each refusal ends the command before its keyword sets anything; keywords handled
+// before it on the line stay.
+TEST_F(Apply, Refusals) {
+  struct Case {
+    const char* config;
+    const char* line;
+    int code;
+  } cases[] = {
+      {"", "apply", 8},
+      {"", "apply xforce", 8},
+      {"", "apply xforce i 1", 3},
+      {"", "apply foo 1 i 1", 4},
+      {"", "apply remove", 132},
+      {"", "apply remove foo i 1", 4},
+      {"", "apply xaccel 1 i 1", 117},
+      {"", "apply xquiet i 1", 117},
+      {"", "apply ffield", 117},
+      {"", "apply xforce 1 hist table 3 i 1", 91},
+      {"", "apply xforce 1 hist 7 i 1", 40},
+      {"", "apply sxx 1 from 1 1 to 1 1", 138},
+      {"", "apply xforce 1 from 2 2 to 1 1", 51},
+      {"", "apply xforce 1 from 1 1 to 3 3", 52},
+      {"", "apply temp 1 i 1", 86},
+      {"", "apply pp 1 i 1", 78},
+      {"", "apply nwpp 1 i 1", 78},
+      {"", "interior pressure 1 i 2 j 2", 136},
+      {"config gwflow", "apply well 1 i 1", 137},
+      {"config gwflow", "interior leak 1 i 2 j 2", 136},
+      {"config gwflow", "apply interior disch 1 i 2 j 2", 136},
+      {"config gwflow", "apply nwpp 1 i 1", 78},
+      {"config thermal", "apply source 1 i 1", 137},
+      {"config thermal", "interior conv 1 i 2 j 2", 136},
+      {"config tpflow", "apply nwwell 1 i 1", 137},
+      {"config tpflow", "interior nwdisch 1 i 2 j 2", 136},
+      // Quiet boundaries and the free field have no mechanics yet.
+      {"config dynamic", "apply xquiet i 1", 90},
+      {"config dynamic", "apply ffield", 90},
+      {"config dynamic", "interior xquiet i 2 j 2", 136},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.config) + " / " + c.line);
+    s.Run("new");
+    Start(c.config);
+    EXPECT_EQ(Code(c.line), c.code);
+    for (int f = apf::MECH; f <= apf::TWOPH; ++f) EXPECT_EQ(APLHEAD(f), 0);
+    EXPECT_EQ(aps.iapnew, 0);
+  }
+  s.Run("new");
+  Start("config dynamic");
+  EXPECT_EQ(Code("apply xaccel 2 yforce 1 xforce i 1"), 3);
+  EXPECT_EQ(Items(), (std::vector<std::string>{"x-accel.+y-force (1,1) (1,2) (1,3) (1,4) (1,5)"}));
+  EXPECT_EQ(Code("apply xvel 1 nvel 2 from 1 1 to 1 5"), 0);
+}
+
+// INTERIOR conditions sit at inner grid points, or in zones for wells and heat sources;
+// a second one at the same point joins it.
+TEST_F(Apply, InteriorPointsAndZones) {
+  Start("config gwflow");
+  EXPECT_NE(Run("interior xforce 1 i 1 j 1").find("\n           no grid-points within range\n"),
+            std::string::npos);
+  EXPECT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(mp.iappnt, 0);
+  Run("interior xforce 3 var 2 0 i 2 3 j 2;interior yvel 4 i 2 j 2;apply interior well 5 i 4 j 4");
+  EXPECT_EQ(Items(), (std::vector<std::string>{"x-force (3,2)", "x-force+y-velocity (2,2)"}));
+  // The value at each point is the variation over the range at that point.
+  const int32_t at2 = ItemFrom(2, 2), at3 = ItemFrom(3, 2);
+  EXPECT_EQ(Range(at2), (std::vector<int32_t>{2, 2, 0, 0}));
+  EXPECT_EQ(IA()[at2 + ai::INT], 1);
+  EXPECT_NEAR(A()[at2 + ai::VAL(3)], 3, kTol);
+  EXPECT_NEAR(A()[at3 + ai::VAL(3)], 5, kTol);
+  EXPECT_NEAR(A()[at2 + ai::VAL(2)], 4, kTol);
+  EXPECT_EQ(Items(apf::GW), (std::vector<std::string>{"well (4,4)"}));
+  EXPECT_EQ(With(gf::FIXY), IJSet({{2, 2}}));
+  Run("apply interior remove i 2 j 2");
+  EXPECT_EQ(Items(), (std::vector<std::string>{"x-force (3,2)"}));
+  EXPECT_TRUE(With(gf::FIXY).empty());
+}
+
+// Grid points that left the boundary leave the items; an item is split or deleted, and
+// pore pressures no item fixes any more are freed (a FIX elsewhere stays).
+TEST_F(Apply, PruningToTheBoundary) {
+  Start("config gwflow");
+  Run("model null j 1;apply xvel 1 yvel 2 from 1 2 to 5 2;apply pp 7 from 1 2 to 5 2");
+  Run("fix pp i 3 j 5;interior xforce 1 i 3 j 3");
+  EXPECT_EQ(With(gf::FIXPP), IJSet({{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {3, 5}}));
+  // The zones below become part of the body: (2,2) to (4,2) are inner grid points now.
+  Run("model elastic j 1");
+  const std::string out = Out([&] { APPPRUNE(A(), IA()); });
+  for (int i = 2; i <= 4; ++i) {
+    const std::string at = ff::I(i, 5) + ff::I(2, 5);
+    EXPECT_NE(out.find("  removed x-velocity  at" + at), std::string::npos) << out;
+    EXPECT_NE(out.find("  removed pp          at" + at), std::string::npos) << out;
+  }
+  EXPECT_EQ(Items(), (std::vector<std::string>{"x-force (3,3)", "x-velocity+y-velocity (1,2)",
+                                               "x-velocity+y-velocity (5,2)"}));
+  EXPECT_EQ(Items(apf::GW), (std::vector<std::string>{"pp (1,2)", "pp (5,2)"}));
+  EXPECT_EQ(With(gf::FIXPP), IJSet({{1, 2}, {5, 2}, {3, 5}}));
+  EXPECT_EQ(With(gf::FIXX), IJSet({{1, 2}, {5, 2}}));
+  EXPECT_EQ(Word(3, 2, gw::APPREC), 0);
+  // Making the middle of an edge interior splits the item there.
+  s.Run("new");
+  Start();
+  Run("apply yvel 0 from 1 1 to 5 1;model null i 2 3 j 1");
+  Out([&] { APPPRUNE(A(), IA()); });
+  EXPECT_EQ(Items(), (std::vector<std::string>{"y-velocity (2,1) (1,1)", "y-velocity (5,1) (4,1)"}));
+  EXPECT_EQ(With(gf::FIXY), IJSet({{1, 1}, {2, 1}, {4, 1}, {5, 1}}));
+}
+
+}  // namespace
