@@ -22,6 +22,7 @@
 #include "platform/terminal.h"
 #include "plot/plot.h"
 #include "state/gpb.h"
+#include "state/history.h"
 #include "talo/talo.h"
 
 namespace {
@@ -219,9 +220,11 @@ void FRAMECLOSE() {
     LogClose();
     prg.ilogop = 0;
   }
+  HISFCLOSE();
   if (gdev.plotFileOpen) PLOTFCLOSE();
   CALLEXIT();
   OVFCLOSE();
+  HISCLOSE();
 }
 
 void PROGRAMEND(int status) {

@@ -66,4 +66,10 @@ void UdmListAnswer(Real*, int32_t*, int32_t mode, int32_t&, int32_t&, int32_t& r
 
 // Hysteretic damping: no object exists yet, so the modulus factor is 1.
 double UpdateHystPlane(int32_t, double, double, double) { return 1.0; }
+// No object can exist yet, so nothing asks these; refused should anything do so.
+void ZHYSCAP(Real*, int32_t*, int32_t) { RAISE(90); }
+double GetHystValue(int32_t, int32_t) {
+  RAISE(90);
+  return 0.0;
+}
 void DLLTABIN(Real*, int32_t*) {}

@@ -4,8 +4,14 @@
 
 #include "frame/build.h"
 
+namespace sb {  // StructBlock words (integer), the root at istpnt
+inline constexpr int NODES = 0;     // head of the node list
+inline constexpr int ELEMENTS = 1;  // head of the element list
+}  // namespace sb
+
 namespace sn {  // StructNode words
 inline constexpr int LINK = 0;   // next node (integer)
+inline constexpr int NUMBER = 2;  // node number (integer)
 inline constexpr int XVEL = 5;
 inline constexpr int YVEL = 6;
 inline constexpr int GPI = 14;   // grid point (i,j) a tied node stands on (integer)
@@ -15,6 +21,11 @@ inline constexpr int KIND = 23;  // node type (integer): 2 = tied to a grid poin
 inline constexpr int FIXX = 28;  // x fixity: 1 fixed, 0 free (integer)
 inline constexpr int FIXY = 29;
 }  // namespace sn
+
+namespace se {  // StructElement words
+inline constexpr int LINK = 0;    // next element (integer)
+inline constexpr int NUMBER = 2;  // element number (integer)
+}  // namespace se
 
 // First node of the node list; 0 when there are no structural elements.
 int32_t SNFIRST(Real* A, int32_t* IA);

@@ -7,6 +7,7 @@
 //   talostr.h/.cpp       packed strings; strconv.cpp their conversions
 //   terror.h/.cpp        the error reporter and its message table
 //   cmdsym.cpp           symbols on command lines, run abort
+//   lpropval.cpp         a local property's value read from outside its model
 //   stubs_compile.cpp    stand-in of the lexer and compiler (DEFINE, OPTIMIZE): refused
 //   stubs_exec.cpp       stand-in of the executor and TALOCALL points: refused
 //   stubs.cpp            stand-ins of the TALO listings and of TALO-signalled errors
@@ -14,6 +15,7 @@
 // stand-in with files of their own; the compiler and the executor share only talorec.h.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "frame/build.h"
 
@@ -33,6 +35,14 @@ int32_t TSYMFNHDR(Real* A, int32_t* IA, int32_t sym);
 // TALO error 64 and ends the run.
 void TSYMINT(Real* A, int32_t* IA, int32_t sym, int32_t& value);
 void TSYMREAL(Real* A, int32_t* IA, int32_t sym, double& value);
+// A symbol's name, at most 14 characters, in a 14-character blank-filled field.
+void TSYMNAME(Real* A, int32_t* IA, int32_t sym, std::string& field);
+// Token k as a local property of a TALO-written model: status 0 with its LocalPropertyName
+// record and the token's first 12 characters in a blank-filled field; else status 1.
+void TPROPTOK(Real* A, int32_t* IA, int k, int32_t& record, std::string& field, int& status);
+// The value of local property prop in the zone starting at zs; 0 when the zone carries
+// another model.
+double TMPROPV(Real* A, int32_t* IA, int32_t prop, int32_t zs);
 // Assigns the value of token k (a symbol's value, a number or a quoted string) to the
 // symbol; badtok = 1 with its own code on failure.
 void TSYMSET(Real* A, int32_t* IA, int k, int32_t sym);
