@@ -22,7 +22,6 @@
 #include "state/gpb.h"
 #include "state/history.h"
 #include "state/openout.h"
-#include "talo/talo.h"
 
 namespace {
 
