@@ -18,6 +18,9 @@
 #include "frame/tokens.h"
 #include "graphics/graphics.h"
 #include "platform/terminal.h"
+#include "plot/plot.h"
+#include "state/gpb.h"
+#include "state/history.h"
 #include "talo/talo.h"
 
 namespace {
@@ -76,9 +79,11 @@ void FRAMECLOSE() {
     LogClose();
     prg.ilogop = 0;
   }
+  HISFCLOSE();
   if (gdev.plotFileOpen) PLOTFCLOSE();
   CALLEXIT();
   OVFCLOSE();
+  HISCLOSE();
 }
 
 void PROGRAMEND(int status) {

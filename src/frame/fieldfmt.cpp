@@ -47,7 +47,7 @@ std::string F(double v, int w, int d) {
   return Stars(w);
 }
 
-std::string E(double v, int w, int d, int scale) {
+std::string E(double v, int w, int d, int scale, int e) {
   if (!std::isfinite(v)) return RightIn(std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity"), w);
   bool neg = std::signbit(v) && v != 0.0;
   double a = std::fabs(v);
@@ -76,7 +76,10 @@ std::string E(double v, int w, int d, int scale) {
   }
   std::string ex;
   int ae = std::abs(shownExp);
-  if (ae <= 99)
+  if (e > 0) {
+    if (std::to_string(ae).size() > static_cast<size_t>(e)) return Stars(w);
+    ex = fmt::format("E{}{:0{}d}", shownExp < 0 ? '-' : '+', ae, e);
+  } else if (ae <= 99)
     ex = fmt::format("E{}{:02d}", shownExp < 0 ? '-' : '+', ae);
   else if (ae <= 999)
     ex = fmt::format("{}{:03d}", shownExp < 0 ? '-' : '+', ae);

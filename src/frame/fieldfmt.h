@@ -11,8 +11,9 @@ namespace ff {
 std::string I(long long v, int w, int m = 0);
 // Fw.d: fixed point with d decimals; the leading zero is dropped when it does not fit.
 std::string F(double v, int w, int d);
-// Ew.d (scale 0: 0.ddddE+xx) and 1PEw.d (scale 1: d.dddE+xx).
-std::string E(double v, int w, int d, int scale = 0);
+// Ew.d (scale 0: 0.ddddE+xx) and 1PEw.d (scale 1: d.dddE+xx). With e > 0, Ew.dEe: the
+// exponent always has the letter E and e digits (asterisks when it needs more).
+std::string E(double v, int w, int d, int scale = 0, int e = 0);
 // Gw.d: F editing with 4 trailing blanks where the magnitude allows, else E.
 std::string G(double v, int w, int d);
 // Aw: text in w columns, right-aligned when shorter (as the A edit descriptor writes).

@@ -72,6 +72,10 @@ struct PlotItemModifiers {
 inline PlotItemModifiers plmod;
 
 void PLOTCMD(Real* A, int32_t* IA);
+// Mode 1: the extremes of x and y over the samples of the current history (the history
+// options' current number) that pass begin, end and skip; +1.0e20 and -1.0e20 when none.
+void HISTPASS(Real* A, int32_t* IA, int mode, double& xmin, double& xmax, double& ymin,
+              double& ymax);
 void WINDOWCM(Real* A, int32_t* IA);
 void SCLINECM(Real* A, int32_t* IA);
 void MOVIECMD(Real* A, int32_t* IA);

@@ -222,7 +222,7 @@ bool Step(Real* A, int32_t* IA, RunState& run) {
     if (job.imsgon != 0) PROGLINE(A, IA, run.creep);
   }
   if (sc.iautdt != 0 && run.creep) AUTODT(A, IA, run.flowKept);
-  if (hst.ihison != 0 && sc.ncycle % std::max(hst.hnstep, 1) == 0) HISSAMP(A, IA, run.samples);
+  if (hst.hsopen != 0 && sc.ncycle % std::max(hst.hnstep, 1) == 0) HISSAMP(A, IA, run.samples);
   if (plst.movieBySteps != 0 && sc.ncycle % std::max(plst.movieStepInterval, 1) == 0 &&
       plst.movieOn != 0)
     Replot(A, IA);
@@ -303,9 +303,10 @@ void CYCLOOP(Real* A, int32_t* IA) {
   }
   if (!stopped && prg.isolve != 0) PAGELINE("    Number of steps has reached set limit");
 
-  if (hst.ihison != 0 && run.samples > 0) {
-    HISWREC(A, IA, double(run.samples), hst.ihsblk);
-    hst.ihsblk = hst.ihsnxt;
+  // The run's block is complete: its sample count, and the readers may serve it.
+  if (hst.hsopen != 0 && run.samples > 0) {
+    HISWREC(A, IA, double(run.samples), hst.hslast + 1);
+    hst.hslast = hst.hsbase;
   }
   if (job.imsgon != 0) PROGEND(A, IA, run.creep);
   sc.ngw = run.ngwKept;

@@ -1,32 +1,203 @@
-// History recording state that the global defaults reset (saved with the model in the
-// save file's scalar record, outside the global parameter block).
+// Histories: quantities of the model sampled while it is stepped, input histories read
+// from files, the user numbers both share, the scratch file that holds every sample, and
+// the readers of the samples (listing, tables, limits).
+//
+// Files: hisrec.cpp records, numbering, scratch file and sampling; hisval.cpp the value of
+// one history; hisout.cpp the sample iterator, options, tables and list; hisinput.cpp
+// input histories and tables; hiscmd.cpp the HISTORY command.
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "frame/build.h"
 
+namespace hr {  // HistoryRecord words, chained from ihspnt in creation order
+inline constexpr int LINK = 0;
+inline constexpr int SLOT = 1;    // place in the sampling order, 1..nhist
+inline constexpr int CODE = 2;    // variable code, by kind
+inline constexpr int I = 3;       // column, TALO symbol or structural record
+inline constexpr int J = 4;       // row (0 when the kind has none)
+inline constexpr int VMAX = 5;    // largest value sampled (real)
+inline constexpr int VMIN = 6;    // smallest value sampled (real)
+inline constexpr int CYCLE = 7;   // ncycle at creation
+inline constexpr int KIND = 8;
+inline constexpr int TITLE = 9;   // 35 characters, one per word
+inline constexpr int TITLELEN = 35;
+inline constexpr int32_t SIZE = 44;
+}  // namespace hr
+
+namespace hn {  // HistoryNumberLink words, chained from ihsnum by ascending number
+inline constexpr int LINK = 0;
+inline constexpr int INPUT = 1;   // 1 input history, 0 sampled history
+inline constexpr int NUMBER = 2;
+inline constexpr int TARGET = 3;  // slot of a sampled history, identifier of an input one
+inline constexpr int32_t SIZE = 4;
+}  // namespace hn
+
+namespace ih {  // InputHistory words, chained from ihspin, newest first
+inline constexpr int LINK = 0;
+inline constexpr int ID = 1;
+inline constexpr int DT = 2;      // sample interval (real)
+inline constexpr int N = 3;       // number of samples
+inline constexpr int VALUES = 4;  // value block: sample k at block + k - 1
+inline constexpr int TITLE = 5;   // 80 characters, one per word
+inline constexpr int TITLELEN = 80;
+inline constexpr int32_t SIZE = 86;
+}  // namespace ih
+
+namespace hk {  // history kinds
+inline constexpr int32_t GRID = 1;       // grid-point or zone variable, global quantity
+inline constexpr int32_t PROPERTY = 2;   // property of a built-in model
+inline constexpr int32_t TALOPROP = 3;   // local property of a TALO-written model
+inline constexpr int32_t NODE = 4;       // structural node quantity
+inline constexpr int32_t ELEMENT = 5;    // structural element quantity
+inline constexpr int32_t UDPROP = 6;     // property of a plug-in or TALO-written model
+inline constexpr int32_t HYST = 7;       // hysteretic-damping value
+}  // namespace hk
+
+namespace hc {  // codes of kind 1
+inline constexpr int32_t UNBAL = 0;
+inline constexpr int32_t GWTIME = -1;
+inline constexpr int32_t CRTIME = -2;
+inline constexpr int32_t THTIME = -3;
+inline constexpr int32_t TALOSYM = -4;
+inline constexpr int32_t DYTIME = -5;
+inline constexpr int32_t SRATIO = -6;
+inline constexpr int32_t GRIDLAST = 528;  // 1..528: position of a grid-record word
+inline constexpr int32_t ZONEFIRST = 529;  // 529..546: zone-derived quantities
+inline constexpr int32_t ZONELAST = 546;
+}  // namespace hc
+
+// Saved with the model (scalar record of the save file, outside the parameter block).
 struct HistoryState {
-  int32_t nhist = 0;    // number of histories
+  int32_t nhist = 0;    // sampled histories: the stride of one sample in the scratch file
   int32_t hnstep = 10;  // sampling interval in steps
-  int32_t ihsnum = 0;   // head of the history-number links
+  int32_t ihsnum = 0;   // head of the number links
   int32_t ihspnt = 0;   // head of the history records
-  int32_t ihison = 0;   // histories are being recorded
-  int32_t ihsblk = 0;   // first record of the current sample block of the scratch file
-  int32_t ihsnxt = 0;   // next free record of the scratch file
+  int32_t hsopen = 0;   // the scratch file is open
+  int32_t hslast = 0;   // last scratch record of the completed blocks
+  int32_t hsbase = 0;   // record base of the current sample during a run
   bool operator==(const HistoryState&) const = default;
 };
-
 inline HistoryState hst;
 
-// Samples every history once; on the command's first sample (count 0) it opens a new
-// sample block. Adds 1 to the count.
-void HISSAMP(Real* A, int32_t* IA, int32_t& count);
-// Writes one real as record rec of the history scratch file (error 41 below 1).
-void HISWREC(Real* A, int32_t* IA, double value, int32_t rec);
+// Handles of the run: the scratch file and the history file. Transient.
+struct HistoryFiles {
+  int scratch = -1;         // descriptor of the scratch file
+  std::string scratchPath;  // its absolute name
+  std::FILE* hisFile = nullptr;  // the HISTORY WRITE file while it is open
+  int32_t ihwopn = 0;
+  std::vector<Real> sample;  // one sample of every history, written as one block
+  bool operator==(const HistoryFiles&) const = default;
+};
+inline HistoryFiles hfs;
 
-// Finds history n by its number: found 0 when there is none; kind 1 for an input history
-// (read with HISTORY READ and kept in the main array).
-void HISFIND(Real* A, int32_t* IA, int32_t n, int32_t& kind, int32_t& found);
-// Value of input history n at a time, linear between its equally spaced samples; 0 beyond
-// the last sample or when n is not an input history.
+// Options of the readers (HISTORY WRITE, DUMP, MAX, LIMITS; PLOT history). Transient.
+inline constexpr int kHistoryListMax = 35;
+struct HistoryPlotOptions {
+  int32_t xnum = 0;       // x-axis history; -1 while awaited
+  int32_t current = 0;    // the history being read
+  int32_t begin = 0;      // first cycle; -1 while awaited
+  int32_t end = 1000000000;  // last cycle; -1 while awaited
+  int32_t skip = 0;       // every skip-th sample; -1 while awaited
+  int32_t count = 0;      // listed histories
+  int32_t list[kHistoryListMax] = {};   // a negative entry reads negated values
+  int32_t style[kHistoryListMax] = {};  // 0 default, 1 line, 2 cross, 3 both
+  int32_t colour[kHistoryListMax] = {};
+  int32_t lstyle[kHistoryListMax] = {};
+  int32_t xflag = 0;      // an x-axis history was named
+  int32_t negx = 0, negy = 0;
+  int32_t lastint = 0;    // last number read: > 0 listed history, < 0 the x-axis history
+  double ylim[2] = {0, 0}, xlim[2] = {0, 0};  // user axis limits of PLOT history
+  int32_t itemArg = 0;    // an option was given (read by the PLOT history item)
+  bool operator==(const HistoryPlotOptions&) const = default;
+};
+inline HistoryPlotOptions hpo;
+
+// State of the sample iterator HISNEXT between the calls of one series. Transient.
+struct HistoryIterator {
+  int32_t last = 0;       // history number last served
+  int32_t k = 0;          // input history: sample index
+  int32_t blk = 0;        // sampled history: first record of the current block (0 before any)
+  int32_t idx = 0;        // sample index within the block
+  int32_t kind = 0, rec = 0;  // the history found for the number
+  int32_t xslot = 0;      // slot of the x-axis history
+  int32_t count = 0, bnhist = 0, first = 0, interval = 0;  // the block's header
+  bool header = false;    // the header of the block at blk has been read
+  bool operator==(const HistoryIterator&) const = default;
+};
+inline HistoryIterator hit;
+
+// Resets the options as HISTORY WRITE, DUMP, MAX and LIMITS do before reading theirs.
+void HPORESET();
+
+// Global defaults (start, NEW, a RESTORE that lacks memory): chains and counters cleared,
+// the scratch file deleted, the history file closed.
+void HistoryDefaults();
+
+// --- Records, numbering, scratch file and sampling ---
+// Creates the scratch file "QHhhmmss.tmp" in the working directory (else "tmpfile" in the
+// TEMP directory) when none is open; error 41 when neither can be made.
+void HISOPEN(Real* A, int32_t* IA);
+// Closes and deletes the scratch file (HISTORY RESET, NEW, STOP).
+void HISCLOSE();
+// Closes the history file of HISTORY WRITE (SET hisfile, NEW, STOP).
+void HISFCLOSE();
+// Samples every history once; the first sample of a run (count 0) writes the block header.
+// Adds 1 to count.
+void HISSAMP(Real* A, int32_t* IA, int32_t& count);
+// Record n of the scratch file: error 41 for n below 1, error 19 when the write fails,
+// error 41 when the read fails.
+void HISWREC(Real* A, int32_t* IA, double value, int32_t n);
+void HISRREC(Real* A, int32_t* IA, double& value, int32_t n);
+// Finds history number: kind 1 with the InputHistory, kind 0 with the HistoryRecord;
+// rec 0 when there is none.
+void HISFIND(Real* A, int32_t* IA, int32_t number, int32_t& kind, int32_t& rec);
+// Creates a sampled history with a 35-character title; number -1 asks for the lowest free
+// number and receives the number given.
+void HISNEW(Real* A, int32_t* IA, int32_t code, std::string_view title, int32_t i, int32_t j,
+            int32_t& number, int32_t kind);
+// The first n characters of the title of a sampled (kind 0) or input (kind 1) history record.
+std::string HISTITLE(const int32_t* IA, int32_t kind, int32_t rec, int n);
+// The number link of a new history (input: 1 for an input history).
+void HISNUM(Real* A, int32_t* IA, int32_t input, int32_t target, int32_t& number);
+
+// --- Values ---
+void HISVAL(Real* A, int32_t* IA, int32_t rec, double& value);
+void HISZVAL(Real* A, int32_t* IA, int32_t rec, double& value);
+// Quantity 1..10 of zone (i,j): average sxx, syy, sxy, szz, principal minimum, maximum,
+// angle, effective sxx, syy, szz.
+void HISZSTR(Real* A, int32_t* IA, int32_t i, int32_t j, int quantity, double& value);
+void PRIN2D(double sxx, double syy, double sxy, double& smin, double& smax, double& angle);
+
+// --- Reading the samples ---
+// The next sample of history number: state 1 starts a series; 0 while samples come, -1
+// after the last one, -2 when the history does not exist.
+void HISNEXT(Real* A, int32_t* IA, int32_t number, double& x, double& y, int32_t& state,
+             int32_t& cycle);
+// Reads token k as one option; returns the tokens used, 0 when token k is no option.
+int HISPLOPT(Real* A, int32_t* IA, int k);
+// The listed histories as columns: mode 1 on the screen, otherwise into the history file.
+void HISTABL(Real* A, int32_t* IA, int mode);
+// HISTORY MAX and LIMITS: the extreme values of every listed history.
+void HISLIMS(Real* A, int32_t* IA);
+
+// --- Input histories and tables ---
+void HISREAD(Real* A, int32_t* IA, int32_t id, int32_t number, const std::string& name);
+void HISRINT(Real* A, int32_t* IA, int32_t id1, int32_t id2, int32_t number1, int32_t number2,
+             double factor, const std::string& name);
+// Value of input history n at a time, linear between its samples (sample k at time k dt,
+// 0 at time 0); 0 beyond the last sample, before time 0, or when n is not an input history.
 void HISATT(Real* A, int32_t* IA, int32_t n, double time, double& value);
+// Copies the first listed history into x-y table n.
+void HIS2TAB(Real* A, int32_t* IA, int32_t table);
+
+// --- The command ---
+void HISRESET(Real* A, int32_t* IA);
+// Structural histories: mode 1 node and 2 element quantities named from token k (the node
+// or element word) on; k is left at the last token used. number: the pending user number
+// of the first history made.
+void HISSEL(Real* A, int32_t* IA, int mode, int& k, int32_t& number);

@@ -13,6 +13,7 @@
 #include "frame/tokens.h"
 #include "graphics/graphics.h"
 #include "plot/plot.h"
+#include "state/history.h"
 #include "state/set.h"
 
 namespace {
@@ -95,6 +96,7 @@ SetStep SetOutputKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
     return SetStep::kNext;
   }
   if (w == "hisfile") {
+    HISFCLOSE();
     ++k;
     prg.hisfile = txt::TrimRight(std::string(TOKEN(k).substr(0, 32)));
     return SetStep::kNext;

@@ -107,6 +107,8 @@ void ZeroMainArray(Real* A, int32_t* IA) {
 
 void ResetHysteresis(Real*, int32_t*) { HYSTRESET(); }
 
+void ResetHistories(Real*, int32_t*) { HistoryDefaults(); }
+
 void ResetErrors(Real*, int32_t*) {
   errs = ErrorState{};
   CLRERR();
@@ -149,7 +151,13 @@ const StateRecord kRecords[] = {
     PASS(icurrec, "solver", kTransient, ""),
     PASS(cgp, "solver", kTransient, ""),
     // Histories.
-    PASS(hst, "state", kSaved, "scalars record: nhist, hnstep, ihsnum, ihspnt"),
+    PASS_BY(hst, &ResetHistories, nullptr, "state", kSaved,
+            "scalars record: nhist, hnstep, ihsnum, ihspnt; HistoryDefaults also deletes the "
+            "scratch file and closes the history file"),
+    PASS_BY(hfs, nullptr, nullptr, "state", kHandles,
+            "scratch file and history file of the run: closed by the histories' reset"),
+    PASS(hpo, "state", kTransient, "options of the history readers"),
+    PASS(hit, "state", kTransient, "the sample iterator"),
     // Graphics and plots.
     PASS(cdev, "graphics", kTransient, ""),
     RUN(gks, "graphics", kTransient, "pen and pen track live for the run"),

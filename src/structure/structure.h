@@ -4,8 +4,14 @@
 
 #include "frame/build.h"
 
+namespace sb {  // StructBlock words (integer), the root at istpnt
+inline constexpr int NODES = 0;     // head of the node list
+inline constexpr int ELEMENTS = 1;  // head of the element list
+}  // namespace sb
+
 namespace sn {  // StructNode words
 inline constexpr int LINK = 0;   // next node (integer)
+inline constexpr int NUMBER = 2;  // node number (integer)
 inline constexpr int X = 3;      // position
 inline constexpr int Y = 4;
 inline constexpr int XVEL = 5;
@@ -20,14 +26,10 @@ inline constexpr int FIXX = 28;  // x fixity: 1 fixed, 0 free (integer)
 inline constexpr int FIXY = 29;
 }  // namespace sn
 
-namespace sb {  // the structure block at istpnt
-inline constexpr int NODES = 0;  // head of the node list (integer)
-inline constexpr int ELEMS = 1;  // head of the element list (integer)
-}  // namespace sb
-
 namespace se {  // StructElement words
-inline constexpr int LINK = 0;   // next element (integer)
-inline constexpr int NODE1 = 3;  // end-node records (integer)
+inline constexpr int LINK = 0;    // next element (integer)
+inline constexpr int NUMBER = 2;  // element number (integer)
+inline constexpr int NODE1 = 3;   // end-node records (integer)
 inline constexpr int NODE2 = 4;
 }  // namespace se
 

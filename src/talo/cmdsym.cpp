@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "frame/commands.h"
 #include "frame/errors.h"
@@ -231,4 +232,25 @@ void EXVARTOK(Real*, int32_t*, int k, int32_t& n) {
     return;
   }
   n = static_cast<int32_t>(v);
+}
+
+void TSYMNAME(Real*, int32_t* IA, int32_t sym, std::string& field) {
+  field = txt::Pad(sym > 0 ? std::string_view(TaloName(IA, sym)).substr(0, 14) : "", 14);
+}
+
+void TPROPTOK(Real* A, int32_t* IA, int k, int32_t& record, std::string& field, int& status) {
+  record = 0;
+  status = 1;
+  field.assign(12, ' ');
+  const std::string_view t = TOKEN(k);
+  if (t.empty()) return;
+  int32_t slot = 0;
+  int found = 0;
+  TLPROPFD(A, IA, t, slot, record, found);
+  if (found == 0) {
+    record = 0;
+    return;
+  }
+  field = txt::Pad(t.substr(0, 12), 12);
+  status = 0;
 }

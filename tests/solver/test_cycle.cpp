@@ -306,8 +306,10 @@ TEST_F(Cycle, ZeroIntervals) {
   const std::string out = Run("grid 2 2;set large update 0 ncwrite 0;step 3");
   EXPECT_EQ(sc.ncycle, 3);
   EXPECT_NE(out.find("\r       3"), std::string::npos);
-  hst.ihison = 1;
-  hst.hnstep = 0;
+  testutil::TempDir dir;  // the history scratch file is made in the working directory
+  Run("history unbal");
+  ASSERT_EQ(hst.hsopen, 1);
+  hst.hnstep = 0;  // HISTORY refuses it; the step loop must not divide by it either
   Run("set update -4 ncwrite -1;step 2");
   EXPECT_EQ(sc.ncycle, 5);
 }

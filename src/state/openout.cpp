@@ -1,0 +1,195 @@
+// Output-file opening.
+#include "state/openout.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bridge/bridge.h"
+#include "frame/console.h"
+#include "frame/pager.h"
+#include "frame/program.h"
+#include "frame/text.h"
+#include "platform/terminal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Decision { kAppend, kOverwrite, kCreate, kDevice, kCancel };
+
+// Files opened here and still open, by absolute name.
+std::vector<std::pair<std::string, std::FILE*>> g_open;
+
+std::string AbsoluteName(const std::string& name) {
+  std::error_code ec;
+  fs::path p = fs::absolute(name, ec);
+  if (ec) return name;
+  return p.lexically_normal().string();
+}
+
+bool IsPort(const std::string& name) {
+  static constexpr std::array<const char*, 7> kPorts = {"com1", "com2", "com3", "com4",
+                                                        "lpt1", "lpt2", "lpt3"};
+  return std::any_of(kPorts.begin(), kPorts.end(), [&](const char* p) { return name == p; });
+}
+
+bool AlreadyOpen(const std::string& absolute) {
+  for (const auto& f : g_open)
+    if (f.first == absolute) return true;
+  // The log file is written by the pager.
+  return LogIsOpen() && AbsoluteName(txt::TrimRight(prg.logname)) == absolute;
+}
+
+void Keep(std::FILE* f, const std::string& absolute) { g_open.emplace_back(absolute, f); }
+
+// Waits for one of the offered keys (lower or upper case); others are ignored. A keyboard
+// that has gone away cancels.
+Decision AskKeys(const char* offered) {
+  for (;;) {
+    if (ConInputEnded()) return Decision::kCancel;
+    int32_t code = 0, ch = 0, scan = 0;
+    GETKEY(code, ch, scan);
+    const char c = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    if (c == 0 || std::string_view(offered).find(c) == std::string_view::npos) continue;
+    switch (c) {
+      case 'a': return Decision::kAppend;
+      case 'o': return Decision::kOverwrite;
+      case 'd': return Decision::kDevice;
+      default: return Decision::kCancel;
+    }
+  }
+}
+
+Decision Ask(int mode) {
+  Decision d;
+  if (mode == oom::APPEND || mode == oom::PLOTFILE) {
+    ConWrite("\r File Already Exists!\n Warning - if file is device do not use append!\n"
+             " A)ppend, O)verwrite, D)evice, or C)ancel? >");
+    ConFlush();
+    d = AskKeys("aodc");
+    ConWrite("\r" + std::string(50, ' '));
+  } else {
+    ConWrite("\r File Already Exists! O)verwrite or C)ancel? >");
+    ConFlush();
+    d = AskKeys("oc");
+    ConWrite("\r" + std::string(46, ' '));
+  }
+  PAGEBLNK();
+  return d;
+}
+
+// Appending: the new lines start after two blank lines on a line of their own.
+std::FILE* OpenAppend(const std::string& name, bool& endFailed) {
+  endFailed = false;
+  std::FILE* f = std::fopen(name.c_str(), "r+");
+  if (!f) return nullptr;
+  if (std::fseek(f, 0, SEEK_END) != 0) {
+    endFailed = true;
+    std::fclose(f);
+    return nullptr;
+  }
+  const long size = std::ftell(f);
+  bool lineOpen = false;
+  if (size > 0) {
+    if (std::fseek(f, -1, SEEK_END) != 0) {
+      endFailed = true;
+      std::fclose(f);
+      return nullptr;
+    }
+    lineOpen = std::fgetc(f) != '\n';
+    std::fseek(f, 0, SEEK_END);
+  }
+  std::fputs(lineOpen ? "\n\n\n" : "\n\n", f);
+  return f;
+}
+
+}  // namespace
+
+void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t& cancelled,
+             int mode) {
+  cancelled = 1;
+  unit = nullptr;
+  const std::string name = txt::TrimRight(field);
+  const std::string absolute = AbsoluteName(name);
+  if (IsPort(name)) {
+    // A port is a device: opened as it stands, without a question.
+    std::FILE* f = std::fopen(name.c_str(), "a");
+    if (!f) {
+      PAGELINE(" *** Error opening file");
+      return;
+    }
+    Keep(f, absolute);
+    unit = f;
+    cancelled = 0;
+    return;
+  }
+  if (AlreadyOpen(absolute)) {
+    PAGELINE(" *** Error, File Already Opened");
+    PAGEBLNK();
+    return;
+  }
+  std::error_code ec;
+  const bool exists = !name.empty() && fs::exists(name, ec);
+  Decision d = Decision::kCancel;
+  if (!exists) {
+    d = (mode >= oom::APPEND && mode <= oom::PLOTFILE) ? Decision::kCreate : Decision::kCancel;
+  } else {
+    const bool frontEndFree = mode == oom::TEXT || IsDravAttached() == 0;
+    const bool ask = prg.ikbinp == 1 && prg.itacmd == 0 && frontEndFree && ConHasKeys();
+    if (ask && mode >= oom::APPEND && mode <= oom::PLOTFILE) {
+      d = Ask(mode);
+    } else if (mode == oom::APPEND) {
+      d = Decision::kAppend;
+    } else if (mode >= oom::BINARY && mode <= oom::PLOTFILE) {
+      d = Decision::kOverwrite;
+    }
+  }
+  const bool binary = mode == oom::BINARY;
+  std::FILE* f = nullptr;
+  switch (d) {
+    case Decision::kCancel:
+      PAGELINE(" File Operation Canceled");
+      return;
+    case Decision::kDevice:
+      f = std::fopen(name.c_str(), "a");
+      break;
+    case Decision::kAppend: {
+      PAGELINE(" Appending to existing file");
+      bool endFailed = false;
+      f = OpenAppend(name, endFailed);
+      if (endFailed) {
+        PAGELINE(" *** Error reaching end-of-file");
+        return;
+      }
+      break;
+    }
+    case Decision::kOverwrite:
+      PAGELINE(" Deleting existing file");
+      if (fs::remove(name, ec) && !ec) f = std::fopen(name.c_str(), binary ? "wbx" : "wx");
+      break;
+    case Decision::kCreate:
+      PAGELINE(" Creating new file");
+      f = std::fopen(name.c_str(), binary ? "wbx" : "wx");
+      break;
+  }
+  if (!f) {
+    PAGELINE(" *** Error opening file");
+    return;
+  }
+  Keep(f, absolute);
+  unit = f;
+  cancelled = 0;
+}
+
+void OUTCLOSE(std::FILE*& unit) {
+  if (!unit) return;
+  g_open.erase(std::remove_if(g_open.begin(), g_open.end(),
+                              [&](const auto& e) { return e.second == unit; }),
+               g_open.end());
+  std::fclose(unit);
+  unit = nullptr;
+}

@@ -1,0 +1,24 @@
+// Opening of output files (and of port names used as devices), with the question asked
+// when the file exists and a user is at the keyboard.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "frame/build.h"
+
+// Open modes.
+namespace oom {
+inline constexpr int APPEND = 1;     // text; an existing file is appended to by default
+inline constexpr int BINARY = 2;     // binary; an existing file is overwritten
+inline constexpr int TEXT = 3;       // text; an existing file is overwritten
+inline constexpr int PLOTFILE = 4;   // text; overwritten by default, with the full question
+}  // namespace oom
+
+// Opens the named file (trailing blanks ignored) for output in the given mode. On return
+// cancelled is 0 with unit open and ready, else 1 with unit null; every failure is
+// reported by a message, no error code is raised.
+void OPENOUT(Real* A, int32_t* IA, std::FILE*& unit, std::string_view name, int32_t& cancelled,
+             int mode);
+// Closes a unit opened by OPENOUT and sets it to null.
+void OUTCLOSE(std::FILE*& unit);
