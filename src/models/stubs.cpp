@@ -13,7 +13,6 @@ void DLLFREE(Real*, int32_t*) {}
 // No hysteretic damping exists yet: the listing writes nothing.
 void HYSPRINT(Real*, int32_t*, int&, int32_t, int32_t, int32_t, int32_t) {}
 
-void CMMOHR(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
 void CMANISO(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
 void CMUBIQ(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
 void CMSS(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
@@ -66,4 +65,5 @@ void UdmListAnswer(Real*, int32_t*, int32_t mode, int32_t&, int32_t&, int32_t& r
 
 // Hysteretic damping: no object exists yet, so the modulus factor is 1.
 double UpdateHystPlane(int32_t, double, double, double) { return 1.0; }
+double UpdateHystAxi(int32_t, double, double, double, double) { return 1.0; }
 void DLLTABIN(Real*, int32_t*) {}

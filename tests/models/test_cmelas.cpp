@@ -189,7 +189,7 @@ TEST_F(Elastic, ZoneDispatch) {
   EXPECT_EQ(ZMODSEL(s.A(), s.IA(), zs, b), nullptr);
   // A model whose routine is not built refuses and leaves the block as it was.
   for (ModelService service : {ModelService::kInitialise, ModelService::kStressUpdate}) {
-    s.IA()[zs + 27] = 3;
+    s.IA()[zs + 27] = 4;
     mcmode = service;
     const std::vector<Real> before(s.A() + blk, s.A() + blk + 5);
     ZMODCALL(s.A(), s.IA(), zs, st);
