@@ -37,7 +37,7 @@ struct ModelTraits {
 inline constexpr ModelTraits kModelTraits[] = {
     {1, "null", nullptr, {}, 0, mt::PLANE_STRESS | mt::BUILT},
     {2, "elastic", CMELAS, mw::elastic::PROPS, mw::elastic::SIZE, mt::PLANE_STRESS | mt::BUILT},
-    {3, "mohr-coulomb", CMMOHR, mw::mohr::PROPS, mw::mohr::SIZE, mt::NEEDS_SZZ},
+    {3, "mohr-coulomb", CMMOHR, mw::mohr::PROPS, mw::mohr::SIZE, mt::NEEDS_SZZ | mt::BUILT},
     {4, "anisotropic", CMANISO, mw::aniso::PROPS, mw::aniso::SIZE,
      mt::PLANE_STRESS | mt::ANISOTROPY},
     {5, "ubiquitous", CMUBIQ, mw::ubiq::PROPS, mw::ubiq::SIZE, mt::NEEDS_SZZ | mt::ANISOTROPY},

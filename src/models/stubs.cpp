@@ -19,7 +19,6 @@ void DLLFREE(Real* A, int32_t* IA) {
 // The hysteresis listing is not built: it writes nothing.
 void HYSPRINT(Real*, int32_t*, int&, int32_t, int32_t, int32_t, int32_t) {}
 
-void CMMOHR(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
 void CMANISO(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
 void CMUBIQ(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
 void CMSS(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }

@@ -4,10 +4,6 @@
 #include "solver/mechsolve.h"
 #include "state/gpb.h"
 
-// Axisymmetric kernel: not yet built. Stepping under CONFIG axisymmetry is refused at
-// set-up, so the zone loop does not get here.
-void ZKERNAXI(Real*, int32_t*, int32_t, int32_t, ModelRoutine, ZoneModelState&) { RAISE(90); }
-
 // The factor-of-safety search and SOLVE ELASTIC come with their own routines; until then
 // SOLVE fos and SOLVE elastic are refused after their set-up, and SOLVE elastic counts as
 // never used.

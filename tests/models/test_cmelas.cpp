@@ -193,7 +193,7 @@ TEST_F(Elastic, ZoneDispatch) {
   EXPECT_EQ(ZMODSEL(s.A(), s.IA(), zs, b), nullptr);
   // A model whose routine is not built refuses and leaves the block as it was.
   for (ModelService service : {ModelService::kInitialise, ModelService::kStressUpdate}) {
-    s.IA()[zs + gw::MODEL] = 3;
+    s.IA()[zs + gw::MODEL] = 4;
     mcmode = service;
     const std::vector<Real> before(s.A() + blk, s.A() + blk + mw::elastic::SIZE);
     ZMODCALL(s.A(), s.IA(), zs, st);

@@ -552,9 +552,8 @@ TEST(GravityColumn, SolvedToClosedForm) {
 
 namespace {
 
-// The set-up's own checks: an axisymmetric grid point left of the axis (the zone part of
-// the set-up, as stepping under CONFIG axisymmetry is refused), a water table that does
-// not exist.
+// The set-up's own checks: an axisymmetric grid point left of the axis (in the zone part
+// of the set-up and through STEP), a water table that does not exist.
 TEST(StepSetup, ChecksAndWarnings) {
   MuraSession s(100000);
   prg.ibeep = 0;
@@ -574,6 +573,10 @@ TEST(StepSetup, ChecksAndWarnings) {
             std::string::npos)
       << s.Output().substr(before);
   CLRERR();
+  errs.ierlst = 0;
+  s.Run("step 1");
+  EXPECT_EQ(errs.ierlst, 84);
+  EXPECT_EQ(sc.ncycle, 0);
 
   s.Run({"new", "grid 2 1", "model elastic", "prop bulk 1e8 shear 3e7 dens 2000"});
   wat.iwtab = 3;
@@ -592,9 +595,9 @@ TEST(StepSetup, ChecksAndWarnings) {
 }
 
 // Stepping that needs a routine not built yet is refused with error 90 before anything is
-// touched: every model whose routine is not built (with STEP, CYCLE and SOLVE), CONFIG
-// axisymmetry, SET dynamic on. Afterwards both views of the main array are bit for bit
-// as before, so a Mohr-Coulomb block keeps its cohesion, friction and dilation.
+// touched: every model whose routine is not built (with STEP, CYCLE and SOLVE), SET
+// dynamic on. Afterwards both views of the main array are bit for bit as before, so a
+// strain-softening block keeps its cohesion, friction and dilation.
 TEST(StepSetup, RefusedBeforeAnythingIsTouched) {
   MuraSession s(100000);
   prg.ibeep = 0;
@@ -608,12 +611,11 @@ TEST(StepSetup, RefusedBeforeAnythingIsTouched) {
     if (!t.Has(mt::BUILT))
       cases.push_back({"config creep;grid 2 1;model elastic;model " + std::string(t.name) + " i 2",
                        "step 1"});
-  ASSERT_GE(cases.size(), 14u);
+  ASSERT_GE(cases.size(), 13u);
   for (const char* command : {"cycle 3", "solve", "solve fos"})
-    cases.push_back({"grid 2 1;model elastic;model mohr i 2", command});
+    cases.push_back({"grid 2 1;model elastic;model ss i 2", command});
   cases.push_back({"grid 2 1;model elastic", "step 1", -3});    // a plug-in model
   cases.push_back({"grid 2 1;model elastic", "step 1", -250});  // a TALO-written model
-  cases.push_back({"config axi;grid 2 1;model elastic", "step 1"});
   cases.push_back({"config dynamic;grid 2 1;model elastic;set dynamic on", "solve"});
   const size_t n = static_cast<size_t>(marr.mainsz) + 1;
   for (const Case& c : cases) {
@@ -632,7 +634,7 @@ TEST(StepSetup, RefusedBeforeAnythingIsTouched) {
     EXPECT_EQ(std::memcmp(a.data(), s.A(), n * sizeof(Real)), 0);
     EXPECT_EQ(std::memcmp(ia.data(), s.IA(), n * sizeof(int32_t)), 0);
   }
-  // The same grid with an elastic zone in place of the Mohr-Coulomb one steps.
+  // The same grid with an elastic zone in place of the strain-softening one steps.
   s.Run(SplitLines("new;grid 2 1;model elastic;prop bulk 1e8 shear 3e7 dens 2000"));
   errs.ierlst = 0;
   s.Run("step 1");
