@@ -1,9 +1,10 @@
 // Flow and heat services not yet built: least forms.
 #include "flow/flow.h"
 #include "frame/commands.h"
+#include "frame/errors.h"
 #include "state/gpb.h"
 
-void TRACKCMD(Real*, int32_t*) {}
+void TRACKCMD(Real*, int32_t*) { RAISE(90); }
 
 double BIOTCOEF(Real*, int32_t*, int32_t) { return 1.0; }
 
