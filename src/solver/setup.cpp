@@ -23,10 +23,12 @@ namespace {
 inline int32_t F(int32_t p) { return p - 1; }
 
 // Whether the run can be made with what is built: every zone's model routine, the plane
-// kernel (not the axisymmetric one) and the static law of motion (not SET dynamic). A run
-// that cannot is refused with error 90 before the set-up touches anything.
+// kernel (not the axisymmetric one), the static law of motion (not SET dynamic) and no
+// structural nodes or elements. A run that cannot is refused with error 90 before the
+// set-up touches anything.
 bool Runnable(int32_t* IA) {
   if (cfg.iaxsym != 0 || cfg.idynon != 0) return false;
+  if (StructuresPresent(IA)) return false;
   for (int32_t j = 1; j <= grd.jzones; ++j)
     for (int32_t i = 1; i <= grd.izones; ++i)
       if (!ModelBuilt(IA[GPINDEX(i, j) + 1 + gw::MODEL])) return false;
