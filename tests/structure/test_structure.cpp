@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/mainarray.h"
 #include "frame/stateregistry.h"
 #include "grid/grid_fixture.h"
 #include "structure/structure.h"
@@ -322,6 +323,20 @@ TEST_F(Structure, FailedReferencesLeaveNoNode) {
   EXPECT_EQ(Nodes(), std::vector<int>{4});
   EXPECT_EQ(EndsOf(2), Ends(4, 4));
   EXPECT_EQ(mp.mfree, mfree);
+}
+
+// A full array stops a segmented element where it is: what is linked is whole.
+TEST_F(Structure, FullArrayLeavesNoElementWithoutAnEnd) {
+  s.Run("structure node 1 0 0");
+  // Room for the end node, two elements and one inner node, not for the second.
+  const int32_t room = sn::SIZE + 2 * se::SIZE + sn::SIZE + 30;
+  int32_t filler = 0;
+  GETMEM(A(), IA(), marr.mainsz - mp.mfree - room, filler);
+  ASSERT_NE(filler, 0);
+  EXPECT_EQ(Code("structure beam begin node 1 end 9 0 segment 3"), 9);
+  EXPECT_EQ(Elems(), std::vector<int>{1});
+  EXPECT_EQ(EndsOf(1), Ends(1, 2));
+  EXPECT_EQ(Nodes(), (std::vector<int>{2, 1}));
 }
 
 TEST_F(Structure, GridNodeOfAnOccupiedGridPointIsTheTiedNode) {
