@@ -49,7 +49,7 @@ void SNSLAVE(Real* A, int32_t* IA, int32_t node, int32_t m, bool x, bool y);
 // STRUCTURE HINGE first last.
 void SHINGE(Real* A, int32_t* IA);
 
-// Not built yet: refused with error 90.
+// STRUCTURE PROPERTY, CHPROP and SUPPORT.
 void SPROPCMD(Real* A, int32_t* IA);
 void SCHPROP(Real* A, int32_t* IA);
 void SUPPCMD(Real* A, int32_t* IA);

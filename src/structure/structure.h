@@ -73,6 +73,25 @@ void SELSTEP(Real* A, int32_t* IA);
 void SNTEMP(Real* A, int32_t* IA);
 void SNTZERO(Real* A, int32_t* IA);
 
+// Supports: the end points of a support (end 1 on the positive side) from the current
+// grid-point positions; its placement between the nearest boundary crossings on either
+// side of (x, y) along (c, s), false when one side has none; the property records of
+// every support before stepping (error 37); the force law of every step.
+void SUPPENDS(Real* A, int32_t* IA, int32_t s, double& x1, double& y1, double& x2,
+              double& y2);
+bool SUPPGEO(Real* A, int32_t* IA, int32_t s, double x, double y, double c, double sn,
+             int32_t prop);
+void SUPPROP(Real* A, int32_t* IA);
+void SUPPFORC(Real* A, int32_t* IA);
+
+// Section values of every property set: area and second moment from the radius, or from
+// height and width when both are given.
+void SELSECT(Real* A, int32_t* IA);
+// Strength reduction by v of the property sets used by cables: the friction tangent and
+// the bond cohesion; fifteen is set to 1 when a cohesion reaches 0 with the friction
+// angle below 5 degrees.
+void SELFOSRED(Real* A, int32_t* IA, double v, int32_t& fifteen);
+
 // Unlinks the record from the list that starts at head (link word 0) and gives its n
 // entries back; nothing when the record is not in the list.
 void LNKFREE(Real* A, int32_t* IA, int32_t record, int32_t& head, int32_t n);

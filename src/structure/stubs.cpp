@@ -7,14 +7,7 @@
 #include "structure/strcmd.h"
 #include "structure/structure.h"
 
-void SPROPCMD(Real*, int32_t*) { RAISE(90); }
-void SCHPROP(Real*, int32_t*) { RAISE(90); }
-void SUPPCMD(Real*, int32_t*) { RAISE(90); }
-
 // With no structure the listings write nothing; with one they are refused.
-void PRSTRUC(Real*, int32_t*, int&) {
-  if (mp.istpnt != 0) RAISE(90);
-}
 void PRPILE(Real*, int32_t*) {
   if (mp.istpnt != 0) RAISE(90);
 }

@@ -282,10 +282,9 @@ TEST_F(Structure, ErrorsOfTheCommand) {
       {"structure node 1 initial xvel", 8},
       {"structure beam begin 0 0 end 1 0 segment 0", 2},
       {"structure beam delete q", 2},
-      {"structure property 1 e 1e9", 90},
-      {"structure chprop 2 range 1 1", 90},
-      {"structure support 0 0", 90},
-      {"print structure", 90},
+      {"structure chprop 2 range 1 1", 161},
+      {"structure support 9 9", 158},
+      {"print structure beam", 90},
       {"print piles", 90},
       {"print hinges", 90},
   };
