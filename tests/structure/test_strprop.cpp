@@ -221,6 +221,10 @@ TEST_F(StructProps, SupportSpansTheOpeningRoofToFloor) {
   const std::vector<double> want = {4.0, 3.0, 3.5, 4.5, 5.0};
   for (size_t k = 0; k < want.size() && k < xs.size(); ++k) EXPECT_NEAR(xs[k], want[k], 1e-6);
   EXPECT_NE(s.Run("print structure").find("  Support Elements Present :  23\n"), std::string::npos);
+  s.Run("new");
+  Tunnel();
+  s.Run("structure support 4 3 width 2 segment 4");
+  EXPECT_NE(s.Run("print structure").find("  Support Elements Present :   5\n"), std::string::npos);
 }
 
 TEST_F(StructProps, SupportErrorsAndRemoval) {
