@@ -371,15 +371,15 @@ const Table kStrip4 = {"Prop  Strip/Int.   Strip/Int.    Tensile   ",
                        "----  -----------  -----------  -----------", Strip4};
 
 void PropertyTables(Real* A, int32_t* IA, int& k) {
+  const int kind = StrWord("beam cable pile support rockbolt shotcrete liner strip %", k + 1);
+  if (kind != 0) ++k;
   if (mp.istpnt == 0 || Head(IA, stb::PROPS) == 0) return;
   SELSECT(A, IA);
-  const int kind = StrWord("beam cable pile support rockbolt shotcrete liner strip %", k + 1);
   if (kind == 0) {
     PAGELINE(" Possible Keywords are: BEAM, CABLE, PILE, SUPPORT,");
     PAGELINE(" ROCKBOLT , STRIP and LINER");
     return;
   }
-  ++k;
   std::vector<const Table*> tables;
   switch (kind) {
     case kBeam: tables = {&kBeam1, &kBeam2}; break;

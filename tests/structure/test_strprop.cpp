@@ -382,6 +382,8 @@ TEST_F(StructProps, FactorOfSafetyReducesTheCableFrictionTangent) {
 TEST_F(StructProps, PrintSummaryAndPropertyTables) {
   Tunnel();
   EXPECT_EQ(Count(s.Run("print structure"), "Struct"), 0);
+  EXPECT_EQ(Code("print structure property beam"), 0);  // no set: nothing, the word is taken
+  EXPECT_EQ(Code("print structure node slave"), 0);
   s.Run("structure beam begin 0 7 end 2 7 segment 2");
   s.Run("structure liner begin 0 8 end 1 8 property 2");
   s.Run("structure support 4 3 width 1 segment 2");
