@@ -28,8 +28,8 @@ void AUTOWIN(Real* A, int32_t* IA) {
       }
   }
   if (mp.istpnt != 0)
-    for (int32_t e = IA[mp.istpnt + sb::ELEMENTS]; e != 0; e = IA[e + se::LINK])
-      for (int32_t node : {IA[e + se::NODE1], IA[e + se::NODE2]})
+    for (int32_t e = IA[mp.istpnt + stb::ELEMS]; e != 0; e = IA[e + se::LINK])
+      for (int32_t node : {IA[e + se::END1], IA[e + se::END2]})
         if (node != 0) widen(A[node + sn::X], A[node + sn::Y]);
   if (!any) {
     xmin = ymin = 0.0;

@@ -30,6 +30,13 @@ inline constexpr int SXY = 16;
 inline constexpr int SYY = 17;
 }  // namespace inw
 
+namespace bpw {  // beam path node: one structural node of a path along beam elements
+inline constexpr int LINK = 0;
+inline constexpr int NODE = 1;    // StructNode record
+inline constexpr int NUMBER = 2;  // its node number
+inline constexpr int32_t SIZE = 3;
+}  // namespace bpw
+
 // Set by the contact search when the grid-point masses must be rebuilt.
 inline int32_t imasreq = 0;
 
@@ -44,3 +51,11 @@ void INTMECH(Real* A, int32_t* IA);
 void ATTCHECK(Real* A, int32_t* IA);
 // Moves the forces of the attached grid points to their masters after the law of motion.
 void ATTFORCE(Real* A, int32_t* IA);
+
+// The structural node record of the number (or the given record when number is 0) and its
+// beam neighbours a and b (0 when absent); errors 46, 134 (no beam), 151 (a third beam).
+void INTBMNOD(Real* A, int32_t* IA, int32_t number, int32_t& node, int32_t& a, int32_t& b);
+// The path along connected beam elements from node first to node last, through node next
+// first when it is not 0: a chain of beam path nodes whose head is the last node. The caller
+// frees it with FREELIST(head, 3, 0). Errors 152, 46, 155, 134, 151, 135, 9.
+void INTBEAM(Real* A, int32_t* IA, int32_t first, int32_t last, int32_t next, int32_t& head);

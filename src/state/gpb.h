@@ -12,6 +12,7 @@
 #include "records/gridrec.h"
 #include "records/group.h"
 #include "records/solvecontrol.h"
+#include "records/structrec.h"
 #include "records/water.h"
 #include "state/damping.h"
 #include "state/settings.h"
@@ -27,6 +28,7 @@ struct GpbFields {
   RandomSeeds seeds;
   WaterSettings wat;
   GroupState grp;
+  StructSettings strset;
 };
 
 // 3375 words in mura (reals take two), 2299 in mura_sp.
@@ -51,3 +53,4 @@ inline DampingSettings& dmp = gpb.dmp;
 inline RandomSeeds& seeds = gpb.seeds;
 inline WaterSettings& wat = gpb.wat;
 inline GroupState& grp = gpb.grp;
+inline StructSettings& strset = gpb.strset;

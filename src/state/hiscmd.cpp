@@ -487,7 +487,7 @@ void HISSEL(Real* A, int32_t* IA, int mode, int& k, int32_t& number) {
   const bool node = mode == 1;
   int32_t rec = 0;
   if (mp.istpnt != 0) {
-    rec = IA[mp.istpnt + (node ? sb::NODES : sb::ELEMENTS)];
+    rec = IA[mp.istpnt + (node ? stb::NODES : stb::ELEMS)];
     while (rec != 0 && IA[rec + (node ? sn::NUMBER : se::NUMBER)] != id)
       rec = IA[rec + (node ? sn::LINK : se::LINK)];
   }

@@ -170,7 +170,7 @@ void HISVAL(Real* A, int32_t* IA, int32_t rec, double& value) {
     case hk::NODE:
     case hk::ELEMENT: {
       if (mp.istpnt == 0) return;
-      const int32_t head = IA[mp.istpnt + (IA[rec + hr::KIND] == hk::NODE ? sb::NODES : sb::ELEMENTS)];
+      const int32_t head = IA[mp.istpnt + (IA[rec + hr::KIND] == hk::NODE ? stb::NODES : stb::ELEMS)];
       if (Listed(IA, head, i)) value = A[i + code];
       return;
     }

@@ -139,6 +139,7 @@ const StateRecord kRecords[] = {
         "global parameter block; set when the run starts, by SET seed and by the generator"),
     PASS(wat, "grid", kSaved, kGpb),
     PASS(grp, "grid", kSaved, kGpb),
+    PASS(strset, "structure", kSaved, kGpb),
     // Solver.
     PASS(scmd, "solver", kTransient, "the current stepping command"),
     PASS(gmratio, "solver", kTransient, ""),
@@ -215,6 +216,8 @@ const StateRecord kRecords[] = {
     PASS(aps, "boundary", kTransient, ""),
     PASS(imasreq, "interface", kTransient, ""),
     PASS(selmean, "structure", kTransient, ""),
+    PASS_BY(stw, &ToDefaults<stw>, &SntolRebuild, "structure", kTransient,
+            "node-search tolerance; after RESTORE rebuilt from the restored elements"),
     // Listings.
     PASS(ppl, "listing", kTransient, ""),
     PASS(zqs, "listing", kTransient, ""),

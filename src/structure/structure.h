@@ -1,42 +1,63 @@
-// Services of the structural-elements subsystem used by the grid and the solver.
+// Services of the structural-elements subsystem used by the grid, the solver and the
+// other subsystems. The record layouts are in records/structrec.h.
 #pragma once
 #include <cstdint>
 
 #include "frame/build.h"
+#include "records/structrec.h"
 
-namespace sb {  // StructBlock words (integer), the root at istpnt
-inline constexpr int NODES = 0;     // head of the node list
-inline constexpr int ELEMENTS = 1;  // head of the element list
-}  // namespace sb
+// Element kinds as STRUCTURE names them ("liner" is taken as shotcrete).
+namespace sk {
+inline constexpr int32_t BEAM = 1;
+inline constexpr int32_t CABLE = 2;
+inline constexpr int32_t PILE = 3;
+inline constexpr int32_t ROCKBOLT = 4;
+inline constexpr int32_t SHOTCRETE = 5;
+inline constexpr int32_t LINER = 6;
+inline constexpr int32_t STRIP = 7;
+}  // namespace sk
 
-namespace sn {  // StructNode words
-inline constexpr int LINK = 0;   // next node (integer)
-inline constexpr int NUMBER = 2;  // node number (integer)
-inline constexpr int X = 3;      // position
-inline constexpr int Y = 4;
-inline constexpr int XVEL = 5;
-inline constexpr int YVEL = 6;
-inline constexpr int XDISP = 7;
-inline constexpr int YDISP = 8;
-inline constexpr int GPI = 14;   // grid point (i,j) a tied node stands on (integer)
-inline constexpr int GPJ = 15;
-inline constexpr int HOST = 16;  // host grid record, an offset as GPINDEX gives it (integer)
-inline constexpr int KIND = 23;  // node type (integer): 2 = tied to a grid point
-inline constexpr int FIXX = 28;  // x fixity: 1 fixed, 0 free (integer)
-inline constexpr int FIXY = 29;
-}  // namespace sn
+// What a kind gives its elements and the untyped nodes it reaches.
+struct ElementKind {
+  int32_t family;    // element word 5
+  int32_t subtype;   // element word 20
+  int32_t nodeType;  // node word 23
+  int32_t override;  // node word 72
+  int32_t sstate;    // node word 34 (0: left alone)
+  int32_t nstate;    // node word 47 (0: left alone)
+};
+// The row of kind code 1..7 (6 gives the shotcrete row).
+const ElementKind& KindRow(int32_t kind);
 
-namespace se {  // StructElement words
-inline constexpr int LINK = 0;    // next element (integer)
-inline constexpr int NUMBER = 2;  // element number (integer)
-inline constexpr int NODE1 = 3;   // end-node records (integer)
-inline constexpr int NODE2 = 4;
-}  // namespace se
+// Node-search tolerance: 1e-4 when the root record is made, raised by element creation to
+// 1e-5 of the larger coordinate span of the element's ends; never saved.
+struct StructWork {
+  Real sntol = static_cast<Real>(1.0e-4);
+  bool operator==(const StructWork&) const = default;
+};
+inline StructWork stw;
+// After RESTORE: the tolerance from the restored elements alone, so that node matching
+// does not depend on what the program ran before.
+void SntolRebuild(Real* A, int32_t* IA);
+// Raises sntol for an element between two points.
+void SntolRaise(double x1, double y1, double x2, double y2);
+
 
 // First node of the node list; 0 when there are no structural elements.
 int32_t SNFIRST(Real* A, int32_t* IA);
+// The node numbered n; 0 when none.
+int32_t SNFIND(Real* A, int32_t* IA, int32_t n);
+// The newest node within sntol of (x, y); 0 when none.
+int32_t SNNEAR(Real* A, int32_t* IA, double x, double y);
 // The structural node tied to grid point (i,j); 0 when none.
 int32_t SNGRID(Real* A, int32_t* IA, int32_t i, int32_t j);
+// The property set numbered p; 0 when none.
+int32_t SELPFIND(Real* A, int32_t* IA, int32_t p);
+// Gives an untyped node the words of the kind; a new node (status 2) is then pushed on the
+// node list with the next free number. Returns the node's number.
+int32_t SNTYPE(Real* A, int32_t* IA, int32_t node, int32_t kind, int status, int32_t number);
+// True when the model has structural nodes, elements or supports.
+bool StructuresPresent(const int32_t* IA);
 
 // Mean force measure of the structural nodes, set by the structural step (0 without
 // structures); the force ratio takes it as its reference when it is larger.
@@ -52,6 +73,25 @@ void SELSTEP(Real* A, int32_t* IA);
 // the structural step (CONFIG thermal).
 void SNTEMP(Real* A, int32_t* IA);
 void SNTZERO(Real* A, int32_t* IA);
+
+// Supports: the end points of a support (end 1 on the positive side) from the current
+// grid-point positions; its placement between the nearest boundary crossings on either
+// side of (x, y) along (c, s), false when one side has none; the property records of
+// every support before stepping (error 37); the force law of every step.
+void SUPPENDS(Real* A, int32_t* IA, int32_t s, double& x1, double& y1, double& x2,
+              double& y2);
+bool SUPPGEO(Real* A, int32_t* IA, int32_t s, double x, double y, double c, double sn,
+             int32_t prop);
+void SUPPROP(Real* A, int32_t* IA);
+void SUPPFORC(Real* A, int32_t* IA);
+
+// Section values of every property set: area and second moment from the radius, or from
+// height and width when both are given.
+void SELSECT(Real* A, int32_t* IA);
+// Strength reduction by v of the property sets used by cables: the friction tangent and
+// the bond cohesion; fifteen is set to 1 when a cohesion reaches 0 with the friction
+// angle below 5 degrees.
+void SELFOSRED(Real* A, int32_t* IA, double v, int32_t& fifteen);
 
 // Unlinks the record from the list that starts at head (link word 0) and gives its n
 // entries back; nothing when the record is not in the list.

@@ -1,13 +1,19 @@
-// Structural services not yet built: no structure can exist until STRUCTURE is built, so
-// each service returns at once.
+// Structural services not yet built. The commands and listings are refused; the stepping
+// services are reached only with an empty structure (set-up refuses a model that has
+// structural nodes or elements), where there is nothing to do.
 #include "frame/commands.h"
+#include "frame/errors.h"
+#include "state/gpb.h"
+#include "structure/strcmd.h"
 #include "structure/structure.h"
 
-void STRUCMD(Real*, int32_t*) {}
-// No structural elements exist until STRUCTURE is built: the listings write nothing.
-void PRSTRUC(Real*, int32_t*, int&) {}
-void PRPILE(Real*, int32_t*) {}
-void PRHINGE(Real*, int32_t*) {}
+// With no structure the listings write nothing; with one they are refused.
+void PRPILE(Real*, int32_t*) {
+  if (mp.istpnt != 0) RAISE(90);
+}
+void PRHINGE(Real*, int32_t*) {
+  if (mp.istpnt != 0) RAISE(90);
+}
 
 void SELSETUP(Real*, int32_t*) {}
 void SELINIT(Real*, int32_t*) {}

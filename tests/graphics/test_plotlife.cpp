@@ -48,9 +48,9 @@ TEST_F(LifecycleTest, AutomaticWindowIsASquareAroundTheModel) {
   // grid point at (3, 4) makes the extents 20 by 4.
   int32_t block = 0, elem = 0, n1 = 0, n2 = 0;
   for (int32_t* rec : {&block, &elem, &n1, &n2}) GETMEM(A(), IA(), 8, *rec);
-  IA()[block + sb::ELEMENTS] = elem;
-  IA()[elem + se::NODE1] = n1;
-  IA()[elem + se::NODE2] = n2;
+  IA()[block + stb::ELEMS] = elem;
+  IA()[elem + se::END1] = n1;
+  IA()[elem + se::END2] = n2;
   A()[n2 + sn::X] = 20;
   const int32_t keep = mp.istpnt;
   mp.istpnt = block;
