@@ -16,12 +16,16 @@
 //   tdefine.cpp          DEFINE..END: reading the lines, END, discarding a failed DEFINE
 //   tlink.cpp            linking at END, calls for function names read as values,
 //                        deleting a function
-//   talocall.cpp         TALOCALL point lists
-//   stubs_compile.cpp    stand-in of the compact-code compiler (OPTIMIZE): refused
-//   stubs_exec.cpp       stand-in of the executor and SET TALOCALL of a function: refused
-//   stubs.cpp            stand-ins of the TALO listings and of TALO-signalled errors
-// The compiler (lexer, texpr, tstmt, tdefine, tlink) and the executor share only
-// talorec.h and the records it describes.
+//   texec.h              the executor's interfaces for the intrinsics and compact code
+//   texec.cpp            p-code executor (TEXEC), COMMAND-section hand-off
+//   toperand.cpp         operand load and store, grid (i,j) check, model property lookups
+//   talocall.cpp         TALOCALL point lists and runs, SET TALOCALL, argument frames
+//   tlist.cpp            PRINT listings of TALO and of one symbol
+//   stubs_compile.cpp    stand-ins of compact code (OPTIMIZE, running it, the FRIEND
+//                        check): refused
+//   stubs.cpp            stand-in of the report of TALO-signalled errors
+// The compiler (lexer, texpr, tstmt, tdefine, tlink) and the executor (texec, toperand,
+// talocall, tlist) share only talorec.h and the records it describes.
 #pragma once
 #include <cstdint>
 
