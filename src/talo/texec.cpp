@@ -215,7 +215,25 @@ void TEXECRUN(Real* A, int32_t* IA, int32_t& node, int32_t& suspended, int32_t& 
     ~Restore() { tls.run.iwharr = kept; }
   } restore{wholeKept};
 
+  // A run started at the header of a function that is active (a caller suspended at a
+  // COMMAND section, PRINT of it from the section's lines) runs it as the starting
+  // function: its return ends this run instead of resuming the suspended chain, and
+  // the chain's return point is put back after a normal end.
   int32_t k = node;
+  struct KeepReturn {
+    int32_t* IA;
+    int32_t header = 0;
+    int32_t back = 0;
+    const int32_t& suspended;
+    ~KeepReturn() {
+      if (header != 0 && errs.ierflg == 0 && suspended == 0) IA[header + tfun::RETNODE] = back;
+    }
+  } keep{IA, 0, 0, suspended};
+  if (NodeOk(k) && IA[k + tnode::OPCODE] == topc::HEADER && IA[k + tfun::RETNODE] != 0) {
+    keep.header = k;
+    keep.back = IA[k + tfun::RETNODE];
+    IA[k + tfun::RETNODE] = 0;
+  }
   for (;;) {
     if (!NodeOk(k)) {
       TERROR(31, 0);

@@ -471,6 +471,18 @@ TEST_F(TaloExec, CommandSections) {
   EXPECT_TRUE(Has(out, " ina =   1\n")) << out;
   EXPECT_EQ(Int("outa"), 3);
   ExpectIdle("secf");
+  // A function of the suspended chain printed from the section's lines runs on its own:
+  // its return ends that run, and the chain resumes where it stopped, once.
+  Define("susg", "if skip = 1 then|susg = 5|exit|end_if|command|set skip 1|print susg|"
+                 "print fafter|end_command|gafter = gafter + 1");
+  Define("susf", "susg|fafter = fafter + 1");
+  const std::string chain = Run("susf");
+  EXPECT_EQ(errs.ierlst, 0);
+  EXPECT_TRUE(Has(chain, " susg =   5\n")) << chain;
+  EXPECT_TRUE(Has(chain, " fafter =   0\n")) << chain;  // susf had not gone on yet
+  EXPECT_EQ(Int("gafter"), 1);
+  EXPECT_EQ(Int("fafter"), 1);
+  ExpectIdle("susf");
   // Where commands cannot run.
   Define("nested", "command|build|end_command");
   Define("dodef", "command|define other|end_command|after = 1");
