@@ -88,6 +88,10 @@ int TCALLCMD(Real* A, int32_t* IA, int& k) {
   KWMATCH("remove %", nameToken, n);
   const bool remove = tok.badtok == 0;
   if (remove) ++nameToken;
+  if (TOKEN(nameToken).empty()) {
+    errs.ierflg = 1;
+    return 1;
+  }
   tok.badtok = 0;
   tok.nomore = 0;
   int32_t sym = 0;

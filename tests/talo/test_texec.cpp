@@ -446,6 +446,8 @@ TEST_F(TaloExec, TalocallOrderAndRegistration) {
       {"set talocall 3 nosuch", 106, " *** cannot process ... not a DEFined function"},
       {"set talocall 3 order", 106, " *** cannot process ... not a DEFined function"},
       {"set talocall", 8, ""},
+      {"set talocall 3", 0, ""},
+      {"set talocall 3 remove", 0, ""},
       {"set talocall x fone", 2, ""},
   };
   for (const Case& c : cases) {
