@@ -63,6 +63,7 @@ void TaloFallback(Real* A, int32_t* IA) {
   if (!suspended) return;
   if (prg.itacmd == 1) {
     prg.itacmd = 0;
+    TRESETAC(A, IA);
     RAISE(119);
     return;
   }
@@ -157,6 +158,8 @@ int CMDLOOP(Real* A, int32_t* IA) {
     }
     // 2. Pending error.
     if (ERRFLG()) {
+      // A failed command abandons the COMMAND section and the functions it suspended.
+      if (prg.itacmd == 1) TRESETAC(A, IA);
       prg.itacmd = 0;
       g_cs.callCount = 0;
       ERRREPT(A, IA);

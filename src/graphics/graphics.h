@@ -24,6 +24,7 @@ inline GraphicsDeviceState gdev;
 // The device that plots go to, reset for every new model.
 struct CurrentDevice {
   int32_t ipldev = 1;  // 1..6; 1 the plot window
+  int32_t iplting = 0; // 1 while a plot is being drawn
   bool operator==(const CurrentDevice&) const = default;
 };
 inline CurrentDevice cdev;

@@ -374,8 +374,7 @@ struct Line {
     int32_t sym = 0;
     TSYMTOK(A, IA, k, sym);
     if (tok.badtok == 0) {
-      std::string name;
-      TSYMNAME(A, IA, sym, name);
+      const std::string name = TSYMNAME(IA, sym);
       HISOPEN(A, IA);
       if (ERRFLG()) return false;
       return Make(hc::TALOSYM, name + " (TALO)  ", sym, 0, hk::GRID);
@@ -406,8 +405,7 @@ struct Line {
     }
     int32_t record = 0;
     std::string field;
-    int status = 1;
-    TPROPTOK(A, IA, k, record, field, status);
+    const int status = TPROPTOK(A, IA, k, record, field);
     if (status == 0) {
       HISOPEN(A, IA);
       if (ERRFLG()) return false;

@@ -5,17 +5,20 @@
 #include <limits>
 #include <string>
 
+#include "bridge/bridge.h"
 #include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/program.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
+#include "graphics/graphics.h"
 #include "state/gpb.h"
 #include "talo/symtab.h"
 #include "talo/talo.h"
 #include "talo/talorec.h"
 #include "talo/talostr.h"
+#include "talo/texec.h"
 
 namespace {
 
@@ -184,7 +187,9 @@ void TSTRSUBS(Real* A, int32_t* IA, int first, int last, int mode) {
   tok.badtok = 0;
 }
 
-void TRESETAC(Real*, int32_t* IA) {
+void TRESETAC(Real* A, int32_t* IA) {
+  // No function is active, so no caller's argument slots wait on a frame.
+  TARGCLR(A, IA);
   // The walk is bounded by the used part of the array, so a damaged chain cannot hang it.
   int32_t steps = mp.mfree;
   for (int32_t node = mp.ipcpnt; node > 0 && node < mp.mfree && steps-- > 0;
@@ -223,6 +228,8 @@ void EXVARTOK(Real*, int32_t*, int k, int32_t& n) {
   }
   if (!cfg.iextra) {
     tok.badtok = 1;
+    // Refused silently while a plot is drawn on the front end.
+    if (cdev.iplting != 0 && IsDravAttached() && cdev.ipldev == 6) return;
     TERROR(33, 0);
     return;
   }
@@ -234,23 +241,21 @@ void EXVARTOK(Real*, int32_t*, int k, int32_t& n) {
   n = static_cast<int32_t>(v);
 }
 
-void TSYMNAME(Real*, int32_t* IA, int32_t sym, std::string& field) {
-  field = txt::Pad(sym > 0 ? std::string_view(TaloName(IA, sym)).substr(0, 14) : "", 14);
+std::string TSYMNAME(const int32_t* IA, int32_t sym) {
+  return txt::Pad(sym > 0 ? TaloName(IA, sym).substr(0, 14) : std::string(), 14);
 }
 
-void TPROPTOK(Real* A, int32_t* IA, int k, int32_t& record, std::string& field, int& status) {
+int TPROPTOK(Real* A, int32_t* IA, int k, int32_t& record, std::string& field) {
   record = 0;
-  status = 1;
-  field.assign(12, ' ');
-  const std::string_view t = TOKEN(k);
-  if (t.empty()) return;
+  std::string name(TOKEN(k));
+  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   int32_t slot = 0;
   int found = 0;
-  TLPROPFD(A, IA, t, slot, record, found);
+  if (!name.empty()) TLPROPFD(A, IA, name, slot, record, found);
   if (found == 0) {
     record = 0;
-    return;
+    return 1;
   }
-  field = txt::Pad(t.substr(0, 12), 12);
-  status = 0;
+  field = txt::Pad(std::string(TOKEN(k)).substr(0, 12), 12);
+  return 0;
 }

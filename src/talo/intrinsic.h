@@ -31,7 +31,10 @@ int32_t TNAMEMAT(std::string_view pool, const int32_t* lengths, std::string_view
 // The intrinsic dispatcher. Mode 1 looks a name up: kind is the operand kind (0 when the
 // name is no intrinsic) and number its number; a fluid or thermal property without its
 // CONFIG option and a bad extra-variable name report their TALO error and give kind 0.
-// The run-time modes are not available yet (error 90).
+// The run-time modes (2 to 17) take the number and, when writing, the value's type in
+// kind and the value; when reading they give the type in kind and the value. The operand
+// load calls them with an empty name; a string a reading mode gives is new and belongs to
+// the caller. They are not available yet (error 90).
 void TINTRIN(Real* A, int32_t* IA, int32_t mode, std::string_view name, int32_t& kind,
              int32_t& number, int32_t& ivalue, double& rvalue);
 

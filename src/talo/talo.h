@@ -16,13 +16,16 @@
 //   tdefine.cpp          DEFINE..END: reading the lines, END, discarding a failed DEFINE
 //   tlink.cpp            linking at END, calls for function names read as values,
 //                        deleting a function
-//   talocall.cpp         TALOCALL point lists
-//   lpropval.cpp         a local property's value read from outside its model
-//   stubs_compile.cpp    stand-in of the compact-code compiler (OPTIMIZE): refused
-//   stubs_exec.cpp       stand-in of the executor and SET TALOCALL of a function: refused
-//   stubs.cpp            stand-ins of the TALO listings and of TALO-signalled errors
-// The compiler (lexer, texpr, tstmt, tdefine, tlink) and the executor share only
-// talorec.h and the records it describes.
+//   texec.h              the executor's interfaces for the intrinsics and compact code
+//   texec.cpp            p-code executor (TEXEC), COMMAND-section hand-off
+//   toperand.cpp         operand load and store, grid (i,j) check, model property lookups
+//   talocall.cpp         TALOCALL point lists and runs, SET TALOCALL, argument frames
+//   tlist.cpp            PRINT listings of TALO and of one symbol
+//   stubs_compile.cpp    stand-ins of compact code (OPTIMIZE, running it, the FRIEND
+//                        check): refused
+//   stubs.cpp            stand-in of the report of TALO-signalled errors
+// The compiler (lexer, texpr, tstmt, tdefine, tlink) and the executor (texec, toperand,
+// talocall, tlist) share only talorec.h and the records it describes.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -45,14 +48,6 @@ int32_t TSYMFNHDR(Real* A, int32_t* IA, int32_t sym);
 // TALO error 64 and ends the run.
 void TSYMINT(Real* A, int32_t* IA, int32_t sym, int32_t& value);
 void TSYMREAL(Real* A, int32_t* IA, int32_t sym, double& value);
-// A symbol's name, at most 14 characters, in a 14-character blank-filled field.
-void TSYMNAME(Real* A, int32_t* IA, int32_t sym, std::string& field);
-// Token k as a local property of a TALO-written model: status 0 with its LocalPropertyName
-// record and the token's first 12 characters in a blank-filled field; else status 1.
-void TPROPTOK(Real* A, int32_t* IA, int k, int32_t& record, std::string& field, int& status);
-// The value of local property prop in the zone starting at zs; 0 when the zone carries
-// another model.
-double TMPROPV(Real* A, int32_t* IA, int32_t prop, int32_t zs);
 // Assigns the value of token k (a symbol's value, a number or a quoted string) to the
 // symbol; badtok = 1 with its own code on failure.
 void TSYMSET(Real* A, int32_t* IA, int k, int32_t sym);

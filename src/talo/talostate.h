@@ -5,6 +5,8 @@
 #include <cstdint>
 
 inline constexpr int kTalocallPoints = 21;  // points 0..20
+inline constexpr int kTaloSlots = 30;       // argument slots 1..30
+inline constexpr int kTcArgs = 20;          // tc_arg entries 1..20
 
 // Saved with the model: SAVE writes the TALOCALL heads beside the parameter block.
 struct TaloSaved {
@@ -19,6 +21,17 @@ struct TaloTransient {
   int32_t itaerr = 0;  // code of the last TALO error reported (nerr_talo)
   int32_t idefsy = 0;  // symbol of the function being compiled, 0 outside DEFINE
   int32_t ifrnda = 0;  // the last local property lookup granted access through FRIEND
+  int32_t icpblk = 0;  // property block of the zone whose TALO-written model runs (0: none)
+  // Argument slots 1..30 (entry 0 unused): type (tvt), integer word, real word. A string
+  // or an array travels as its index in the integer word.
+  int32_t iargt[kTaloSlots + 1] = {};
+  int32_t iargi[kTaloSlots + 1] = {};
+  double iargr[kTaloSlots + 1] = {};
+  // TcArgBlock: numbers handed to and from a function run by the factor-of-safety search
+  // and the structures (tc_arg(n)); type 1 integer or 2 real.
+  int32_t tcargt[kTcArgs + 1] = {};
+  int32_t tcargi[kTcArgs + 1] = {};
+  double tcargr[kTcArgs + 1] = {};
   bool operator==(const TaloTransient&) const = default;
 };
 

@@ -158,7 +158,7 @@ TEST(Set, KeywordLoopAndTaloFallback) {
       {"", "set echo large", V(prg.iecho * 10 + sc.ilarge), 11, 0},
       {"set echo off", "set echo maybe", V(prg.iecho), 0, 4},
       {"", "set plot ps", V(0), 0, 90},
-      {"", "set talocall 1 f", V(0), 0, 206},
+      {"", "set talocall 1 f", V(0), 0, 106},
   });
   MuraSession s(5000);
   std::string out = s.Run("set frobnicate 3");

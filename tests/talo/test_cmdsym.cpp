@@ -186,26 +186,30 @@ TEST_F(CommandSymbols, StringSubstitution) {
   EXPECT_EQ(job.title, title);
 }
 
-// What needs the executor is refused, and nothing passes for a result.
-TEST_F(CommandSymbols, StandInsRefuse) {
+// Functions named on command lines run; only OPTIMIZE is still refused, and a symbol
+// without a function is TALO error 32.
+TEST_F(CommandSymbols, FunctionsRunFromCommandLines) {
   IntVar("plainvar", 1);
   const int32_t fn = IntVar("fn", 0);
-  s.Run(std::vector<std::string>{"define fn", "plainvar = 2", "end"});
+  s.Run(std::vector<std::string>{"define fn", "plainvar = plainvar + 1", "fn = plainvar * 10",
+                                 "end"});
   ASSERT_NE(IA[fn + tsym::FUNC], 0);
   struct Case {
     const char* line;
     int code;
+    int32_t plainvar;  // after the line
   } cases[] = {
-      {"optimize", 90},   {"print talo", 90}, {"print -sym", 90},
-      {"print plainvar", 90}, {"plainvar", 206}, {"fn", 90}, {"set plainvar fn", 90},
-      {"set talocall 3 fn", 90}, {"set talocall 3 remove fn", 90}, {"nosuchword", 1},
+      {"optimize", 90, 1},      {"print talo", 0, 1},  {"print -sym", 0, 1},
+      {"print plainvar", 0, 1}, {"plainvar", 206, 1},  {"fn", 0, 2},
+      {"print fn", 0, 3},       {"set plainvar fn", 0, 40},
+      {"set talocall 3 fn", 0, 40}, {"set talocall 3 remove fn", 0, 40}, {"nosuchword", 1, 40},
   };
   for (const Case& c : cases) {
     errs.ierlst = 0;
     s.Run(c.line);
     EXPECT_EQ(errs.ierlst, c.code) << c.line;
+    EXPECT_EQ(IA[Var("plainvar") + tsym::VALUE], c.plainvar) << c.line;
   }
-  EXPECT_EQ(IA[Var("plainvar") + tsym::VALUE], 1);
   EXPECT_EQ(tls.saved.italcl[3], 0);
 }
 

@@ -511,11 +511,11 @@ TEST_F(TaloCompiler, WhileSteppingIsRegisteredOnce) {
   ASSERT_NE(tls.saved.italcl[0], 0);
   EXPECT_EQ(IA[tls.saved.italcl[0] + 1], Header("ws"));
   EXPECT_EQ(IA[tls.saved.italcl[0]], 0);
-  // Running point 0 with it registered is refused until the executor exists.
+  // Running point 0 runs it.
   CLRERR();
   TCALLRUN(A, IA, 0);
-  EXPECT_EQ(errs.iercod, 90);
-  CLRERR();
+  EXPECT_EQ(errs.ierflg, 0);
+  EXPECT_EQ(IA[Sym("v") + tsym::VALUE], 5);
 }
 
 TEST_F(TaloCompiler, DefineFromACallFile) {
