@@ -4,10 +4,7 @@
 #include "interface/interface.h"
 
 void INTCMD(Real*, int32_t*) {}
-void ATTCMD(Real*, int32_t*) {}
 
 void INTRESET(Real*, int32_t*, int) {}
 void INTCUT(Real*, int32_t*) {}
 void INTMECH(Real*, int32_t*) {}
-void ATTCHECK(Real*, int32_t*) {}
-void ATTFORCE(Real*, int32_t*) {}
