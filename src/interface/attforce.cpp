@@ -132,17 +132,22 @@ bool GroupMotion(Real* A, int32_t* IA, int32_t g, const StepMode& sm, double& um
     A[rs + gw::XFORCE] = 0;
     A[rs + gw::YFORCE] = 0;
     A[rs + gw::FMEAS] = 0;
+    // A fixed component counts as fixed; under an applied node only when the node gives
+    // it no motion of its own (the node keeps the fixity of such a component, as the
+    // single grid point's law of motion holds it).
+    bool freeX = false, freeY = false;
     if (IA[rs + gw::APPREC] != 0) {
       if (!MemberApplied(A, IA, rs, flags, t, u, sm, gs)) return false;
-    } else {
-      if ((flags & gf::FIXX) != 0) {
-        gs.fixv[0] += A[rs + gw::XVEL];
-        ++gs.nfix[0];
-      }
-      if ((flags & gf::FIXY) != 0) {
-        gs.fixv[1] += A[rs + gw::YVEL];
-        ++gs.nfix[1];
-      }
+      freeX = cgp.kindx == 1 || cgp.kindx == 2;
+      freeY = cgp.kindy == 1 || cgp.kindy == 2;
+    }
+    if (!freeX && (flags & gf::FIXX) != 0) {
+      gs.fixv[0] += A[rs + gw::XVEL];
+      ++gs.nfix[0];
+    }
+    if (!freeY && (flags & gf::FIXY) != 0) {
+      gs.fixv[1] += A[rs + gw::YVEL];
+      ++gs.nfix[1];
     }
     int32_t kind;
     if (sm.dyn) {
@@ -209,7 +214,7 @@ bool GroupMotion(Real* A, int32_t* IA, int32_t g, const StepMode& sm, double& um
   A[g + atw::XVEL] = static_cast<Real>(vx);
   A[g + atw::YVEL] = static_cast<Real>(vy);
   const double unb = std::max(std::fabs(f[0]), std::fabs(f[1]));
-  umax = std::max(umax, unb);
+  if (unb > umax || unb != unb) umax = unb;  // a NaN is kept for the limit tests
   const double meas = gs.s40 != 0 ? gs.s39 / gs.s40 : 0.0;
   const double ratio = FRATIO(unb, meas, gs.s40, zsmmean);
   for (int32_t m = IA[g + atw::MEMBERS]; m != 0; m = IA[m + amw::LINK]) {

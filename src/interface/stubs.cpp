@@ -1,5 +1,5 @@
-// Interface and attachment services not yet built: no interface or attachment can exist
-// until INTERFACE and ATTACH are built, so each service returns at once.
+// Interface services not yet built: no interface can exist until INTERFACE is built, so
+// each service returns at once.
 #include "frame/commands.h"
 #include "interface/interface.h"
 

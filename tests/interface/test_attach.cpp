@@ -301,6 +301,50 @@ TEST_F(Attach, SetUpRefusals) {
   EXPECT_EQ(sc.ncycle, 0);
 }
 
+// Applied velocities on a group: x-y conditions prescribe the group's velocity; members
+// with conditions in different axes are refused (error 142) and the run stops.
+TEST_F(Attach, AppliedVelocitiesOnGroup) {
+  TwoBlocks(1, 1, 1, 1);
+  ASSERT_EQ(Code(SeamLine()), 0);  // groups (1,2)+(3,3) and (2,2)+(4,3)
+  // A y fixity kept under the x velocity still holds the group in y under gravity.
+  Run("fix y i 1 j 2;set grav 10");
+  ASSERT_EQ(Code("apply xvel 0.25 i 1 j 2"), 0);
+  ASSERT_EQ(Code("step 1"), 0);
+  EXPECT_NEAR(RWord(1, 2, gw::XVEL), 0.25, 1e-7);
+  EXPECT_NEAR(RWord(3, 3, gw::XVEL), 0.25, 1e-7);
+  EXPECT_NEAR(RWord(3, 3, gw::XDISP), 0.25, 1e-7);
+  EXPECT_EQ(RWord(3, 3, gw::YVEL), 0);
+  EXPECT_LT(RWord(4, 3, gw::YVEL), 0);  // the other group falls
+  ASSERT_EQ(Code("apply nvel 0 from 3 3 to 4 3"), 0);
+  const int ncycle = sc.ncycle;
+  const std::string out = s.Run("step 5");
+  EXPECT_EQ(errs.ierlst, 142);
+  EXPECT_NE(out.find(" *** Cannot APPLY different local axes conditions to\n"),
+            std::string::npos);
+  EXPECT_EQ(sc.ncycle, ncycle + 1);
+}
+
+// Axisymmetric weights: master 1 on the axis counts at a quarter of master 2's radius,
+// and the group of the axis master names it.
+TEST_F(Attach, AxisymmetricWeights) {
+  s.Run("config axi");
+  TwoBlocks(2, 1, 1, 2);
+  ASSERT_EQ(Code("attach aside from 3 2 to 1 2 bside from 5 3 to 4 3"), 0);
+  GPMASS(A(), IA());
+  ATTCHECK(A(), IA());
+  ASSERT_FALSE(ERRFLG());
+  const int32_t t = TiedRecord({2, 2});  // x 1, masters (1,2) at x 0 and (3,2) at x 2
+  ASSERT_NE(t, 0);
+  ASSERT_EQ(At(IA()[t + atw::M1]), IJ(1, 2));
+  EXPECT_NEAR(A()[t + atw::W1], 0.5, 1e-7);
+  EXPECT_NEAR(A()[t + atw::AXW1], 0.5 * 1.0 / (2.0 / 4), 1e-7);
+  EXPECT_NEAR(A()[t + atw::AXW2], 0.5 * 1.0 / 2.0, 1e-7);
+  const int32_t g1 = IA()[t + atw::G1], g2 = IA()[t + atw::G2];
+  EXPECT_EQ(IA()[g1 + atw::AXMEM], GPINDEX(1, 2));
+  EXPECT_EQ(IA()[g2 + atw::AXMEM], 0);
+  for (int32_t g : {g1, g2}) EXPECT_NEAR(A()[g + atw::AXF], (1.0 / 4) / 2.0, 1e-7);
+}
+
 // Patch test: blocks zoned 2:1 attached along a horizontal seam under gravity come to
 // the stresses and settlements of one elastic column.
 TEST_F(Attach, GravityPatch) {
@@ -331,6 +375,9 @@ TEST_F(Attach, GravityPatch) {
   for (int i = 6; i <= 8; ++i)
     EXPECT_NEAR(RWord(i, 4, gw::YDISP), settle, 0.01 * std::fabs(settle)) << i;
   EXPECT_NEAR(RWord(3, 3, gw::YDISP), RWord(7, 4, gw::YDISP), 1e-9 + 1e-5 * std::fabs(settle));
+  // A tied point's force measure goes to its masters each step and is not kept.
+  EXPECT_EQ(RWord(2, 3, gw::FMEAS), 0);
+  EXPECT_EQ(RWord(4, 3, gw::FMEAS), 0);
 }
 
 }  // namespace
