@@ -198,6 +198,7 @@ const std::vector<ErrorMessage>& ErrorMessageTable() {
       {198, {" *** Interface already exists"}},
       {199, {" *** Single pair of grid points cannot be attached"}},
       {200, {" *** Specified group does not exist"}},
+      {201, {" *** ATTACHed point ({I3},{J3}) is both tied and in a group"}},
       {202, {" *** History does not exist"}},
       {203, {" *** Optimization cannot be used in double precision"}},
       {204, {" *** Cannot couple config GW and 2 phase flow"}},

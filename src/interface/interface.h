@@ -47,7 +47,7 @@ void INTRESET(Real* A, int32_t* IA, int mode);
 void INTCUT(Real* A, int32_t* IA);
 // Contact forces of every interface, once per mechanical sub-step.
 void INTMECH(Real* A, int32_t* IA);
-// Checks and marks the attached grid points before stepping (error 54).
+// Checks and marks the attached grid points before stepping (errors 54 and 201).
 void ATTCHECK(Real* A, int32_t* IA);
 // Moves the forces of the attached grid points to their masters after the law of motion.
 void ATTFORCE(Real* A, int32_t* IA);
