@@ -1,13 +1,9 @@
-// Interface and attachment services not yet built: no interface or attachment can exist
-// until INTERFACE and ATTACH are built, so each service returns at once.
+// Attachment services not yet built: no attachment can exist until ATTACH is built, so
+// each service returns at once.
 #include "frame/commands.h"
 #include "interface/interface.h"
 
-void INTCMD(Real*, int32_t*) {}
 void ATTCMD(Real*, int32_t*) {}
 
-void INTRESET(Real*, int32_t*, int) {}
-void INTCUT(Real*, int32_t*) {}
-void INTMECH(Real*, int32_t*) {}
 void ATTCHECK(Real*, int32_t*) {}
 void ATTFORCE(Real*, int32_t*) {}

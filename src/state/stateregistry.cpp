@@ -213,7 +213,7 @@ const StateRecord kRecords[] = {
     PASS(zimpp, "boundary", kTransient, ""),
     PASS(zimps, "boundary", kTransient, ""),
     PASS(aps, "boundary", kTransient, ""),
-    PASS(imasreq, "interface", kTransient, ""),
+    PASS(ilenchg, "interface", kTransient, ""),
     PASS(selmean, "structure", kTransient, ""),
     // Listings.
     PASS(ppl, "listing", kTransient, ""),

@@ -21,9 +21,12 @@ inline constexpr int YDISP = 8;
 inline constexpr int GPI = 14;   // grid point (i,j) a tied node stands on (integer)
 inline constexpr int GPJ = 15;
 inline constexpr int HOST = 16;  // host grid record, an offset as GPINDEX gives it (integer)
+inline constexpr int FXSUM = 17;  // force sums (interface forces are added to them)
+inline constexpr int FYSUM = 18;
 inline constexpr int KIND = 23;  // node type (integer): 2 = tied to a grid point
 inline constexpr int FIXX = 28;  // x fixity: 1 fixed, 0 free (integer)
 inline constexpr int FIXY = 29;
+inline constexpr int FMAGSUM = 69;  // sum of force magnitudes, read and cleared by the step
 }  // namespace sn
 
 namespace se {  // StructElement words
@@ -31,12 +34,15 @@ inline constexpr int LINK = 0;    // next element (integer)
 inline constexpr int NUMBER = 2;  // element number (integer)
 inline constexpr int NODE1 = 3;   // end-node records (integer)
 inline constexpr int NODE2 = 4;
+inline constexpr int FAMILY = 5;  // element family (integer): 1 beam
 }  // namespace se
 
 // First node of the node list; 0 when there are no structural elements.
 int32_t SNFIRST(Real* A, int32_t* IA);
 // The structural node tied to grid point (i,j); 0 when none.
 int32_t SNGRID(Real* A, int32_t* IA, int32_t i, int32_t j);
+// The node of that number; 0 when none.
+int32_t SNFIND(Real* A, int32_t* IA, int32_t number);
 
 // Mean force measure of the structural nodes, set by the structural step (0 without
 // structures); the force ratio takes it as its reference when it is larger.
