@@ -107,7 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"model null i 3 4 j 2", "\n\n Warning!   2 segments next to null zones have\n"
                                         "              been removed from interface    1\n", 3},
         CutCase{"model null j 1 2", "\n\n Warning! Interface     1 has been deleted ...\n"
-                                    "          no active zones on at least one side\n", -1}));
+                                    "          no active zones on at least one side\n", -1}),
+    [](const ::testing::TestParamInfo<CutCase>& info) {
+      return std::string(info.index == 0 ? "OneSegment" : info.index == 1 ? "TwoSegments"
+                                                                           : "Deleted");
+    });
 
 // Corrupt lists whose flags claim two beam sides skip the trims; an inner run with no
 // active segment after it is an internal error: the interfaces are still located and the
