@@ -9,9 +9,13 @@ namespace {
 
 const double kTan30 = std::tan(std::acos(-1.0) / 6);
 
-// sigma_n = 1e6 on the top of the upper block: the seam closes by sigma_n / kn.
-TEST_F(Iface, NormalJumpIsStressOverStiffness) {
+// sigma_n = 1e6 on the top of the upper block: the seam closes by sigma_n / kn, in small
+// strain and in large strain (where every step locates the nodes afresh).
+class NormalJump : public Iface, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NormalJump, IsStressOverStiffness) {
   TwoBlocks();
+  Run(GetParam());
   Run("int 1 aside from 1 3 to 5 3 bside from 1 4 to 5 4 kn 1e10 ks 1e10 fric 30;"
       "fix x i 1;fix x i 5;fix y j 1;apply pressure 1e6 from 1 6 to 5 6;solve");
   ASSERT_EQ(errs.ierlst, 0) << s.Output();
@@ -31,6 +35,11 @@ TEST_F(Iface, NormalJumpIsStressOverStiffness) {
   EXPECT_NEAR(length, 4.0, 1e-6);
   EXPECT_NEAR(force / length, 1e6, 1e4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Iface, NormalJump, ::testing::Values("set small", "set large"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.index == 0 ? "Small" : "Large");
+                         });
 
 // A thin layer (10 x 0.1) on a fixed block: normal stress 1e6, friction 30, no cohesion.
 class Shear : public Iface {
