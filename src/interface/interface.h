@@ -1,52 +1,99 @@
-// Services of interfaces and attached grid points used by the solver.
+// Interfaces: the records, the INTERFACE command, contact mechanics, reset and cutting.
 #pragma once
 #include <cstdint>
 
 #include "frame/build.h"
 
-namespace irw {  // InterfaceRecord words
-inline constexpr int NEXT = 0;  // next interface (integer), 0 ends the chain from intpnt
-inline constexpr int HEADA = 2; // first node of side A (integer)
-inline constexpr int HEADB = 3; // first node of side B (integer)
-inline constexpr int BEAMA = 4; // 1 when side A is built on beam nodes (integer)
+namespace irw {  // InterfaceRecord words, one record per interface, chained from intpnt
+inline constexpr int NEXT = 0;     // next interface (integer), 0 ends the chain
+inline constexpr int ZERO = 1;     // always 0
+inline constexpr int HEADA = 2;    // first node of side A (integer)
+inline constexpr int HEADB = 3;    // first node of side B (integer)
+inline constexpr int BEAMA = 4;    // 1 when side A is built on beam nodes (integer)
 inline constexpr int BEAMB = 5;
-inline constexpr int ID = 10;   // id number (integer)
-inline constexpr int KS = 11;   // shear stiffness (real)
-inline constexpr int KN = 12;   // normal stiffness (real)
+inline constexpr int FRIC = 6;     // friction angle, degrees
+inline constexpr int COH = 7;      // cohesion
+inline constexpr int TBOND = 8;    // tensile bond strength
+inline constexpr int FLAGS = 9;    // flags (integer): GLUED, BSLIP
+inline constexpr int ID = 10;      // number given by the user (integer)
+inline constexpr int KS = 11;      // shear stiffness
+inline constexpr int KN = 12;      // normal stiffness
+inline constexpr int TANFRIC = 13; // tan of the friction angle, set by INTRESET
+inline constexpr int TANDIL = 14;  // tan of the dilation angle
+inline constexpr int SBRATIO = 15; // shear bond strength / tbond
+inline constexpr int32_t SIZE = 16;
+inline constexpr int32_t GLUED = 0x1;
+inline constexpr int32_t BSLIP = 0x2;
 }  // namespace irw
 
-namespace inw {  // InterfaceNode words
+namespace inw {  // InterfaceNode words, one node per point of a side
 inline constexpr int NEXT = 0;    // next node of the side (integer)
+inline constexpr int ZERO = 1;    // always 0
+inline constexpr int I = 2;       // column i of the grid point; beam side: node number (integer)
 inline constexpr int J = 3;       // row of the grid point; 0 for a beam node (integer)
 inline constexpr int REC = 4;     // grid record offset (GPINDEX), or the structural node
 inline constexpr int FN = 5;      // normal force, compression positive
 inline constexpr int FS = 6;      // shear force
-inline constexpr int NX = 7;      // unit contact normal (c, s)
+inline constexpr int NX = 7;      // unit contact normal, out of the opposite side
 inline constexpr int NY = 8;
+inline constexpr int SLIP = 9;    // 1 at the shear limit or open in the last step (integer)
 inline constexpr int TARGET = 10; // contact target node (integer)
-inline constexpr int LEN = 14;    // contact length
+inline constexpr int PREV = 11;   // previous node of the side (integer), set by INTRESET
+inline constexpr int BOND = 12;   // 1 while bonded (integer)
+inline constexpr int Q = 13;      // contact weight
+inline constexpr int LEN = 14;    // contact length, 0 out of contact
 inline constexpr int SXX = 15;    // node stresses given by INITIALIZE
 inline constexpr int SXY = 16;
 inline constexpr int SYY = 17;
+inline constexpr int X = 18;      // node position at creation / last large-strain location
+inline constexpr int Y = 19;
+inline constexpr int PSHEAR = 20; // accumulated plastic shear displacement
+inline constexpr int USUM = 21;   // accumulated shear displacement
+inline constexpr int UNSUM = 22;  // accumulated normal displacement
+inline constexpr int32_t SIZE = 23;
 }  // namespace inw
 
-namespace bpw {  // beam path node: one structural node of a path along beam elements
+namespace ipw {  // 3-word path nodes of a side being built
 inline constexpr int LINK = 0;
-inline constexpr int NODE = 1;    // StructNode record
-inline constexpr int NUMBER = 2;  // its node number
+inline constexpr int REC = 1;     // beam path: the StructNode record
+inline constexpr int NUMBER = 2;  // beam path: the node number
 inline constexpr int32_t SIZE = 3;
-}  // namespace bpw
+}  // namespace ipw
 
-// Set by the contact search when the grid-point masses must be rebuilt.
-inline int32_t imasreq = 0;
+// Set to 1 by INTLOCAT when a contact length is written over a length of 0: the cycle
+// clears it before INTMECH and rebuilds the grid-point masses when it is set after.
+inline int32_t ilenchg = 0;
 
-// Resets the interface slots and relocates the interface nodes (mode 0 from the solver
-// and INITIALIZE).
-void INTRESET(Real* A, int32_t* IA, int mode);
-// Removes interface segments and nodes next to null zones before stepping.
-void INTCUT(Real* A, int32_t* IA);
+// Removes interface n (nothing when there is none).
+void INTDEL(Real* A, int32_t* IA, int32_t n);
+// Path chain of a beam side from the from-node to the to-node (errors 152, 46, 155, 134,
+// 151, 135); the chain runs from the to-node back to the from-node.
+int32_t INTBEAM(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t next);
+// Walks the beams from `from` through `first`; true when it reaches `to`. With build set,
+// each visited node goes to the head of `chain`.
+bool INTBMWLK(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t first, bool build,
+              int32_t& chain);
+// The node record (found by number unless number is 0) and its beam neighbours a, b.
+void INTBMNOD(Real* A, int32_t* IA, int32_t number, int32_t& rec, int32_t& a, int32_t& b);
+
+// Locates node n against the side of its target t: contact weight q, normal (nx, ny),
+// contact length. Error 193 for a lone grid node.
+void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx, double& ny,
+              bool glued);
 // Contact forces of every interface, once per mechanical sub-step.
 void INTMECH(Real* A, int32_t* IA);
+// Gives every node its target and locates it: mode 0 keeps the targets of glued and bonded
+// nodes in contact, mode 1 searches them all.
+int INTRESET(Real* A, int32_t* IA, int mode);
+// Trims, splits and deletes interfaces next to null zones before stepping (error 9).
+void INTCUT(Real* A, int32_t* IA);
+// 1 when the segment from the node to its next node is active.
+int INTSEGAC(Real* A, int32_t* IA, int32_t node);
+// Clears the contact of every node of the list that targets m.
+void INTCLRC(Real* A, int32_t* IA, int32_t head, int32_t m);
+// Current distance between two interface nodes.
+double INTNDIST(Real* A, int32_t* IA, int32_t a, int32_t b);
+
 // Checks and marks the attached grid points before stepping (errors 54 and 201).
 void ATTCHECK(Real* A, int32_t* IA);
 // Moves the forces of the attached grid points to their masters after the law of motion.

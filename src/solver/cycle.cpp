@@ -114,11 +114,11 @@ void MechSubStep(Real* A, int32_t* IA, const RunState& run) {
 
   sc.unbmax = 0;
   sc.ratmax = 0;
-  imasreq = 0;
+  ilenchg = 0;
   TCALLRUN(A, IA, 10);
   INTMECH(A, IA);
   TCALLRUN(A, IA, 11);
-  if (imasreq != 0) {
+  if (ilenchg != 0) {
     GPMASS(A, IA);
     if (run.structures) SELINIT(A, IA);
     if (cfg.idynam != 0) DYNTSTEP(A, IA);

@@ -130,6 +130,7 @@ void STEPSETUP(Real* A, int32_t* IA) {
     if (ERRFLG()) return;
   }
   INTCUT(A, IA);
+  if (ERRFLG()) return;
   ZONEINIT(A, IA);
   if (ERRFLG()) return;
   IEBPREP(A, IA);

@@ -214,7 +214,7 @@ const StateRecord kRecords[] = {
     PASS(zimpp, "boundary", kTransient, ""),
     PASS(zimps, "boundary", kTransient, ""),
     PASS(aps, "boundary", kTransient, ""),
-    PASS(imasreq, "interface", kTransient, ""),
+    PASS(ilenchg, "interface", kTransient, ""),
     PASS(selmean, "structure", kTransient, ""),
     PASS_BY(stw, &ToDefaults<stw>, &SntolRebuild, "structure", kTransient,
             "node-search tolerance; after RESTORE rebuilt from the restored elements"),

@@ -204,16 +204,16 @@ void SELPATH(Real* A, int32_t* IA, int32_t kind) {
       return;
     }
     if (ERRFLG()) return;
-    INTBEAM(A, IA, first, last, next, head);
+    head = INTBEAM(A, IA, first, last, next);
     if (ERRFLG()) return;
     beams = true;
   }
-  static_assert(bpn::LINK == bpw::LINK && bpn::SIZE == bpw::SIZE);
+  static_assert(bpn::LINK == ipw::LINK && bpn::SIZE == ipw::SIZE);
   int32_t prev = 0;
   for (int32_t p = head; p != 0; p = IA[p + bpn::LINK]) {
     int32_t node = 0;
     if (beams) {
-      node = IA[p + bpw::NODE];
+      node = IA[p + ipw::REC];
     } else {
       int status = 0;
       node = SNGRIDN(A, IA, IA[p + bpn::I], IA[p + bpn::J], status);

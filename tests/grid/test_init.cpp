@@ -284,41 +284,59 @@ TEST_F(Init, CreepVelocitiesAndStructuralNodes) {
   EXPECT_EQ(A()[node + sn::YVEL], 0.0);
 }
 
-// Zone stresses reach the interface nodes whose grid points are in range.
+// Zone stresses reach the interface nodes whose grid points are in range. The nodes are
+// glued and in contact, so the reset that INITIALIZE runs first keeps their targets and
+// lengths; side B is a beam chain whose direction (0.8, -0.6) gives the normal (0.6, 0.8).
 TEST_F(Init, InterfaceNodeStresses) {
   Small();
-  int32_t ir = 0, grid = 0, beam = 0, out = 0;
-  for (int32_t* r : {&grid, &beam, &out}) GETMEM(A(), IA(), 23, *r);
+  int32_t ir = 0, grid = 0, beam = 0, beam2 = 0, out = 0, sb = 0, sb2 = 0;
+  for (int32_t* r : {&grid, &beam, &beam2, &out}) GETMEM(A(), IA(), 23, *r);
+  for (int32_t* r : {&sb, &sb2}) GETMEM(A(), IA(), 91, *r);
   GETMEM(A(), IA(), 16, ir);
   ASSERT_FALSE(ERRFLG());
   mp.intpnt = ir;
   IA()[ir + irw::HEADA] = grid;
   IA()[ir + irw::HEADB] = beam;
   IA()[ir + irw::BEAMB] = 1;
+  IA()[ir + irw::FLAGS] = irw::GLUED;
   IA()[grid + inw::NEXT] = out;
-  const double c = 0.6, sn = 0.8, len = 2.0;
+  IA()[beam + inw::NEXT] = beam2;
+  const double len = 2.0;
+  const int32_t rs = GPREC(2, 2);
+  const double x = static_cast<double>(A()[rs + gw::X]) + A()[rs + gw::XLS];
+  const double y = static_cast<double>(A()[rs + gw::Y]) + A()[rs + gw::YLS];
+  A()[sb + sn::X] = static_cast<Real>(x);
+  A()[sb + sn::Y] = static_cast<Real>(y);
+  A()[sb2 + sn::X] = static_cast<Real>(x + 0.8);
+  A()[sb2 + sn::Y] = static_cast<Real>(y - 0.6);
+  IA()[beam + inw::REC] = sb;
+  IA()[beam2 + inw::REC] = sb2;
   for (int32_t nd : {grid, beam, out}) {
-    A()[nd + inw::NX] = static_cast<Real>(c);
-    A()[nd + inw::NY] = static_cast<Real>(sn);
     A()[nd + inw::LEN] = static_cast<Real>(len);
+    A()[nd + inw::Q] = 1;
   }
   IA()[grid + inw::J] = 2;
   IA()[grid + inw::REC] = GPINDEX(2, 2);
   IA()[out + inw::J] = 1;
   IA()[out + inw::REC] = GPINDEX(4, 1);
+  IA()[grid + inw::TARGET] = beam;
+  IA()[out + inw::TARGET] = beam;
   IA()[beam + inw::TARGET] = grid;  // a beam node counts by its target's grid point
   s.Run("init sxx -2e5 syy -1e5 sxy 3e4 i 1 2");
-  const double cc = static_cast<double>(A()[grid + inw::NX]), ss = A()[grid + inw::NY];
-  const double sig = -2e5 * cc * cc + 2 * 3e4 * cc * ss - 1e5 * ss * ss;
-  const double tau = (-2e5 + 1e5) * cc * ss + 3e4 * (ss * ss - cc * cc);
+  EXPECT_NEAR(A()[grid + inw::NX], 0.6, 1e-6);
+  EXPECT_NEAR(A()[grid + inw::NY], 0.8, 1e-6);
   for (int32_t nd : {grid, beam}) {
+    const double cc = A()[nd + inw::NX], ss = A()[nd + inw::NY];
+    const double sig = -2e5 * cc * cc + 2 * 3e4 * cc * ss - 1e5 * ss * ss;
+    const double tau = (-2e5 + 1e5) * cc * ss + 3e4 * (ss * ss - cc * cc);
+    EXPECT_EQ(A()[nd + inw::LEN], len);
     EXPECT_EQ(A()[nd + inw::SXX], -2e5);
     EXPECT_EQ(A()[nd + inw::SYY], -1e5);
     EXPECT_EQ(A()[nd + inw::SXY], 3e4);
     Near(A()[nd + inw::FN], -sig * len);
     Near(A()[nd + inw::FS], -tau * len);
   }
-  Near(-sig * len, 107200 * len);
+  Near(A()[grid + inw::FN], 107200 * len);
   for (int w : {inw::SXX, inw::FN, inw::FS}) EXPECT_EQ(A()[out + w], 0.0);
 }
 

@@ -1,0 +1,351 @@
+// Interface contact: locating a node against the opposite side and the Coulomb law.
+#include <algorithm>
+#include <cmath>
+
+#include "frame/errors.h"
+#include "interface/interface.h"
+#include "interface/intnode.h"
+#include "state/gpb.h"
+
+namespace {
+
+using intnode::IsBeam;
+using intnode::Pos;
+
+double Sign(double a, double b) { return b >= 0 ? std::fabs(a) : -std::fabs(a); }
+
+double Dist(Real* A, int32_t* IA, int32_t a, int32_t b) {
+  if (a == 0 || b == 0) return 0.0;
+  return INTNDIST(A, IA, a, b);
+}
+
+// Sets the contact length, raising ilenchg when it was 0.
+void SetLen(Real* A, int32_t n, double len) {
+  if (A[n + inw::LEN] == 0) ilenchg = 1;
+  A[n + inw::LEN] = static_cast<Real>(len);
+}
+
+}  // namespace
+
+double INTNDIST(Real* A, int32_t* IA, int32_t a, int32_t b) {
+  double xa = 0, ya = 0, xb = 0, yb = 0;
+  Pos(A, IA, a, xa, ya);
+  Pos(A, IA, b, xb, yb);
+  return std::hypot(xb - xa, yb - ya);
+}
+
+void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx, double& ny,
+              bool glued) {
+  const bool fixed = (glued || IA[n + inw::BOND] == 1) && A[n + inw::LEN] != 0;
+  const auto lose = [&] {
+    if (A[n + inw::FN] != 0 && IA[t + inw::TARGET] == n && std::fabs(A[t + inw::Q]) > 0.99) {
+      A[t + inw::FN] += A[n + inw::FN];
+      A[t + inw::FS] += A[n + inw::FS];
+      A[n + inw::FN] = 0;
+      A[n + inw::FS] = 0;
+    }
+    q = 0;
+    nx = ny = 0;
+    A[n + inw::LEN] = 0;
+  };
+  if (t == 0) {
+    q = 0;
+    nx = ny = 0;
+    A[n + inw::LEN] = 0;
+    return;
+  }
+  double px = 0, py = 0, tx = 0, ty = 0;
+  Pos(A, IA, n, px, py);
+  A[n + inw::X] = static_cast<Real>(px);
+  A[n + inw::Y] = static_cast<Real>(py);
+  Pos(A, IA, t, tx, ty);
+  const bool large = sc.ilarge != 0;
+  const double tol = mset.tolint;
+  const bool pressed = A[n + inw::FN] != 0;
+
+  // Segment 1: target to its next node; segment 2: its previous node to the target.
+  const int32_t nn = IA[t + inw::NEXT], pp = IA[t + inw::PREV];
+  double l1 = 0, e1x = 0, e1y = 0, s1 = 0, h1 = 0;
+  bool a1 = false, b1 = false;
+  if (nn != 0) {
+    double x = 0, y = 0;
+    Pos(A, IA, nn, x, y);
+    l1 = std::hypot(x - tx, y - ty);
+    if (l1 > 0) {
+      const double dx = (x - tx) / l1, dy = (y - ty) / l1;
+      e1x = -dy;
+      e1y = dx;
+      s1 = dx * (px - tx) + dy * (py - ty);
+      h1 = e1x * (px - tx) + e1y * (py - ty);
+      a1 = s1 > -tol * l1;
+      b1 = (large ? h1 <= 0 : h1 <= tol * l1) || pressed;
+    }
+  }
+  double l2 = 0, e2x = 0, e2y = 0, s2 = 0, h2 = 0;
+  bool a2 = false, b2 = false;
+  if (pp != 0) {
+    double x = 0, y = 0;
+    Pos(A, IA, pp, x, y);
+    l2 = std::hypot(x - tx, y - ty);
+    if (l2 > 0) {
+      const double dx = (x - tx) / l2, dy = (y - ty) / l2;
+      e2x = dy;
+      e2y = -dx;
+      s2 = dx * (px - tx) + dy * (py - ty);
+      h2 = e2x * (px - tx) + e2y * (py - ty);
+      a2 = s2 > -tol * l2;
+      b2 = (large ? h2 <= 0 : h2 <= tol * l2) || pressed;
+    }
+  }
+  const int32_t own = IA[n + inw::NEXT], ownPrev = IA[n + inw::PREV];
+  const double dn = Dist(A, IA, n, own), dp = Dist(A, IA, n, ownPrev);
+
+  // Facing test of two grid sides: the sides turn away from each other at n.
+  bool facing = true;
+  if (!IsBeam(IA, n) && !IsBeam(IA, t) && (a1 || b1 || a2 || b2)) {
+    if (own == 0 && ownPrev == 0) {
+      RAISE(193);
+      return;
+    }
+    double mx = 0, my = 0;
+    if (own != 0 && dn > 0) {
+      double x = 0, y = 0;
+      Pos(A, IA, own, x, y);
+      mx += -(y - py) / dn;
+      my += (x - px) / dn;
+    }
+    if (ownPrev != 0 && dp > 0) {
+      double x = 0, y = 0;
+      Pos(A, IA, ownPrev, x, y);
+      mx += -(py - y) / dp;
+      my += (px - x) / dp;
+    }
+    facing = mx * (e1x + e2x) + my * (e1y + e2y) <= 0;
+  }
+
+  enum class Go { kVertex, kSeg1, kSeg2, kNone };
+  Go go = Go::kNone;
+  if (!facing) {
+    go = Go::kNone;
+  } else if ((a1 && b1 && a2 && b2) || (b1 && b2 && !a1 && !a2)) {
+    go = Go::kVertex;
+  } else {
+    const double lmax = std::max(l1, l2);
+    bool near = false;
+    if (!large) near = std::hypot(px - tx, py - ty) <= tol * lmax;
+    else near = (b2 && std::fabs(s2) <= tol * lmax) || (b1 && std::fabs(s1) <= tol * lmax);
+    if (near) go = Go::kVertex;
+    else if (a1 && b1) go = Go::kSeg1;
+    else if (a2 && b2) go = Go::kSeg2;
+  }
+  // The vertex needs a chord from the target's previous to its next node.
+  double ax = tx, ay = ty, bx = tx, by = ty;
+  if (pp != 0) Pos(A, IA, pp, ax, ay);
+  if (nn != 0) Pos(A, IA, nn, bx, by);
+  const double lc = std::hypot(bx - ax, by - ay);
+  if (go == Go::kVertex && lc == 0) go = Go::kNone;
+  // No contact found: a fixed node keeps the one its weight gives, else it is lost.
+  if (go == Go::kNone) {
+    if (!fixed || q == 0 || (q == 1 && lc == 0)) {
+      lose();
+      return;
+    }
+    go = q == 1 ? Go::kVertex : q > 0 ? Go::kSeg1 : Go::kSeg2;
+  }
+  switch (go) {
+    case Go::kSeg1:
+      nx = e1x;
+      ny = e1y;
+      if (!fixed) {
+        // Beyond the target's next node: out of contact until the next re-target.
+        if (s1 > l1) {
+          lose();
+          return;
+        }
+        q = std::min(1.0, (l1 - s1) / l1);
+        SetLen(A, n, 0.5 * (std::min(l1 - s1, dp) + std::min(s1, dn)));
+      }
+      return;
+    case Go::kSeg2:
+      nx = e2x;
+      ny = e2y;
+      if (!fixed) {
+        if (s2 > l2) {
+          lose();
+          return;
+        }
+        q = -std::min(1.0, (l2 - s2) / l2);
+        SetLen(A, n, 0.5 * (std::min(l2 - s2, dn) + std::min(s2, dp)));
+      }
+      return;
+    default: break;
+  }
+  // Vertex contact: normal of the chord.
+  nx = -(by - ay) / lc;
+  ny = (bx - ax) / lc;
+  if (!fixed) {
+    q = 1;
+    SetLen(A, n, 0.25 * (std::min(dn, l2) + std::min(dp, l1)));
+  }
+}
+
+namespace {
+
+// The contact of node n of an interface with properties at ir; a pass over one side.
+void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool large) {
+  const int32_t t = IA[n + inw::TARGET];
+  if (large) {
+    double q = A[n + inw::Q], mx = 0, my = 0;
+    INTLOCAT(A, IA, n, t, q, mx, my, glued);
+    A[n + inw::Q] = static_cast<Real>(q);
+    double ax = static_cast<double>(A[n + inw::NX]) + mx;
+    double ay = static_cast<double>(A[n + inw::NY]) + my;
+    const double len = std::hypot(ax, ay);
+    if (len > 0) {
+      ax /= len;
+      ay /= len;
+    } else {
+      ax = mx;
+      ay = my;
+    }
+    A[n + inw::NX] = static_cast<Real>(ax);
+    A[n + inw::NY] = static_cast<Real>(ay);
+    if (A[n + inw::Q] == 0) {
+      A[n + inw::FN] = 0;
+      A[n + inw::FS] = 0;
+      return;
+    }
+  } else if (A[n + inw::Q] == 0) {
+    return;
+  }
+  double q = A[n + inw::Q];
+  int32_t second = 0;
+  if (q != 1) {
+    second = q > 0 ? IA[t + inw::NEXT] : IA[t + inw::PREV];
+    q = std::fabs(q);
+    if (second == 0) {
+      A[n + inw::FN] = 0;
+      A[n + inw::FS] = 0;
+      return;
+    }
+  }
+  double vx = 0, vy = 0, tvx = 0, tvy = 0;
+  intnode::Vel(A, IA, n, vx, vy);
+  intnode::Vel(A, IA, t, tvx, tvy);
+  double dvx = vx - tvx, dvy = vy - tvy;
+  if (second != 0) {
+    double svx = 0, svy = 0;
+    intnode::Vel(A, IA, second, svx, svy);
+    dvx = vx - (q * tvx + (1 - q) * svx);
+    dvy = vy - (q * tvy + (1 - q) * svy);
+  }
+  const double len = A[n + inw::LEN];
+  double fp = 0;
+  if (cfg.igwflo != 0) {
+    double p = 0;
+    if (!IsBeam(IA, n)) {
+      p = intnode::Pp(A, IA, n);
+    } else if (!IsBeam(IA, t)) {
+      p = intnode::Pp(A, IA, t);
+      if (second != 0 && !IsBeam(IA, second)) p = q * p + (1 - q) * intnode::Pp(A, IA, second);
+    }
+    fp = p * len;
+  }
+  const double nx = A[n + inw::NX], ny = A[n + inw::NY];
+  double un = nx * dvx + ny * dvy;
+  double us = ny * dvx - nx * dvy;
+  if (cfg.idynon != 0 && cfg.idynam != 0) {
+    un *= sc.dyndt;
+    us *= sc.dyndt;
+  }
+  A[n + inw::USUM] = static_cast<Real>(A[n + inw::USUM] + us);
+  A[n + inw::UNSUM] = static_cast<Real>(A[n + inw::UNSUM] + un);
+
+  const double kn = A[ir + irw::KN], ks = A[ir + irw::KS];
+  const double coh = A[ir + irw::COH], tbond = A[ir + irw::TBOND];
+  const double tanf = A[ir + irw::TANFRIC], tand = A[ir + irw::TANDIL];
+  const double sbratio = A[ir + irw::SBRATIO];
+  const bool bslip = (IA[ir + irw::FLAGS] & irw::BSLIP) != 0;
+  double fn = A[n + inw::FN];
+  double s = A[n + inw::PSHEAR];
+  // A shear reversal takes back the dilation the slip caused.
+  if (s * us < 0) {
+    double s2 = s + us;
+    if (s2 * s < 0) s2 = 0;
+    fn -= std::fabs(std::fabs(s) - std::fabs(s2)) * tand * kn * len;
+    s = s2;
+  }
+  fn -= kn * un * len;
+  double fs = A[n + inw::FS] - ks * us * len;
+  const double fe = fn - fp;
+  int32_t slip = 0;
+  // The slip beyond the limit, added to the plastic shear displacement.
+  const auto slipBy = [&](double fmax) {
+    const double ksl = ks * len;
+    const double ds = ksl > 0 ? Sign((std::fabs(fs) - fmax) / ksl, us) : us;
+    s += ds;
+    return ds;
+  };
+  const auto open = [&] {
+    fs = 0;
+    slip = 1;
+    if (fn < 0) fn = 0;
+  };
+  if (glued) {
+    // glued: the trial forces stand
+  } else if (IA[n + inw::BOND] != 1) {
+    if (fe >= 0) {
+      const double fmax = coh * len + tanf * fe;
+      if (std::fabs(fs) >= fmax) {
+        if (us * s >= 0) fn += std::fabs(slipBy(fmax)) * tand * kn * len;
+        fs = Sign(fmax, fs);
+        slip = 1;
+      }
+    } else {
+      open();
+    }
+  } else if (-fe >= tbond * len) {
+    IA[n + inw::BOND] = 0;
+    open();
+  } else if (std::fabs(fs) >= sbratio * tbond * len) {
+    IA[n + inw::BOND] = 0;
+    if (-fe > 0) open();
+  } else if (bslip) {
+    const double fmax = coh * len + tanf * std::fabs(fe);
+    if (std::fabs(fs) >= fmax) {
+      if (us * s >= 0) slipBy(fmax);
+      fs = Sign(fmax, fs);
+      slip = 1;
+    }
+  }
+  IA[n + inw::SLIP] = slip;
+  A[n + inw::PSHEAR] = static_cast<Real>(s);
+  A[n + inw::FN] = static_cast<Real>(fn);
+  A[n + inw::FS] = static_cast<Real>(fs);
+
+  const double fx = fn * nx + fs * ny, fy = fn * ny - fs * nx;
+  intnode::AddForce(A, IA, n, fx, fy);
+  if (IsBeam(IA, n)) {
+    const int32_t rec = IA[n + inw::REC];
+    A[rec + sn::IFMEAS] =
+        static_cast<Real>(A[rec + sn::IFMEAS] + std::max(std::fabs(fx), std::fabs(fy)));
+  }
+  if (second == 0) {
+    intnode::AddForce(A, IA, t, -fx, -fy);
+  } else {
+    intnode::AddForce(A, IA, t, -q * fx, -q * fy);
+    intnode::AddForce(A, IA, second, -(1 - q) * fx, -(1 - q) * fy);
+  }
+}
+
+}  // namespace
+
+void INTMECH(Real* A, int32_t* IA) {
+  const bool large = sc.ilarge != 0;
+  for (int32_t ir = mp.intpnt; ir != 0; ir = IA[ir + irw::NEXT]) {
+    const bool glued = (IA[ir + irw::FLAGS] & irw::GLUED) != 0;
+    for (int side = 0; side < 2; ++side)
+      for (int32_t n = IA[ir + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT])
+        NodeContact(A, IA, ir, n, glued, large);
+  }
+}

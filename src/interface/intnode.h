@@ -1,0 +1,70 @@
+// Reading and loading an interface node by its kind (grid point or beam node).
+#pragma once
+#include <cstdint>
+
+#include "frame/config.h"
+#include "grid/recaddr.h"
+#include "interface/interface.h"
+#include "records/gridrec.h"
+#include "structure/structure.h"
+
+namespace intnode {
+
+inline bool IsBeam(const int32_t* IA, int32_t n) { return IA[n + inw::J] == 0; }
+// Grid record start of a grid node.
+inline int32_t Rs(const int32_t* IA, int32_t n) { return GPRECOF(IA[n + inw::REC]); }
+
+inline void Pos(const Real* A, const int32_t* IA, int32_t n, double& x, double& y) {
+  if (IsBeam(IA, n)) {
+    const int32_t s = IA[n + inw::REC];
+    x = A[s + sn::X];
+    y = A[s + sn::Y];
+  } else {
+    const int32_t rs = Rs(IA, n);
+    x = static_cast<double>(A[rs + gw::X]) + A[rs + gw::XLS];
+    y = static_cast<double>(A[rs + gw::Y]) + A[rs + gw::YLS];
+  }
+}
+
+inline void Vel(const Real* A, const int32_t* IA, int32_t n, double& vx, double& vy) {
+  if (IsBeam(IA, n)) {
+    const int32_t s = IA[n + inw::REC];
+    vx = A[s + sn::XVEL];
+    vy = A[s + sn::YVEL];
+  } else {
+    const int32_t rs = Rs(IA, n);
+    vx = A[rs + gw::XVEL];
+    vy = A[rs + gw::YVEL];
+  }
+}
+
+// Adds (fx, fy) to the force sums of the node.
+inline void AddForce(Real* A, const int32_t* IA, int32_t n, double fx, double fy) {
+  const int32_t base = IsBeam(IA, n) ? IA[n + inw::REC] + sn::XFORCE : Rs(IA, n) + gw::XFORCE;
+  A[base] = static_cast<Real>(A[base] + fx);
+  A[base + 1] = static_cast<Real>(A[base + 1] + fy);
+}
+
+// Pore pressure of a grid node (gwflow only).
+inline double Pp(const Real* A, const int32_t* IA, int32_t n) {
+  return A[Rs(IA, n) + OPTW(cfg.ofgpp)];
+}
+
+// Interface-node words of the grid-point option fields (gwflow w+6, thermal w+7).
+inline void SetSlots(Real*, int32_t* IA, int32_t rs, int32_t value) {
+  if (cfg.igwflo != 0) IA[rs + OPTW(cfg.ofgw6)] = value;
+  if (cfg.itherm != 0) IA[rs + OPTW(cfg.ofth7)] = value;
+}
+
+// Clears the interface-node words of the grid points that name a node of the list.
+inline void ClearSlots(int32_t* IA, int32_t head) {
+  if (cfg.igwflo == 0 && cfg.itherm == 0) return;
+  for (int32_t n = head; n != 0; n = IA[n + inw::NEXT]) {
+    if (IsBeam(IA, n)) continue;
+    const int32_t rs = Rs(IA, n);
+    if (cfg.igwflo != 0 && IA[rs + OPTW(cfg.ofgw6)] == n) IA[rs + OPTW(cfg.ofgw6)] = 0;
+    if (cfg.itherm != 0 && IA[rs + OPTW(cfg.ofth7)] == n) IA[rs + OPTW(cfg.ofth7)] = 0;
+  }
+}
+
+}  // namespace intnode

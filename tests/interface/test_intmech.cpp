@@ -1,0 +1,114 @@
+// Contact mechanics against closed-form answers: two blocks pressed together, Coulomb
+// sliding under a shear load, and the shear stress of a sheared joint.
+#include <cmath>
+
+#include "interface/iface_fixture.h"
+#include "solver/solvecontrol.h"
+
+namespace {
+
+const double kTan30 = std::tan(std::acos(-1.0) / 6);
+
+// sigma_n = 1e6 on the top of the upper block: the seam closes by sigma_n / kn, in small
+// strain and in large strain (where every step locates the nodes afresh).
+class NormalJump : public Iface, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NormalJump, IsStressOverStiffness) {
+  TwoBlocks();
+  Run(GetParam());
+  Run("int 1 aside from 1 3 to 5 3 bside from 1 4 to 5 4 kn 1e10 ks 1e10 fric 30;"
+      "fix x i 1;fix x i 5;fix y j 1;apply pressure 1e6 from 1 6 to 5 6;solve");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  for (int i = 1; i <= 5; ++i) {
+    const double jump = GpWord(i, 4, gw::YDISP) - GpWord(i, 3, gw::YDISP);
+    EXPECT_NEAR(jump, -1e-4, 1e-6) << "column " << i;
+  }
+  // Every node of a side carries the stress over its share of the seam.
+  const int32_t ir = Record(1);
+  double force = 0, length = 0;
+  for (int side = 0; side < 2; ++side)
+    for (int32_t n = IA()[ir + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) {
+      force += A()[n + inw::FN];
+      length += A()[n + inw::LEN];
+      EXPECT_EQ(IA()[n + inw::SLIP], 0);
+    }
+  EXPECT_NEAR(length, 4.0, 1e-6);
+  EXPECT_NEAR(force / length, 1e6, 1e4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Iface, NormalJump, ::testing::Values("set small", "set large"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.index == 0 ? "Small" : "Large");
+                         });
+
+// A thin layer (10 x 0.1) on a fixed block: normal stress 1e6, friction 30, no cohesion.
+class Shear : public Iface {
+ protected:
+  void Layer(const std::string& props) {
+    Run("grid 10 3;gen 0,0 0,3 10,3 10,0;model elastic;prop shear 1e9 bulk 2e9 dens 2000;"
+        "model null j 2;ini y add -1 j 3;ini y add -1.9 j 4;"
+        "int 1 aside from 1 2 to 11 2 bside from 1 3 to 11 3;int 1 kn 1e10 ks 1e10;"
+        "int 1 " + props + ";fix x y j 1;apply pressure 1e6 from 1 4 to 11 4");
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    ir = Record(1);
+  }
+  // Slip flags and mean shear stress of the nodes of the upper side in contact.
+  int Slipping() const {
+    int k = 0;
+    for (int32_t n = IA()[ir + irw::HEADB]; n != 0; n = IA()[n + inw::NEXT])
+      k += IA()[n + inw::SLIP];
+    return k;
+  }
+  double ShearStress() const {
+    double f = 0, l = 0;
+    for (int side = 0; side < 2; ++side)
+      for (int32_t n = IA()[ir + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) {
+        f += std::fabs(A()[n + inw::FS]);
+        l += A()[n + inw::LEN];
+      }
+    return f / l;
+  }
+  int32_t ir = 0;
+};
+
+TEST_F(Shear, BelowTheFrictionLimitNoSlip) {
+  Layer("fric 30");
+  Run("apply sstress " + std::to_string(0.9 * 1e6 * kTan30) + " from 1 4 to 11 4;solve");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  EXPECT_LT(sc.ratmax, sc.sratlim);  // solved
+  EXPECT_EQ(Slipping(), 0);
+  EXPECT_NEAR(ShearStress(), 0.9 * 1e6 * kTan30, 0.02 * 1e6 * kTan30);
+  EXPECT_LT(std::fabs(GpWord(6, 4, gw::XDISP)), 1e-3);
+}
+
+TEST_F(Shear, AboveTheFrictionLimitKeepsSliding) {
+  Layer("fric 30");
+  Run("apply sstress " + std::to_string(1.1 * 1e6 * kTan30) + " from 1 4 to 11 4;step 2000");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  double last = GpWord(6, 4, gw::XDISP);
+  for (int k = 0; k < 3; ++k) {
+    Run("step 1");
+    const double now = GpWord(6, 4, gw::XDISP);
+    EXPECT_GT(now, last);
+    last = now;
+  }
+  EXPECT_EQ(Slipping(), 11);
+  EXPECT_NEAR(ShearStress(), 1e6 * kTan30, 0.01 * 1e6 * kTan30);
+}
+
+// A shear velocity on the top: the shear stress levels at c + sigma_n tan(phi).
+TEST_F(Shear, StressLevelsAtTheCoulombLimit) {
+  for (double c : {0.0, 1e5}) {
+    Layer("fric 30 coh " + std::to_string(c));
+    Run("fix x j 4;ini xvel 1e-6 j 4;step 3000");
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    const double first = ShearStress();
+    Run("step 1000");
+    const double limit = c + 1e6 * kTan30;
+    EXPECT_NEAR(first, limit, 0.01 * limit) << "c " << c;
+    EXPECT_NEAR(ShearStress(), limit, 0.01 * limit) << "c " << c;
+    Run("new");
+  }
+}
+
+}  // namespace
