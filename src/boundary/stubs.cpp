@@ -5,13 +5,7 @@
 #include "solver/mechstate.h"
 #include "state/gpb.h"
 
-// IEBOUNDARY is not built yet: refused.
-void IEBCMD(Real*, int32_t*) { RAISE(90); }
-
-// No infinite elastic boundary or free field can exist until IEBOUNDARY and the free field
-// are built: each service finds nothing to do and returns at once.
-void IEBPREP(Real*, int32_t*) {}
-void IEBVEL(Real*, int32_t*) {}
+// No free field can exist until it is built: each service finds nothing to do.
 void FFZINIT(Real*, int32_t*) {}
 void FFSETUP(Real*, int32_t*) {}
 void FFDAMP(Real*, int32_t*) {}

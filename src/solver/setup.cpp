@@ -134,6 +134,7 @@ void STEPSETUP(Real* A, int32_t* IA) {
   ZONEINIT(A, IA);
   if (ERRFLG()) return;
   IEBPREP(A, IA);
+  if (ERRFLG()) return;
   ATTCHECK(A, IA);
   if (ERRFLG()) return;
   if (wat.iwtab != 0) {
