@@ -108,6 +108,20 @@ TEST_F(Druck, TensionAndElastic) {
   EXPECT_EQ(st.zvisc, 1.0);
 }
 
+// A shear failure of a state without deviator (possible with a negative kshear, which is
+// not checked) keeps no deviator instead of dividing by the zero shear invariant.
+TEST_F(Druck, ShearFailureWithoutDeviatorStaysFinite) {
+  Cone(0, -1, 0, 1e6);
+  ASSERT_EQ(Init(), 0);
+  const double iso[4] = {-1, -1, -1, 0}, none[4] = {0, 0, 0, 0};
+  ASSERT_EQ(Update(iso, none), 0);
+  EXPECT_EQ(st.zs11, -1);
+  EXPECT_EQ(st.zs22, -1);
+  EXPECT_EQ(st.zs33, -1);
+  EXPECT_EQ(st.zs12, 0);
+  EXPECT_EQ(b[w::STATE], 1);
+}
+
 TEST_F(Druck, InitialiseChecks) {
   Cone(0.3, 1e5, 0, 1e6);
   ASSERT_EQ(Init(), 0);
