@@ -40,18 +40,19 @@ inline constexpr ModelTraits kModelTraits[] = {
     {3, "mohr-coulomb", CMMOHR, mw::mohr::PROPS, mw::mohr::SIZE, mt::NEEDS_SZZ | mt::BUILT},
     {4, "anisotropic", CMANISO, mw::aniso::PROPS, mw::aniso::SIZE,
      mt::PLANE_STRESS | mt::ANISOTROPY},
-    {5, "ubiquitous", CMUBIQ, mw::ubiq::PROPS, mw::ubiq::SIZE, mt::NEEDS_SZZ | mt::ANISOTROPY},
-    {6, "ss", CMSS, mw::ss::PROPS, mw::ss::SIZE, mt::NEEDS_SZZ | mt::PLANE_STRESS},
+    {5, "ubiquitous", CMUBIQ, mw::ubiq::PROPS, mw::ubiq::SIZE,
+     mt::NEEDS_SZZ | mt::ANISOTROPY | mt::BUILT},
+    {6, "ss", CMSS, mw::ss::PROPS, mw::ss::SIZE, mt::NEEDS_SZZ | mt::PLANE_STRESS | mt::BUILT},
     {7, "viscous", CMVISC, mw::viscous::PROPS, mw::viscous::SIZE, mt::CREEP},
     {8, "power", CMPOWER, mw::power::PROPS, mw::power::SIZE, mt::CREEP},
     {9, "wipp", CMWIPP, mw::wipp::PROPS, mw::wipp::SIZE, mt::CREEP | mt::TEMPERATURE},
     {10, "dy", CMDY, mw::dy::PROPS, mw::dy::SIZE, mt::NEEDS_SZZ},
     {11, "cam-clay", CMCAMCL, mw::camclay::PROPS, mw::camclay::SIZE, 0},
-    {12, "drucker", CMDRUCK, mw::drucker::PROPS, mw::drucker::SIZE, 0},
+    {12, "drucker", CMDRUCK, mw::drucker::PROPS, mw::drucker::SIZE, mt::BUILT},
     {13, "cwipp", CMCWIPP, mw::cwipp::PROPS, mw::cwipp::SIZE, mt::CREEP | mt::TEMPERATURE},
     {14, "pwipp", CMPWIPP, mw::pwipp::PROPS, mw::pwipp::SIZE, mt::TEMPERATURE},
     {15, "cvisc", CMCVISC, mw::cvisc::PROPS, mw::cvisc::SIZE, 0},
-    {16, "subiquitous", CMSUBIQ, mw::subiq::PROPS, mw::subiq::SIZE, 0},
+    {16, "subiquitous", CMSUBIQ, mw::subiq::PROPS, mw::subiq::SIZE, mt::BUILT},
 };
 
 inline constexpr int32_t kBuiltinModels = static_cast<int32_t>(std::size(kModelTraits));

@@ -1,0 +1,146 @@
+// The Mohr-Coulomb return in principal stresses, shared by the Mohr-Coulomb model and the
+// models built on it (ubiquitous joints, strain softening, bilinear softening joints):
+// elastic trial, the three ordered principal stresses, the shear return along the
+// dilation flow rule, the tension cut-off, and the rotation back to the axes.
+#pragma once
+#include <cmath>
+#include <numbers>
+
+#include "models/modelif.h"
+
+namespace mohrcore {
+
+inline constexpr double kDegToRad = std::numbers::pi / 180.0;
+
+// (1 + sin x) / (1 - sin x) of an angle in degrees.
+inline double NFactor(double angleDeg) {
+  const double s = std::sin(angleDeg * kDegToRad);
+  return (1.0 + s) / (1.0 - s);
+}
+
+// Plastic denominator of the shear correction.
+inline double Denominator(double a1, double a2, double nphi, double npsi) {
+  return a1 - npsi * a2 - nphi * (a2 - npsi * a1);
+}
+
+inline bool NearSingular(double e, double a1, double a2) {
+  return std::fabs(e) < 1e-6 * (std::fabs(a1) + std::fabs(a2));
+}
+
+// Elastic moduli of one update: a1, a2 and the shear term 2G. Under plane stress the
+// out-of-plane stress is left out of the trial.
+struct Moduli {
+  double a1 = 0, a2 = 0, g2 = 0;
+  bool pstress = false;
+};
+
+// Elastic trial, written into the call state.
+inline void Trial(const Moduli& m, ZoneModelState& st) {
+  const double s33 = st.zs33 + m.a1 * st.zde33 + m.a2 * (st.zde11 + st.zde22);
+  st.zs11 += m.a1 * st.zde11 + m.a2 * (st.zde22 + st.zde33);
+  st.zs22 += m.a1 * st.zde22 + m.a2 * (st.zde11 + st.zde33);
+  if (!m.pstress) st.zs33 = s33;
+  st.zs12 += m.g2 * st.zde12;
+}
+
+// The principal stresses of a state, ordered sig1 <= sig2 <= sig3 (compression negative:
+// sig1 is the major compressive stress), which of them is the out-of-plane one, and the
+// direction of the in-plane pair.
+struct Principal {
+  double sig1 = 0, sig2 = 0, sig3 = 0;
+  // 1: out of plane is sig2; 2: out of plane is sig1; 3: out of plane is sig3.
+  int kase = 1;
+  double cs = 1, sn = 0;  // cos and sin of twice the angle of the in-plane axes
+};
+
+inline Principal Decompose(const ZoneModelState& st) {
+  Principal p;
+  const double m = 0.5 * (st.zs11 + st.zs22);
+  const double dxy = st.zs11 - st.zs22;
+  const double r = 0.5 * std::sqrt(dxy * dxy + 4.0 * st.zs12 * st.zs12);
+  const double s1 = m - r, s2 = m + r;
+  if (s2 < st.zs33) {
+    p.kase = 3;
+    p.sig1 = s1, p.sig2 = s2, p.sig3 = st.zs33;
+  } else if (st.zs33 < s1) {
+    p.kase = 2;
+    p.sig1 = st.zs33, p.sig2 = s1, p.sig3 = s2;
+  } else {
+    p.kase = 1;
+    p.sig1 = s1, p.sig2 = st.zs33, p.sig3 = s2;
+  }
+  const double d = s1 - s2;
+  if (d != 0.0) {
+    p.cs = dxy / d;
+    p.sn = 2.0 * st.zs12 / d;
+  }
+  return p;
+}
+
+// The tension-region test: h >= 0 (with ft = tension - sig3 < 0) is a tensile failure,
+// h < 0 a shear failure.
+inline double TensionSelector(const Principal& p, double nphi, double csn, double tension) {
+  const double alpha = std::sqrt(1.0 + nphi * nphi) + nphi;
+  return alpha * (p.sig1 - nphi * tension + csn) + p.sig3 - tension;
+}
+
+// Plane-strain shear return with multiplier lam = fs / e.
+inline void ShearReturn(Principal& p, const Moduli& m, double lam, double npsi) {
+  p.sig1 -= lam * (m.a1 - m.a2 * npsi);
+  p.sig2 -= lam * m.a2 * (1.0 - npsi);
+  p.sig3 -= lam * (m.a2 - m.a1 * npsi);
+}
+
+// Tension cut-off: sig3 to the tensile strength, the other two by a2 ft / a1.
+inline void TensionReturn(Principal& p, const Moduli& m, double ft, double tension) {
+  const double d = m.a2 * ft / m.a1;
+  p.sig1 += d;
+  p.sig2 += d;
+  p.sig3 = tension;
+}
+
+// The principal stresses back to the axes: the in-plane pair keeps the trial directions.
+inline void BackToAxes(const Principal& p, ZoneModelState& st) {
+  double lo, hi, out;
+  if (p.kase == 1) {
+    lo = p.sig1, hi = p.sig3, out = p.sig2;
+  } else if (p.kase == 2) {
+    lo = p.sig2, hi = p.sig3, out = p.sig1;
+  } else {
+    lo = p.sig1, hi = p.sig2, out = p.sig3;
+  }
+  st.zs11 = 0.5 * ((lo + hi) + p.cs * (lo - hi));
+  st.zs22 = 0.5 * ((lo + hi) - p.cs * (lo - hi));
+  st.zs12 = 0.5 * p.sn * (lo - hi);
+  st.zs33 = out;
+}
+
+enum class Failure { kNone, kShear, kTension };
+
+// One plane-strain Mohr-Coulomb update of the call state: trial, then the return to the
+// shear surface (fs = sig1 - Nphi sig3 + csn, multiplier fs/e) or to the tension cut-off.
+// The caller keeps the state word and the tensile strength; lam is the shear multiplier.
+inline Failure Step(const Moduli& m, double nphi, double npsi, double csn, double e,
+                    double tension, ZoneModelState& st, double& lam) {
+  Trial(m, st);
+  Principal p = Decompose(st);
+  const double fs = p.sig1 - nphi * p.sig3 + csn;
+  const double ft = tension - p.sig3;
+  bool shear;
+  if (ft >= 0.0) {
+    if (fs >= 0.0) return Failure::kNone;
+    shear = true;
+  } else {
+    shear = TensionSelector(p, nphi, csn, tension) < 0.0;
+  }
+  if (shear) {
+    lam = fs / e;
+    ShearReturn(p, m, lam, npsi);
+  } else {
+    TensionReturn(p, m, ft, tension);
+  }
+  BackToAxes(p, st);
+  return shear ? Failure::kShear : Failure::kTension;
+}
+
+}  // namespace mohrcore
