@@ -163,6 +163,40 @@ TEST_F(GwStep, Errors) {
   CLRERR();
 }
 
+// funsat: the fluid modulus is 5 g rhow times the root of the smallest grid-point volume
+// (a corner's quarter zone), and only the stable step is printed.
+TEST_F(GwStep, UnsaturatedStartModulus) {
+  Build(4, 2, "perm 1");
+  const std::string out = Run("water bulk 1 density 1000;set gravity 10;set funsat on;step 1");
+  const double kf = std::sqrt(1.0) * 5 * 10 * 1000;  // corner volume 2 x 2 / 4
+  EXPECT_NEAR(Field(3, 3, cfg.offmod), kf, kf * kRel);
+  EXPECT_NEAR(Field(1, 1, cfg.offmod), kf, kf * kRel);
+  const double dt = 0.8 * 0.5 * 4 / (4 * kf);
+  EXPECT_NEAR(sc.flowdt, dt, dt * kRel);
+  EXPECT_NEAR(gwts.funsdt, dt, dt * kRel);
+  EXPECT_EQ(Count(out, " Stable Explicit Flow Timestep = "), 1);
+  EXPECT_EQ(Count(out, " Flow Timestep Used = "), 0) << out;
+}
+
+// fastwb: each grid point's modulus is the reference modulus times its pore volume over
+// the sum of its zones' k/(4 d) (d the shorter diagonal), divided by the mean of that
+// ratio; a 1 x 1 zone beside a 2 x 1 zone.
+TEST_F(GwStep, FastWbModulus) {
+  Run("new;config gwflow;grid 2 1;gen 0 0 0 1 3 1 3 0;gen 0 0 0 1 1 1 1 0 i 1 2;model elastic;"
+      "prop dens 2000 shear 1e8 bulk 2e8 perm 1;water bulk 100;set fastwb on");
+  ASSERT_NEAR(A()[GPREC(2, 1) + gw::X], 1.0, 1e-6);
+  GWTSTEP(A(), IA(), 0);
+  ASSERT_FALSE(ERRFLG());
+  const double c1 = 0.25 / std::sqrt(2.0), c2 = 0.25 / std::sqrt(5.0);
+  const double r[3] = {0.125 / c1, 0.375 / (c1 + c2), 0.25 / c2};
+  const double mean = (r[0] + r[1] + r[2]) / 3;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 2; ++j) {
+      const double want = 100 * r[i - 1] / mean;
+      EXPECT_NEAR(Field(i, j, cfg.offmod), want, want * (kSp ? 1e-5 : 1e-12)) << i << " " << j;
+    }
+}
+
 // A fixed pore pressure below the fluid tension is raised to it (and saturates the point).
 TEST_F(GwStep, FixedPressureRaisedToTension) {
   Build(2, 1, "perm 1");
