@@ -32,6 +32,9 @@ inline double zrho = 0;   // density of the zone last given to ZMODULI
 inline double zimpp = 0;  // its p-wave impedance
 inline double zimps = 0;  // its s-wave impedance
 
+// Boundary conductances for the stable time steps: mode 2 adds those of groundwater
+// leakage conditions to qsum of their grid points.
+void APPCONDS(Real* A, int32_t* IA, int mode);
 // Removes from the applied lists the grid points that are no longer on a boundary.
 void APPPRUNE(Real* A, int32_t* IA);
 // 1 when the applied list in iapcur holds a free-field item of the side (1 left, 2 right).

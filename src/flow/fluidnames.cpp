@@ -15,6 +15,7 @@ struct NameTables {
   const int32_t* list;     // property numbers per model, groups ended by 0 (500 entries)
   const int32_t* length;   // block length per model
   int32_t nmodels;
+  std::string_view switches;  // setting words answered before the properties ("" none)
 };
 
 // Property lists padded to the 500 entries the list walkers may scan.
@@ -41,8 +42,17 @@ constexpr int32_t kThList[] = {0,
 constexpr Padded<std::size(kThList)> kThPadded{kThList};
 constexpr int32_t kThLength[] = {0, 6, 8, 10, 14};
 
-const NameTables kGw{kGwPropertyDictionary, kGwModelDictionary, kGwPadded.v, kGwLength, 2};
-const NameTables kTh{kThPropertyDictionary, kThModelDictionary, kThPadded.v, kThLength, 5};
+const NameTables kGw{kGwPropertyDictionary, kGwModelDictionary, kGwPadded.v, kGwLength, 2,
+                     kGwSwitchDictionary};
+const NameTables kTh{kThPropertyDictionary, kThModelDictionary, kThPadded.v, kThLength, 5, ""};
+
+// Number of the switch that token k abbreviates, else 0 (the parser's flags cleared).
+int32_t SwitchOfToken(const NameTables& t, int k) {
+  if (t.switches.empty()) return 0;
+  int n = 0;
+  KWMATCH(t.switches, k, n, 1);
+  return tok.badtok == 0 ? n : 0;
+}
 
 int32_t Position(const NameTables& t, int32_t model, int32_t property) {
   if (model < 1 || model > t.nmodels) return 0;
@@ -56,10 +66,18 @@ void Names(const NameTables& t, int32_t mode, int32_t& model, int32_t& k, int32_
   int n = 0, f = 0;
   switch (mode) {
     case 2:
+      if (const int32_t sw = SwitchOfToken(t, k); sw != 0) {
+        result = -sw;
+        return;
+      }
       KWMATCH(t.props, k, n, 1);
       result = tok.badtok == 0 ? Position(t, model, n) : 0;
       return;
     case 3:
+      if (const int32_t sw = SwitchOfToken(t, k); sw != 0) {
+        IDXWORD(t.switches, sw, name, f);
+        return;
+      }
       KWMATCH(t.props, k, n, 1);
       if (tok.badtok == 0) IDXWORD(t.props, n, name, f);
       return;
@@ -79,6 +97,15 @@ void Names(const NameTables& t, int32_t mode, int32_t& model, int32_t& k, int32_
       return;
     case 6: {
       int idx = 0;
+      if (!t.switches.empty()) {
+        WORDIDX(t.switches, name, idx, f, 1);
+        if (f == 0) {
+          tok.badtok = 0;
+          flag = 0;
+          result = -idx;
+          return;
+        }
+      }
       WORDIDX(t.props, name, idx, f, 1);
       tok.badtok = f;
       flag = f;

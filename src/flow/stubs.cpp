@@ -1,14 +1,11 @@
 // Flow and heat services not yet built: least forms.
 #include "flow/flow.h"
+#include "flow/gwflow.h"
 #include "frame/commands.h"
 #include "frame/errors.h"
 #include "state/gpb.h"
 
 void TRACKCMD(Real*, int32_t*) { RAISE(90); }
-
-double BIOTCOEF(Real*, int32_t*, int32_t) { return 1.0; }
-
-void GWMODEL(Real*, int32_t*, int32_t) {}
 
 void THZONEM(Real*, int32_t*, int32_t) {
   thexpfl = 0;
@@ -19,11 +16,11 @@ void THZONEM(Real*, int32_t*, int32_t) {
 void TRKLIST(Real*, int32_t*) {}
 // Flow, two-phase flow, heat and particle tracking are not built yet: with no fluid or
 // thermal model and no track to carry, each step or time step finds nothing to do.
-void GWTSTEP(Real*, int32_t*, int) {}
 void TPTSTEP(Real*, int32_t*, int) {}
 void THTSTEP(Real*, int32_t*) {}
 void TPFINIT(Real*, int32_t*) {}
-void GWMSCALE(Real*, int32_t*) {}
+// The groundwater flow sub-step and coupling: the set-up refuses a model with flow zones
+// (error 90), so these only ever meet grids without any.
 void GWZSTEP(Real*, int32_t*) {}
 void GWGSTEP(Real*, int32_t*) {}
 void GWMECH(Real*, int32_t*) {}
@@ -35,3 +32,7 @@ void THSTRAIN(Real*, int32_t*) {}
 void THDTCLR(Real*, int32_t*) {}
 void THSTEP(Real*, int32_t*) {}
 void TRKSTEP(Real*, int32_t*, int) {}
+
+// The implicit flow scheme is not built: its set-up refuses, so a run that asks for it
+// stops before any step.
+void GWIMINIT(Real*, int32_t*) { RAISE(90); }

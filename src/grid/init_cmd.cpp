@@ -79,7 +79,8 @@ Words QuantityOf(int key, int32_t extra) {
     case kPp: return flow ? Field(false, cfg.ofgpp) : One(true, gw::PP);
     case kSat: return Field(false, cfg.ofsat);
     case kTemp: return Field(false, cfg.oftemp);
-    case kFmod: return Field(false, cfg.offmod);
+    case kFmod:
+    case kBiotMod: return Field(false, cfg.offmod);
     case kFtens: return Field(false, cfg.ofgw10);
     case kWk11: return Field(true, cfg.oftp12);
     case kWk12: return Field(true, cfg.oftp13);
@@ -370,10 +371,10 @@ int InitCommand::Assign(int k, int key, int32_t extra) {
       RaiseAt(78, k);
       return 0;
     }
-    // The fluid modulus it sets is the Biot modulus times the pore-volume term over the
-    // divisor that the flow time step computes; that step is not built yet.
-    RaiseAt(90, k);
-    return 0;
+    // The fluid modulus it sets is the Biot modulus times each grid point's pore volume
+    // over its volume, which the flow time step computes.
+    GWTSTEP(A, IA, 0);
+    if (ERRFLG()) return 0;
   }
   if (key == kPp) {
     cfg.effpp = 1;
@@ -422,6 +423,11 @@ int InitCommand::Assign(int k, int key, int32_t extra) {
         v += (x - xmin) * sx + (y - ymin) * sy;
       }
 
+      if (key == kBiotMod) {  // n M: pore volume over volume times the Biot modulus
+        const double vol = A[rs + OPTW(cfg.ofgwdv)];
+        if (vol == 0.0) continue;  // a point of no flow zone
+        v = A[rs + OPTW(cfg.ofgw3)] * v / vol;
+      }
       switch (key) {
         case kX:
         case kY: {

@@ -10,6 +10,7 @@
 #include "boundary/apstate.h"
 #include "boundary/boundary.h"
 #include "flow/flow.h"
+#include "flow/gwflow.h"
 #include "frame/alloc.h"
 #include "frame/callfile.h"
 #include "frame/commands.h"
@@ -210,6 +211,8 @@ const StateRecord kRecords[] = {
     PASS(igwporc, "flow", kTransient, ""),
     PASS(igwperc, "flow", kTransient, ""),
     PASS(igwunsw, "flow", kTransient, ""),
+    PASS(ftmp, "flow", kTransient, ""),
+    PASS(gwts, "flow", kTransient, "derived: the flow time-step pass before stepping sets it"),
     PASS(zrho, "boundary", kTransient, ""),
     PASS(zimpp, "boundary", kTransient, ""),
     PASS(zimps, "boundary", kTransient, ""),

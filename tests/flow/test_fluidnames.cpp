@@ -55,6 +55,26 @@ TEST_F(FluidNames, PositionsByTokenAndByName) {
   EXPECT_EQ(last, "conductivity");
 }
 
+// The fluid names answer the four flow switches before the properties: -1 funsat,
+// -2 fastwb, -3 nfunstep, -4 fastflow.
+TEST_F(FluidNames, FluidSwitches) {
+  Tok(s, "x fastflow vol fastf nfun porosity");
+  EXPECT_EQ(Ask(GWNAMES, 2, 2, 2), -4);
+  EXPECT_EQ(Ask(GWNAMES, 2, 1, 2), -4);  // whatever the zone's model
+  Ask(GWNAMES, 3, 0, 3);
+  EXPECT_EQ(last, "vol_strain  ");
+  Ask(GWNAMES, 3, 0, 4);
+  EXPECT_EQ(last, "fastflow    ");
+  EXPECT_EQ(Ask(GWNAMES, 2, 2, 5), -3);
+  EXPECT_EQ(Ask(GWNAMES, 2, 1, 6), 0);  // porosity: not a gw_null property
+  EXPECT_EQ(Ask(GWNAMES, 6, 2, 0, "fastwb"), -2);
+  EXPECT_EQ(lastFlag, 0);
+  EXPECT_EQ(Ask(GWNAMES, 6, 2, 0, "funsat"), -1);
+  EXPECT_EQ(Ask(GWNAMES, 6, 2, 0, "biot_c"), 8);
+  Ask(THNAMES, 3, 0, 4);  // the thermal names have no switches
+  EXPECT_NE(tok.badtok, 0);
+}
+
 TEST_F(FluidNames, ModelNames) {
   Tok(s, "model gw_l th_a t");
   Ask(GWNAMES, 4, 0, 2);

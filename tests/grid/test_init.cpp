@@ -431,8 +431,16 @@ TEST_F(Init, Errors) {
   s.Run("set biot on");
   ASSERT_EQ(fset.ibiot, 1);
   ROpt(2, 1, cfg.offmod) = 3;
-  EXPECT_EQ(Code("init biot_mod 1e9"), 90);  // needs the flow time step
+  // It runs the flow time step first: no permeability, no flow step (error 149).
+  EXPECT_EQ(Code("init biot_mod 1e9"), 149);
   EXPECT_EQ(ROpt(2, 1, cfg.offmod), 3.0);
+  // The fluid modulus becomes n M (pore volume over volume times the value).
+  s.Run(Lines{"prop perm 1e-10 poros 0.25", "water bulk 1"});
+  EXPECT_EQ(Code("init biot_mod 1e9"), 0);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 2; ++j) EXPECT_NEAR(ROpt(i, j, cfg.offmod), 2.5e8, 2.5e8 * 1e-6);
+  EXPECT_EQ(Code("init biot_mod multiply 2"), 0);
+  EXPECT_NEAR(ROpt(2, 1, cfg.offmod), 1.25e8, 1.25e8 * 1e-6);
   s.Run(Lines{"new", "grid 2 1", "model elastic"});
   fset.ibiot = 1;
   EXPECT_EQ(Code("init biot_mod 1"), 78);

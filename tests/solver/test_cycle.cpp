@@ -12,6 +12,7 @@
 #include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"
+#include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/session.h"
 #include "frame/text.h"
@@ -60,6 +61,20 @@ class Cycle : public ::testing::Test {
   }
   void TearDown() override { tcallhook = nullptr; }
   std::string Run(const std::string& lines) { return s.Run(SplitLines(lines)); }
+  // A stepping command. Flow stepping on a groundwater grid without flow zones stops at its
+  // flow time step (error 149), and one with flow zones is refused until the flow sub-step
+  // is built; there the command only parses its options and the cycle is run directly.
+  std::string Steps(const std::string& cmd) {
+    if (cfg.igwflo == 0 || cfg.iflowon == 0) return Run(cmd);
+    const size_t before = s.Output().size();
+    Run(cmd);
+    EXPECT_EQ(errs.ierlst, 149) << cmd;
+    errs.ierlst = 0;
+    CYCLOOP(s.A(), s.IA());
+    EXPECT_FALSE(ERRFLG());
+    PAGECLR();
+    return s.Output().substr(before);
+  }
 };
 
 // The TALOCALL points of one step bracket its stages, so their sequence is the order of
@@ -97,7 +112,7 @@ TEST_F(Cycle, OrderOfOneStep) {
     }
     g_points.clear();
     tcallhook = Record;
-    Run("step 1");
+    Steps("step 1");
     tcallhook = nullptr;
     EXPECT_EQ(errs.ierlst, 0) << c.lines;
     EXPECT_EQ(g_points, c.points) << c.lines;
@@ -110,7 +125,7 @@ TEST_F(Cycle, OrderOfOneStep) {
 TEST_F(Cycle, AutomaticFlowRatio) {
   Run("config gwflow;grid 1 1;set nmech 3");
   tcallhook = Record;
-  Run("solve auto step 3");
+  Steps("solve auto step 3");
   tcallhook = nullptr;
   const std::vector<int> mf = {6, 7, 8, 9, 10, 11, 14, 15};
   EXPECT_EQ(g_points, Cat({{0, 1, 2, 3}, mf, {19, 18},           // ngw 1
@@ -358,7 +373,8 @@ TEST_F(Cycle, ProgressTable) {
   for (const Head& h : heads) {
     Run(h.lines);
     vunbavg = vunbmax = 0;  // results of the flow step, kept from earlier runs
-    const std::string table = Run("set ncwrite 1;step 1");
+    Run("set ncwrite 1");
+    const std::string table = Steps("step 1");
     EXPECT_NE(table.find(h.table), std::string::npos) << h.lines << "\n" << table;
   }
   // A dynamic run: whole lines with the dynamic time and step. Stepping with SET dynamic

@@ -1,0 +1,78 @@
+// Groundwater flow: the words of a zone's fluid property block, the scratch record through
+// which the flow kernels and the zone fluid model talk, and the routines of the flow time
+// step.
+#pragma once
+#include <cstdint>
+
+#include "frame/build.h"
+
+// GwFluidBlock: word w of the block at b is A[b + w]. A property numbered p in the fluid
+// name dictionary (counted from 1) is word p - 1. A gw_linear block holds its 8 properties,
+// then the zone flow matrix: the lower triangle column by column (M11 M21 M31 M41 M22 M32
+// M42 M33 M43 M44) and, in axisymmetry only, the upper triangle (M12 M13 M23 M14 M24 M34).
+namespace gfb {
+inline constexpr int POROSITY = 0;
+inline constexpr int K11 = 1;
+inline constexpr int K22 = 2;
+inline constexpr int K12 = 3;
+inline constexpr int POR_TABLE = 4;   // x-y table of porosity against volumetric strain
+inline constexpr int PER_TABLE = 5;   // x-y table of mean permeability against it
+inline constexpr int VOL_STRAIN = 6;  // accumulated volumetric strain
+inline constexpr int BIOT_C = 7;
+inline constexpr int NPROPS = 8;
+inline constexpr int MLOWER = 8;      // 10 words
+inline constexpr int MUPPER = 18;     // 6 words (axisymmetry)
+// Word of M(r,c), rows and columns 1 to 4, in the stored layout (r >= c lower, else upper).
+inline constexpr int MWORD(int r, int c) {
+  return r >= c ? MLOWER + (c - 1) * (10 - c) / 2 + (r - c) : MUPPER + (c - 1) * (c - 2) / 2 + (r - 1);
+}
+}  // namespace gfb
+
+// Corner data of the zone being processed, in and out of the fluid model. Index k - 1 holds
+// corner k: 1 = (i+1,j+1), 2 = (i,j+1), 3 = (i,j), 4 = (i+1,j). The volumetric-strain
+// increment of the table service is zmeanev (flow/flow.h), the permeability-change flag
+// igwperc.
+struct FlowTemporaries {
+  double x[4] = {}, y[4] = {};  // corner coordinates
+  double p[4] = {};             // corner pressures (matrix service in)
+  double q[4] = {};             // corner outflows (matrix service out)
+  double g0 = 0, g1 = 0;        // -dp/dy and dp/dx (flux service in)
+  double qx = 0, qy = 0;        // Darcy flux (flux service out)
+  double por = 0;               // porosity (porosity service out)
+  double m[16] = {};            // probe matrix, row by row: m[4(i-1) + l-1] = M(i,l)
+  bool operator==(const FlowTemporaries&) const = default;
+};
+inline FlowTemporaries ftmp;
+
+// Quantities of the last flow time-step pass.
+struct GwStepState {
+  double flxscale = 0;  // mean |zone pore pressure| x unit-gradient flux over flow zones
+  int32_t nflx = 0;     // zones summed into flxscale
+  double stifmod = 0;   // largest 20 x porosity x zone skeleton modulus
+  double funsmod = 0;   // fluid modulus of the unsaturated start
+  double funsdt = 0;    // flow step with funsmod
+  bool operator==(const GwStepState&) const = default;
+};
+inline GwStepState gwts;
+
+// A zone fluid model routine: service mcmode for the block at blk.
+using FluidModelRoutine = void (*)(Real* A, int32_t* IA, int32_t blk);
+
+// (k11 + k22) / 8 of the zone at record start zs.
+double GWKQTR(Real* A, int32_t* IA, int32_t zs);
+// Flow matrix of zone zs into its block (through model), diagonal into qsum of its
+// corners; dmin2 the smaller squared diagonal under fastwb, else 0. Error 21 (zone i, j)
+// when both triangle pairs are off.
+void GWZMATRX(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model,
+              double& dmin2);
+// Outflows of triangle (a, b, c) (corners 1 to 4) from the corner pressures into ftmp.q.
+void GWTRIFLW(Real* A, int32_t* IA, int a, int b, int c, int32_t blk, FluidModelRoutine model,
+              bool axi);
+// Volume and pore-volume shares of zone zs to its corners.
+void GWZVOL(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model);
+// Adds the zone's unit-gradient flux scale to gwts.flxscale and counts it in gwts.nflx.
+void GWFLXSUM(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model);
+// Grid-point volumes over attachments (fast flow).
+void GWATTVOL(Real* A, int32_t* IA);
+// Implicit scheme set-up and attachment pass (not built: refused).
+void GWIMINIT(Real* A, int32_t* IA);

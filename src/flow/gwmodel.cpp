@@ -1,0 +1,79 @@
+// The zone fluid model gw_linear: Darcy flow with an anisotropic mobility tensor, and
+// porosity and permeability that follow the zone's volumetric strain through x-y tables.
+#include <cmath>
+
+#include "flow/flow.h"
+#include "flow/gwflow.h"
+#include "grid/table.h"
+#include "models/modelif.h"
+#include "state/gpb.h"
+
+namespace {
+
+// Entry of M(r,c) for the matrix product: the lower triangle read as symmetric in plane
+// geometry, the full matrix in axisymmetry.
+int MatrixWord(int r, int c, bool axi) {
+  if (axi || r >= c) return gfb::MWORD(r, c);
+  return gfb::MWORD(c, r);
+}
+
+// Strain-dependent porosity and permeability.
+void Tables(Real* A, int32_t* IA, int32_t blk) {
+  const double ev = A[blk + gfb::VOL_STRAIN] + zmeanev;
+  A[blk + gfb::VOL_STRAIN] = static_cast<Real>(ev);
+  const auto por = static_cast<int32_t>(A[blk + gfb::POR_TABLE]);
+  const auto per = static_cast<int32_t>(A[blk + gfb::PER_TABLE]);
+  if (por != 0) {
+    double n = 0;
+    TABLOOK(A, IA, ev, por, n);
+    if (n < 0.0) n = 0.0;
+    if (n > 1.0) n = 1.0;
+    A[blk + gfb::POROSITY] = static_cast<Real>(n);
+  }
+  if (per != 0) {
+    double f = 0;
+    TABLOOK(A, IA, ev, per, f);
+    const double k11 = A[blk + gfb::K11], k22 = A[blk + gfb::K22];
+    const double m = 0.5 * (k11 + k22), d = 0.5 * (k11 - k22);
+    A[blk + gfb::K11] = static_cast<Real>(f + d);
+    A[blk + gfb::K22] = static_cast<Real>(f - d);
+    if (m == 0.0 || std::fabs(f - m) / m >= 0.05) igwperc = 1;
+  }
+}
+
+}  // namespace
+
+void GWMODEL(Real* A, int32_t* IA, int32_t blk) {
+  const bool axi = cfg.iaxsym != 0;
+  switch (static_cast<int32_t>(mcmode)) {
+    case 2:  // corner outflows from corner pressures
+      for (int l = 1; l <= 4; ++l) {
+        double s = 0;
+        for (int i = 1; i <= 4; ++i) s += A[blk + MatrixWord(i, l, axi)] * ftmp.p[i - 1];
+        ftmp.q[l - 1] = s;
+      }
+      return;
+    case 3:  // fluid stiffness for the moduli
+      mmod.cmod += double(wat.wbulk) / A[blk + gfb::POROSITY];
+      return;
+    case 4:
+      ftmp.por = A[blk + gfb::POROSITY];
+      return;
+    case 5:  // store the probe matrix
+      for (int c = 1; c <= 4; ++c)
+        for (int r = 1; r <= 4; ++r)
+          if (r >= c || axi) A[blk + gfb::MWORD(r, c)] = static_cast<Real>(ftmp.m[4 * (r - 1) + c - 1]);
+      return;
+    case 6:
+      Tables(A, IA, blk);
+      return;
+    case 7:
+      return;
+    default: {  // Darcy flux
+      const double k11 = A[blk + gfb::K11], k22 = A[blk + gfb::K22], k12 = A[blk + gfb::K12];
+      ftmp.qx = k12 * ftmp.g0 - k11 * ftmp.g1;
+      ftmp.qy = k22 * ftmp.g0 - k12 * ftmp.g1;
+      return;
+    }
+  }
+}
