@@ -76,7 +76,9 @@ inline double Ratio(double f, double m, double n, double r) {
 template <bool kDyn>
 inline MotionOut Motion(Real* A, int32_t* IA, int32_t s, const CurGridPoint& g, double ref,
                         const MotionConsts& mc) {
-  Real* r = A + s;
+  // Every real word of the point is reached through r; the integer words read (damping
+  // kind, step multiple) are never written here.
+  Real* __restrict r = A + s;
   double dt = 0.0;
   int32_t dkind;
   double alpha, g1 = 1.0, g2 = 1.0;

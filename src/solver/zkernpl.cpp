@@ -115,7 +115,8 @@ struct TriGrad {
 };
 
 template <int t>
-inline TriGrad Gradients(const double* x, const double* y, const double* ux, const double* uy) {
+inline TriGrad Gradients(const double* __restrict x, const double* __restrict y,
+                         const double* __restrict ux, const double* __restrict uy) {
   constexpr int p = kTri[t][0], q = kTri[t][1], r = kTri[t][2];
   TriGrad g;
   g.area = 0.5 * ((x[q] - x[p]) * (y[r] - y[p]) - (x[r] - x[p]) * (y[q] - y[p]));
@@ -132,17 +133,19 @@ inline TriGrad Gradients(const double* x, const double* y, const double* ux, con
 }
 
 // Half the traction of side (i, j) under the force stresses acts on the opposite corner k.
+// The corner values are the kernel's own local arrays: none of them overlaps another.
 template <int k, int i, int j>
-inline void SideForce(const double* x, const double* y, double f11, double f12, double f22,
-                      double* accx, double* accy) {
+inline void SideForce(const double* __restrict x, const double* __restrict y, double f11,
+                      double f12, double f22, double* __restrict accx, double* __restrict accy) {
   const double dx = x[j] - x[i], dy = y[j] - y[i];
   accx[k] += 0.5 * (f12 * dx - f11 * dy);
   accy[k] += 0.5 * (f22 * dx - f12 * dy);
 }
 
 template <int t>
-inline void TriangleForces(const double* x, const double* y, double f11, double f12, double f22,
-                           double* accx, double* accy) {
+inline void TriangleForces(const double* __restrict x, const double* __restrict y, double f11,
+                           double f12, double f22, double* __restrict accx,
+                           double* __restrict accy) {
   constexpr int a = kTri[t][0], b = kTri[t][1], c = kTri[t][2];
   SideForce<a, b, c>(x, y, f11, f12, f22, accx, accy);
   SideForce<b, c, a>(x, y, f11, f12, f22, accx, accy);
