@@ -80,8 +80,9 @@ void FlowSubSteps(Real* A, int32_t* IA) {
   }
 }
 
-// One mechanical sub-step: zones, contact, structures, boundaries, law of motion.
-void MechSubStep(Real* A, int32_t* IA, const RunState& run) {
+}  // namespace
+
+void MechSubStep(Real* A, int32_t* IA, bool structures) {
   const bool therm = cfg.itherm != 0;
   if (therm) {
     TCALLRUN(A, IA, 4);
@@ -96,7 +97,7 @@ void MechSubStep(Real* A, int32_t* IA, const RunState& run) {
   TCALLRUN(A, IA, 6);
   ZONELOOP(A, IA);
   if (therm) {
-    if (run.structures) SNTEMP(A, IA);
+    if (structures) SNTEMP(A, IA);
     THDTCLR(A, IA);
   }
   TCALLRUN(A, IA, 7);
@@ -120,10 +121,10 @@ void MechSubStep(Real* A, int32_t* IA, const RunState& run) {
   TCALLRUN(A, IA, 11);
   if (ilenchg != 0) {
     GPMASS(A, IA);
-    if (run.structures) SELINIT(A, IA);
+    if (structures) SELINIT(A, IA);
     if (cfg.idynam != 0) DYNTSTEP(A, IA);
   }
-  if (run.structures) {
+  if (structures) {
     TCALLRUN(A, IA, 12);
     SELSTEP(A, IA);
     if (therm) SNTZERO(A, IA);
@@ -140,11 +141,13 @@ void MechSubStep(Real* A, int32_t* IA, const RunState& run) {
   sc.crtime = static_cast<Real>(sc.crtime + sc.crdt);
 }
 
+namespace {
+
 // Mechanical sub-steps of one step, with the automatic flow/mechanical ratio.
 void MechSubSteps(Real* A, int32_t* IA, const RunState& run) {
   APPEVAL(A, IA, 1, 1);
   for (int32_t n = 0; n < sc.nmech; ++n) {
-    MechSubStep(A, IA, run);
+    MechSubStep(A, IA, run.structures);
     if (sc.iautor == 0) continue;
     const bool converged = sc.ifastfl != 0
                                ? (vunbmax < sc.munblim && vunbavg < sc.aunblim)

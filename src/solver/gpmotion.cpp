@@ -58,15 +58,33 @@ inline double Component(bool fixed, int32_t kind, double app, bool quiet, double
   return d * v > 0.0 ? d : u;
 }
 
+// Step constants of the law of motion, read once per loop.
+struct MotionConsts {
+  double dyndt = sc.dyndt;
+  bool multist = sc.imultst != 0;
+  bool large = sc.ilarge != 0;
+};
+
+// The force ratio of a point (FRATIO with the reference already raised).
+inline double Ratio(double f, double m, double n, double r) {
+  if (r == 0.0) return 0.0;
+  if (m >= 0.0001 * r) return f / (m * n);
+  return 0.0;
+}
+
+// Law of motion of the point at s; the force ratio is taken against the reference ref.
 template <bool kDyn>
-inline MotionOut Motion(Real* A, int32_t* IA, int32_t s, const CurGridPoint& g, double& ref) {
-  Real* r = A + s;
+inline MotionOut Motion(Real* A, int32_t* IA, int32_t s, const CurGridPoint& g, double ref,
+                        const MotionConsts& mc) {
+  // Every real word of the point is reached through r; the integer words read (damping
+  // kind, step multiple) are never written here.
+  Real* __restrict r = A + s;
   double dt = 0.0;
   int32_t dkind;
   double alpha, g1 = 1.0, g2 = 1.0;
   if constexpr (kDyn) {
-    dt = sc.dyndt;
-    if (sc.imultst != 0) dt *= IA[s + OPTW(cfg.ofgmstep)];
+    dt = mc.dyndt;
+    if (mc.multist) dt *= IA[s + OPTW(cfg.ofgmstep)];
     dkind = IA[s + OPTW(cfg.ofdmpknd)];
     alpha = r[OPTW(cfg.ofdmpcof)];
     g1 = r[OPTW(cfg.ofrayv1)];
@@ -118,7 +136,7 @@ inline MotionOut Motion(Real* A, int32_t* IA, int32_t s, const CurGridPoint& g, 
   }
   r[gw::XDISP] = static_cast<Real>(r[gw::XDISP] + dx);
   r[gw::YDISP] = static_cast<Real>(r[gw::YDISP] + dy);
-  if (sc.ilarge != 0) {
+  if (mc.large) {
     r[gw::XLS] = static_cast<Real>(r[gw::XLS] + dx);
     r[gw::YLS] = static_cast<Real>(r[gw::YLS] + dy);
   }
@@ -128,10 +146,17 @@ inline MotionOut Motion(Real* A, int32_t* IA, int32_t s, const CurGridPoint& g, 
   out.unb = std::max(std::fabs(ux), std::fabs(uy)) + NotFinite(fxl, fyl, svx, svy);
   const double n = r[gw::FNORM];
   const double m = n != 0.0 ? r[gw::FMEAS] / n : 0.0;
-  out.ratio = FRATIO(out.unb, m, n, ref);
+  out.ratio = Ratio(out.unb, m, n, ref);
   r[gw::FRATIO] = static_cast<Real>(out.ratio);
   r[gw::FMEAS] = 0;
   return out;
+}
+
+// The reference of the force ratio: zsmmean, raised to selmean when a structural
+// reference exists (FRATIO keeps the raised value in its reference).
+inline double RaisedReference() {
+  if (selmean != 0.0) zsmmean = std::max(zsmmean, selmean);
+  return zsmmean;
 }
 
 }  // namespace
@@ -145,7 +170,9 @@ double FRATIO(double f, double m, double n, double& r) {
 
 void GPMOTION(Real* A, int32_t* IA, int32_t s) {
   const bool dyn = cfg.idynon != 0 && cfg.idynam != 0;
-  const MotionOut o = dyn ? Motion<true>(A, IA, s, cgp, zsmmean) : Motion<false>(A, IA, s, cgp, zsmmean);
+  const MotionConsts mc;
+  const double ref = RaisedReference();
+  const MotionOut o = dyn ? Motion<true>(A, IA, s, cgp, ref, mc) : Motion<false>(A, IA, s, cgp, ref, mc);
   sc.unbmax = static_cast<Real>(MaxKeepNaN(sc.unbmax, o.unb));
   sc.ratmax = static_cast<Real>(MaxKeepNaN(sc.ratmax, o.ratio));
 }
@@ -175,19 +202,22 @@ void NotFiniteStop(Real* A) {
 
 template <bool kDyn>
 void Loop(Real* A, int32_t* IA) {
-  const int32_t nx = grd.izones, ny = grd.jzones;
+  const int32_t nx = grd.izones, ny = grd.jzones, ioffi = grd.ioffi;
+  const MotionConsts mc;
   // Multi-stepping skips points as the zone loop skips zones, also after SET dynamic off.
   const bool multi = sc.imultst != 0 && cfg.idynam != 0;
+  const int32_t ncycle = sc.ncycle;
   double umax = sc.unbmax, rmax = sc.ratmax;
-  CurGridPoint& g = cgp;
+  bool moved = false;  // the reference is raised (and kept) once a point is moved
+  const double ref = selmean != 0.0 ? std::max(zsmmean, selmean) : zsmmean;
+  CurGridPoint g;  // the point being moved; cgp only while its applied conditions are read
   for (int32_t j = 1; j <= ny + 1; ++j) {
     int32_t s = GPREC(1, j);
-    for (int32_t i = 1; i <= nx + 1; ++i, s += grd.ioffi) {
-      icurrec = s;
+    for (int32_t i = 1; i <= nx + 1; ++i, s += ioffi) {
       const int32_t flags = IA[s + gw::FLAGS];
       if (multi) {
         const int32_t k = IA[s + OPTW(cfg.ofgmstep)];
-        if (k > 1 && (sc.ncycle - 1) % k != 0) {
+        if (k > 1 && (ncycle - 1) % k != 0) {
           A[s + gw::XFORCE] = 0;
           A[s + gw::YFORCE] = 0;
           continue;
@@ -208,14 +238,21 @@ void Loop(Real* A, int32_t* IA) {
       g.cosa = 1;
       g.sina = 0;
       g.appx = g.appy = 0;
-      if (g.iapnd != 0) GETAPND(A, IA);
+      if (g.iapnd != 0) {
+        icurrec = s;
+        cgp = g;
+        GETAPND(A, IA);
+        g = cgp;
+      }
       g.iquietx = kDyn && (flags & gf::QUIETX) != 0;
       g.iquiety = kDyn && (flags & gf::QUIETY) != 0;
-      const MotionOut o = Motion<kDyn>(A, IA, s, g, zsmmean);
+      const MotionOut o = Motion<kDyn>(A, IA, s, g, ref, mc);
+      moved = true;
       umax = MaxKeepNaN(umax, o.unb);
       rmax = MaxKeepNaN(rmax, o.ratio);
     }
   }
+  if (moved) zsmmean = ref;
   sc.unbmax = static_cast<Real>(umax);
   sc.ratmax = static_cast<Real>(rmax);
   if (!std::isfinite(sc.unbmax)) NotFiniteStop(A);

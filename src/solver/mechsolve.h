@@ -16,12 +16,15 @@ void GPMASS(Real* A, int32_t* IA);
 // with. ioffab/ioffcd and mcmode = 2 are set by the caller.
 void ZKERNPL(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
              ZoneModelState& st);
-// The axisymmetric twin.
+// The axisymmetric twin. Both add the zone to nzupd and its stress measure to zsmsum.
 void ZKERNAXI(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
               ZoneModelState& st);
+// ZKERNAXI without the sums: returns the zone's stress measure (the zone loop sums them).
+double ZoneKernelAxi(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
+                     ZoneModelState& st);
 
 // The zone loop of one mechanical sub-step: every zone's kernel with its model, then
-// zsmmean. mcmode must be 2.
+// nzupd, zsmsum and zsmmean. mcmode must be 2.
 void ZONELOOP(Real* A, int32_t* IA);
 
 // Law of motion of the grid point whose record starts at s, as cgp describes it.

@@ -54,8 +54,8 @@ void Gradients(const double* x, const double* y, const double* ux, const double*
 
 }  // namespace
 
-void ZKERNAXI(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
-              ZoneModelState& st) {
+double ZoneKernelAxi(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
+                     ZoneModelState& st) {
   const int32_t rec[4] = {zs + grd.ioffij, zs + grd.ioffj, zs, zs + grd.ioffi};
   const bool dyn = cfg.idynon != 0 && cfg.idynam != 0;
   const bool gwf = cfg.igwflo != 0;
@@ -386,8 +386,6 @@ void ZKERNAXI(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
     r[gw::YFORCE] = static_cast<Real>(r[gw::YFORCE] - accy[k] * rnp / rk);
     r[gw::FMEAS] = static_cast<Real>(r[gw::FMEAS] + meas);
   }
-  ++nzupd;
-  zsmsum += sz;
 
   // Dynamic zone means of the force stresses (area weights).
   if (dyn) {
@@ -470,4 +468,11 @@ void ZKERNAXI(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
     const double eb = (epsp[0] + epsp[1]) * rnp;
     A[zs + gw::DENS] = static_cast<Real>(A[zs + gw::DENS] / (1.0 + eb));
   }
+  return sz;
+}
+
+void ZKERNAXI(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
+              ZoneModelState& st) {
+  zsmsum += ZoneKernelAxi(A, IA, zs, blk, model, st);
+  ++nzupd;
 }

@@ -1,8 +1,14 @@
 // Zone update in plane geometry: strain increments on the two overlays of constant-strain
 // triangles with mixed volumetric treatment, one model call per active triangle in the
 // order A, B, C, D, coupling terms, and the forces the zone exerts on its corners.
+//
+// Corner and triangle indices are compile-time constants (the corner and pair loops are
+// unrolled), so the corner values live in registers. The step constants are read once per
+// loop; the zone loop sums the stress measures in locals and writes nothing global while
+// it runs the inline elastic path.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "boundary/boundary.h"
 #include "flow/flow.h"
@@ -22,6 +28,41 @@ namespace {
 // Corners in the order c, d, a, b; triangles A (c,d,a), B (c,a,b), C (c,d,b), D (d,a,b).
 constexpr int kC = 0, kD = 1, kA = 2, kB = 3;
 constexpr int kTri[4][3] = {{kC, kD, kA}, {kC, kA, kB}, {kC, kD, kB}, {kD, kA, kB}};
+
+template <int N>
+using Ix = std::integral_constant<int, N>;
+
+// f(Ix<0>) .. f(Ix<3>) in that order: a corner or triangle loop with constant indices.
+template <class F>
+inline void Each4(F&& f) {
+  f(Ix<0>{});
+  f(Ix<1>{});
+  f(Ix<2>{});
+  f(Ix<3>{});
+}
+
+// Step constants of the zone loop, read once.
+struct StepConsts {
+  int32_t ioffi = 0, ioffj = 0, ioffij = 0;
+  bool dyn = false, gwf = false, tpf = false, large = false, pp = false, fast = false,
+       therm = false, multist = false;
+  double dyndt = 0;
+
+  StepConsts() {
+    ioffi = grd.ioffi;
+    ioffj = grd.ioffj;
+    ioffij = grd.ioffij;
+    dyn = cfg.idynon != 0 && cfg.idynam != 0;
+    gwf = cfg.igwflo != 0;
+    tpf = cfg.itpflo != 0;
+    large = sc.ilarge != 0;
+    pp = cfg.effpp != 0;
+    fast = gwf && sc.ifastfl != 0;
+    therm = gwf && cfg.itherm != 0;
+    multist = sc.imultst != 0;
+    dyndt = sc.dyndt;
+  }
+};
 
 // A model routine run through the caller's call state.
 struct RoutineCall {
@@ -67,14 +108,16 @@ struct ElasticInline {
   static constexpr bool kViaState = false;
 };
 
-// Gradients of the displacement increments over one triangle (corners p, q, r
+// Gradients of the displacement increments over triangle t (corners p, q, r
 // counterclockwise) by the contour integrals over its sides.
 struct TriGrad {
   double area, uxx, uyy, uyx, uxy;
 };
 
-inline TriGrad Gradients(const double* x, const double* y, const double* ux, const double* uy,
-                         int p, int q, int r) {
+template <int t>
+inline TriGrad Gradients(const double* __restrict x, const double* __restrict y,
+                         const double* __restrict ux, const double* __restrict uy) {
+  constexpr int p = kTri[t][0], q = kTri[t][1], r = kTri[t][2];
   TriGrad g;
   g.area = 0.5 * ((x[q] - x[p]) * (y[r] - y[p]) - (x[r] - x[p]) * (y[q] - y[p]));
   const double yqp = y[q] - y[p], yrq = y[r] - y[q], ypr = y[p] - y[r];
@@ -89,26 +132,48 @@ inline TriGrad Gradients(const double* x, const double* y, const double* ux, con
   return g;
 }
 
+// Half the traction of side (i, j) under the force stresses acts on the opposite corner k.
+// The corner values are the kernel's own local arrays: none of them overlaps another.
+template <int k, int i, int j>
+inline void SideForce(const double* __restrict x, const double* __restrict y, double f11,
+                      double f12, double f22, double* __restrict accx, double* __restrict accy) {
+  const double dx = x[j] - x[i], dy = y[j] - y[i];
+  accx[k] += 0.5 * (f12 * dx - f11 * dy);
+  accy[k] += 0.5 * (f22 * dx - f12 * dy);
+}
+
+template <int t>
+inline void TriangleForces(const double* __restrict x, const double* __restrict y, double f11,
+                           double f12, double f22, double* __restrict accx,
+                           double* __restrict accy) {
+  constexpr int a = kTri[t][0], b = kTri[t][1], c = kTri[t][2];
+  SideForce<a, b, c>(x, y, f11, f12, f22, accx, accy);
+  SideForce<b, c, a>(x, y, f11, f12, f22, accx, accy);
+  SideForce<c, a, b>(x, y, f11, f12, f22, accx, accy);
+}
+
+// One zone; returns its stress measure (the caller counts the zone and sums the measure).
 // kPlain: no flow, two-phase flow or dynamic calculation is configured, so their
-// branches are left out.
+// branches are left out. offab/offcd: the zone's pair switches.
 template <bool kPlain, class Model>
-inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
-  const int32_t rec[4] = {zs + grd.ioffij, zs + grd.ioffj, zs, zs + grd.ioffi};
-  const bool dyn = !kPlain && cfg.idynon != 0 && cfg.idynam != 0;
-  const bool gwf = !kPlain && cfg.igwflo != 0;
-  const bool tpf = !kPlain && cfg.itpflo != 0;
-  const bool large = sc.ilarge != 0;
-  const bool pp = cfg.effpp != 0;
-  const bool offab = zpf.ioffab != 0, offcd = zpf.ioffcd != 0;
+inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
+                     const Model& model, const StepConsts& kc) {
+  const int32_t rec[4] = {zs + kc.ioffij, zs + kc.ioffj, zs, zs + kc.ioffi};
+  const bool dyn = !kPlain && kc.dyn;
+  const bool gwf = !kPlain && kc.gwf;
+  const bool tpf = !kPlain && kc.tpf;
+  const bool large = kc.large;
+  const bool pp = kc.pp;
 
   // 1. Displacement increments of the corners.
   double dt = 1.0;
   if (dyn) {
-    dt = sc.dyndt;
-    if (sc.imultst != 0) dt *= IA[zs + OPTW(cfg.ofzmstep)];
+    dt = kc.dyndt;
+    if (kc.multist) dt *= IA[zs + OPTW(cfg.ofzmstep)];
   }
   double ux[4], uy[4], x[4], y[4];
-  for (int k = 0; k < 4; ++k) {
+  Each4([&](auto kk) {
+    constexpr int k = kk;
     const Real* r = A + rec[k];
     ux[k] = r[gw::XVEL];
     uy[k] = r[gw::YVEL];
@@ -116,14 +181,14 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
       ux[k] *= dt;
       uy[k] *= dt;
     }
-  }
+  });
   if constexpr (Model::kViaState) {
     model.st.zvisc = 0;
     model.st.zdpp = 0;
     model.st.zdrot = 0;
     model.st.zde33 = 0;
   }
-  const double p = A[zs + gw::PP];
+  const double p = pp ? double(A[zs + gw::PP]) : 0.0;
   const double beta = dyn ? double(A[zs + OPTW(cfg.ofrayk)]) : 0.0;
   double vol = 0, cresp = 0, theta = 0, pfast[2] = {0, 0}, sbar = 1;
 
@@ -131,8 +196,8 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
   double por = 0, alpha = 1, fm = 0, mz = 0, mp = 0, cf = 0, cs = 0;
   double dtemp[4] = {0, 0, 0, 0};
   bool freec[4] = {false, false, false, false};
-  const bool fast = gwf && sc.ifastfl != 0;
-  const bool therm = gwf && cfg.itherm != 0;
+  const bool fast = !kPlain && kc.fast;
+  const bool therm = !kPlain && kc.therm;
   if (gwf) {
     por = GWPOROS(A, IA, zs);
     if constexpr (Model::kViaState) model.st.zporos = por;
@@ -199,8 +264,9 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
     }
   }
 
-  // 4. Geometry, at mid-step in large strain.
-  for (int k = 0; k < 4; ++k) {
+  // 4. Geometry, at mid-step in large strain; the zone area once, where it is used.
+  Each4([&](auto kk) {
+    constexpr int k = kk;
     const Real* r = A + rec[k];
     x[k] = double(r[gw::X]) + r[gw::XLS];
     y[k] = double(r[gw::Y]) + r[gw::YLS];
@@ -208,12 +274,13 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
       x[k] -= 0.5 * ux[k];
       y[k] -= 0.5 * uy[k];
     }
+  });
+  double zarea = 0;
+  if (Model::kViaState || fast) {
+    zarea = 0.5 * ((x[kA] * y[kB] - x[kB] * y[kA]) + (x[kB] * y[kC] - x[kC] * y[kB]) +
+                   (x[kC] * y[kD] - x[kD] * y[kC]) + (x[kD] * y[kA] - x[kA] * y[kD]));
   }
-  if constexpr (Model::kViaState) {
-    model.st.zzarea =
-        0.5 * ((x[kA] * y[kB] - x[kB] * y[kA]) + (x[kB] * y[kC] - x[kC] * y[kB]) +
-               (x[kC] * y[kD] - x[kD] * y[kC]) + (x[kD] * y[kA] - x[kA] * y[kD]));
-  }
+  if constexpr (Model::kViaState) model.st.zzarea = zarea;
   if (gwf || tpf) zmeanev = 0;
 
   // 5. Fast-flow corner terms.
@@ -225,9 +292,6 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
     }
   }
   if (fast) {
-    const double zarea =
-        0.5 * ((x[kA] * y[kB] - x[kB] * y[kA]) + (x[kB] * y[kC] - x[kC] * y[kB]) +
-               (x[kC] * y[kD] - x[kD] * y[kC]) + (x[kD] * y[kA] - x[kA] * y[kD]));
     for (int k = 0; k < 4; ++k) {
       gk[k] = zarea * wk[k] / A[rec[k] + OPTW(cfg.ofgwdv)];
       if (freec[k]) {
@@ -245,36 +309,39 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
 
   // 7. Strain increments. The in-plane volumetric part of a pair is that of the whole
   // quadrilateral (contour a, b, c, d), the deviatoric part the triangle's own.
-  const int quad[4] = {kA, kB, kC, kD};
   double cux = 0, cuy = 0;
-  for (int s = 0; s < 4; ++s) {
-    const int i = quad[s], j = quad[(s + 1) & 3];
+  Each4([&](auto ss) {
+    constexpr int quad[4] = {kA, kB, kC, kD};
+    constexpr int i = quad[ss], j = quad[(ss + 1) & 3];
     cux += 0.5 * (ux[i] + ux[j]) * (y[j] - y[i]);
     cuy += 0.5 * (uy[i] + uy[j]) * (x[j] - x[i]);
-  }
+  });
   const double contour = cux - cuy;
   double area[4] = {0, 0, 0, 0}, de11[4] = {0, 0, 0, 0}, de22[4] = {0, 0, 0, 0},
          de12[4] = {0, 0, 0, 0}, rot[4] = {0, 0, 0, 0}, epsp[2] = {0, 0}, apair[2] = {0, 0};
-  for (int pair = 0; pair < 2; ++pair) {
-    if (pair == 0 ? offab : offcd) continue;
-    const int t0 = 2 * pair;
-    const TriGrad g1 = Gradients(x, y, ux, uy, kTri[t0][0], kTri[t0][1], kTri[t0][2]);
-    const TriGrad g2 = Gradients(x, y, ux, uy, kTri[t0 + 1][0], kTri[t0 + 1][1], kTri[t0 + 1][2]);
+  const bool off[2] = {offab, offcd};
+  auto strains = [&](auto pc) {
+    constexpr int pair = pc;
+    if (off[pair]) return;
+    constexpr int t0 = 2 * pair;
+    const TriGrad g1 = Gradients<t0>(x, y, ux, uy);
+    const TriGrad g2 = Gradients<t0 + 1>(x, y, ux, uy);
     apair[pair] = g1.area + g2.area;
     const double e = contour / apair[pair];
     epsp[pair] = e;
-    const TriGrad* gs[2] = {&g1, &g2};
-    for (int q = 0; q < 2; ++q) {
-      const TriGrad& g = *gs[q];
-      const int t = t0 + q;
+    auto one = [&](const TriGrad& g, int t) {
       area[t] = g.area;
       const double delta = g.uxx - g.uyy;
       de11[t] = 0.5 * (e + delta);
       de22[t] = 0.5 * (e - delta);
       de12[t] = 0.5 * (g.uxy + g.uyx);
       if (large) rot[t] = 0.5 * (g.uyx - g.uxy);
-    }
-  }
+    };
+    one(g1, t0);
+    one(g2, t0 + 1);
+  };
+  strains(Ix<0>{});
+  strains(Ix<1>{});
   const int np = (offab ? 0 : 1) + (offcd ? 0 : 1);
 
   // 8. Hysteretic damping factor.
@@ -302,14 +369,16 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
   double fsig[4][4] = {};  // force stresses sxx, sxy, syy, szz of each triangle (dynamic)
   double smeas[2] = {0, 0};
   int handled = 0;
-  for (int pair = 0; pair < 2; ++pair) {
-    if (pair == 0 ? offab : offcd) continue;
+  auto pairUpdate = [&](auto pc) {
+    constexpr int pair = pc;
+    if (off[pair]) return;
     ++handled;
-    const int t0 = 2 * pair;
+    constexpr int t0 = 2 * pair;
     double sxx[2], syy[2], sxy[2], szz[2], pre[2][4] = {}, zpp[2] = {0, 0};
-    for (int q = 0; q < 2; ++q) {
-      const int t = t0 + q;
-      Real* w = A + zs + gw::TRI_SXX(t);
+    auto update = [&](auto qc) {
+      constexpr int q = qc;
+      constexpr int t = t0 + q;
+      const Real* w = A + zs + gw::TRI_SXX(t);
       if (avisc) {
         av11 += area[t] * de11[t];
         av22 += area[t] * de22[t];
@@ -348,7 +417,9 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
       syy[q] = s22;
       sxy[q] = s12;
       szz[q] = s33;
-    }
+    };
+    update(Ix<0>{});
+    update(Ix<1>{});
     const double visc = model.Visc();
 
     // 10. The pair shares its in-plane isotropic stress.
@@ -420,19 +491,22 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
       zmeanev += ep;
     }
 
-    // Store the new stresses.
-    for (int q = 0; q < 2; ++q) {
-      const int t = t0 + q;
+    // Store the new stresses; 13. forces on the corners: half the traction of the side
+    // opposite each corner.
+    auto finish = [&](auto qc) {
+      constexpr int q = qc;
+      constexpr int t = t0 + q;
       Real* w = A + zs + gw::TRI_SXX(t);
       w[0] = static_cast<Real>(sxx[q]);
       w[1] = static_cast<Real>(sxy[q]);
       w[2] = static_cast<Real>(syy[q]);
       A[zs + gw::TRI_SZZ(t)] = static_cast<Real>(szz[q]);
-    }
-
-    // 13. Forces on the corners: half the traction of the side opposite each corner.
-    for (int q = 0; q < 2; ++q) {
-      const int t = t0 + q;
+    };
+    finish(Ix<0>{});
+    finish(Ix<1>{});
+    auto forces = [&](auto qc) {
+      constexpr int q = qc;
+      constexpr int t = t0 + q;
       double f11 = sxx[q], f12 = sxy[q], f22 = syy[q], f33 = szz[q];
       if (dyn) {
         if (visc != 0.0) {
@@ -446,19 +520,17 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
         fsig[t][2] = f22;
         fsig[t][3] = f33;
       }
-      const int* v = kTri[t];
-      for (int c = 0; c < 3; ++c) {
-        const int k = v[c], i = v[(c + 1) % 3], j = v[(c + 2) % 3];
-        const double dx = x[j] - x[i], dy = y[j] - y[i];
-        accx[k] += 0.5 * (f12 * dx - f11 * dy);
-        accy[k] += 0.5 * (f22 * dx - f12 * dy);
-      }
-    }
+      TriangleForces<t>(x, y, f11, f12, f22, accx, accy);
+    };
+    forces(Ix<0>{});
+    forces(Ix<1>{});
     const double m11 = (a1 * std::fabs(sxx[0]) + a2 * std::fabs(sxx[1])) / ap;
     const double m22 = (a1 * std::fabs(syy[0]) + a2 * std::fabs(syy[1])) / ap;
     const double m12 = (a1 * std::fabs(sxy[0]) + a2 * std::fabs(sxy[1])) / ap;
     smeas[pair] = std::max({m11, m22, m12});
-  }
+  };
+  pairUpdate(Ix<0>{});
+  pairUpdate(Ix<1>{});
 
   // 15. Artificial viscosity.
   const double aab = offab ? 0.0 : apair[0], acd = offcd ? 0.0 : apair[1];
@@ -485,14 +557,13 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
   const double rnp = 1.0 / np;
   const double sz = (smeas[0] + smeas[1]) * rnp;
   const double meas = 0.25 * sz * (aab + acd) * rnp;
-  for (int k = 0; k < 4; ++k) {
+  Each4([&](auto kk) {
+    constexpr int k = kk;
     Real* r = A + rec[k];
     r[gw::XFORCE] = static_cast<Real>(r[gw::XFORCE] - accx[k] * rnp);
     r[gw::YFORCE] = static_cast<Real>(r[gw::YFORCE] - accy[k] * rnp);
     r[gw::FMEAS] = static_cast<Real>(r[gw::FMEAS] + meas);
-  }
-  ++nzupd;
-  zsmsum += sz;
+  });
 
   // 17. Dynamic zone means of the force stresses.
   if (dyn) {
@@ -572,61 +643,87 @@ inline void Kernel(Real* A, int32_t* IA, int32_t zs, const Model& model) {
     const double eb = (epsp[0] + epsp[1]) * rnp;
     A[zs + gw::DENS] = static_cast<Real>(A[zs + gw::DENS] / (1.0 + eb));
   }
+  return sz;
 }
 
 }  // namespace
 
 void ZKERNPL(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
              ZoneModelState& st) {
-  Kernel<false>(A, IA, zs, RoutineCall{A, IA, blk, model, st});
+  const StepConsts kc;
+  zsmsum += Kernel<false>(A, IA, zs, zpf.ioffab != 0, zpf.ioffcd != 0,
+                          RoutineCall{A, IA, blk, model, st}, kc);
+  ++nzupd;
 }
 
 void ZONELOOP(Real* A, int32_t* IA) {
-  nzupd = 0;
-  zsmsum = 0;
   if (sc.ifastfl != 0) fsnmax = 0;
-  const int32_t nx = grd.izones, ny = grd.jzones;
-  const bool plain = cfg.igwflo == 0 && cfg.itpflo == 0 && !(cfg.idynon != 0 && cfg.idynam != 0);
-  const bool multi = sc.imultst != 0 && cfg.idynam != 0;
-  const bool thgw = cfg.itherm != 0 && cfg.igwflo != 0;
+  const StepConsts kc;
+  const int32_t nx = grd.izones, ny = grd.jzones, ioffi = kc.ioffi;
+  const bool plain = !kc.gwf && !kc.tpf && !kc.dyn;
+  const bool multi = kc.multist && cfg.idynam != 0;
+  const int32_t ncycle = sc.ncycle;
+  const bool therm = cfg.itherm != 0;
+  const bool thgw = therm && kc.gwf;
+  const bool moduli = cfg.idynon != 0 && dmp.iavisc != 0;
   const bool axi = cfg.iaxsym != 0;
   const bool pstress = cfg.ipstrs != 0;
+  // Elastic zones need no routine outside the kernel: no zone temperature, moduli or
+  // thermal coupling, plane geometry.
+  const bool bare = plain && !therm && !moduli && !axi;
+  // Running sums of the loop, written to nzupd and zsmsum at its end.
+  int32_t updated = 0;
+  double smsum = 0;
   ZoneModelState st;  // one call state for the loop: the zones are run one after another
   for (int32_t j = 1; j <= ny; ++j) {
     int32_t zs = GPREC(1, j);
-    for (int32_t i = 1; i <= nx; ++i, zs += grd.ioffi) {
-      icurrec = zs;
+    for (int32_t i = 1; i <= nx; ++i, zs += ioffi) {
       if (multi) {
         const int32_t k = IA[zs + OPTW(cfg.ofzmstep)];
-        if (k > 1 && (sc.ncycle - 1) % k != 0) continue;
+        if (k > 1 && (ncycle - 1) % k != 0) continue;
       }
-      if (thgw) THZONEM(A, IA, zs);
       const int32_t flags = IA[zs + gw::FLAGS];
-      zpf.ioffab = (flags & gf::OFFAB) != 0 ? 1 : 0;
-      zpf.ioffcd = (flags & gf::OFFCD) != 0 ? 1 : 0;
+      const bool offab = (flags & gf::OFFAB) != 0, offcd = (flags & gf::OFFCD) != 0;
       const int32_t m = IA[zs + gw::MODEL];
+      if (bare && m >= 0 && m != gm::NULLMODEL && ModelRow(m).routine == CMELAS) {
+        // The inline elastic path changes nothing but the zone's and its corners' words.
+        smsum += Kernel<true>(A, IA, zs, offab, offcd,
+                              ElasticInline{ElasticConstants(A + IA[zs + gw::PROPS], pstress, 1.0)},
+                              kc);
+        ++updated;
+        continue;
+      }
+      // Routines outside the kernel read the current zone and its pair switches.
+      icurrec = zs;
+      if (thgw) THZONEM(A, IA, zs);
+      zpf.ioffab = offab ? 1 : 0;
+      zpf.ioffcd = offcd ? 1 : 0;
       if (m == gm::NULLMODEL) continue;
       int32_t blk = 0;
       const ModelRoutine routine = ZMODSEL(A, IA, zs, blk);
       if (m >= 2) {
-        if (cfg.idynon != 0 && dmp.iavisc != 0) ZMODULI(A, IA, zs, 1);
-        if (cfg.itherm != 0 && ModelRow(m).Has(mt::TEMPERATURE)) {
-          const int32_t rec[4] = {zs, zs + grd.ioffi, zs + grd.ioffij, zs + grd.ioffj};
+        if (moduli) ZMODULI(A, IA, zs, 1);
+        if (therm && ModelRow(m).Has(mt::TEMPERATURE)) {
+          const int32_t rec[4] = {zs, zs + kc.ioffi, zs + kc.ioffij, zs + kc.ioffj};
           double t = 0;
           for (int32_t r : rec) t += A[r + OPTW(cfg.oftemp)];
           zmtemp = 0.25 * t;
         }
       }
       if (axi) {
-        ZKERNAXI(A, IA, zs, blk, routine, st);
+        smsum += ZoneKernelAxi(A, IA, zs, blk, routine, st);
       } else if (plain && routine == CMELAS) {
-        Kernel<true>(A, IA, zs, ElasticInline{ElasticConstants(A + blk, pstress, 1.0)});
+        smsum += Kernel<true>(A, IA, zs, offab, offcd,
+                              ElasticInline{ElasticConstants(A + blk, pstress, 1.0)}, kc);
       } else if (plain) {
-        Kernel<true>(A, IA, zs, RoutineCall{A, IA, blk, routine, st});
+        smsum += Kernel<true>(A, IA, zs, offab, offcd, RoutineCall{A, IA, blk, routine, st}, kc);
       } else {
-        Kernel<false>(A, IA, zs, RoutineCall{A, IA, blk, routine, st});
+        smsum += Kernel<false>(A, IA, zs, offab, offcd, RoutineCall{A, IA, blk, routine, st}, kc);
       }
+      ++updated;
     }
   }
-  zsmmean = nzupd < 1 ? 0.0 : zsmsum / nzupd;
+  nzupd = updated;
+  zsmsum = smsum;
+  zsmmean = updated < 1 ? 0.0 : smsum / updated;
 }

@@ -759,6 +759,56 @@ TEST_F(MechStep, GridPointLoopSkips) {
   EXPECT_EQ(W(2, 1, gw::XVEL), 0);
 }
 
+// The elastic path of the zone loop writes no global but its results, so that the loop
+// can later be shared out: the current-record and pair-switch words keep their values.
+TEST_F(MechStep, ElasticZoneLoopWritesOnlyItsResults) {
+  Build(2, 2, 1.0, 1.0);
+  GPMASS(A, IA);
+  ASSERT_FALSE(ERRFLG());
+  A[GPREC(3, 3) + gw::YVEL] = static_cast<Real>(-1e-3);
+  icurrec = -7;
+  zpf.ioffab = zpf.ioffcd = 5;
+  nzupd = 99;
+  zsmsum = -1;
+  mcmode = ModelService::kStressUpdate;
+  ZONELOOP(A, IA);
+  EXPECT_EQ(icurrec, -7);
+  EXPECT_EQ(zpf.ioffab, 5);
+  EXPECT_EQ(zpf.ioffcd, 5);
+  EXPECT_EQ(nzupd, 4);
+  EXPECT_GT(zsmsum, 0);
+  EXPECT_EQ(zsmmean, zsmsum / 4);
+  zpf = ZonePairFlags{};
+}
+
+// The grid-point loop measures the force ratio against the zones' reference raised to the
+// structural one, and keeps the raised reference; a measure below 1e-4 of it gives 0.
+TEST_F(MechStep, GridPointLoopRaisesReference) {
+  Build(1, 1, 1.0, 1.0);
+  mset.gravy = 0;
+  GPMASS(A, IA);
+  ASSERT_FALSE(ERRFLG());
+  for (double sel : {0.0, 3.0, 1e9}) {
+    SCOPED_TRACE(sel);
+    for (int i = 1; i <= 2; ++i)
+      for (int j = 1; j <= 2; ++j) {
+        const int32_t r = GPREC(i, j);
+        A[r + gw::XFORCE] = static_cast<Real>(-0.5);
+        A[r + gw::YFORCE] = 0;
+        A[r + gw::XVEL] = A[r + gw::YVEL] = 0;
+        A[r + gw::FMEAS] = 1;  // with the area share 1/4: measure 4, ratio F / 1
+      }
+    zsmmean = 1;
+    selmean = sel;
+    sc.unbmax = sc.ratmax = 0;
+    GPLOOP(A, IA);
+    EXPECT_EQ(zsmmean, std::max(1.0, sel));
+    Near(sc.unbmax, 0.5);
+    EXPECT_EQ(sc.ratmax, sel > 1e4 ? 0.0 : Real(0.5));
+  }
+  selmean = 0;
+}
+
 // Multi-stepping: a zone and its grid points with step multiple 2 are left alone on the
 // steps that (sc.ncycle - 1) does not divide, in dynamic mode and after SET dynamic off.
 TEST_F(MechStep, MultiSteppingSkipsZonesAndPointsAlike) {

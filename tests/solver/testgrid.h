@@ -1,5 +1,5 @@
 // Test and benchmark grids: records made by GRID's and MODEL's own routines, and a
-// small stepping driver made of the solver's own routines.
+// stepping driver that runs the cycle's own mechanical sub-step.
 #pragma once
 #include <cstdint>
 
@@ -11,6 +11,7 @@
 #include "models/blockwords.h"
 #include "records/gridrec.h"
 #include "models/modelif.h"
+#include "solver/cycle.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
 #include "state/gpb.h"
@@ -71,14 +72,11 @@ inline void FixColumn(int32_t* IA, int32_t i, int32_t bits) {
   for (int32_t j = 1; j <= grd.jgpts; ++j) IA[GPREC(i, j) + gw::FLAGS] |= bits;
 }
 
-// One mechanical sub-step as the cycle runs it (no interfaces, structures or free field).
+// One step of the mechanical calculation alone: the cycle's own mechanical sub-step.
 inline void Step(Real* A, int32_t* IA) {
   mcmode = ModelService::kStressUpdate;
   ++sc.ncycle;
-  ZONELOOP(A, IA);
-  sc.unbmax = 0;
-  sc.ratmax = 0;
-  GPLOOP(A, IA);
+  MechSubStep(A, IA, mp.istpnt != 0);
 }
 
 }  // namespace testgrid
