@@ -18,7 +18,7 @@ void RaiseNode(int32_t code, int32_t number) {
 bool Neighbours(Real*, int32_t* IA, int32_t rec, int32_t& a, int32_t& b) {
   a = b = 0;
   if (mp.istpnt != 0) {
-    for (int32_t e = IA[mp.istpnt + sb::ELEMENTS]; e != 0; e = IA[e + se::LINK]) {
+    for (int32_t e = IA[mp.istpnt + stb::ELEMS]; e != 0; e = IA[e + se::LINK]) {
       if (IA[e + se::FAMILY] != 1) continue;
       int32_t other = 0;
       if (IA[e + se::END1] == rec) other = IA[e + se::END2];

@@ -24,6 +24,7 @@
 #include "state/openout.h"
 #include "structure/structure.h"
 #include "talo/talo.h"
+#include "talo/texec.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "state/history.h"
 #include "structure/structure.h"
 #include "talo/talo.h"
+#include "talo/texec.h"
 
 namespace {
 

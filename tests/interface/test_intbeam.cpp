@@ -12,8 +12,8 @@ class Beams : public Iface {
   int32_t AddNode(int32_t number, double x, double y) {
     int32_t n = 0;
     GETMEM(A(), IA(), 91, n);
-    IA()[n + sn::LINK] = IA()[root + sb::NODES];
-    IA()[root + sb::NODES] = n;
+    IA()[n + sn::LINK] = IA()[root + stb::NODES];
+    IA()[root + stb::NODES] = n;
     IA()[n + sn::NUMBER] = number;
     A()[n + sn::X] = static_cast<Real>(x);
     A()[n + sn::Y] = static_cast<Real>(y);
@@ -22,8 +22,8 @@ class Beams : public Iface {
   void AddBeam(int32_t a, int32_t b, int32_t family = 1) {
     int32_t e = 0;
     GETMEM(A(), IA(), 10, e);
-    IA()[e + se::LINK] = IA()[root + sb::ELEMENTS];
-    IA()[root + sb::ELEMENTS] = e;
+    IA()[e + se::LINK] = IA()[root + stb::ELEMS];
+    IA()[root + stb::ELEMS] = e;
     IA()[e + se::END1] = a;
     IA()[e + se::END2] = b;
     IA()[e + se::FAMILY] = family;
