@@ -409,6 +409,12 @@ std::string Words(const void* p, size_t n) {
   return XFWORDS(w.data(), static_cast<int32_t>(n));
 }
 
+// The check of the text form covers each line without its trailing blanks and its end.
+uint32_t LineCrc(uint32_t crc, std::string_view line) {
+  const std::string t = txt::TrimRight(line);
+  return Crc32(Crc32(crc, t.data(), t.size()), "\n", 1);
+}
+
 // The shortest text that reads back to the same value of the build's width.
 std::string Exact(double v) { return fmt::format("{}", static_cast<Real>(v)); }
 
@@ -421,8 +427,10 @@ class TextReader {
     while ((c = std::fgetc(f_)) != EOF && c != '\n') s += static_cast<char>(c);
     if (c == EOF && s.empty()) return false;
     if (!s.empty() && s.back() == '\r') s.pop_back();
+    crc_ = LineCrc(crc_, s);
     return true;
   }
+  uint32_t Crc() const { return crc_; }
   // n words from word lines; a short line reads as blanks.
   bool Words(int32_t* out, int64_t n) {
     std::string s;
@@ -447,6 +455,7 @@ class TextReader {
 
  private:
   std::FILE* f_;
+  uint32_t crc_ = 0;
 };
 
 // The blank-separated fields of a line.
@@ -519,6 +528,13 @@ std::string WriteTextSave(const SaveImage& im) {
       t += "D " + std::string(c, 12) + "\n";
     }
   }
+  uint32_t crc = 0;
+  for (size_t b = 0; b < t.size();) {
+    const size_t e = t.find('\n', b);
+    crc = LineCrc(crc, std::string_view(t).substr(b, e - b));
+    b = e + 1;
+  }
+  t += fmt::format("CHECK {:08x}\n", crc);
   return t;
 }
 
@@ -589,7 +605,7 @@ int ReadTextSave(std::FILE* f, SaveImage& im) {
     }
   }
   const uint64_t words = static_cast<uint64_t>(mfree) * (kDoubleBuild ? 3 : 1);
-  if (words * 6 > size) return kBad;
+  if ((words + 11) / 12 > size) return kBad;  // a line of blank words may be empty
   im.iview.assign(static_cast<size_t>(mfree) + 1, 0);
   if (!r.Words(im.iview.data() + 1, mfree)) return kBad;
   if (kDoubleBuild) {
@@ -617,6 +633,8 @@ int ReadTextSave(std::FILE* f, SaveImage& im) {
       return kBad;
     }
   }
+  const uint32_t crc = r.Crc();
+  if (!r.Line(s) || s != fmt::format("CHECK {:08x}", crc)) return kBad;
   if (r.Line(s)) return kBad;  // nothing may follow
   return Consistent(im) ? 0 : kBad;
 }

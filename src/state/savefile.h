@@ -17,7 +17,8 @@
 // Text file: printable lines; 4-byte words are carried six characters each (XFENC), twelve
 // to a line (XFWORDS). After the version line a line names the build and the sizes, and
 // the file carries the whole parameter block, both views and the hysteresis values, so
-// that a restore from it is complete.
+// that a restore from it is complete; a last line "CHECK" gives the CRC-32 of the lines
+// before it (each without its trailing blanks, with its end).
 #pragma once
 #include <cstdint>
 #include <cstdio>

@@ -198,6 +198,7 @@ TEST_F(SaveRestore, DamagedFilesLeaveTheModel) {
       {"text cut", text.substr(0, text.size() / 2), true, 17},
       {"text other program", otherText, true, other},
       {"text bad character", patched(text, text.size() / 2, "~"), true, 17},
+      {"text a word changed", patched(text, text.size() / 2, text[text.size() / 2] == 'A' ? "B" : "A"), true, 17},
       {"text line too long", patched(text, text.find('\n', 300), "A"), true, 17},
   };
   Run("step 7");  // the model now differs from the files
@@ -215,8 +216,19 @@ TEST_F(SaveRestore, DamagedFilesLeaveTheModel) {
   Run("set xform off;restore missing.sav");
   EXPECT_EQ(errs.ierlst, 16);
   ExpectSame(Now(), before);
-  // The good files still restore after the refusals.
+  // The good files still restore after the refusals; the text file also with its lines
+  // ended by CR LF and stripped of trailing blanks.
   Run("restore good.sav");
+  EXPECT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(sc.ncycle, 20);
+  std::string moved;
+  for (size_t b = 0; b < text.size();) {
+    const size_t e = text.find('\n', b);
+    moved += txt::TrimRight(text.substr(b, e - b)) + "\r\n";
+    b = e + 1;
+  }
+  dir.Write("moved.txt", moved);
+  Run("step 3;set xform on;restore moved.txt;set xform off");
   EXPECT_EQ(errs.ierlst, 0);
   EXPECT_EQ(sc.ncycle, 20);
 }
