@@ -67,7 +67,10 @@ Snapshot Take(Real* A, int32_t* IA) {
 void ExpectSame(const Snapshot& a, const Snapshot& b) {
   ASSERT_EQ(a.iview.size(), b.iview.size());
   EXPECT_TRUE(a.iview == b.iview);
-  EXPECT_EQ(std::memcmp(a.rview.data(), b.rview.data(), a.rview.size() * sizeof(Real)), 0);
+  ASSERT_EQ(a.rview.size(), b.rview.size());
+  if (!a.rview.empty()) {
+    EXPECT_EQ(std::memcmp(a.rview.data(), b.rview.data(), a.rview.size() * sizeof(Real)), 0);
+  }
   EXPECT_TRUE(a.samples == b.samples);
   for (size_t k = 0; k < a.saved.size(); ++k)
     EXPECT_TRUE(a.saved[k].first->same(a.saved[k].second.get(), b.saved[k].second.get()))
