@@ -5,7 +5,6 @@
 #include "frame/loopcmds.h"
 #include "frame/program.h"
 #include "platform/terminal.h"
-#include "frame/stateregistry.h"
 #include "state/gpb.h"
 #include "talo/talo.h"
 
@@ -27,11 +26,10 @@ void StopCmd(Real*, int32_t*) {
   PROGRAMEND(0);
 }
 
+// RESTORE releases the model's heap objects and rebuilds what is derived from the
+// restored records itself, once the whole file has passed its checks; a refused file
+// leaves the model as it was.
 void RestoreCmd(Real* A, int32_t* IA) {
   TFCLOSE(A, IA);
-  DLLFREE(A, IA);
   SAVRES(A, IA, 2);
-  // What is derived from the restored records follows them, even after a failed restore
-  // (the zone-corner offsets follow whatever grid it left).
-  RebuildRestoredState(A, IA);
 }

@@ -3,6 +3,7 @@
 // be trivially copyable (integers, Real, fixed character arrays). Each subsystem owns
 // its own member record; the names below are the handles the code uses.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -40,6 +41,20 @@ struct GlobalParameterBlock : GpbFields {
 
 // SAVE writes exactly kGpbWords words from the start of the block.
 static_assert(sizeof(GpbFields) < kGpbWords * 4, "global parameter block overflows its saved size");
+// The block fills its saved words up to the alignment of its reals (the last word of the
+// record in mura lies past the struct and is saved as 0).
+static_assert(sizeof(GlobalParameterBlock) <= kGpbWords * 4 &&
+                  sizeof(GlobalParameterBlock) + alignof(GlobalParameterBlock) > kGpbWords * 4,
+              "the saved block is kGpbWords words");
+inline constexpr size_t kGpbBytes = sizeof(GlobalParameterBlock);
+
+// Word offsets in the saved block of the words a save file is checked by.
+namespace gpbw {
+inline constexpr int32_t MFREE =
+    static_cast<int32_t>((offsetof(GpbFields, mp) + offsetof(MainPointers, mfree)) / 4);
+inline constexpr int32_t NX = static_cast<int32_t>((offsetof(GpbFields, grd) + offsetof(GridGlobals, izones)) / 4);
+inline constexpr int32_t NY = static_cast<int32_t>((offsetof(GpbFields, grd) + offsetof(GridGlobals, jzones)) / 4);
+}  // namespace gpbw
 static_assert(std::is_trivially_copyable_v<GpbFields>, "the global parameter block is saved as raw words");
 
 inline GlobalParameterBlock gpb;

@@ -1,7 +1,3 @@
-#include "frame/commands.h"
-
-void SAVRES(Real*, int32_t*, int) {}
-
 #include "frame/errors.h"
 #include "state/set.h"
 

@@ -45,7 +45,7 @@ TEST(CommandLoop, CommandSectionRefusalsAndTheEndOfAPass) {
   } cases[] = {
       {"define f", 1, 0, 1, 109, 0},
       {"restore", 1, 0, 1, 109, 0},
-      {"restore", 1, 1, 1, 0, 0},     // allowed while a CALL file is paused
+      {"restore", 1, 1, 1, 16, 0},    // allowed while a CALL file is paused (no "mura.sav")
       {"title", 1, 0, 1, 109, 0},
       {"call x.dat", 1, 1, 1, 109, 0},
       {"new", 1, 0, 0, 109, 0},       // from a section while a CALL file is read

@@ -1,0 +1,324 @@
+// SAVE and RESTORE of the command loop, and the silent save and restore of the solution
+// drivers: the model to an image and a file, and a checked file back to the model.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/commands.h"
+#include "frame/console.h"
+#include "frame/datetime.h"
+#include "frame/errors.h"
+#include "frame/fieldfmt.h"
+#include "frame/mainarray.h"
+#include "frame/pager.h"
+#include "frame/program.h"
+#include "frame/stateregistry.h"
+#include "frame/text.h"
+#include "frame/tokens.h"
+#include "graphics/graphics.h"
+#include "models/hyssav.h"
+#include "models/saverec.h"
+#include "plot/plot.h"
+#include "state/gpb.h"
+#include "state/history.h"
+#include "state/openout.h"
+#include "state/savefile.h"
+#include "talo/talo.h"
+#include "talo/talostate.h"
+
+namespace {
+
+// Collects the hysteresis values SAVE writes, or serves them back to RESTORE.
+class ValueStream : public SaveRecordIo {
+ public:
+  explicit ValueStream(std::vector<SaveValue>& v) : v_(v) {}
+  int WriteInt(int32_t x) override {
+    v_.push_back({true, x, 0});
+    return 0;
+  }
+  int WriteDouble(double x) override {
+    v_.push_back({false, 0, x});
+    return 0;
+  }
+  int ReadInt(int32_t& x) override {
+    if (p_ >= v_.size() || !v_[p_].isInt) return 1;
+    x = v_[p_++].i;
+    return 0;
+  }
+  int ReadDouble(double& x) override {
+    if (p_ >= v_.size() || v_[p_].isInt) return 1;
+    x = v_[p_++].d;
+    return 0;
+  }
+
+ private:
+  std::vector<SaveValue>& v_;
+  size_t p_ = 0;
+};
+
+// The save file's stream while the hysteresis section is written or read.
+class StreamOpen {
+ public:
+  explicit StreamOpen(SaveRecordIo* io) { saveio = io; }
+  ~StreamOpen() { saveio = nullptr; }
+  StreamOpen(const StreamOpen&) = delete;
+  StreamOpen& operator=(const StreamOpen&) = delete;
+};
+
+// The model as an image; false with the error raised when a part cannot be read.
+bool Capture(Real* A, int32_t* IA, SaveImage& im) {
+  im.version = prg.vernum;
+  for (int k = 0; k < 3; ++k) im.build[k] = prg.ibuild[k];
+  im.relknd = prg.irelknd;
+  im.title = job.title;
+  im.date = DATETXT();
+  im.block = gpb;
+  im.hbm = plset.hbm;
+  im.hbs = plset.hbs;
+  im.hsopen = hst.hsopen;
+  im.ihsnum = hst.ihsnum;
+  im.ihspnt = hst.ihspnt;
+  im.hslast = hst.hslast;
+  im.hnstep = hst.hnstep;
+  im.nhist = hst.nhist;
+  im.hsbase = hst.hsbase;
+  im.ncontr = plset.ncontr;
+  im.ia3pg = hcs.ia3pg;
+  im.pltcoh = plset.pltcoh;
+  im.pltfri = plset.pltfri;
+  im.pltten = plset.pltten;
+  im.iscan = plset.iscan;
+  im.ucs = plset.ucs;
+  im.ncwrit = prg.ncwrite;
+  std::memcpy(im.italcl, tls.saved.italcl, sizeof im.italcl);
+  if (hst.hsopen) {
+    im.samples.resize(static_cast<size_t>(hst.hslast));
+    for (int32_t n = 1; n <= hst.hslast; ++n) {
+      double v = 0;
+      HISRREC(A, IA, v, n);
+      if (ERRFLG()) return false;
+      im.samples[static_cast<size_t>(n - 1)] = static_cast<Real>(v);
+    }
+  }
+  const int32_t mfree = mp.mfree;
+  im.iview.assign(IA, IA + mfree + 1);
+  if (kDoubleBuild) im.rview.assign(A, A + mfree + 1);
+  im.plugins = 0;  // no plug-in model library can be loaded
+  im.nobj = HystObjectCount(IA, gpb);
+  ValueStream io(im.hyst);
+  StreamOpen open(&io);
+  if (im.nobj < 0 || HYSSAV(A, IA, 1) != 0) {
+    RAISE(17);
+    return false;
+  }
+  return true;
+}
+
+// Replaces the model by a checked image. The samples go to a new scratch file; when that
+// cannot be made the model is left empty (error 41).
+void Apply(Real* A, int32_t* IA, SaveImage& im) {
+  DLLFREE(A, IA);
+  ResetPassState(A, IA);
+  gpb = im.block;
+  job.title = im.title;
+  plset.hbm = im.hbm;
+  plset.hbs = im.hbs;
+  hst.ihsnum = im.ihsnum;
+  hst.ihspnt = im.ihspnt;
+  hst.hslast = im.hslast;
+  hst.hnstep = im.hnstep;
+  hst.nhist = im.nhist;
+  hst.hsbase = im.hsbase;
+  plset.ncontr = im.ncontr;
+  hcs.ia3pg = im.ia3pg;
+  plset.pltcoh = im.pltcoh;
+  plset.pltfri = im.pltfri;
+  plset.pltten = im.pltten;
+  plset.iscan = im.iscan;
+  plset.ucs = im.ucs;
+  prg.ncwrite = im.ncwrit;
+  std::memcpy(tls.saved.italcl, im.italcl, sizeof im.italcl);
+  const auto n = static_cast<size_t>(mp.mfree);
+  std::memcpy(IA + 1, im.iview.data() + 1, n * 4);
+  if (kDoubleBuild) std::memcpy(A + 1, im.rview.data() + 1, n * sizeof(Real));
+  if (im.hsopen) {
+    HISOPEN(A, IA);
+    for (int32_t k = 1; k <= im.hslast && !ERRFLG(); ++k)
+      HISWREC(A, IA, im.samples[static_cast<size_t>(k - 1)], k);
+  }
+  if (!ERRFLG()) {
+    ValueStream io(im.hyst);
+    StreamOpen open(&io);
+    if (HYSSAV(A, IA, 2) != 0) RAISE(17);
+  }
+  if (ERRFLG()) {
+    // Nothing of the file survives a failure here.
+    const int32_t code = errs.iercod;
+    DLLFREE(A, IA);
+    ResetPassState(A, IA);
+    RAISE(code);
+  }
+}
+
+void Report(const SaveImage& im) {
+  PAGELINE(" The following state has been restored:");
+  PAGEBLNK();
+  const std::string pad(13, ' ');
+  PAGELINE(pad + "     date   time       step         grid");
+  PAGEBLNK();
+  PAGELINE(pad + txt::Pad(im.date, sav::kDateLen) + "  " + ff::I(sc.ncycle, 9) + "    " +
+           ff::I(grd.izones, 3) + " X" + ff::I(grd.jzones, 3));
+  if (!im.stateName.empty()) PAGELINE(" Named state: " + im.stateName);
+  std::string v = " Saved with version: " + ff::F(im.version, 4, 2) + ":" + ff::I(im.build[0], 3, 3);
+  if (im.relknd == 2) v += " Alpha " + ff::I(im.build[2], 3);
+  if (im.relknd == 3) v += " Beta " + ff::I(im.build[2], 3);
+  PAGELINE(v);
+  PAGELINE(" Title: " + txt::Pad(im.title, sav::kTitleLen));
+}
+
+// Free bytes where the file goes, with what a file of that name already takes; -1 when
+// the place cannot be asked.
+int64_t Available(const std::string& name) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path p = fs::absolute(name, ec);
+  if (ec) return -1;
+  const fs::space_info si = fs::space(p.parent_path(), ec);
+  if (ec) return -1;
+  int64_t have = static_cast<int64_t>(si.available);
+  if (fs::is_regular_file(p, ec)) have += static_cast<int64_t>(fs::file_size(p, ec));
+  return have;
+}
+
+void EndBusy(Real* A, int32_t* IA) {
+  BUSYMSG(A, IA, 2);
+  PAGEOUT(2, 0);
+}
+
+void Fail(Real* A, int32_t* IA, std::FILE*& unit, int code) {
+  if (unit != nullptr) std::fclose(unit);
+  unit = nullptr;
+  RAISE(code);
+  EndBusy(A, IA);
+}
+
+void Save(Real* A, int32_t* IA, const std::string& name, const std::string& stateName) {
+  SaveImage im;
+  im.stateName = stateName;
+  if (!Capture(A, IA, im)) {
+    EndBusy(A, IA);
+    return;
+  }
+  std::FILE* unit = nullptr;
+  int32_t cancelled = 1;
+  if (prg.ixform) {
+    const std::string text = WriteTextSave(im);
+    const int64_t have = Available(name);
+    if (have < 0) {
+      RAISE(163);
+      return;
+    }
+    if (have < static_cast<int64_t>(text.size())) {
+      errs.nbyreq = static_cast<int64_t>(text.size());
+      errs.nbyavl = have;
+      RAISE(162);
+      return;
+    }
+    OPENOUT(A, IA, unit, name, cancelled, oom::TEXT);
+    if (cancelled) return;
+    PAGELINE(" ***** NOTE: XFORM is being used");
+    PAGEBLNK();
+    BUSYMSG(A, IA, 1);
+    const bool ok = std::fwrite(text.data(), 1, text.size(), unit) == text.size();
+    const bool closed = std::fclose(unit) == 0;
+    unit = nullptr;
+    if (!ok || !closed) {
+      std::remove(name.c_str());
+      Fail(A, IA, unit, 17);
+      return;
+    }
+  } else {
+    OPENOUT(A, IA, unit, name, cancelled, oom::BINARY);
+    if (cancelled) return;
+    BUSYMSG(A, IA, 1);
+    plset.savnam = txt::Pad(name, 80);
+    const bool ok = WriteSaveFile(unit, im) == 0;
+    const bool closed = std::fclose(unit) == 0;
+    unit = nullptr;
+    if (!ok || !closed) {
+      std::remove(name.c_str());
+      Fail(A, IA, unit, 17);
+      return;
+    }
+  }
+  plst.isvdat = 1;
+  EndBusy(A, IA);
+}
+
+void Restore(Real* A, int32_t* IA, const std::string& name) {
+  const bool text = prg.ixform != 0;
+  if (text) {
+    PAGELINE(" ***** NOTE: XFORM is being used");
+    PAGEBLNK();
+  }
+  BUSYMSG(A, IA, 1);
+  std::FILE* unit = std::fopen(name.c_str(), text ? "r" : "rb");
+  if (unit == nullptr) {
+    Fail(A, IA, unit, 16);
+    return;
+  }
+  SaveImage im;
+  const int code = text ? ReadTextSave(unit, im) : ReadSaveFile(unit, im);
+  if (code != 0) {
+    Fail(A, IA, unit, code);
+    return;
+  }
+  std::fclose(unit);
+  unit = nullptr;
+  Apply(A, IA, im);
+  if (ERRFLG()) {
+    EndBusy(A, IA);
+    return;
+  }
+  if (!text) plset.savnam = txt::Pad(name, 80);
+  plst.isvdat = 1;
+  TRESETAC(A, IA);
+  BuildModelCatalogue(A, IA);
+  if (mset.tolint <= 0) mset.tolint = static_cast<Real>(1.0e-4);
+  RebuildRestoredState(A, IA);
+  BUSYMSG(A, IA, 2);
+  if (text) im.stateName.clear();
+  Report(im);
+}
+
+// A quoted word without its quotes.
+std::string Unquoted(std::string s) {
+  if (!s.empty() && s.front() == '\'') s.erase(0, 1);
+  if (!s.empty() && s.back() == '\'') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+void SAVRES(Real* A, int32_t* IA, int mode) {
+  if (mode < 1 || mode > 4) return;
+  std::string stateName;
+  if (mode <= 2) {
+    int k = 2;
+    RESTARG(A, IA, k);
+    std::string name = STRARGTXT();
+    if (txt::Trim(name).empty()) name = std::string(sav::kDefaultName);
+    if (mode == 1) {
+      STRARG(A, IA, 3);
+      stateName = txt::TrimRight(Unquoted(STRARGTXT()));
+    }
+    tok.strarg = txt::Pad(name, 80);
+    tok.lenarg = static_cast<int32_t>(std::min<size_t>(name.size(), 80));
+  }
+  const std::string name = txt::TrimRight(tok.strarg);
+  if (mode == 1 || mode == 3) Save(A, IA, name, stateName);
+  else Restore(A, IA, name);
+}

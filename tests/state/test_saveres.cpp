@@ -1,0 +1,293 @@
+// SAVE and RESTORE: a restored model steps on exactly as the model never saved; damaged,
+// short and foreign files are refused with the model left as it was.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fmt/format.h"
+#include "frame/commands.h"
+#include "frame/errors.h"
+#include "frame/mainarray.h"
+#include "frame/program.h"
+#include "frame/session.h"
+#include "frame/stateregistry.h"
+#include "frame/tokens.h"
+#include "grid/recaddr.h"
+#include "models/hyst.h"
+#include "models/hysttab.h"
+#include "records/gridrec.h"
+#include "solver/mechstate.h"
+#include "state/gpb.h"
+#include "state/history.h"
+#include "state/savefile.h"
+#include "testutil.h"
+
+namespace {
+
+using testutil::SplitLines;
+
+// A Mohr-Coulomb block under gravity and a surface load, yielding under the load, with
+// histories sampled every 5 steps.
+const char* kModel =
+    "grid 6 5;model mohr;"
+    "prop dens 2000 bulk 2e8 shear 1e8 coh 2e4 fric 20 ten 1e4;set grav 10;"
+    "fix x i 1;fix x i 7;fix x y j 1;apply pressure 3e5 i 1 3 j 6;"
+    "history nstep 5 ydisp i 2 j 6;history unbal";
+
+// What a model is: the used part of both views, the saved records and the samples.
+struct Snapshot {
+  std::vector<int32_t> iview;
+  std::vector<Real> rview;
+  std::vector<Real> samples;
+  std::vector<std::pair<const StateRecord*, std::shared_ptr<void>>> saved;
+  int32_t hyst = 0;
+};
+
+Snapshot Take(Real* A, int32_t* IA) {
+  Snapshot s;
+  s.iview.assign(IA + 1, IA + mp.mfree + 1);
+  if (kDoubleBuild) s.rview.assign(A + 1, A + mp.mfree + 1);
+  for (int32_t n = 1; hst.hsopen && n <= hst.hslast; ++n) {
+    double v = 0;
+    HISRREC(A, IA, v, n);
+    s.samples.push_back(static_cast<Real>(v));
+  }
+  for (const StateRecord& r : StateRecords())
+    if (r.persist == Persist::kSaved && r.data != nullptr)
+      s.saved.emplace_back(&r, std::shared_ptr<void>(r.copy(r.data), r.destroy));
+  s.hyst = hysttab.Live();
+  return s;
+}
+
+// The model equals the snapshot word for word.
+void ExpectSame(const Snapshot& a, const Snapshot& b) {
+  ASSERT_EQ(a.iview.size(), b.iview.size());
+  EXPECT_TRUE(a.iview == b.iview);
+  ASSERT_EQ(a.rview.size(), b.rview.size());
+  if (!a.rview.empty()) {
+    EXPECT_EQ(std::memcmp(a.rview.data(), b.rview.data(), a.rview.size() * sizeof(Real)), 0);
+  }
+  EXPECT_TRUE(a.samples == b.samples);
+  for (size_t k = 0; k < a.saved.size(); ++k)
+    EXPECT_TRUE(a.saved[k].first->same(a.saved[k].second.get(), b.saved[k].second.get()))
+        << a.saved[k].first->name;
+  EXPECT_EQ(a.hyst, b.hyst);
+}
+
+class SaveRestore : public ::testing::Test {
+ protected:
+  testutil::TempDir dir;
+  std::unique_ptr<MuraSession> s = std::make_unique<MuraSession>(200000);
+  std::string Run(const std::string& lines) {
+    errs.ierlst = 0;
+    return s->Run(SplitLines(lines));
+  }
+  Real* A() const { return s->A(); }
+  int32_t* IA() const { return s->IA(); }
+  Snapshot Now() const { return Take(A(), IA()); }
+};
+
+// Saved after 60 steps, stepped 60 more: the same as NEW, RESTORE and 60 steps, in both
+// forms of the file; the restored model itself equals the model saved.
+TEST_F(SaveRestore, RestoredModelStepsOnBitForBit) {
+  for (const char* form : {"off", "on"}) {
+    SCOPED_TRACE(form);
+    Run(std::string("new;set xform ") + form);
+    const std::string file = std::string("rt_") + form + ".sav";
+    std::string out = Run(kModel + std::string(";step 60;save ") + file);
+    ASSERT_EQ(errs.ierlst, 0) << out;
+    const Snapshot saved = Now();
+    Run("step 60");
+    ASSERT_EQ(errs.ierlst, 0);
+    const Snapshot direct = Now();
+    ASSERT_GT(direct.samples.size(), saved.samples.size());
+
+    out = Run(std::string("new;set xform ") + form + ";restore " + file);
+    ASSERT_EQ(errs.ierlst, 0) << out;
+    EXPECT_NE(out.find(" The following state has been restored:"), std::string::npos) << out;
+    ExpectSame(Now(), saved);
+    Run("step 60");
+    ASSERT_EQ(errs.ierlst, 0);
+    ExpectSame(Now(), direct);
+  }
+}
+
+// The zones' hysteresis objects come back with their values; a null zone loses its word.
+TEST_F(SaveRestore, HysteresisObjects) {
+  Run("config dynamic;grid 3 2;model elastic;prop dens 1 bulk 1 shear 1;"
+      "init hyst sig3 1.0 -0.5 2.0 j 1;init hyst hardin 0.1 i 2 j 2;"
+      "init hyst sig4 0.9 -0.4 -1.2 0.1 i 3 j 2;model null i 3 j 2;save h.sav");
+  ASSERT_EQ(errs.ierlst, 0) << s->Output();
+  auto word = [&](int i, int j) { return IA()[GPREC(i, j) + OPTW(cfg.ofhyst)]; };
+  std::vector<double> values;
+  int32_t objects = 0;  // of the zones that are not null
+  for (int j = 1; j <= 2; ++j)
+    for (int i = 1; i <= 3; ++i) objects += (word(i, j) != 0 && !(i == 3 && j == 2)) ? 1 : 0;
+  EXPECT_EQ(objects, 4);
+  EXPECT_NE(word(3, 2), 0);
+  for (int j = 1; j <= 2; ++j)
+    for (int i = 1; i <= 3; ++i)
+      for (int k = 1; k <= 6; ++k) values.push_back(GetHystValue(word(i, j), k));
+  Run("new;restore h.sav");
+  ASSERT_EQ(errs.ierlst, 0) << s->Output();
+  EXPECT_EQ(hysttab.Live(), objects);  // the null zone's object is not saved
+  EXPECT_EQ(word(3, 2), 0);
+  size_t n = 0;
+  for (int j = 1; j <= 2; ++j)
+    for (int i = 1; i <= 3; ++i)
+      for (int k = 1; k <= 6; ++k, ++n)
+        if (!(i == 3 && j == 2)) {
+          EXPECT_EQ(GetHystValue(word(i, j), k), values[n]) << i << j << k;
+        }
+}
+
+// The header names the program and the build; a quoted third word is the state name.
+TEST_F(SaveRestore, HeaderAndStateName) {
+  Run("grid 2 2;save;save st.sav 'stage one'");
+  ASSERT_EQ(errs.ierlst, 0) << s->Output();
+  const std::string plain = dir.Read("mura.sav"), named = dir.Read("st.sav");
+  const std::string h = std::string("This is a save file from MURA ") + kPrecisionWord + " 5.00:346-B346-A346";
+  ASSERT_GT(named.size(), 100u + 88u);
+  EXPECT_EQ(named.substr(0, 4), std::string("\x5f\0\0\0", 4));  // 95 bytes
+  EXPECT_EQ(named.substr(4, 1 + h.size()), "+" + h);
+  EXPECT_EQ(named.substr(99, 4), std::string("\x5f\0\0\0", 4));
+  EXPECT_EQ(named.substr(107, 80), txt::Pad("stage one", 80));
+  EXPECT_EQ(plain.substr(4, 1 + h.size()), "-" + h);
+  const std::string out = Run("new;restore st.sav");
+  EXPECT_NE(out.find(" Named state: stage one"), std::string::npos) << out;
+  EXPECT_NE(out.find(" Saved with version: 5.00:346 Beta 346"), std::string::npos) << out;
+}
+
+// A damaged file is refused with its error and the model stays as it was.
+TEST_F(SaveRestore, DamagedFilesLeaveTheModel) {
+  Run(std::string(kModel) + ";step 20;save good.sav;set xform on;save good.txt;set xform off");
+  ASSERT_EQ(errs.ierlst, 0) << s->Output();
+  const std::string good = dir.Read("good.sav"), text = dir.Read("good.txt");
+  auto patched = [](std::string b, size_t at, std::string_view with) {
+    b.replace(at, with.size(), with);
+    return b;
+  };
+  auto flipped = [](std::string b, size_t at) {
+    b[at] = static_cast<char>(b[at] ^ 0x10);
+    return b;
+  };
+  const size_t realView = good.size() / 2;  // inside the views
+  const int other = kDoubleBuild ? 222 : 221;
+  std::string otherText = text;
+  otherText.replace(otherText.find(std::string("MURA ") + kPrecisionWord), 7,
+                    kDoubleBuild ? "MURA SP" : "MURA DP");
+  const Real old = static_cast<Real>(4.99);
+  const std::string oldVersion(reinterpret_cast<const char*>(&old), sizeof old);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool text;
+    int code;
+  } cases[] = {
+      {"empty", "", false, 17},
+      {"not a save file", "grid 3 3\nstep 10\n", false, 17},
+      {"short header", good.substr(0, 60), false, 17},
+      {"cut in the views", good.substr(0, realView), false, 17},
+      {"last byte missing", good.substr(0, good.size() - 1), false, 17},
+      {"a byte more", good + "x", false, 17},
+      {"a bit flipped in the views", flipped(good, realView), false, 17},
+      {"a frame length changed", flipped(good, 0), false, 17},
+      {"other program", patched(good, 4 + 31, kDoubleBuild ? "S" : "D"), false, other},
+      {"older version", patched(good, 107, oldVersion), false, 18},
+      {"text cut", text.substr(0, text.size() / 2), true, 17},
+      {"text other program", otherText, true, other},
+      {"text bad character", patched(text, text.size() / 2, "~"), true, 17},
+      {"text a word changed", patched(text, text.size() / 2, text[text.size() / 2] == 'A' ? "B" : "A"), true, 17},
+      {"text line too long", patched(text, text.find('\n', 300), "A"), true, 17},
+  };
+  Run("step 7");  // the model now differs from the files
+  const Snapshot before = Now();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("bad.sav", c.bytes);
+    const std::string out = Run(std::string("set xform ") + (c.text ? "on" : "off") + ";restore bad.sav");
+    EXPECT_EQ(errs.ierlst, c.code) << out;
+    if (c.code == 18) {
+      EXPECT_NE(out.find("             File from Version 4.99"), std::string::npos) << out;
+    }
+    ExpectSame(Now(), before);
+  }
+  Run("set xform off;restore missing.sav");
+  EXPECT_EQ(errs.ierlst, 16);
+  ExpectSame(Now(), before);
+  // The good files still restore after the refusals; the text file also with its lines
+  // ended by CR LF and stripped of trailing blanks.
+  Run("restore good.sav");
+  EXPECT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(sc.ncycle, 20);
+  std::string moved;
+  for (size_t b = 0; b < text.size();) {
+    const size_t e = text.find('\n', b);
+    moved += txt::TrimRight(text.substr(b, e - b)) + "\r\n";
+    b = e + 1;
+  }
+  dir.Write("moved.txt", moved);
+  Run("step 3;set xform on;restore moved.txt;set xform off");
+  EXPECT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(sc.ncycle, 20);
+}
+
+// A model larger than the main array of the program is refused before anything changes.
+TEST_F(SaveRestore, FileNeedingMoreMemory) {
+  Run("grid 60 60;save big.sav");
+  ASSERT_EQ(errs.ierlst, 0) << s->Output();
+  const int32_t mfree = mp.mfree;
+  s.reset();
+  s = std::make_unique<MuraSession>(mfree - 5000);
+  Run("grid 3 3");
+  const Snapshot before = Now();
+  const std::string out = Run("restore big.sav");
+  const int64_t kb = static_cast<int64_t>(5000) * kBytesPerEntry / 1000 + 1;
+  EXPECT_NE(out.find(" *** This file needs " + fmt::format("{:5d}", kb) + "Kb more memory to restart"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(errs.ierlst, 29);
+  ExpectSame(Now(), before);
+}
+
+// The silent modes of the solution drivers take the name from the string argument.
+TEST_F(SaveRestore, SilentSaveAndRestore) {
+  Run(std::string(kModel) + ";step 30");
+  tok.strarg = txt::Pad("$$fos$$.tmp", 80);
+  SAVRES(A(), IA(), 3);
+  ASSERT_FALSE(ERRFLG());
+  const Snapshot saved = Now();
+  Run("step 30");
+  tok.strarg = txt::Pad("$$fos$$.tmp", 80);
+  SAVRES(A(), IA(), 4);
+  ASSERT_FALSE(ERRFLG());
+  ExpectSame(Now(), saved);
+}
+
+// Words as text: six printable characters, low bits first, twelve words to a line.
+TEST(TextSave, WordEncoding) {
+  struct {
+    int32_t w;
+    const char* t;
+  } cases[] = {{0, "      "}, {1, "!     "}, {-1, "_____#"}, {0x12345678, "X9%-2 "}};
+  for (const auto& c : cases) {
+    char t[6];
+    XFENC(c.w, t);
+    EXPECT_EQ(std::string(t, 6), c.t) << c.w;
+    int32_t back = 7;
+    XFDEC(back, t);
+    EXPECT_EQ(back, c.w);
+  }
+  std::vector<int32_t> w(293, -1);
+  const std::string lines = XFWORDS(w.data(), 293);
+  EXPECT_EQ(testutil::Count(lines, "\n"), 25);
+  EXPECT_EQ(lines.size(), 24u * 73u + 31u);
+  EXPECT_EQ(XFWORDS(w.data(), 13).size(), 73u + 7u);
+  EXPECT_EQ(XFWORDS(w.data(), 0), "");
+}
+
+}  // namespace
