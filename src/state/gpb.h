@@ -36,7 +36,8 @@ struct GpbFields {
 inline constexpr int32_t kGpbWords = kDoubleBuild ? 3375 : 2299;
 
 struct GlobalParameterBlock : GpbFields {
-  unsigned char pad[kGpbWords * 4 - sizeof(GpbFields)] = {};
+  // Up to the last whole alignment unit inside the saved words.
+  unsigned char pad[kGpbWords * 4 - sizeof(GpbFields) - (kGpbWords * 4) % alignof(GpbFields)] = {};
 };
 
 // SAVE writes exactly kGpbWords words from the start of the block.
