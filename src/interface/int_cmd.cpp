@@ -44,40 +44,12 @@ bool ReadReal(Real* A, int32_t* IA, int k, double& v) {
 // records; else grid path nodes walked in `sense`.
 void BuildSide(Real* A, int32_t* IA, int32_t ir, int side, int32_t chain, bool beam,
                int sense) {
-  int32_t& head = IA[ir + irw::HEADA + side];
   int32_t last = 0;
   const bool atHead = beam || sense == 1;
   for (int32_t p = chain; p != 0; p = IA[p + ipw::LINK]) {
-    int32_t n = 0;
-    GETMEM(A, IA, inw::SIZE, n);
+    if (beam) INTNDADD(A, IA, ir, side, atHead, last, true, IA[p + ipw::REC], 0);
+    else INTNDADD(A, IA, ir, side, atHead, last, false, IA[p + bpn::I], IA[p + bpn::J]);
     if (ERRFLG()) return;
-    if (atHead) {
-      IA[n + inw::NEXT] = head;
-      head = n;
-    } else {
-      if (last == 0) head = n;
-      else IA[last + inw::NEXT] = n;
-      last = n;
-    }
-    IA[n + inw::BOND] = A[ir + irw::TBOND] > 0 ? 1 : 0;
-    if (beam) {
-      const int32_t s = IA[p + ipw::REC];
-      IA[n + inw::I] = IA[p + ipw::NUMBER];
-      IA[n + inw::J] = 0;
-      IA[n + inw::REC] = s;
-      A[n + inw::X] = A[s + sn::X];
-      A[n + inw::Y] = A[s + sn::Y];
-    } else {
-      const int32_t i = IA[p + bpn::I], j = IA[p + bpn::J];
-      IA[n + inw::I] = i;
-      IA[n + inw::J] = j;
-      IA[n + inw::REC] = GPINDEX(i, j);
-      double x = 0, y = 0;
-      intnode::Pos(A, IA, n, x, y);
-      A[n + inw::X] = static_cast<Real>(x);
-      A[n + inw::Y] = static_cast<Real>(y);
-      intnode::SetSlots(A, IA, GPREC(i, j), n);
-    }
   }
 }
 
@@ -200,6 +172,40 @@ int PropertyClause(Real* A, int32_t* IA, int32_t ir, int t) {
 }
 
 }  // namespace
+
+int32_t INTNDADD(Real* A, int32_t* IA, int32_t ir, int side, bool atHead, int32_t& last,
+                 bool beam, int32_t a, int32_t b) {
+  int32_t& head = IA[ir + irw::HEADA + side];
+  int32_t n = 0;
+  GETMEM(A, IA, inw::SIZE, n);
+  if (ERRFLG()) return 0;
+  if (atHead) {
+    IA[n + inw::NEXT] = head;
+    head = n;
+  } else {
+    if (last == 0) head = n;
+    else IA[last + inw::NEXT] = n;
+    last = n;
+  }
+  IA[n + inw::BOND] = A[ir + irw::TBOND] > 0 ? 1 : 0;
+  if (beam) {
+    IA[n + inw::I] = IA[a + sn::NUMBER];
+    IA[n + inw::J] = 0;
+    IA[n + inw::REC] = a;
+    A[n + inw::X] = A[a + sn::X];
+    A[n + inw::Y] = A[a + sn::Y];
+  } else {
+    IA[n + inw::I] = a;
+    IA[n + inw::J] = b;
+    IA[n + inw::REC] = GPINDEX(a, b);
+    double x = 0, y = 0;
+    intnode::Pos(A, IA, n, x, y);
+    A[n + inw::X] = static_cast<Real>(x);
+    A[n + inw::Y] = static_cast<Real>(y);
+    intnode::SetSlots(A, IA, GPREC(a, b), n);
+  }
+  return n;
+}
 
 void INTCMD(Real* A, int32_t* IA) {
   if (ISHELP(2)) {

@@ -64,6 +64,11 @@ inline constexpr int32_t SIZE = 3;
 // clears it before INTMECH and rebuilds the grid-point masses when it is set after.
 inline int32_t ilenchg = 0;
 
+// Adds a node to side (0 A, 1 B) of interface ir: at the side's head when atHead, else
+// after `last` (the caller's running tail, 0 at the start). beam: a is a StructNode
+// record; else the grid point (a, b). Error 9.
+int32_t INTNDADD(Real* A, int32_t* IA, int32_t ir, int side, bool atHead, int32_t& last,
+                 bool beam, int32_t a, int32_t b);
 // Removes interface n (nothing when there is none).
 void INTDEL(Real* A, int32_t* IA, int32_t n);
 // Path chain of a beam side from the from-node to the to-node (errors 152, 46, 155, 134,

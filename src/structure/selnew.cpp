@@ -8,7 +8,9 @@
 #include "frame/tokens.h"
 #include "grid/bpath.h"
 #include "grid/range.h"
+#include "grid/recaddr.h"
 #include "interface/interface.h"
+#include "records/gridrec.h"
 #include "state/gpb.h"
 #include "structure/strcmd.h"
 #include "structure/structure.h"
@@ -162,6 +164,65 @@ void SELBEGIN(Real* A, int32_t* IA, int32_t kind) {
   }
 }
 
+namespace {
+
+// The path form with INTERFACE v: a new free node over every point of the chain (the first
+// one again where the chain comes back to its first point), elements between them, and a
+// new interface v with the chain's points on side A and the new nodes on side B.
+void PathWithInterface(Real* A, int32_t* IA, int32_t kind, const Options& o, int32_t head,
+                       bool beams, int orient) {
+  for (int32_t r = mp.intpnt; r != 0; r = IA[r + irw::NEXT])
+    if (IA[r + irw::ID] == o.iface) {
+      RAISE(198);
+      return;
+    }
+  int32_t ir = 0;
+  GETMEM(A, IA, irw::SIZE, ir);
+  if (ERRFLG()) return;
+  IA[ir + irw::NEXT] = mp.intpnt;
+  mp.intpnt = ir;
+  IA[ir + irw::ID] = o.iface;
+  IA[ir + irw::BEAMA] = beams ? 1 : 0;
+  IA[ir + irw::BEAMB] = 1;
+  A[ir + irw::SBRATIO] = 100;  // as INTERFACE gives a new interface
+  auto same = [&](int32_t p) {
+    return beams ? IA[p + ipw::REC] == IA[head + ipw::REC]
+                 : IA[p + bpn::I] == IA[head + bpn::I] && IA[p + bpn::J] == IA[head + bpn::J];
+  };
+  int32_t lastA = 0, lastB = 0, prev = 0, firstNew = 0;
+  for (int32_t p = head; p != 0; p = IA[p + bpn::LINK]) {
+    int32_t node = firstNew;
+    if (p == head || !same(p)) {
+      GETMEM(A, IA, sn::SIZE, node);
+      if (ERRFLG()) return;
+      if (beams) {
+        const int32_t s = IA[p + ipw::REC];
+        A[node + sn::X] = A[s + sn::X];
+        A[node + sn::Y] = A[s + sn::Y];
+      } else {
+        const int32_t rs = GPREC(IA[p + bpn::I], IA[p + bpn::J]);
+        A[node + sn::X] = static_cast<Real>(double(A[rs + gw::X]) + A[rs + gw::XLS]);
+        A[node + sn::Y] = static_cast<Real>(double(A[rs + gw::Y]) + A[rs + gw::YLS]);
+      }
+      SNTYPE(A, IA, node, kind, 2, 0);
+      if (firstNew == 0) firstNew = node;
+    }
+    if (beams) INTNDADD(A, IA, ir, 0, orient == 1, lastA, true, IA[p + ipw::REC], 0);
+    else INTNDADD(A, IA, ir, 0, orient == 1, lastA, false, IA[p + bpn::I], IA[p + bpn::J]);
+    if (ERRFLG()) return;
+    INTNDADD(A, IA, ir, 1, orient != 1, lastB, true, node, 0);
+    if (ERRFLG()) return;
+    if (prev != 0) {
+      Raise(A, prev, node);
+      SELNEW(A, IA, kind, prev, node, o.prop, o.tension);
+      if (ERRFLG()) return;
+    }
+    prev = node;
+  }
+}
+
+}  // namespace
+
 void SELPATH(Real* A, int32_t* IA, int32_t kind) {
   if (TOKEN(3).empty()) {
     tok.lstarg = 2;
@@ -172,19 +233,14 @@ void SELPATH(Real* A, int32_t* IA, int32_t kind) {
   const int k0 = longWay ? 4 : 3;
   Options o;
   if (!ReadOptions(A, IA, false, o)) return;
-  if (o.iface != 0) {
-    // Interfaces are not built yet.
-    RAISE(90);
-    return;
-  }
   // The range: grid points first, else beam nodes.
   int32_t i1 = 0, i2 = 0, j1 = 0, j2 = 0, pos = k0, count = 0;
   RNGFROM(A, IA, i1, i2, j1, j2, pos, count);
   const bool gridRange = !ERRFLG() && pos != 0 && count >= 6;
   int32_t head = 0;
   bool beams = false;
+  int sense = 1;
   if (gridRange) {
-    int sense = 0;
     BNDPATH(A, IA, i1, j1, i2, j2, longWay ? 0 : 1, head, sense);
     if (ERRFLG()) return;
   } else {
@@ -210,7 +266,8 @@ void SELPATH(Real* A, int32_t* IA, int32_t kind) {
   }
   static_assert(bpn::LINK == ipw::LINK && bpn::SIZE == ipw::SIZE);
   int32_t prev = 0;
-  for (int32_t p = head; p != 0; p = IA[p + bpn::LINK]) {
+  if (o.iface != 0) PathWithInterface(A, IA, kind, o, head, beams, beams ? 1 : sense);
+  for (int32_t p = o.iface != 0 ? 0 : head; p != 0; p = IA[p + bpn::LINK]) {
     int32_t node = 0;
     if (beams) {
       node = IA[p + ipw::REC];

@@ -7,6 +7,7 @@
 #include "frame/mainarray.h"
 #include "frame/stateregistry.h"
 #include "grid/grid_fixture.h"
+#include "interface/interface.h"
 #include "structure/structure.h"
 #include "testutil.h"
 
@@ -178,8 +179,6 @@ TEST_F(Structure, PathErrorsCreateNothing) {
       {"structure beam from node 0 to node 4", 152},
       {"structure beam from node 4 9 to node 6", 46},
       {"structure beam from node 4 6 to node 6", 155},
-      {"structure beam from node 4 to node 6 interface 3", 90},
-      {"structure beam from 1 1 to 3 1 interface 2", 90},
       {"structure beam from 2 2 to 3 1", 51},
       {"structure beam frm 1 1 to 3 1", 35},
       {"structure beam from 1 1 to 9 1", 22},
@@ -190,6 +189,41 @@ TEST_F(Structure, PathErrorsCreateNothing) {
   EXPECT_EQ(mp.mfree, mfree);
   EXPECT_EQ(Code("structure beam from node 4 5 to node 6"), 0);
   EXPECT_EQ(EndsOf(6), Ends(6, 5));
+}
+
+// INTERFACE v on a path: new free nodes over the path's points, elements between them, and
+// interface v with the grid points on side A and the new nodes on side B.
+TEST_F(Structure, PathWithInterface) {
+  Build(4, 2);
+  ASSERT_EQ(Code("structure beam from 1 1 to 3 1 interface 2"), 0);
+  EXPECT_EQ(Nodes().size(), 3u);
+  EXPECT_EQ(Elems().size(), 2u);
+  const int32_t ir = mp.intpnt;
+  ASSERT_NE(ir, 0);
+  EXPECT_EQ(I(ir, irw::ID), 2);
+  EXPECT_EQ(I(ir, irw::BEAMA), 0);
+  EXPECT_EQ(I(ir, irw::BEAMB), 1);
+  int a = 0, b = 0;
+  for (int32_t n = I(ir, irw::HEADA); n != 0; n = I(n, inw::NEXT), ++a) EXPECT_EQ(I(n, inw::J), 1);
+  for (int32_t n = I(ir, irw::HEADB); n != 0; n = I(n, inw::NEXT), ++b) {
+    const int32_t node = I(n, inw::REC);
+    EXPECT_EQ(I(n, inw::J), 0);
+    EXPECT_EQ(I(node, sn::KIND), nt::FREE);
+    EXPECT_EQ(R(node, sn::Y), 0.0);
+    EXPECT_EQ(R(n, inw::X), R(node, sn::X));
+  }
+  EXPECT_EQ(a, 3);
+  EXPECT_EQ(b, 3);
+  for (int i = 1; i <= 3; ++i) EXPECT_FALSE(GridFlags(i, 1) & gf::STRUCT);
+  // The number is taken: nothing more is made.
+  EXPECT_EQ(Code("structure beam from 1 1 to 3 1 interface 2"), 198);
+  EXPECT_EQ(Nodes().size(), 3u);
+  EXPECT_EQ(Elems().size(), 2u);
+  // Round the whole boundary back to its first point: the ring closes on its first new node.
+  ASSERT_EQ(Code("structure beam long from 1 3 to 1 3 interface 4"), 0);
+  EXPECT_EQ(Nodes().size(), 3u + 12u);
+  EXPECT_EQ(Elems().size(), 2u + 12u);
+  EXPECT_EQ(I(Elem(14), se::END2), I(Elem(3), se::END1));
 }
 
 TEST_F(Structure, DeleteByKind) {
