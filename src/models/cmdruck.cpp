@@ -9,6 +9,7 @@
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
 #include "models/blockwords.h"
+#include "models/elastic.h"
 #include "models/modelif.h"
 #include "state/gpb.h"
 
@@ -179,18 +180,9 @@ void CMDRUCK(Real* A, int32_t*, int32_t blk, ZoneModelState& st) {
       mmod.cmod = k + static_cast<double>(c4by3) * g;
       mmod.gmod = g;
       return;
-    case ModelService::kIsotropicStress: {
-      double f = 1.0;
-      if (cfg.ipstrs != 0) {
-        const double a1 = k + static_cast<double>(c4by3) * g;
-        f = a1 != 0.0 ? 2.0 * g / a1 : 0.0;
-      }
-      st.ztsa = k * st.ztea * f;
-      st.ztsb = k * st.zteb * f;
-      st.ztsc = k * st.ztec * f;
-      st.ztsd = k * st.zted * f;
+    case ModelService::kIsotropicStress:
+      ElasticIsotropicStress(st, k, g, cfg.ipstrs != 0);
       return;
-    }
     case ModelService::kHysteresis:
       mmod.ihysok = 1;
       return;

@@ -16,7 +16,6 @@ namespace w = mw::ubiq;
 using mohrcore::Denominator;
 using mohrcore::kDegToRad;
 using mohrcore::NearSingular;
-using mohrcore::NFactor;
 
 bool ModuliZero(const Real* b) {
   return b[w::SHEAR_MOD] == 0.0 && b[w::BULK_MOD] == 0.0 && sc.imechon != 0;
@@ -36,23 +35,10 @@ void Initialise(Real* b, ZoneModelState& st) {
     RAISE(126);
     return;
   }
-  const double nphi = NFactor(phi), npsi = NFactor(psi);
-  b[w::NPHI] = static_cast<Real>(nphi);
-  b[w::NPSI] = static_cast<Real>(npsi);
-  b[w::CSQNPHI] = static_cast<Real>(2.0 * c * std::sqrt(nphi));
-  const double a1 = k + static_cast<double>(c4by3) * g;
-  const double a2 = k - static_cast<double>(c2by3) * g;
-  const double e = Denominator(a1, a2, nphi, npsi);
-  b[w::A1] = static_cast<Real>(a1);
-  b[w::A2] = static_cast<Real>(a2);
-  b[w::E] = static_cast<Real>(e);
-  if (NearSingular(e, a1, a2)) {
+  if (!mohrcore::StoreMatrix(b, {w::NPHI, w::NPSI, w::CSQNPHI, w::A1, w::A2, w::E, w::TENSION}, k, g,
+                             c, phi, psi)) {
     RAISE(126);
     return;
-  }
-  if (phi != 0.0) {
-    const double cut = c / std::tan(phi * kDegToRad);
-    if (cut < b[w::TENSION]) b[w::TENSION] = static_cast<Real>(cut);
   }
   if (phij != 0.0) {
     const double cut = b[w::JCOHESION] / std::tan(phij * kDegToRad);

@@ -42,3 +42,18 @@ inline void ElasticUpdate(const ElasticStep& e, double de11, double de22, double
   }
   s12 += e.g2 * de12;
 }
+
+// The isotropic-stress service of an isotropic elastic law: the four triangles' mean
+// stresses from their volumetric strains; in plane stress scaled by 2G/(K + 4G/3)
+// (no stress when both moduli are zero).
+inline void ElasticIsotropicStress(ZoneModelState& st, double k, double g, bool pstress) {
+  double f = 1.0;
+  if (pstress) {
+    const double a1 = k + static_cast<double>(c4by3) * g;
+    f = (a1 != 0.0) ? 2.0 * g / a1 : 0.0;
+  }
+  st.ztsa = k * st.ztea * f;
+  st.ztsb = k * st.zteb * f;
+  st.ztsc = k * st.ztec * f;
+  st.ztsd = k * st.zted * f;
+}

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "frame/constants.h"
 #include "models/modelif.h"
 
 namespace mohrcore {
@@ -33,6 +34,33 @@ struct Moduli {
   double a1 = 0, a2 = 0, g2 = 0;
   bool pstress = false;
 };
+
+// Block words of the Mohr-Coulomb matrix constants of a model.
+struct MatrixWords {
+  int nphi, npsi, csqnphi, a1, a2, e, tension;
+};
+// Stores the matrix constants: N-factors, 2c sqrt(N_phi), a1, a2 and the return
+// denominator; then lowers the tension to the apex c / tan(phi). False, with the apex left
+// alone, when the denominator is near singular (error 126 for the caller).
+inline bool StoreMatrix(Real* b, const MatrixWords& w, double k, double g, double c, double phi,
+                        double psi) {
+  const double nphi = NFactor(phi), npsi = NFactor(psi);
+  b[w.nphi] = static_cast<Real>(nphi);
+  b[w.npsi] = static_cast<Real>(npsi);
+  b[w.csqnphi] = static_cast<Real>(2.0 * c * std::sqrt(nphi));
+  const double a1 = k + static_cast<double>(c4by3) * g;
+  const double a2 = k - static_cast<double>(c2by3) * g;
+  const double e = Denominator(a1, a2, nphi, npsi);
+  b[w.a1] = static_cast<Real>(a1);
+  b[w.a2] = static_cast<Real>(a2);
+  b[w.e] = static_cast<Real>(e);
+  if (NearSingular(e, a1, a2)) return false;
+  if (phi != 0.0) {
+    const double cut = c / std::tan(phi * kDegToRad);
+    if (cut < b[w.tension]) b[w.tension] = static_cast<Real>(cut);
+  }
+  return true;
+}
 
 // Elastic trial, written into the call state.
 inline void Trial(const Moduli& m, ZoneModelState& st) {
