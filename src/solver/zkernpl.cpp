@@ -21,6 +21,7 @@
 #include "models/modeltraits.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
+#include "solver/zkernend.h"
 #include "state/gpb.h"
 
 namespace {
@@ -574,24 +575,14 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
       for (int c = 0; c < 4; ++c) m[c] += area[t] * fsig[t][c];
     }
     for (int c = 0; c < 4; ++c) m[c] = at > 0.0 ? m[c] / at : 0.0;
-    A[zs + OPTW(cfg.ofdsxx)] = static_cast<Real>(m[0]);
-    A[zs + OPTW(cfg.ofdsxy)] = static_cast<Real>(m[1]);
-    A[zs + OPTW(cfg.ofdsyy)] = static_cast<Real>(m[2]);
-    A[zs + OPTW(cfg.ofdszz)] = static_cast<Real>(m[3]);
+    StoreDynamicMeans(A, zs, m);
   }
 
   // 18. Groundwater end of zone.
   if (gwf) {
     if (fast) {
       A[zs + OPTW(cfg.ofgwzp)] = static_cast<Real>((pfast[0] + pfast[1]) * rnp);
-      double norm = 0;
-      for (int t = 0; t < 4; ++t) {
-        const Real* w = A + zs + gw::TRI_SXX(t);
-        const double s33 = A[zs + gw::TRI_SZZ(t)];
-        norm += std::sqrt(double(w[0]) * w[0] + double(w[2]) * w[2] + s33 * s33 +
-                          double(w[1]) * w[1]);
-      }
-      fsnmax = std::max(fsnmax, 0.25 * norm);
+      fsnmax = std::max(fsnmax, ZoneStressNorm(A, zs));
     }
     vol = (vol * alpha + cresp) * rnp;
     if (therm) vol -= theta * rnp * (por * thexpfl + (1.0 - por) * thexpgr);
