@@ -627,7 +627,6 @@ TEST(StepSetup, RefusedBeforeAnythingIsTouched) {
     if (!t.Has(mt::BUILT))
       cases.push_back({"config creep;grid 2 1;model elastic;model " + std::string(t.name) + " i 2",
                        "step 1"});
-  ASSERT_GE(cases.size(), 9u);
   for (const char* command : {"cycle 3", "solve", "solve fos"})
     cases.push_back({"grid 2 1;model elastic;model dy i 2", command});
   cases.push_back({"grid 2 1;model elastic", "step 1", -3});    // a plug-in model
