@@ -19,12 +19,9 @@ void DLLFREE(Real* A, int32_t* IA) {
 // The hysteresis listing is not built: it writes nothing.
 void HYSPRINT(Real*, int32_t*, int&, int32_t, int32_t, int32_t, int32_t) {}
 
-void CMANISO(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
 void CMVISC(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
 void CMPOWER(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
 void CMWIPP(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
-void CMDY(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
-void CMCAMCL(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
 void CMCWIPP(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
 void CMPWIPP(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
 void CMCVISC(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
