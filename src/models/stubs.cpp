@@ -19,9 +19,6 @@ void DLLFREE(Real* A, int32_t* IA) {
 // The hysteresis listing is not built: it writes nothing.
 void HYSPRINT(Real*, int32_t*, int&, int32_t, int32_t, int32_t, int32_t) {}
 
-void CMANISO(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
-void CMDY(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
-void CMCAMCL(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
 
 // Plug-in bridge: no library can be loaded.
 void RunDllModel(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }

@@ -191,9 +191,10 @@ TEST_F(Elastic, ZoneDispatch) {
   EXPECT_EQ(mmod.cmod, 0);
   int32_t b = 0;
   EXPECT_EQ(ZMODSEL(s.A(), s.IA(), zs, b), nullptr);
-  // A model whose routine is not built refuses and leaves the block as it was.
+  // A model whose routine is not built (a plug-in model: no library can be loaded)
+  // refuses and leaves the block as it was.
   for (ModelService service : {ModelService::kInitialise, ModelService::kStressUpdate}) {
-    s.IA()[zs + gw::MODEL] = 4;
+    s.IA()[zs + gw::MODEL] = -3;
     mcmode = service;
     const std::vector<Real> before(s.A() + blk, s.A() + blk + mw::elastic::SIZE);
     ZMODCALL(s.A(), s.IA(), zs, st);

@@ -92,4 +92,37 @@ TEST(ModelBvp, DruckerSampleReachesItsPlaneStrainStrength) {
   EXPECT_NEAR(p[7], q, 0.01 * q);
 }
 
+// Anisotropic elastic sample, material axes at 30 degrees, compressed between smooth
+// platens: sxx = sxy = 0 and ezz = 0, so the platen pressure is eyy / (S22 - S23^2 / S33)
+// with the compliances of the turned transversely isotropic material. Each step moves the
+// platen by vel. Moduli in kPa keep the compliance determinant in mura_sp's range.
+TEST(ModelBvp, AnisotropicSampleFollowsItsCompliance) {
+  const double e1 = 4e5, e2 = 1.5e5, g = 0.8e5, nu = 0.2, nuz = 0.25, th = 30 * kPi / 180;
+  const double c = std::cos(th), s = std::sin(th);
+  const double s22 =
+      std::pow(s, 4) / e1 + std::pow(c, 4) / e2 + (1 / g - 2 * nu / e2) * s * s * c * c;
+  const double s23 = -(nu * c * c / e2 + nuz * s * s / e1), s33 = 1 / e1;
+  const double vel = 1e-6;
+  const int steps = 1000;
+  const std::vector<double> p =
+      Compress("anisotropic",
+               "shear 0.8e5 xmod 4e5 ymod 1.5e5 nuyx 0.2 nuzx 0.25 angle 30 dens 2000", vel, 2,
+               steps);
+  for (int k = 0; k < 2; ++k) {
+    const double want = vel * steps * (k + 1) / (s22 - s23 * s23 / s33);
+    EXPECT_NEAR(p[k], want, 0.01 * want) << k;
+  }
+}
+
+// Double-yield sample without friction and with its cap far away: the unconfined
+// plane-strain strength is 2c, as for Mohr-Coulomb.
+TEST(ModelBvp, DoubleYieldSampleReachesItsShearStrength) {
+  const double c = 1e5;
+  const std::vector<double> p = Compress(
+      "dy", "shear 1e8 bulk 2e8 dens 2000 coh 1e5 fric 0 dil 0 ten 1e10 cap_pressure 1e9", 1e-5,
+      8, 250);
+  EXPECT_NEAR(p[6], 2 * c, 0.01 * 2 * c);
+  EXPECT_NEAR(p[7], 2 * c, 0.01 * 2 * c);
+}
+
 }  // namespace

@@ -612,8 +612,7 @@ TEST(StepSetup, ChecksAndWarnings) {
 
 // Stepping that needs a routine not built yet is refused with error 90 before anything is
 // touched: every model whose routine is not built (with STEP, CYCLE and SOLVE), SET
-// dynamic on. Afterwards both views of the main array are bit for bit as before, so a
-// double-yield block keeps its cohesion, friction and dilation.
+// dynamic on. Afterwards both views of the main array are bit for bit as before.
 TEST(StepSetup, RefusedBeforeAnythingIsTouched) {
   MuraSession s(100000);
   prg.ibeep = 0;
@@ -628,7 +627,7 @@ TEST(StepSetup, RefusedBeforeAnythingIsTouched) {
       cases.push_back({"config creep;grid 2 1;model elastic;model " + std::string(t.name) + " i 2",
                        "step 1"});
   for (const char* command : {"cycle 3", "solve", "solve fos"})
-    cases.push_back({"grid 2 1;model elastic;model dy i 2", command});
+    cases.push_back({"grid 2 1;model elastic", command, -3});
   cases.push_back({"grid 2 1;model elastic", "step 1", -3});    // a plug-in model
   cases.push_back({"grid 2 1;model elastic", "step 1", -250});  // a TALO-written model
   cases.push_back({"config dynamic;grid 2 1;model elastic;set dynamic on", "solve"});
@@ -649,7 +648,7 @@ TEST(StepSetup, RefusedBeforeAnythingIsTouched) {
     EXPECT_EQ(std::memcmp(a.data(), s.A(), n * sizeof(Real)), 0);
     EXPECT_EQ(std::memcmp(ia.data(), s.IA(), n * sizeof(int32_t)), 0);
   }
-  // The same grid with an elastic zone in place of the double-yield one steps.
+  // The same grid with an elastic zone in place of the refused one steps.
   s.Run(SplitLines("new;grid 2 1;model elastic;prop bulk 1e8 shear 3e7 dens 2000"));
   errs.ierlst = 0;
   s.Run("step 1");
