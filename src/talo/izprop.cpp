@@ -23,6 +23,8 @@ namespace {
 int32_t PropertyEntry(Real* A, int32_t* IA, int family, int32_t n) {
   const int32_t rs = TGPCHK(A, IA, grd.izones, grd.jzones);
   if (rs == 0) return 0;
+  // Fluid and thermal fields exist only under their CONFIG options.
+  if ((family == 2 && cfg.igwflo == 0) || (family == 3 && cfg.itherm == 0)) return 0;
   int32_t modelWord = gw::MODEL, blockWord = gw::PROPS, models = kBuiltinModels;
   if (family == 2) {
     modelWord = OPTW(cfg.ofgwmod);

@@ -158,13 +158,17 @@ void TGPCOPY(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t j
   for (int32_t w : {gw::XVEL, gw::YVEL, gw::XDISP, gw::YDISP}) CopyReal(A, s, d, w);
   if (cfg.iextra != 0)
     for (int32_t k = 0; k < cfg.nextra; ++k) CopyReal(A, s, d, OPTW(cfg.ofextra + k));
-  if (cfg.igwflo != 0)
-    for (int32_t of : {cfg.ofgpp, cfg.offlow, cfg.ofgw6, cfg.ofsat, cfg.ofgw8, cfg.offmod,
-                       cfg.ofgw10, cfg.ofgwwt})
+  if (cfg.igwflo != 0) {
+    for (int32_t of : {cfg.ofgpp, cfg.offlow, cfg.ofsat, cfg.ofgw8, cfg.offmod, cfg.ofgw10,
+                       cfg.ofgwwt})
       CopyReal(A, s, d, OPTW(of));
-  if (cfg.itherm != 0)
-    for (int32_t of : {cfg.oftemp, cfg.ofth2, cfg.ofdtemp, cfg.ofth4, cfg.ofth7, cfg.ofth8})
+    CopyInt(IA, s, d, OPTW(cfg.ofgw6));  // the interface node of the grid point
+  }
+  if (cfg.itherm != 0) {
+    for (int32_t of : {cfg.oftemp, cfg.ofth2, cfg.ofdtemp, cfg.ofth4, cfg.ofth8})
       CopyReal(A, s, d, OPTW(of));
+    CopyInt(IA, s, d, OPTW(cfg.ofth7));  // the interface node of the grid point
+  }
   if (cfg.idynam != 0) {
     for (int32_t of : {cfg.ofaccx, cfg.ofaccy, cfg.ofrayv1, cfg.ofrayv2})
       CopyReal(A, s, d, OPTW(of));

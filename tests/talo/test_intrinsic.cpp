@@ -278,7 +278,7 @@ TEST_F(TaloIntrinsic, FunctionResults) {
 }
 
 TEST_F(TaloIntrinsic, Scalars) {
-  Run("grid 3 2;model elastic;set grav 10");
+  Run("grid 3 2;model elastic;prop bulk 1e8 shear 3e7 dens 2000;set grav 10");
   Define("scal",
          "ni = izones|nj = jzones|gi = igp|gj = jgp|dp = dpflag|gy = ygrav|"
          "xgrav = 5.0|unbal = 1.0|cm_max = 7.5|cm = cm_max|er = error|ce = cf_ext|"
@@ -297,6 +297,10 @@ TEST_F(TaloIntrinsic, Scalars) {
   EXPECT_EQ(Int("er"), 0);
   EXPECT_EQ(Int("ce"), 0);
   EXPECT_NEAR(Realv("pv"), std::numbers::pi, 1e-6);
+  Define("upd", "vres = do_update(0)");
+  Run("upd");
+  EXPECT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(Int("vres"), 0);
   // A TALO function signals an error of its own through nerr and error.
   Define("sig", "nerr = 123|error = 1");
   Run("sig");
@@ -450,6 +454,36 @@ TEST_F(TaloIntrinsic, NotBuiltRefused) {
     Run("nb");
     EXPECT_EQ(errs.ierlst, 90) << body;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Option fields: fluid, thermal and dynamic grid variables and the fluid and thermal
+// zone properties, and gp_copy of them.
+TEST_F(TaloIntrinsic, OptionFields) {
+  Run("config gwflow thermal dynamic;grid 2 1;model elastic;prop bulk 1e8 shear 3e7 dens 2000;"
+      "model gw_linear;prop porosity 0.3;model th_isotropic;prop spec_heat 900");
+  ASSERT_EQ(errs.ierlst, 0);
+  Define("opts",
+         "gpp(1, 1) = 5e3|g1 = gpp(1, 1)|sat(2, 1) = 0.5|temp(3, 2) = 20.0|t1 = temp(3, 2)|"
+         "po = porosity(1, 1)|porosity(2, 1) = 0.4|sh = spec_heat(1, 1)|xacc(1, 2) = 2.5|"
+         "a1 = xacc(1, 2)|d3 = damp(1, 1, 3)|vx = vsxx(1, 1)|gm = gmsmul(1, 1)|"
+         "vres = gp_copy(3, 2, 1, 1)|t2 = temp(1, 1)|x2 = xacc(1, 1)");
+  const std::string out = Run("opts");
+  ASSERT_EQ(errs.ierlst, 0) << out;
+  EXPECT_NEAR(Realv("g1"), 5e3, 1e-9);
+  EXPECT_NEAR(A[GPREC(2, 1) + OPTW(cfg.ofsat)], 0.5, 1e-9);
+  EXPECT_NEAR(Realv("t1"), 20.0, 1e-9);
+  EXPECT_NEAR(Realv("po"), 0.3, 1e-6);
+  EXPECT_NEAR(A[IA[GPREC(2, 1) + OPTW(cfg.ofgwblk)]], 0.4, 1e-6);
+  EXPECT_NEAR(Realv("sh"), 900.0, 1e-6);
+  EXPECT_NEAR(Realv("a1"), 2.5, 1e-9);
+  EXPECT_EQ(Type("d3"), tvt::INTEGER);
+  EXPECT_EQ(Realv("vx"), 0.0);
+  EXPECT_NEAR(Realv("t2"), 20.0, 1e-9);  // copied from grid point (3,2)
+  EXPECT_EQ(Realv("x2"), 0.0);           // (3,2) had no acceleration
 }
 
 }  // namespace
