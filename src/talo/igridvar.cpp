@@ -92,11 +92,32 @@ int32_t Record(Real* A, int32_t* IA, Loc loc) {
   return TGPCHK(A, IA, grd.izones + extra, grd.jzones + extra);
 }
 
-// Names served by subsystems not built yet: two-phase flow, flow vectors and the
-// unbalanced flow of the flow sub-step.
+// Names served by subsystems not built yet: the specific discharges of the flow vectors
+// and the unbalanced flow of the flow sub-step.
 bool NotBuilt(int32_t n) {
-  return kVars[static_cast<size_t>(n)].req == TP || n == gv::XFLOW || n == gv::YFLOW ||
-         n == gv::UNBFLOW;
+  return n == gv::XFLOW || n == gv::YFLOW || n == gv::UNBFLOW || n == gv::XNWFLOW ||
+         n == gv::YNWFLOW;
+}
+
+// The two-phase field of names 46 to 59 (the fields INITIALIZE sets); nullptr otherwise.
+const int32_t* TwoPhaseField(int32_t n) {
+  switch (n) {
+    case 46: return &cfg.oftp2;    // nwgpp
+    case 47: return &cfg.oftp4;    // g2flow
+    case 48: return &cfg.ofsres;   // rsat
+    case 49: return &cfg.offmod2;  // f2mod
+    case 50: return &cfg.oftp12;   // wk11
+    case 51: return &cfg.oftp13;   // wk12
+    case 52: return &cfg.oftp14;   // wk22
+    case 53: return &cfg.oftpor;   // poro2
+    case 54: return &cfg.oftp16;   // visrat
+    case 55: return &cfg.oftpco;   // udcoe
+    case 56: return &cfg.ofvgn;    // vga
+    case 57: return &cfg.oftp19;   // vgpcw
+    case 58: return &cfg.oftp20;   // vgpcnw
+    case 59: return &cfg.ofvgp;    // vgp0
+    default: return nullptr;
+  }
 }
 
 void SetPairFlags(const int32_t* IA, int32_t rs) {
@@ -263,7 +284,9 @@ void TGVARRD(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double
     }
     case gv::XACC: rv = A[Opt(rs, cfg.ofaccx)]; return;
     case gv::YACC: rv = A[Opt(rs, cfg.ofaccy)]; return;
-    default: return;
+    default:
+      if (const int32_t* of = TwoPhaseField(n)) rv = A[Opt(rs, *of)];
+      return;
   }
 }
 
@@ -340,7 +363,10 @@ void TGVARWR(Real* A, int32_t* IA, int32_t n, int32_t type, int32_t iv, double r
     case gv::TEMP: put(Opt(rs, cfg.oftemp)); return;
     case gv::XACC: put(Opt(rs, cfg.ofaccx)); return;
     case gv::YACC: put(Opt(rs, cfg.ofaccy)); return;
-    default: return;  // read-only names: accepted and ignored
+    case 47: return;  // g2flow is read only
+    default:
+      if (const int32_t* of = TwoPhaseField(n)) put(Opt(rs, *of));
+      return;  // read-only names: accepted and ignored
   }
 }
 

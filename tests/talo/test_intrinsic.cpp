@@ -446,10 +446,17 @@ TEST_F(TaloIntrinsic, ZoneAndGridPointCopies) {
   }
 }
 
-// Names of subsystems not built are refused at run time.
+// Names of subsystems not built are refused at run time; the two-phase fields that
+// INITIALIZE sets are read and written.
 TEST_F(TaloIntrinsic, NotBuiltRefused) {
-  Run("config tpflow;grid 1 1;model elastic");
-  for (const char* body : {"vres = rsat(1, 1)", "vres = in('x')", "vres = sopen(1, 0)"}) {
+  Run("config tpflow;grid 1 1;model elastic;initialize rsat 0.2");
+  Define("tpf", "wk12(1, 1) = 3.5|w2 = wk12(1, 1)|r2 = rsat(2, 2)");
+  Run("tpf");
+  ASSERT_EQ(errs.ierlst, 0);
+  EXPECT_NEAR(Realv("w2"), 3.5, 1e-9);
+  EXPECT_NEAR(Realv("r2"), 0.2, 1e-6);
+  for (const char* body : {"vres = xflow(1, 1)", "vres = xnwflow(1, 1)", "vres = in('x')",
+                           "vres = sopen(1, 0)"}) {
     Define("nb", std::string("vres = 7|") + body);
     Run("nb");
     EXPECT_EQ(errs.ierlst, 90) << body;
