@@ -1,4 +1,5 @@
-// TALO intrinsic name tables and the name lookup of the intrinsic dispatcher.
+// TALO intrinsic name tables and the name lookup of the intrinsic dispatcher; the other
+// modes go to the run-time services.
 #include <array>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "frame/text.h"
 #include "models/propdict.h"
 #include "talo/intrinsic.h"
+#include "talo/intrinsic_run.h"
 #include "talo/talo.h"
 #include "talo/talorec.h"
 
@@ -170,10 +172,7 @@ int32_t TNAMEMAT(std::string_view pool, const int32_t* lengths, std::string_view
 void TINTRIN(Real* A, int32_t* IA, int32_t mode, std::string_view name, int32_t& kind,
              int32_t& number, int32_t& ivalue, double& rvalue) {
   if (mode != 1) {
-    // The run-time services of the intrinsics are not built yet.
-    ivalue = 0;
-    rvalue = 0.0;
-    RAISE(90);
+    TINTRUN(A, IA, mode, kind, number, ivalue, rvalue);
     return;
   }
   kind = 0;

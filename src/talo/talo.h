@@ -8,7 +8,10 @@
 //   terror.h/.cpp        the error reporter and its message table
 //   cmdsym.cpp           symbols on command lines, run abort
 //   intrinsic.h          intrinsic name tables and the dispatcher;
-//   intrinsic_names.cpp    its name lookup (the run-time services are not built yet)
+//   intrinsic_names.cpp    its name lookup; intrinsic_run.h/intrinsic.cpp the run-time modes:
+//   iscalar.cpp, igridvar.cpp, ifunc.cpp, izprop.cpp  scalars, grid variables, functions,
+//                        zone properties and tables; tmatrix.cpp matrices; zcopy.cpp the
+//                        zone model call and the zone and grid-point copies
 //   tlexer.h/.cpp        lexer: a DEFINE line to TaloToken records, statement keywords
 //   tcompile.h           the compiler's own interfaces (expressions, statements, linking)
 //   texpr.cpp            expression compiler: tokens to three-address p-code
