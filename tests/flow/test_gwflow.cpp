@@ -14,6 +14,7 @@
 #include "frame/session.h"
 #include "grid/recaddr.h"
 #include "interface/attach.h"
+#include "interface/interface.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
 #include "solver/mechstate.h"
@@ -291,6 +292,90 @@ TEST_F(GwFlow, PointInZone) {
   for (int i : {2, 3})
     for (int j : {1, 2}) A()[GPREC(i, j) + gw::Y] = 0;
   EXPECT_EQ(PTINZONE(A(), IA(), 2, 1, 1.5, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A leaking end: the row's flow k (1 - p) / 4 leaves through the leakage h p, so the end
+// pressure is (k/4) / (k/4 + h).
+TEST_F(GwFlow, LeakageBoundary) {
+  Run("new;config gwflow;grid 4 1;model elastic;prop dens 1 shear 1 bulk 1 perm 1 poros 0.5"
+      ";water bulk 1;ini pp 1 i 1;fix pp i 1;apply leak 0 0.25 from 5 1 to 5 2;set mech off"
+      ";step 2000");
+  ASSERT_EQ(errs.ierflg, 0);
+  for (int j : {1, 2}) {
+    EXPECT_NEAR(Pp(5, j), 0.5, 1e-4);
+    EXPECT_NEAR(Pp(3, j), 0.75, 1e-4);
+  }
+  EXPECT_NEAR(aps.apqin, 0.125, 1e-4);
+  EXPECT_NEAR(aps.apqout, 0.125, 1e-4);
+}
+
+// The volume change of a zone with a fixed-pressure corner: the plane kernel gives that
+// corner its share (the next flow sub-step counts it), the axisymmetric kernel gives it
+// to the free corners only.
+TEST_F(GwFlow, FixedCornerShareOfVolumeChange) {
+  for (const char* axi : {"", " axi"}) {
+    SCOPED_TRACE(axi);
+    Run(std::string("new;config gwflow") + axi +
+        ";grid 1 1;gen 1 0 1 1 2 1 2 0;model elastic;prop dens 1000 shear 1e8 bulk 2e8 perm 1e-10"
+        " poros 0.5;water bulk 1e8;fix pp i 1 j 1;fix x;fix y j 1;set flow off;ini yvel -1e-4 j 2"
+        ";fix y j 2;step 1");
+    ASSERT_EQ(errs.ierflg, 0);
+    const double fixedShare = F(1, 1, cfg.offlow);
+    if (*axi == 0) EXPECT_LT(fixedShare, 0);
+    else EXPECT_EQ(fixedShare, 0);
+    // The free corners took the undrained response.
+    EXPECT_GT(Pp(2, 1), 0);
+    EXPECT_GT(Pp(2, 2), 0);
+  }
+}
+
+// Discharge of a zone whose corner is in contact across an interface: the contact grid
+// points take their half of the flow in the sub-step, but asking for the discharge leaves
+// every qsum as it was.
+TEST_F(GwFlow, DischargeLeavesContactSums) {
+  Run("new;config gwflow;grid 2 1;model elastic;prop dens 1 shear 1 bulk 1 perm 1 poros 0.5"
+      ";water bulk 1");
+  GWTSTEP(A(), IA(), 0);
+  ASSERT_EQ(errs.ierflg, 0);
+  // Corner (2,2) of zone (1,1) in contact half-way between grid points (3,1) and (3,2).
+  auto node = [&](int i, int j) {
+    int32_t n = 0;
+    GETMEM(A(), IA(), inw::SIZE, n);
+    for (int w = 0; w < inw::SIZE; ++w) IA()[n + w] = 0;
+    IA()[n + inw::I] = i;
+    IA()[n + inw::J] = j;
+    IA()[n + inw::REC] = GPINDEX(i, j);
+    return n;
+  };
+  const int32_t own = node(2, 2), t1 = node(3, 1), t2 = node(3, 2);
+  IA()[t1 + inw::NEXT] = t2;
+  IA()[own + inw::TARGET] = t1;
+  A()[own + inw::Q] = 0.5;
+  IA()[GPREC(2, 2) + OPTW(cfg.ofgw6)] = own;
+  F(2, 1, cfg.ofgpp) = 1;
+  F(3, 1, cfg.ofgpp) = 2;
+  F(3, 2, cfg.ofgpp) = 3;
+  const ModelService kept = mcmode;
+  mcmode = ModelService::kStressUpdate;
+  GWGRAVSET();
+  F(3, 1, cfg.offlow) = 0.25;
+  F(3, 2, cfg.offlow) = -0.5;
+  double qx = 0, qy = 0;
+  ZQFLOW(A(), IA(), GPREC(1, 1), qx, qy);
+  EXPECT_EQ(F(3, 1, cfg.offlow), Real(0.25));
+  EXPECT_EQ(F(3, 2, cfg.offlow), Real(-0.5));
+  EXPECT_LT(qx, 0);
+  // The sub-step's zone flow does reach them.
+  GWZFLOW(A(), IA(), GPREC(1, 1), IA()[GPREC(1, 1) + OPTW(cfg.ofgwblk)], GWMODEL);
+  EXPECT_NE(F(3, 1, cfg.offlow), Real(0.25));
+  EXPECT_NE(F(3, 2, cfg.offlow), Real(-0.5));
+  EXPECT_NEAR(F(3, 1, cfg.offlow) - 0.25, F(3, 2, cfg.offlow) + 0.5, 1e-6);
+  mcmode = kept;
+  IA()[GPREC(2, 2) + OPTW(cfg.ofgw6)] = 0;
 }
 
 }  // namespace
