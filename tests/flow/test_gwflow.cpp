@@ -10,6 +10,7 @@
 #include "flow/flow.h"
 #include "flow/gwflow.h"
 #include "frame/alloc.h"
+#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/session.h"
 #include "grid/recaddr.h"
@@ -174,6 +175,18 @@ TEST_F(GwFlow, ZoneDischarge) {
     EXPECT_EQ(F(2, 2, cfg.offlow), Real(q0[2]));
     EXPECT_EQ(F(1, 2, cfg.offlow), Real(q0[3]));
   }
+  // The flow vectors of the plots and listings: the discharge into the scratch words, 0
+  // with flow off.
+  mcmode = kept;
+  FLOWVEC(A(), IA());
+  EXPECT_NEAR(A()[zs + gw::SCRATCH], 1, 1e-6);
+  EXPECT_NEAR(A()[zs + gw::SCRATCH + 1], 0, 1e-6);
+  EXPECT_EQ(mcmode, kept);
+  cfg.iflowon = 0;
+  FLOWVEC(A(), IA());
+  EXPECT_EQ(A()[zs + gw::SCRATCH], 0);
+  cfg.iflowon = 1;
+  mcmode = ModelService::kStressUpdate;
   // A gw_null zone has no discharge.
   IA()[zs + OPTW(cfg.ofgwmod)] = 1;
   double qx = 9, qy = 9;
