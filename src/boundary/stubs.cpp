@@ -21,13 +21,3 @@ void FFREACT(Real*, int32_t*, int32_t, int32_t, int, double&) {
   if (mp.ifflpt != 0) RAISE(90);
 }
 
-// Leakage conductances are not built: a groundwater list that holds a leakage condition is
-// refused; without one there is nothing to add.
-void APPCONDS(Real*, int32_t* IA, int mode) {
-  if (mode != 2) return;
-  for (int32_t r = mp.igwpnt; r != 0; r = IA[r + ai::LINK])
-    if (IA[r + ai::IX] == 4) {
-      RAISE(90);
-      return;
-    }
-}

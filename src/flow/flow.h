@@ -10,12 +10,14 @@ struct ZoneCornerData {
   double x[4] = {};
   double y[4] = {};
   double xmid = 0.0, ymid = 0.0;  // corner mean
+  double sat = 0.0;               // mean corner saturation (a flow option configured)
   double d[4] = {};               // distances from the point last given to PTINZONE
   bool operator==(const ZoneCornerData&) const = default;
 };
 inline ZoneCornerData zcd;
 
-// Corner coordinates and their mean of the zone whose record starts at `zone`.
+// Corner coordinates, their mean and the mean corner saturation of the zone whose record
+// starts at `zone`.
 void ZCORNERS(Real* A, int32_t* IA, int32_t zone);
 // 1 when i < 1, j < 1, i > nx, j > ny or zone (i,j) is null; else 0.
 int TRKZBAD(Real* A, int32_t* IA, int32_t i, int32_t j);

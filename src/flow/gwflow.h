@@ -55,6 +55,18 @@ struct GwStepState {
 };
 inline GwStepState gwts;
 
+// Gravity terms of the flow sub-step, set by GWZSTEP and GWWEIGHT (and by the callers of
+// ZQFLOW outside the step): gravity on when a gravity component and the fluid density are
+// non-zero; rhogx, rhogy the fluid weight components.
+struct GwGravity {
+  int32_t igwgrav = 0;
+  double rhogx = 0, rhogy = 0;
+  bool operator==(const GwGravity&) const = default;
+};
+inline GwGravity gwgrav;
+// Sets gwgrav from the gravity and the fluid density.
+void GWGRAVSET();
+
 // A zone fluid model routine: service mcmode for the block at blk.
 using FluidModelRoutine = void (*)(Real* A, int32_t* IA, int32_t blk);
 
@@ -72,6 +84,18 @@ void GWTRIFLW(Real* A, int32_t* IA, int a, int b, int c, int32_t blk, FluidModel
 void GWZVOL(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model);
 // Adds the zone's unit-gradient flux scale to gwts.flxscale and counts it in gwts.nflx.
 void GWFLXSUM(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model);
+// Corner flows of zone zs (fluid block blk) added to qsum of its corners, or of the grid
+// points an interface corner is in contact with. Needs mcmode 2 (the matrix service).
+void GWZFLOW(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model);
+// Specific discharge (qx, qy) of zone zs from the flows of GWZFLOW; no qsum is changed.
+// Needs mcmode 2 and the gravity terms (gwgrav).
+void ZQFLOW(Real* A, int32_t* IA, int32_t zs, double& qx, double& qy);
+// Attachment passes after the explicit grid-point update (ordinary, fast flow) and after
+// the undrained mechanical update (ordinary, fast flow).
+void GWATTEXP(Real* A, int32_t* IA);
+void GWATTEFF(Real* A, int32_t* IA);
+void GWATTMEC(Real* A, int32_t* IA);
+void GWATTMFF(Real* A, int32_t* IA);
 // Grid-point volumes over attachments (fast flow).
 void GWATTVOL(Real* A, int32_t* IA);
 // Implicit scheme set-up and attachment pass (not built: refused).

@@ -11,12 +11,14 @@
 
 void ZCORNERS(Real* A, int32_t*, int32_t zone) {
   const int32_t rec[4] = {zone + grd.ioffij, zone + grd.ioffj, zone, zone + grd.ioffi};
-  zcd.xmid = zcd.ymid = 0.0;
+  zcd.xmid = zcd.ymid = zcd.sat = 0.0;
+  const bool flow = cfg.ofsat != 0 && (cfg.igwflo != 0 || cfg.itpflo != 0);
   for (int k = 0; k < 4; ++k) {
     zcd.x[k] = double(A[rec[k] + gw::X]) + A[rec[k] + gw::XLS];
     zcd.y[k] = double(A[rec[k] + gw::Y]) + A[rec[k] + gw::YLS];
     zcd.xmid += 0.25 * zcd.x[k];
     zcd.ymid += 0.25 * zcd.y[k];
+    if (flow) zcd.sat += 0.25 * A[rec[k] + OPTW(cfg.ofsat)];
   }
 }
 

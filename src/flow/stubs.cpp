@@ -19,12 +19,6 @@ void TRKLIST(Real*, int32_t*) {}
 void TPTSTEP(Real*, int32_t*, int) {}
 void THTSTEP(Real*, int32_t*) {}
 void TPFINIT(Real*, int32_t*) {}
-// The groundwater flow sub-step and coupling: the set-up refuses a model with flow zones
-// (error 90), so these only ever meet grids without any.
-void GWZSTEP(Real*, int32_t*) {}
-void GWGSTEP(Real*, int32_t*) {}
-void GWMECH(Real*, int32_t*) {}
-void GWWEIGHT(Real*, int32_t*) {}
 void TPZSTEP(Real*, int32_t*) {}
 void TPGSTEP(Real*, int32_t*) {}
 void TPMECH(Real*, int32_t*) {}

@@ -12,13 +12,3 @@ void WINDOWCM(Real*, int32_t*) { RAISE(90); }
 void SCLINECM(Real*, int32_t*) { RAISE(90); }
 void MOVIECMD(Real*, int32_t*) { RAISE(90); }
 void LABELCMD(Real*, int32_t*, int) { RAISE(90); }
-
-// Flow vectors: no flow is calculated yet, so every zone's vector is zero.
-void FLOWVEC(Real* A, int32_t*) {
-  for (int32_t j = 1; j <= grd.jzones; ++j)
-    for (int32_t i = 1; i <= grd.izones; ++i) {
-      const int32_t zs = GPREC(i, j);
-      A[zs + gw::SCRATCH] = 0;
-      A[zs + gw::SCRATCH + 1] = 0;
-    }
-}

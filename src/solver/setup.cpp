@@ -34,14 +34,6 @@ bool Runnable(int32_t* IA) {
   return true;
 }
 
-// Whether a zone has a fluid model above gw_null.
-bool HasFlowZones(int32_t* IA) {
-  for (int32_t j = 1; j <= grd.jzones; ++j)
-    for (int32_t i = 1; i <= grd.izones; ++i)
-      if (IA[GPREC(i, j) + OPTW(cfg.ofgwmod)] > 1) return true;
-  return false;
-}
-
 // Mean of one stress word over the active triangles (word w of triangle A; the others
 // follow every third word, szz every word).
 double Mean(Real* A, int32_t* IA, int32_t zs, int w, int stride) {
@@ -156,12 +148,7 @@ void STEPSETUP(Real* A, int32_t* IA) {
   }
   // The time steps of flow and heat: a failure here leaves its error set, and no step is
   // taken; the routines after it still run.
-  if (cfg.igwflo != 0) {
-    GWTSTEP(A, IA, 1);
-    // The flow sub-step and the pore-pressure coupling are not built yet: a model with
-    // flow zones is refused once its flow time step is known.
-    if (!ERRFLG() && HasFlowZones(IA)) RAISE(90);
-  }
+  if (cfg.igwflo != 0) GWTSTEP(A, IA, 1);
   if (cfg.itpflo != 0) {
     TPFINIT(A, IA);
     ZPP2PH(A, IA);

@@ -213,6 +213,7 @@ const StateRecord kRecords[] = {
     PASS(igwunsw, "flow", kTransient, ""),
     PASS(ftmp, "flow", kTransient, ""),
     PASS(gwts, "flow", kTransient, "derived: the flow time-step pass before stepping sets it"),
+    PASS(gwgrav, "flow", kTransient, "derived: each flow sub-step sets it"),
     PASS(zrho, "boundary", kTransient, ""),
     PASS(zimpp, "boundary", kTransient, ""),
     PASS(zimps, "boundary", kTransient, ""),

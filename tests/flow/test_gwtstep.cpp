@@ -66,9 +66,9 @@ TEST_F(GwStep, StableStepClosedForm) {
     EXPECT_NEAR(Field(3, 3, cfg.ofgw3), c.por * c.dx * c.dx, c.dx * c.dx * kRel);
     EXPECT_NEAR(Field(1, 1, cfg.ofgw3), c.por * c.dx * c.dx / 4, c.dx * c.dx * kRel);
     EXPECT_NEAR(Field(3, 3, cfg.ofgwdv), c.dx * c.dx, c.dx * c.dx * kRel);
-    // The flow sub-step is not built: the run is refused once the step is known.
-    EXPECT_EQ(errs.ierlst, 90);
-    EXPECT_EQ(sc.ncycle, 0);
+    // The step then runs.
+    EXPECT_EQ(errs.ierflg, 0);
+    EXPECT_EQ(sc.ncycle, 1);
     EXPECT_EQ(Count(out, " Stable Explicit Flow Timestep = "), 1);
   }
 }
@@ -86,7 +86,7 @@ TEST_F(GwStep, PrintedLines) {
                        "\n\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find(" *** This function not available on this machine"), std::string::npos);
+    EXPECT_EQ(out.find(" *** This function not available on this machine"), std::string::npos);
   }
 }
 

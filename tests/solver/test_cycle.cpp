@@ -361,10 +361,11 @@ TEST_F(Cycle, ProgressTable) {
        "          Unbalanced     Equil   Flow Time  NMECH    NGW\n"
        "    Step       force     Ratio\n"
        "\r       1   0.000E+00 0.000E+00   0.000E+00      1      1"},
+      // (no zone stress level to compare with: the average ratio is 1)
       {"new;config gwflow;grid 1 1;set fastflow on",
        "             Av. unb   Max unb   Flow Time  NMECH    NGW\n"
        "    Step      volume    volume\n"
-       "\r       1   0.000E+00 0.000E+00   0.000E+00      1      1"},
+       "\r       1   1.000E+00 0.000E+00   0.000E+00      1      1"},
       {"new;config thermal;grid 1 1",
        "          Unbalanced     Equil                           Therm. Time\n"
        "    Step       force     Ratio\n"

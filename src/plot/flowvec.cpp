@@ -1,0 +1,38 @@
+// Flow vectors: every zone's specific discharge into its scratch words 30 and 31, for the
+// flow plots and the PRINT flow columns.
+#include "flow/flow.h"
+#include "flow/gwflow.h"
+#include "frame/alloc.h"
+#include "frame/commands.h"
+#include "frame/geometry.h"
+#include "grid/recaddr.h"
+#include "models/modelif.h"
+#include "records/gridrec.h"
+#include "state/gpb.h"
+
+void FLOWVEC(Real* A, int32_t* IA) {
+  const ModelService kept = mcmode;
+  mcmode = ModelService::kStressUpdate;  // the matrix service of the fluid model
+  GWGRAVSET();
+  const bool on = cfg.igwflo != 0 && cfg.iflowon != 0;
+  const bool axi = cfg.iaxsym != 0;
+  for (int32_t j = 1; j <= grd.jzones; ++j)
+    for (int32_t i = 1; i <= grd.izones; ++i) {
+      const int32_t zs = GPREC(i, j);
+      double qx = 0, qy = 0;
+      if (on) {
+        ZQFLOW(A, IA, zs, qx, qy);
+        if (axi) {
+          double xc = 0, yc = 0;
+          ZONECG(A, IA, zs - 1, xc, yc);
+          if (xc != 0.0) {
+            qx /= xc;
+            qy /= xc;
+          }
+        }
+      }
+      A[zs + gw::SCRATCH] = static_cast<Real>(qx);
+      A[zs + gw::SCRATCH + 1] = static_cast<Real>(qy);
+    }
+  mcmode = kept;
+}
