@@ -45,6 +45,8 @@ struct WindowState {
   // Input.
   int redrawPending = 0;
   int button = 0;
+  bool pointerSeen = false;  // the last event handled gave the pointer position
+  int pointerx = 0, pointery = 0;
   int32_t consoleKey = 0;  // a console key read while waiting for a window event
 };
 
@@ -197,6 +199,7 @@ void ForgetWindow() {
 
 // The window procedure.
 void HandleEvent(XEvent& e) {
+  w.pointerSeen = false;
   switch (e.type) {
     case Expose:
       if (e.xexpose.count == 0) {
@@ -240,10 +243,16 @@ void HandleEvent(XEvent& e) {
       break;
     }
     case ButtonPress:
-      if (e.xbutton.button == Button1 || e.xbutton.button == Button3) w.button = 1;
-      break;
     case ButtonRelease:
-      if (e.xbutton.button == Button1 || e.xbutton.button == Button3) w.button = 0;
+      if (e.xbutton.button == Button1 || e.xbutton.button == Button3) w.button = e.type == ButtonPress ? 1 : 0;
+      w.pointerSeen = true;
+      w.pointerx = e.xbutton.x;
+      w.pointery = e.xbutton.y;
+      break;
+    case MotionNotify:
+      w.pointerSeen = true;
+      w.pointerx = e.xmotion.x;
+      w.pointery = e.xmotion.y;
       break;
     default: break;
   }
@@ -500,6 +509,7 @@ void GetPlotCursorPos(int& button, int& x, int& y) {
   Present();
   if (w.dpy != nullptr && w.win != 0) {
     // One event, or a console key.
+    w.pointerSeen = false;
     for (;;) {
       if (PumpOne() || w.dpy == nullptr || w.win == 0 || ConStopSignal() != 0) break;
       if (w.consoleKey == 0) w.consoleKey = ConReadKey(false);
@@ -510,6 +520,12 @@ void GetPlotCursorPos(int& button, int& x, int& y) {
   }
   button = w.button;
   if (w.dpy == nullptr || w.win == 0) return;
+  // Where the pointer was when the event came, else where it is now.
+  if (w.pointerSeen) {
+    x = w.pointerx;
+    y = w.height - w.pointery;
+    return;
+  }
   Window root, child;
   int rx, ry, wx, wy;
   unsigned int mask;

@@ -111,7 +111,7 @@ class PlotWindowX : public PlotTest {
       Display* d = XOpenDisplay(name.c_str());
       if (d == nullptr) return;
       for (const auto& act : actions) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
         act(d);
         XFlush(d);
       }
