@@ -67,3 +67,5 @@ PlotDevice* LiveDevice();
 void SetPlotDevice(int32_t code, PlotDevice* device);
 // The recording device (graphics/record.h reads what it recorded).
 PlotDevice& RecordingDevice();
+// The screen device (graphics/screen.h).
+PlotDevice& ScreenDeviceInstance();

@@ -25,6 +25,7 @@ DeviceTable& Table() {
 PlotDevice* BuiltIn(int32_t code) {
   static UnbuiltDevice unbuilt;
   if (code == kDevRecord) return &RecordingDevice();
+  if (code == kDevScreen) return &ScreenDeviceInstance();
   return &unbuilt;
 }
 

@@ -334,9 +334,13 @@ bool ConInputEnded() { return g_keys == nullptr && (g_ended || g_stopSignal != 0
 
 int ConStopSignal() { return g_stopSignal; }
 
+void ConRequestStop() {
+  if (g_stopSignal == 0) g_stopSignal = -1;
+}
+
 void ConEndBySignal() {
   const int sig = g_stopSignal;
-  if (sig == 0) return;
+  if (sig <= 0) return;
   ConRestoreTerminal();
   ConFlush();
   signal(sig, SIG_DFL);

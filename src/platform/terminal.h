@@ -50,11 +50,14 @@ void ConDiscardKeys();
 // True once the terminal has reached its end (hang-up); key waits then return 13.
 // Also true once a stop signal came.
 bool ConInputEnded();
-// SIGTERM or SIGHUP received (the signal number), else 0. From then on every key read gives
+// SIGTERM or SIGHUP received (the signal number), -1 after ConRequestStop, else 0. From then on every key read gives
 // ESC and line input ends, so that the program reaches its STOP path.
 int ConStopSignal();
 // After the STOP path: ends the process by the stop signal received (nothing without one).
 void ConEndBySignal();
+// Asks for the end of the run as a stop signal does, without a signal (the plot window's
+// display connection was lost): key reads give ESC and the command loop runs STOP.
+void ConRequestStop();
 
 // Decodes the bytes of one key as a terminal sends them (for tests): the key code, 0 for an
 // unknown sequence.

@@ -24,6 +24,7 @@
 #include "frame/tokens.h"
 #include "graphics/graphics.h"
 #include "graphics/kernel.h"
+#include "graphics/screen.h"
 #include "grid/range.h"
 #include "interface/interface.h"
 #include "listing/listing.h"
@@ -166,6 +167,8 @@ const StateRecord kRecords[] = {
     PASS(hcs, "graphics", kSaved, "scalars record: ia3pg"),
     PASS(pwl, "graphics", kTransient, ""),
     RUN(gdev, "graphics", kHandles, "start-up settings; plotFileOpen names the open plot file"),
+    RUN(svp, "graphics", kTransient, "screen viewport of the last open"),
+    RUN(scrf, "graphics", kHandles, "iwinop and igron follow the plot window"),
     PASS(plset, "plot", kSaved, "scalars record: ncontr, iscan, pltcoh, pltfri, pltten, ucs, hbm, hbs"),
     PASS(spl, "plot", kTransient, ""),
     PASS(plmod, "plot", kTransient, "modifiers of the current plot item"),
