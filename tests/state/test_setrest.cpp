@@ -130,6 +130,11 @@ TEST(SetRest, OutputTakesTheRestOfTheLine) {
   EXPECT_NE(out.find(" output will be sent to my plot.eps large"), std::string::npos) << out;
   s.Run("set output");
   EXPECT_EQ(errs.ierlst, 8);
+  // A name continued past the 80 characters of its field is refused, not cut.
+  errs.ierlst = 0;
+  s.Run(std::vector<std::string>{"set output " + std::string(60, 'a') + " &", std::string(30, 'b')});
+  EXPECT_EQ(errs.ierlst, 4);
+  EXPECT_EQ(gdev.plotfn, "my plot.eps large");
   gdev = GraphicsDeviceState{};
 }
 
@@ -320,6 +325,10 @@ TEST_F(SetStore, CustomerLineFromCallFile) {
   EXPECT_NE(out.find("  Customer Address line 2: "), std::string::npos) << out;
   EXPECT_EQ(prg.customer[1], txt::Pad("Second line", 33));
   EXPECT_EQ(ReadCustomerValue(2), "Second line");
+  // From a TALO string: the line is set and the next word is read as a keyword.
+  s.Run(SplitLines("def cname;cname='Acme Ltd';end;set small;set cust2 @cname large"));
+  EXPECT_EQ(prg.customer[1], txt::Pad("Acme Ltd", 33));
+  EXPECT_EQ(sc.ilarge, 1);
   prg.customer[0] = prg.customer[1] = std::string(33, ' ');
 }
 
