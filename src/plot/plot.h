@@ -27,6 +27,7 @@ struct PlotSettings {
   int32_t nvecmx = 200000;            // largest number of vectors of a vector plot
   int32_t iscan = 0;                  // scan lines active
   int32_t iprng = 0;                  // fixed plot range on
+  double prng[4] = {0, 0, 0, 0};      // its four values in the order given
   double pltang = 0;                  // failure-surface plot: angle, friction, cohesion,
   double pltfri = 0, pltcoh = 0;      // tension and the Hoek-Brown parameters
   double pltten = -1;

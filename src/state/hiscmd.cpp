@@ -21,6 +21,7 @@
 #include "models/propdict.h"
 #include "state/gpb.h"
 #include "state/history.h"
+#include "state/set.h"
 #include "state/openout.h"
 #include "structure/structure.h"
 #include "talo/talo.h"
@@ -523,6 +524,7 @@ void HISSEL(Real* A, int32_t* IA, int mode, int& k, int32_t& number) {
 }
 
 void HISRESET(Real* A, int32_t* IA) {
+  DISPCLR();
   FREELIST(A, IA, hst.ihsnum, hn::SIZE, hn::LINK);
   for (int32_t r = mp.ihspin; r != 0;) {
     const int32_t next = IA[r + ih::LINK];

@@ -18,6 +18,7 @@
 #include "frame/stateregistry.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
+#include "graphics/appearance.h"
 #include "graphics/graphics.h"
 #include "models/hyssav.h"
 #include "models/saverec.h"
@@ -93,6 +94,7 @@ bool Capture(Real* A, int32_t* IA, SaveImage& im) {
   im.iscan = plset.iscan;
   im.ucs = plset.ucs;
   im.ncwrit = prg.ncwrite;
+  std::memcpy(im.ifilcol, pap.ifilcol, sizeof im.ifilcol);
   std::memcpy(im.italcl, tls.saved.italcl, sizeof im.italcl);
   if (hst.hsopen) {
     im.samples.resize(static_cast<size_t>(hst.hslast));
@@ -140,6 +142,7 @@ void Apply(Real* A, int32_t* IA, SaveImage& im) {
   plset.iscan = im.iscan;
   plset.ucs = im.ucs;
   prg.ncwrite = im.ncwrit;
+  std::memcpy(pap.ifilcol, im.ifilcol, sizeof pap.ifilcol);
   std::memcpy(tls.saved.italcl, im.italcl, sizeof im.italcl);
   const auto n = static_cast<size_t>(mp.mfree);
   std::memcpy(IA + 1, im.iview.data() + 1, n * 4);

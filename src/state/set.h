@@ -40,7 +40,9 @@ enum class SetStep {
 SetStep SetSolveKeyword(Real* A, int32_t* IA, std::string_view word, int& k);   // solution control
 SetStep SetFlowKeyword(Real* A, int32_t* IA, std::string_view word, int& k);    // flow, thermal, dynamic, damping
 SetStep SetOutputKeyword(Real* A, int32_t* IA, std::string_view word, int& k);  // output, log, plot appearance
-SetStep SetDeviceKeyword(Real* A, int32_t* IA, std::string_view word, int& k);  // devices, display, environment
+SetStep SetPlotKeyword(Real* A, int32_t* IA, std::string_view word, int& k);        // plot device and page
+SetStep SetAppearanceKeyword(Real* A, int32_t* IA, std::string_view word, int& k);  // colours, screen, captures
+SetStep SetEnvKeyword(Real* A, int32_t* IA, std::string_view word, int& k);         // display, customer lines, cd
 
 // Argument readers of the branches: false with the getter's code raised (8, 2 or 3).
 bool SetReadReal(Real* A, int32_t* IA, int k, double& v);
@@ -50,6 +52,22 @@ SetStep SetOnOff(Real* A, int32_t* IA, int& k, int32_t& flag);
 // The argument at k+1 stored into a setting; k moves onto it.
 SetStep SetRealInto(Real* A, int32_t* IA, int& k, Real& target);
 SetStep SetIntInto(Real* A, int32_t* IA, int& k, int32_t& target);
+
+// Loads fill-colour order n (1-3) into the fill order; any other n raises the error flag,
+// stores nothing and returns 1.
+int FILLSET(Real* A, int32_t* IA, int32_t n);
+
+// Directories left by SET cd name, newest last (process-wide).
+inline constexpr int kCdHistory = 10;
+struct CdHistory {
+  std::string entries[kCdHistory];
+  int32_t count = 0;
+  bool operator==(const CdHistory&) const = default;
+};
+inline CdHistory cdh;
+
+// Forgets a displayed history (its records are being freed).
+void DISPCLR();
 
 // The value source of SET display: mode 3 gives the on flag and the 30-character title,
 // mode 2 the on flag and the current value.

@@ -33,6 +33,13 @@ SetStep Reported(Real* A, int32_t* IA, int& k, int32_t& flag, const char* on, co
   return SetStep::kNext;
 }
 
+// A file name longer than its 32-character field is refused, not cut into another name.
+SetStep NameTooLong(int k) {
+  tok.lstarg = k - 1;
+  RAISE(4);
+  return SetStep::kFail;
+}
+
 void LogHeader(const std::string& first) {
   LogWriteLine(first);
   LogWriteLine(" " + job.title);
@@ -44,7 +51,8 @@ SetStep Log(Real* A, int32_t* IA, int& k) {
   if (ONOFF(A, IA, k, on, kSetDictionary) != 0) {
     // A file name: logging stops; the next LOG ON opens the new file.
     CLRERR();
-    prg.logname = txt::TrimRight(std::string(TOKEN(k).substr(0, 32)));
+    if (TOKEN(k).size() > 32) return NameTooLong(k);
+    prg.logname = txt::TrimRight(std::string(TOKEN(k)));
     PAGELINE(" log file will be sent to " + prg.logname);
     LogClose();
     prg.ilogop = 0;
@@ -96,9 +104,10 @@ SetStep SetOutputKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
     return SetStep::kNext;
   }
   if (w == "hisfile") {
+    if (TOKEN(k + 1).size() > 32) return NameTooLong(k + 1);
     HISFCLOSE();
     ++k;
-    prg.hisfile = txt::TrimRight(std::string(TOKEN(k).substr(0, 32)));
+    prg.hisfile = txt::TrimRight(std::string(TOKEN(k)));
     return SetStep::kNext;
   }
   if (w == "legend") {

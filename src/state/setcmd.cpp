@@ -283,7 +283,13 @@ void SETCMD(Real* A, int32_t* IA) {
     SetStep step = SetSolveKeyword(A, IA, w, k);
     if (step == SetStep::kNotMine) step = SetFlowKeyword(A, IA, w, k);
     if (step == SetStep::kNotMine) step = SetOutputKeyword(A, IA, w, k);
-    if (step == SetStep::kNotMine) step = SetDeviceKeyword(A, IA, w, k);
+    if (step == SetStep::kNotMine) step = SetPlotKeyword(A, IA, w, k);
+    if (step == SetStep::kNotMine) step = SetAppearanceKeyword(A, IA, w, k);
+    if (step == SetStep::kNotMine) step = SetEnvKeyword(A, IA, w, k);
+    if (step == SetStep::kNotMine) {
+      RAISE(90);
+      step = SetStep::kFail;
+    }
     if (step == SetStep::kNext) continue;
     if (step == SetStep::kFail) errs.ierflg = 1;
     if (step == SetStep::kEndDirect) clearHeaders = false;

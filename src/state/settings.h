@@ -14,6 +14,8 @@ struct ModelSettings {
   int32_t nexgpm = 0;         // extra grid variable that scales grid-point masses; 0 = none
   Real kmin = 0;              // lower bound of structural-node stiffness sums
   int32_t ipmomf = 0;         // TALO symbol of the plastic-moment function; 0 = none
+  int32_t idspkd = 0;         // SET display: 0 nothing, 1 a sampled history, 2 a TALO symbol
+  int32_t idspref = 0;        // the displayed HistoryRecord or TALO symbol
   bool operator==(const ModelSettings&) const = default;
 };
 

@@ -22,7 +22,9 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/tokens.h"
+#include "graphics/appearance.h"
 #include "graphics/graphics.h"
+#include "graphics/hardcopy.h"
 #include "graphics/kernel.h"
 #include "graphics/screen.h"
 #include "grid/range.h"
@@ -39,6 +41,7 @@
 #include "solver/solvecontrol.h"
 #include "state/gpb.h"
 #include "state/history.h"
+#include "state/set.h"
 #include "structure/structure.h"
 #include "talo/talo.h"
 #include "talo/talostate.h"
@@ -173,6 +176,10 @@ const StateRecord kRecords[] = {
     PASS(spl, "plot", kTransient, ""),
     PASS(plmod, "plot", kTransient, "modifiers of the current plot item"),
     RUN(plst, "plot", kTransient, "movie settings of the run"),
+    RUN(hcd, "graphics", kTransient, "hard-copy device choice of SET PLOT: process-wide"),
+    RUN(pap, "graphics", kTransient, "colours and fill order of the run; the fill order is in the save file's lists record"),
+    RUN(bcap, "graphics", kTransient, "bitmap captures of SET pcx: process-wide"),
+    RUN(cdh, "state", kTransient, "directory history of SET cd: process-wide"),
     // Frame.
     PASS(kin, "frame", kTransient, ""),
     RUN(kta, "frame", kTransient, "keys typed ahead"),
