@@ -94,8 +94,9 @@ TEST(Fos, ReductionOfStrengths) {
 // A vertical cut of height H in undrained clay (friction 0, no tension
 // cut-off): the limit-equilibrium stability number gamma H / c = 3.83 gives the factor of
 // safety F = 3.83 c / (gamma H). On this coarse grid of 1 m zones the strength reduction
-// must come within 10 % of it.
-TEST(Fos, VerticalCutAgainstStabilityNumber) {
+// must come within 10 % of it (it gives about 7 % above). About 2.5 s in a Release build:
+// the suite name marks it slow (ctest -E Slow leaves it out).
+TEST(FosSlow, VerticalCutAgainstStabilityNumber) {
   testutil::TempDir dir;
   MuraSession s(300000);
   prg.ibeep = 0;
