@@ -12,7 +12,6 @@
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "listing/listing.h"
-#include "listing/listsrc.h"
 #include "listing/zonequant.h"
 #include "models/modelif.h"
 #include "state/gpb.h"

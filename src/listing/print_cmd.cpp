@@ -18,7 +18,6 @@
 #include "grid/range.h"
 #include "grid/recaddr.h"
 #include "listing/listing.h"
-#include "listing/listsrc.h"
 #include "models/plugin.h"
 #include "platform/settings.h"
 #include "platform/terminal.h"
@@ -123,7 +122,7 @@ void PrintVersion(int& k) {
 }
 
 void PrintFos() {
-  const double f = lss.fosval;
+  const double f = sc.fosval;
   if (f != 0.0)
     PAGELINE(" Factor of Safety: " + ff::X(1) + ff::F(f, 5, 2));
   else

@@ -12,7 +12,6 @@
 #include "frame/tokens.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
-#include "listing/listsrc.h"
 #include "models/modelif.h"
 #include "plot/plot.h"
 #include "state/gpb.h"

@@ -60,5 +60,7 @@ struct SolveControl {
   Real lmul = 2;           // factor applied below fobl
   int32_t nlatcy = 100;    // steps between adjustments
   int32_t nsincdt = 0;     // steps since the last change
+
+  Real fosval = 0;         // factor of safety of the last SOLVE fos (0: none has run)
   bool operator==(const SolveControl&) const = default;
 };

@@ -287,6 +287,7 @@ void CYCLOOP(Real* A, int32_t* IA) {
     sc.flowdt = sc.crdt;
   }
   scmd.nstleft = 0;
+  scmd.iclkstop = 0;
   plst.isvdat = 0;
   run.ngwKept = sc.ngw;
   run.structures = mp.istpnt != 0;

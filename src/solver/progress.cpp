@@ -133,6 +133,7 @@ int SOLVELIM(Real* A, int32_t* IA, int32_t counter, int32_t& alt) {
   GETTIME(h, m, s, flag);
   if (CLOCKMIN(h, m, s) > sc.clocklim) {
     PAGELINE("    Clock time has reached set limit");
+    scmd.iclkstop = 1;
     return 1;
   }
   const bool mech = sc.imechon != 0;

@@ -14,6 +14,7 @@
 #include "frame/tokens.h"
 #include "solver/solvecontrol.h"
 #include "solver/cycle.h"
+#include "solver/fos.h"
 #include "state/gpb.h"
 #include "state/set.h"
 
@@ -158,6 +159,7 @@ bool SolveKeywords(Real* A, int32_t* IA, bool& continued) {
         break;
       case 18:  // fos: the search reads the options that follow
         scmd.ifos = 1;
+        scmd.ifostok = k + 1;
         end = true;
         break;
       case 19:  // elastic
@@ -230,9 +232,9 @@ void STEPCMD(Real* A, int32_t* IA) {
   if (ERRFLG()) return;
   if (scmd.nsteps == 0 || (scmd.nsteps == kStepForever && IsDravAttached() == 0)) return;
   if (scmd.ifos != 0) {
+    // The search puts back the message setting it found.
     FOSSRCH(A, IA);
-    std::remove("$$fos$$.tmp");
-    job.imsgon = 1;
+    std::remove(kFosTempFile);
   } else if (sc.ielast == 1) {
     SOLVELAS(A, IA);
   } else {

@@ -20,5 +20,5 @@ inline constexpr int PLOTFILE = 4;   // text; overwritten by default, with the f
 // reported by a message, no error code is raised.
 void OPENOUT(Real* A, int32_t* IA, std::FILE*& unit, std::string_view name, int32_t& cancelled,
              int mode);
-// Closes a unit opened by OPENOUT and sets it to null.
-void OUTCLOSE(std::FILE*& unit);
+// Closes a unit opened by OPENOUT and sets it to null; false when the close failed.
+bool OUTCLOSE(std::FILE*& unit);

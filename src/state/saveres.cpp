@@ -236,8 +236,8 @@ void Save(Real* A, int32_t* IA, const std::string& name, const std::string& stat
     PAGEBLNK();
     BUSYMSG(A, IA, 1);
     const bool ok = std::fwrite(text.data(), 1, text.size(), unit) == text.size();
-    const bool closed = std::fclose(unit) == 0;
-    unit = nullptr;
+    // Closed through OPENOUT's table, so the name can be opened again.
+    const bool closed = OUTCLOSE(unit);
     if (!ok || !closed) {
       std::remove(name.c_str());
       Fail(A, IA, unit, 17);
@@ -249,8 +249,8 @@ void Save(Real* A, int32_t* IA, const std::string& name, const std::string& stat
     BUSYMSG(A, IA, 1);
     plset.savnam = txt::Pad(name, 80);
     const bool ok = WriteSaveFile(unit, im) == 0;
-    const bool closed = std::fclose(unit) == 0;
-    unit = nullptr;
+    // Closed through OPENOUT's table, so the name can be opened again.
+    const bool closed = OUTCLOSE(unit);
     if (!ok || !closed) {
       std::remove(name.c_str());
       Fail(A, IA, unit, 17);

@@ -30,7 +30,6 @@
 #include "grid/range.h"
 #include "interface/interface.h"
 #include "listing/listing.h"
-#include "listing/listsrc.h"
 #include "listing/zonequant.h"
 #include "models/hysttab.h"
 #include "models/modelif.h"
@@ -38,6 +37,7 @@
 #include "models/plugin.h"
 #include "plot/plot.h"
 #include "solver/mechstate.h"
+#include "solver/fos.h"
 #include "solver/solvecontrol.h"
 #include "state/gpb.h"
 #include "state/history.h"
@@ -236,7 +236,7 @@ const StateRecord kRecords[] = {
     PASS(ppl, "listing", kTransient, ""),
     PASS(zqs, "listing", kTransient, ""),
     PASS(zstrten, "listing", kTransient, ""),
-    PASS(lss, "listing", kTransient, ""),
+    RUN(fos, "solver", kTransient, "the factor-of-safety search in progress and its last interrupt flag"),
     // TALO.
     RUN(tcallhook, "talo", kTransient, "test hook"),
     // Last: the plug-in model table is made in the cleared main array.

@@ -7,7 +7,6 @@
 #include "grid/grid_fixture.h"
 #include "grid/recaddr.h"
 #include "listing/listing.h"
-#include "listing/listsrc.h"
 #include "solver/mechstate.h"
 
 namespace {

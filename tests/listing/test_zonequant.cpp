@@ -5,7 +5,6 @@
 #include "frame/commands.h"
 #include "grid/grid_fixture.h"
 #include "grid/recaddr.h"
-#include "listing/listsrc.h"
 #include "listing/zonequant.h"
 #include "models/modelif.h"
 #include "plot/plot.h"

@@ -256,8 +256,8 @@ TEST_F(Cycle, Arguments) {
       {"set synch on;step 1", 1, 0, [] { return sc.isynch == 0; }},
       {"new;config dynamic;grid 2 2;set crdt 10;step 1", 0, 153, nullptr},
       {"solve continue", 0, 0, nullptr},
-      {"solve fos", 0, 90, [] { return scmd.ifos == 1 && job.imsgon == 1; }},
-      {"solve elastic", 0, 90, [] { return sc.ielast == 0; }},
+      {"model elastic;prop shear 1e7 bulk 2e7 dens 2000;solve fos", 0, 212, [] { return scmd.ifos == 1 && job.imsgon == 1; }},
+      {"model elastic;prop shear 1e7 bulk 2e7 dens 2000;solve elastic", 0, 11, [] { return sc.ielast == 0; }},
   };
   for (const Case& c : cases) {
     Run("new;grid 2 2");

@@ -162,6 +162,19 @@ TEST_F(SaveRestore, HeaderAndStateName) {
   EXPECT_NE(out.find(" Saved with version: 5.00:346 Beta 346"), std::string::npos) << out;
 }
 
+// The same name saved twice in one run: the second SAVE replaces the first file, in both
+// forms (a file once written is no longer counted as open).
+TEST_F(SaveRestore, SameNameSavedAgain) {
+  for (const char* form : {"set xform off", "set xform on"}) {
+    const std::string out = Run(std::string(form) + ";grid 2 2;save twice.sav;model elastic;save twice.sav");
+    EXPECT_EQ(testutil::Count(out, "Already Opened"), 0) << out;
+    Run("new;restore twice.sav");
+    ASSERT_EQ(errs.ierlst, 0) << s->Output();
+    EXPECT_EQ(s->IA()[GPREC(1, 1) + gw::MODEL], 2) << form;
+    Run("new");
+  }
+}
+
 // A damaged file is refused with its error and the model stays as it was.
 TEST_F(SaveRestore, DamagedFilesLeaveTheModel) {
   Run(std::string(kModel) + ";step 20;save good.sav;set xform on;save good.txt;set xform off");

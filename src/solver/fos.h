@@ -1,0 +1,58 @@
+// Factor-of-safety search (SOLVE fos) and the two-stage elastic solution (SOLVE elastic):
+// strength reduction of the Mohr-Coulomb and ubiquitous-joint zones, trials stepped from
+// a silent save of the model, and the bracket of the factor.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "frame/build.h"
+
+// State of the search in progress and of SOLVE elastic. The result, fosval, is a word of
+// the saved solution-control block (sc.fosval).
+struct FosSearch {
+  double foslo = 0, foshi = 0;   // a factor found stable and one found unstable (0: none)
+  int32_t nfosstg = 0;           // stages run in this search
+  int32_t nstgbeg = 0;           // ncycle at the start of the current stage
+  int32_t nstglen = 0;           // its length in steps
+  std::string foslabel = std::string(22, ' ');  // the current operation
+  double fostrial = 0;           // factor of the trial in progress (1e20: response estimate)
+  int32_t ifosesc = 0;           // ESC stopped the last stage
+  int32_t ifosasc = 0;           // associated: the dilation follows the reduced friction
+  int32_t ifosint = 0;           // the last search was ended by ESC
+  bool operator==(const FosSearch&) const = default;
+};
+inline FosSearch fos;
+
+// The include/exclude dictionary; flags are numbered 1 to 11 (index 0 unused).
+inline constexpr const char* kFosInclDictionary =
+    "friction cohesion tension interface structure water loads group jfriction jcohesion "
+    "jtension %";
+inline constexpr int kFosFlags = 11;
+namespace fosf {
+inline constexpr int FRICTION = 1, COHESION = 2, TENSION = 3, INTERFACE = 4, STRUCTURE = 5;
+inline constexpr int JFRICTION = 9, JCOHESION = 10, JTENSION = 11;
+}  // namespace fosf
+
+// The options after fos.
+inline constexpr const char* kFosOptDictionary = "associated file include exclude no_restore %";
+
+// Temporary and result files.
+inline constexpr const char* kFosTempFile = "$$fos$$.tmp";
+inline constexpr const char* kFosModeFile = "FoSmode.fsv";
+inline constexpr const char* kSolElTempFile = "$sol_el$.tmp";
+
+// Applies the factor v to the strengths named by flags[1..11] (v = 0: sets them to s);
+// fifteen is set to 1 when a cohesion is 0 with its friction below 5 degrees.
+void FOSREDUC(Real* A, int32_t* IA, double v, double s, const int32_t* flags, int32_t count,
+              int32_t& fifteen);
+// Reads include (mode 0) or exclude (mode 1) words after token k into flags; k moves to
+// the last such word.
+void FOSINCL(Real* A, int32_t* IA, int& k, int32_t* flags, int mode);
+// Silent save (mode 3) or restore (mode 4) of the model under the given name.
+void FOSSAVE(Real* A, int32_t* IA, int mode, const std::string& name);
+// One stage of steps; one trial of a factor already applied (returns 1 when ESC, an error
+// or the clock limit stopped a stage; stable tells the outcome otherwise).
+void FOSSTAGE(Real* A, int32_t* IA, int32_t steps);
+int FOSTRIAL(Real* A, int32_t* IA, int32_t nr, int32_t& stable, int32_t fifteen);
+// Raises (mode 1) or puts back (mode 0) the strengths of SOLVE elastic.
+void ELSTRSET(Real* A, int32_t* IA, double u, int mode);

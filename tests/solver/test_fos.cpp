@@ -1,0 +1,269 @@
+// SOLVE fos (strength reduction) and SOLVE elastic.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "frame/errors.h"
+#include "frame/fieldfmt.h"
+#include "frame/program.h"
+#include "frame/session.h"
+#include "grid/recaddr.h"
+#include "models/blockwords.h"
+#include "records/gridrec.h"
+#include "solver/cycle.h"
+#include "solver/fos.h"
+#include "solver/solvecontrol.h"
+#include "state/gpb.h"
+#include "testutil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Tolerance of a value stored as Real.
+double Tol(double v) { return kDoubleBuild ? 1e-9 * std::fabs(v) : 2e-6 * std::fabs(v); }
+
+Real Prop(const MuraSession& s, int i, int j, int w) {
+  return s.A()[s.IA()[GPREC(i, j) + gw::PROPS] + w];
+}
+
+// Two Mohr-Coulomb zones and one ubiquitous-joint zone.
+void SmallModel(MuraSession& s) {
+  s.Run(testutil::SplitLines(
+      "grid 3 1;model mohr i=1,2;model ubiq i=3;"
+      "prop shear 1e7 bulk 2e7 dens 2000 coh 1e4 fric 30 dil 10 ten 5e3;"
+      "prop jcoh 2e3 jfric 20 jdil 5 jten 1e3 jangle 0 i=3"));
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+}
+
+// The strengths divided by a factor: friction through its tangent, cohesion and tension
+// in proportion, by the include and exclude flags, with the associated dilation.
+TEST(Fos, ReductionOfStrengths) {
+  testutil::TempDir dir;
+  MuraSession s;
+  SmallModel(s);
+  const double f = 2.0, phi30 = std::atan(std::tan(30 * M_PI / 180) / f) * 180 / M_PI,
+               phi20 = std::atan(std::tan(20 * M_PI / 180) / f) * 180 / M_PI;
+  struct Case {
+    int32_t flags[kFosFlags + 1];
+    int asc;
+    double fric, coh, ten, dil, jfric, jcoh, jten;
+  };
+  const Case cases[] = {
+      // defaults: friction, cohesion, jfriction, jcohesion
+      {{0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0}, 0, phi30, 5e3, 5e3, 10, phi20, 1e3, 1e3},
+      // include tension and jtension; associated
+      {{0, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1}, 1, phi30, 5e3, 2.5e3, phi30, phi20, 1e3, 500},
+      // exclude cohesion and jfriction
+      {{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, 0, phi30, 1e4, 5e3, 10, 20, 1e3, 1e3},
+  };
+  for (const Case& c : cases) {
+    s.Run("prop coh 1e4 fric 30 dil 10 ten 5e3 jcoh 2e3 jfric 20 jdil 5 jten 1e3");
+    fos.ifosasc = c.asc;
+    int32_t fifteen = 7;
+    FOSREDUC(s.A(), s.IA(), 1.0 / f, 0.0, c.flags, kFosFlags, fifteen);
+    EXPECT_EQ(fifteen, 0);
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_NEAR(Prop(s, i, 1, mw::mohr::FRICTION), c.fric, 1e-4);
+      EXPECT_NEAR(Prop(s, i, 1, mw::mohr::COHESION), c.coh, Tol(c.coh));
+      EXPECT_NEAR(Prop(s, i, 1, mw::mohr::TENSION), c.ten, Tol(c.ten));
+      EXPECT_NEAR(Prop(s, i, 1, mw::mohr::DILATION), c.dil, 1e-4);
+    }
+    EXPECT_NEAR(Prop(s, 3, 1, mw::ubiq::JFRICTION), c.jfric, 1e-4);
+    EXPECT_NEAR(Prop(s, 3, 1, mw::ubiq::JCOHESION), c.jcoh, Tol(c.jcoh));
+    EXPECT_NEAR(Prop(s, 3, 1, mw::ubiq::JTENSION), c.jten, Tol(c.jten));
+    EXPECT_NEAR(Prop(s, 3, 1, mw::ubiq::JDILATION), c.asc ? c.jfric : 5.0, 1e-4);
+  }
+  fos.ifosasc = 0;
+  // Cohesionless with a friction below 5 degrees after the reduction: fifteen stages.
+  s.Run("prop coh 0 fric 8 jcoh 0 jfric 8");
+  const int32_t flags[kFosFlags + 1] = {0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0};
+  int32_t fifteen = 0;
+  FOSREDUC(s.A(), s.IA(), 0.5, 0.0, flags, kFosFlags, fifteen);
+  EXPECT_EQ(fifteen, 1);
+  // v = 0 sets the strengths instead.
+  const int32_t raise[kFosFlags + 1] = {0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1};
+  FOSREDUC(s.A(), s.IA(), 0.0, 1e20, raise, kFosFlags, fifteen);
+  EXPECT_NEAR(Prop(s, 1, 1, mw::mohr::COHESION), 1e20, Tol(1e20));
+  EXPECT_NEAR(Prop(s, 3, 1, mw::ubiq::JTENSION), 1e20, Tol(1e20));
+  EXPECT_NEAR(Prop(s, 1, 1, mw::mohr::FRICTION), std::atan(0.5 * std::tan(8 * M_PI / 180)) * 180 / M_PI, 1e-4);
+}
+
+// A vertical cut of height H in undrained clay (friction 0, no tension
+// cut-off): the limit-equilibrium stability number gamma H / c = 3.83 gives the factor of
+// safety F = 3.83 c / (gamma H). On this coarse grid of 1 m zones the strength reduction
+// must come within 10 % of it (it gives about 7 % above). About 2.5 s in a Release build:
+// the suite name marks it slow (ctest -E Slow leaves it out).
+TEST(FosSlow, VerticalCutAgainstStabilityNumber) {
+  testutil::TempDir dir;
+  MuraSession s(300000);
+  prg.ibeep = 0;
+  const double c = 8e4, gamma = 2000 * 10.0, h = 10.0;
+  s.Run(testutil::SplitLines(
+      "grid 24 14;gen 0,0 0,14 24,14 24,0;model mohr;model null i=1,8 j=5,14;"
+      "prop shear 3e7 bulk 5e7 dens 2000 coh 8e4 fric 0 dil 0 ten 1e10;"
+      "set grav 10;fix x i=1;fix x i=25;fix x y j=1;solve"));
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const Real syyBefore = s.A()[GPREC(20, 2) + gw::TRI_SYY(0)];
+  const int32_t ncycleBefore = sc.ncycle;
+  const std::string out = s.Run("solve fos");
+  ASSERT_EQ(errs.ierlst, 0) << out;
+  const double expected = 3.83 * c / (gamma * h);
+  EXPECT_NEAR(sc.fosval, expected, 0.10 * expected) << out;
+  EXPECT_NE(out.find(" *** Final estimate for Safety Factor =" + ff::F(sc.fosval, 5, 2)),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(" To see failure mode, restore FoSmode.fsv"), std::string::npos);
+  // The model is the one before the search; the steps of all stages count.
+  EXPECT_EQ(s.A()[GPREC(20, 2) + gw::TRI_SYY(0)], syyBefore);
+  EXPECT_GT(sc.ncycle, ncycleBefore);
+  EXPECT_NEAR(Prop(s, 20, 2, mw::mohr::COHESION), c, Tol(c));
+  EXPECT_FALSE(fs::exists(kFosTempFile));
+  EXPECT_TRUE(fs::exists(kFosModeFile));
+  const std::string printed = s.Run("print fos");
+  EXPECT_NE(printed.find(" Factor of Safety:  " + ff::F(sc.fosval, 5, 2)),
+            std::string::npos)
+      << printed;
+  // The failure-mode file holds the result and a reduced model.
+  const double f = sc.fosval;
+  const std::string restored = s.Run("restore FoSmode.fsv");
+  ASSERT_EQ(errs.ierlst, 0) << restored;
+  EXPECT_NEAR(sc.fosval, f, Tol(f)) << restored;
+  EXPECT_LT(Prop(s, 20, 2, mw::mohr::COHESION), c / f);
+}
+
+
+// A small cohesive cut: few zones, a factor of safety near 1.5.
+const char* kSmallCut =
+    "grid 8 5;gen 0,0 0,10 16,10 16,0;model mohr;model null i=1,3 j=3,5;"
+    "prop shear 3e7 bulk 5e7 dens 2000 coh 6e4 fric 0 dil 0 ten 1e10;"
+    "set grav 10;fix x i=1;fix x i=9;fix x y j=1";
+
+// A stage ended by the clock limit has found no equilibrium: the trial says so (1) rather
+// than counting the factor as stable, and a search stopped by it ends early with the
+// model and its strengths as they were.
+TEST(Fos, ClockLimitIsNoEquilibrium) {
+  testutil::TempDir dir;
+  MuraSession s;
+  prg.ibeep = 0;
+  s.Run(testutil::SplitLines(kSmallCut));
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  sc.clocklim = -1;
+  scmd.ifos = 1;
+  CLOCKSTART();
+  int32_t stable = 7;
+  EXPECT_EQ(FOSTRIAL(s.A(), s.IA(), 100, stable, 0), 1);
+  EXPECT_EQ(stable, 0);
+  EXPECT_EQ(errs.ierflg, 0);
+  scmd.ifos = 0;
+  s.Run("new");
+  s.Run(testutil::SplitLines(kSmallCut));
+  const std::string out = s.Run("solve clock -1 fos");
+  EXPECT_EQ(errs.ierlst, 0) << out;
+  EXPECT_EQ(testutil::Count(out, " *** Search for FoS terminated prematurely"), 1) << out;
+  EXPECT_EQ(out.find("Final estimate"), std::string::npos) << out;
+  EXPECT_EQ(sc.fosval, 0);
+  EXPECT_NEAR(Prop(s, 5, 2, mw::mohr::COHESION), 6e4, Tol(6e4));
+  EXPECT_EQ(fos.ifosint, 0);
+}
+
+// A model the search cannot reduce: the two message lines and error 212, also when no
+// failure-mode file exists; a failure-mode file of an earlier model is not read into the
+// current one, and afterwards holds the current model.
+TEST(Fos, RefusedModelKeepsItsErrorAndItsModel) {
+  for (bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier);
+    testutil::TempDir dir;
+    MuraSession s;
+    if (earlier) {
+      s.Run(testutil::SplitLines("grid 3 3;model mohr;save FoSmode.fsv;new"));
+      ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    }
+    s.Run(testutil::SplitLines("grid 2 1;model elastic;prop shear 1e7 bulk 2e7 dens 2000"));
+    errs.ierlst = 0;
+    const std::string out = s.Run("solve fos");
+    EXPECT_EQ(errs.ierlst, 212) << out;
+    EXPECT_NE(out.find(" *** Only built-in Mohr-Coulomb and Ubiquitous-Joint models allowed\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(" *** Cannot perform factor-of-safety analysis"), std::string::npos);
+    EXPECT_EQ(grd.izones, 2);
+    EXPECT_EQ(s.IA()[GPREC(1, 1) + gw::MODEL], 2);
+    EXPECT_FALSE(fs::exists(kFosTempFile));
+    s.Run(testutil::SplitLines("new;restore FoSmode.fsv"));
+    EXPECT_EQ(grd.izones, 2);
+  }
+}
+
+// Bad options do nothing.
+TEST(Fos, BadOptionDoesNothing) {
+  testutil::TempDir dir;
+  MuraSession s;
+  s.Run(testutil::SplitLines(kSmallCut));
+  errs.ierlst = 0;
+  s.Run("solve fos include cohesion bogus");
+  EXPECT_EQ(errs.ierlst, 4);
+  EXPECT_EQ(sc.ncycle, 0);
+  EXPECT_FALSE(fs::exists(kFosTempFile));
+  EXPECT_FALSE(fs::exists(kFosModeFile));
+}
+
+// With no_restore the model is left in its failure state (reduced strengths), and the
+// settings the stages change are the user's again; a file name is taken.
+TEST(Fos, NoRestoreLeavesFailureStateAndSettings) {
+  testutil::TempDir dir;
+  MuraSession s(200000);
+  prg.ibeep = 0;
+  s.Run(testutil::SplitLines(kSmallCut));
+  s.Run("solve");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  s.Run(testutil::SplitLines("set large;set message off"));
+  sc.sratlim = static_cast<Real>(5e-4);
+  sc.forclim = 7;
+  sc.iautor = 1;
+  const std::string out = s.Run("solve fos file fm.fsv no_restore");
+  ASSERT_EQ(errs.ierlst, 0) << out;
+  ASSERT_GT(sc.fosval, 0) << out;
+  EXPECT_NE(out.find(" *** Final estimate for Safety Factor ="), std::string::npos) << out;
+  EXPECT_EQ(out.find("To see failure mode"), std::string::npos) << out;
+  EXPECT_TRUE(fs::exists("fm.fsv"));
+  EXPECT_FALSE(fs::exists(kFosModeFile));
+  // The smallest unstable factor lies above the result.
+  EXPECT_LT(Prop(s, 6, 2, mw::mohr::COHESION), 6e4 / sc.fosval);
+  EXPECT_EQ(sc.ilarge, 1);
+  EXPECT_EQ(job.imsgon, 0);
+  EXPECT_EQ(sc.sratlim, static_cast<Real>(5e-4));
+  EXPECT_EQ(sc.forclim, 7);
+  EXPECT_EQ(sc.iautor, 1);
+  EXPECT_EQ(prg.isolve, 1);
+}
+
+// SOLVE elastic: an elastic equilibrium first, then the real strengths from it. The
+// strengths come back from their raised values; a second run is refused.
+TEST(SolveElastic, TwoStagesAndStrengthsBack) {
+  testutil::TempDir dir;
+  MuraSession s;
+  prg.ibeep = 0;
+  s.Run(testutil::SplitLines(kSmallCut));
+  s.Run("prop fric 25 ten 2e4 i=4");
+  errs.ierlst = 0;
+  const std::string out = s.Run("solve elastic");
+  ASSERT_EQ(errs.ierlst, 0) << out;
+  EXPECT_EQ(sc.ielast, 2);
+  EXPECT_EQ(testutil::Count(out, "Unbalanced force ratio is now below set limit"), 2) << out;
+  EXPECT_NEAR(Prop(s, 6, 2, mw::mohr::COHESION), 6e4, kDoubleBuild ? 1e-3 : 0.1);
+  EXPECT_NEAR(Prop(s, 6, 2, mw::mohr::TENSION), 1e10, 1e10 * (kDoubleBuild ? 1e-9 : 1e-6));
+  EXPECT_NEAR(Prop(s, 4, 2, mw::mohr::FRICTION), 25, 1e-5);
+  EXPECT_NEAR(Prop(s, 4, 2, mw::mohr::TENSION), 2e4, kDoubleBuild ? 1e-3 : 0.1);
+  EXPECT_FALSE(fs::exists(kSolElTempFile));
+  // Vertical stress near the base under the far column: the weight above it.
+  const double syy = s.A()[GPREC(8, 1) + gw::TRI_SYY(0)];
+  EXPECT_NEAR(syy, -2000 * 10.0 * 9.0, 0.1 * 2000 * 10.0 * 9.0);
+  errs.ierlst = 0;
+  s.Run("solve elastic");
+  EXPECT_EQ(errs.ierlst, 216);
+}
+
+}  // namespace
