@@ -289,8 +289,8 @@ bool Accepted(int family, int kw) {
         RAISE(136);
         return false;
       }
-      // Quiet boundaries and the free field have no mechanics here yet.
-      if (kw >= kXquiet) {
+      // The free field has no mechanics here yet.
+      if (kw == kFfield) {
         RAISE(90);
         return false;
       }
@@ -430,7 +430,9 @@ void Command(Real* A, int32_t* IA, int mode) {
     }
     ++k;
     const bool second = family == apf::THERM ? kw != 3 : (family == apf::GW && kw == 4);
-    if (!Values(A, IA, ln, k, second)) return;
+    // Quiet keywords take no value.
+    const bool quiet = family == apf::MECH && aps.iaptyp == apk::QUIET;
+    if (!quiet && !Values(A, IA, ln, k, second)) return;
     Keyword(A, IA, ln, r);
     if (ERRFLG()) return;
   }

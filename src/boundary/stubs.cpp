@@ -10,8 +10,6 @@
 void FFZINIT(Real*, int32_t*) {}
 void FFSETUP(Real*, int32_t*) {}
 void FFDAMP(Real*, int32_t*) {}
-// The dynamic time step comes with the dynamic boundaries; until then dyndt is left as it is.
-void DYNTSTEP(Real*, int32_t*) {}
 void FFSTEP(Real*, int32_t*) {}
 void FFGWFLOW(Real*, int32_t*) {}
 void FFGWPP(Real*, int32_t*) {}

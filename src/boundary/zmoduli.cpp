@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "boundary/boundary.h"
+#include "flow/flow.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "models/modelif.h"
@@ -21,10 +22,12 @@ void ZMODULI(Real* A, int32_t* IA, int32_t zs, int32_t fluid) {
   ZoneModelState st;
   ZMODCALL(A, IA, zs, st);
   double rho = A[zs + gw::DENS];
+  if (rho == 0) {
+    mcmode = old;
+    return;
+  }
   double m = mmod.cmod;
-  if (fluid != 0 && cfg.igwflo != 0) {
-    const int32_t blk = IA[zs + OPTW(cfg.ofgwblk)];
-    const double n = blk != 0 ? double(A[blk]) : 0.0;
+  if (fluid != 0 && cfg.igwflo != 0 && IA[zs + OPTW(cfg.ofgwmod)] != gm::NULLMODEL) {
     double sat = 0, kf = 0;
     const int32_t rec[4] = {zs, zs + grd.ioffi, zs + grd.ioffij, zs + grd.ioffj};
     for (int32_t r : rec) {
@@ -33,13 +36,14 @@ void ZMODULI(Real* A, int32_t* IA, int32_t zs, int32_t fluid) {
     }
     sat *= 0.25;
     kf *= 0.25;
-    rho += n * sat * mset.rhow;
-    if (n > 0) m += kf / n;
+    const double n = GWPOROS(A, IA, zs);
+    const double alpha = BIOTCOEF(A, IA, zs);
+    // A zone without a porosity has no fluid stiffness.
+    if (sc.ifastfl == 0 && n > 0) m += alpha * alpha * kf / n;
+    if (cfg.itpflo == 0) rho += mset.rhow * n * sat;
   }
-  if (rho > 0) {
-    zimpp = rho * std::sqrt(m / rho);
-    zimps = rho * std::sqrt(mmod.gmod / rho);
-  }
+  zimpp = rho * std::sqrt(m / rho);
+  zimps = rho * std::sqrt(mmod.gmod / rho);
   zrho = rho;
   mcmode = old;
 }

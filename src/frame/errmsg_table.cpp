@@ -176,6 +176,7 @@ const std::vector<ErrorMessage>& ErrorMessageTable() {
       {172, {" *** Insufficient memory to jump to DOS - returning to MURA"}},
       {173, {" *** Degenerate yield envelope detected for Cam-clay material", "     negative square root encountered."}},
       {174, {}},
+      {176, {" *** Bad quiet boundary segment at grid point ({I4},{J4})"}},
       {177, {" *** A node cannot be slaved to itself"}},
       {178, {" *** A master node cannot be slaved, nor a slave node be a master"}},
       {179, {" *** Unable to set graphics mode"}},

@@ -84,7 +84,7 @@ inline MotionOut Motion(Real* A, int32_t* IA, int32_t s, const CurGridPoint& g, 
   double alpha, g1 = 1.0, g2 = 1.0;
   if constexpr (kDyn) {
     dt = mc.dyndt;
-    if (mc.multist) dt *= IA[s + OPTW(cfg.ofgmstep)];
+    if (mc.multist) dt *= std::max<int32_t>(IA[s + OPTW(cfg.ofgmstep)], 1);  // ratio 0 steps as 1
     dkind = IA[s + OPTW(cfg.ofdmpknd)];
     alpha = r[OPTW(cfg.ofdmpcof)];
     g1 = r[OPTW(cfg.ofrayv1)];

@@ -22,11 +22,10 @@
 namespace {
 
 
-// Whether the run can be made with what is built: every zone's model routine, the static
-// law of motion (not SET dynamic) and no structural nodes or elements. A run that cannot
-// is refused with error 90 before the set-up touches anything.
+// Whether the run can be made with what is built: every zone's model routine and no
+// structural nodes or elements. A run that cannot is refused with error 90 before the
+// set-up touches anything.
 bool Runnable(int32_t* IA) {
-  if (cfg.idynon != 0) return false;
   if (StructuresPresent(IA)) return false;
   for (int32_t j = 1; j <= grd.jzones; ++j)
     for (int32_t i = 1; i <= grd.izones; ++i)

@@ -68,7 +68,7 @@ double ZoneKernelAxi(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine
   double dt = 1.0;
   if (dyn) {
     dt = sc.dyndt;
-    if (sc.imultst != 0) dt *= IA[zs + OPTW(cfg.ofzmstep)];
+    if (sc.imultst != 0) dt *= std::max<int32_t>(IA[zs + OPTW(cfg.ofzmstep)], 1);
   }
   double ux[4], uy[4], x[4], y[4];
   for (int k = 0; k < 4; ++k) {

@@ -170,7 +170,7 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
   double dt = 1.0;
   if (dyn) {
     dt = kc.dyndt;
-    if (kc.multist) dt *= IA[zs + OPTW(cfg.ofzmstep)];
+    if (kc.multist) dt *= std::max<int32_t>(IA[zs + OPTW(cfg.ofzmstep)], 1);
   }
   double ux[4], uy[4], x[4], y[4];
   Each4([&](auto kk) {

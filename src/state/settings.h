@@ -40,6 +40,7 @@ struct FlowSettings {
   int32_t i3ddmp = 0;   // 3-D damping of the free field and quiet boundaries
   Real dmpwid = 1;      // its width
   int32_t iffsid = 1;   // its free-field side: 1 left, 2 right
+  int32_t icritgp = 0;  // grid record (GPINDEX) of the point that set the dynamic step
   bool operator==(const FlowSettings&) const = default;
 };
 

@@ -9,6 +9,7 @@
 
 #include "boundary/apstate.h"
 #include "boundary/boundary.h"
+#include "boundary/dynstep.h"
 #include "flow/flow.h"
 #include "flow/gwflow.h"
 #include "frame/alloc.h"
@@ -227,6 +228,8 @@ const StateRecord kRecords[] = {
     PASS(zrho, "boundary", kTransient, ""),
     PASS(zimpp, "boundary", kTransient, ""),
     PASS(zimps, "boundary", kTransient, ""),
+    PASS(dyg, "boundary", kTransient, "derived: the dynamic time step sets it before stepping"),
+    RUN(dygrun, "boundary", kTransient, "the structural step line is printed once a run"),
     PASS(aps, "boundary", kTransient, ""),
     PASS(ilenchg, "interface", kTransient, ""),
     PASS(selmean, "structure", kTransient, ""),

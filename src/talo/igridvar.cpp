@@ -4,6 +4,8 @@
 #include <string>
 
 #include "flow/flow.h"
+#include "flow/gwflow.h"
+#include "frame/geometry.h"
 #include "frame/errors.h"
 #include "grid/group.h"
 #include "grid/recaddr.h"
@@ -92,11 +94,29 @@ int32_t Record(Real* A, int32_t* IA, Loc loc) {
   return TGPCHK(A, IA, grd.izones + extra, grd.jzones + extra);
 }
 
-// Names served by subsystems not built yet: the specific discharges of the flow vectors
-// and the unbalanced flow of the flow sub-step.
+// Names served by a subsystem not built yet: the discharges of two-phase flow (also the
+// wetting-fluid discharge that xflow and yflow give without CONFIG gwflow).
 bool NotBuilt(int32_t n) {
-  return n == gv::XFLOW || n == gv::YFLOW || n == gv::UNBFLOW || n == gv::XNWFLOW ||
-         n == gv::YNWFLOW;
+  return n == gv::XNWFLOW || n == gv::YNWFLOW ||
+         ((n == gv::XFLOW || n == gv::YFLOW) && cfg.igwflo == 0);
+}
+
+// Specific discharge of zone rs with the fluid model's matrix service and the flow's
+// gravity terms; divided by the centroid radius in axisymmetry.
+double Discharge(Real* A, int32_t* IA, int32_t rs, bool wantX) {
+  const ModelService kept = mcmode;
+  mcmode = ModelService::kStressUpdate;
+  GWGRAVSET();
+  double qx = 0, qy = 0;
+  ZQFLOW(A, IA, rs, qx, qy);
+  mcmode = kept;
+  double q = wantX ? qx : qy;
+  if (cfg.iaxsym != 0) {
+    double xc = 0, yc = 0;
+    ZONECG(A, IA, rs - 1, xc, yc);
+    if (xc != 0.0) q /= xc;
+  }
+  return q;
 }
 
 // The two-phase field of names 46 to 59 (the fields INITIALIZE sets); nullptr otherwise.
@@ -218,6 +238,8 @@ void TGVARRD(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double
     case gv::MODEL: iv = ModelNumber(IA, rs); return;
     case gv::DENSITY: rv = A[rs + gw::DENS]; return;
     case gv::GFLOW: rv = A[Opt(rs, cfg.offlow)]; return;
+    case gv::XFLOW: case gv::YFLOW: rv = Discharge(A, IA, rs, n == gv::XFLOW); return;
+    case gv::UNBFLOW: rv = A[Opt(rs, cfg.ofgw8)]; return;
     case gv::SAT: rv = A[Opt(rs, cfg.ofsat)]; return;
     case gv::XBODY: rv = double(A[rs + gw::XLOAD]) + A[rs + gw::XAPPF]; return;
     case gv::YBODY: rv = double(A[rs + gw::YLOAD]) + A[rs + gw::YAPPF]; return;

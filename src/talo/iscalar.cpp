@@ -2,15 +2,17 @@
 // number (the position in the scalar name table).
 #include <cmath>
 
+#include "frame/alloc.h"
 #include "frame/constants.h"
 #include "frame/datetime.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"
 #include "frame/program.h"
 #include "grid/random.h"
-#include "listing/listsrc.h"
 #include "models/modelif.h"
 #include "plot/plot.h"
+#include "solver/fos.h"
+#include "state/settings.h"
 #include "state/gpb.h"
 #include "talo/intrinsic.h"
 #include "talo/intrinsic_run.h"
@@ -29,8 +31,6 @@ struct Storage {
   double* d = nullptr;
 };
 
-// The factor-of-safety search is not built: no trial factor exists yet.
-Real fosTrialNone = 0;
 Real piValue = pi;
 Real degradValue = dgtord;
 
@@ -94,7 +94,7 @@ Storage StorageOf(int32_t n) {
     case 69: return {&tls.run.itaerr};
     case 70: return {&mp.ithpnt};
     case 72: return {nullptr, &sc.ratmax};
-    case 73: return {nullptr, &fosTrialNone};
+    case 73: return {nullptr, nullptr, &fos.fostrial};
     case 74: return {nullptr, &wat.biotc};
     default: return {};
   }
@@ -159,12 +159,17 @@ void TSCALRD(Real*, int32_t*, int32_t n, int32_t& type, int32_t& iv, double& rv)
     case 62: iv = cfg.iextra != 0 ? cfg.nextra : 0; return;
     case 71: iv = kDoubleBuild ? 1 : 0; return;
     case 72: rv = sc.ratmax; return;
-    case 73: rv = fosTrialNone; return;
+    case 73: rv = fos.fostrial; return;
     case 74: rv = wat.biotc; return;
-    case 75: rv = lss.fosval; return;
-    // No critical grid point is kept while the dynamic time step is not built: 0 is
-    // "none" (dydt_gpi, dydt_gpj).
-    case 67: case 68: return;
+    case 75: rv = sc.fosval; return;
+    // The grid point that set the dynamic step (0: none).
+    case 67: case 68: {
+      if (fset.icritgp == 0) return;
+      int32_t i = 0, j = 0;
+      GPIJ(fset.icritgp, i, j);
+      iv = n == 67 ? i : j;
+      return;
+    }
     // cm_max, sm_max and error read 0; the placeholders and s_tens too.
     case 22: case 23: case 24: case 26: case 37: case 54: return;
     default: break;

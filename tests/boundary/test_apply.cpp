@@ -202,8 +202,7 @@ TEST_F(Apply, Refusals) {
       {"config thermal", "interior conv 1 i 2 j 2", 136},
       {"config tpflow", "apply nwwell 1 i 1", 137},
       {"config tpflow", "interior nwdisch 1 i 2 j 2", 136},
-      // Quiet boundaries and the free field have no mechanics yet.
-      {"config dynamic", "apply xquiet i 1", 90},
+      // The free field has no mechanics yet.
       {"config dynamic", "apply ffield", 90},
       {"config dynamic", "interior xquiet i 2 j 2", 136},
   };
@@ -220,6 +219,7 @@ TEST_F(Apply, Refusals) {
   EXPECT_EQ(Code("apply xaccel 2 yforce 1 xforce i 1"), 3);
   EXPECT_EQ(Items(), (std::vector<std::string>{"x-accel.+y-force (1,1) (1,2) (1,3) (1,4) (1,5)"}));
   EXPECT_EQ(Code("apply xvel 1 nvel 2 from 1 1 to 1 5"), 0);
+  EXPECT_EQ(Code("apply xquiet i 1"), 0);
 }
 
 // INTERIOR conditions sit at inner grid points, or in zones for wells and heat sources;

@@ -378,20 +378,16 @@ TEST_F(Cycle, ProgressTable) {
     const std::string table = Steps("step 1");
     EXPECT_NE(table.find(h.table), std::string::npos) << h.lines << "\n" << table;
   }
-  // A dynamic run: whole lines with the dynamic time and step. Stepping with SET dynamic
-  // on is refused until the dynamic boundaries are built, so the table is asked directly.
-  Run("new;config dynamic;grid 1 1;set dynamic on");
-  EXPECT_NE(Run("step 1").find(" *** This function not available on this machine"),
-            std::string::npos);
-  EXPECT_EQ(sc.ncycle, 0);
-  sc.ncycle = 1;
-  const size_t before = s.Output().size();
-  PROGHEAD(s.A(), s.IA(), false);
-  PROGLINE(s.A(), s.IA(), false);
-  EXPECT_EQ(s.Output().substr(before),
-            "          Unbalanced     Equil     Problem    Timestep\n"
-            "    Step       force     Ratio        time\n"
-            "\r       1   0.000E+00 0.000E+00   0.000E+00   0.000E+00");
+  // A dynamic run: whole lines with the dynamic time and step (the step asked for).
+  Run("new;config dynamic;grid 1 1;model elastic;prop bulk 1e8 shear 3e7 dens 2000;"
+      "set dynamic on;set dydt 1e-5;set ncwrite 1");
+  const std::string dyn = Run("step 1");
+  EXPECT_EQ(sc.ncycle, 1);
+  EXPECT_NE(dyn.find("          Unbalanced     Equil     Problem    Timestep\n"
+                     "    Step       force     Ratio        time\n"
+                     "\r       1   0.000E+00 0.000E+00   1.000E-05   1.000E-05"),
+            std::string::npos)
+      << dyn;
   Run("new");
   // SET message off: no table at all.
   EXPECT_EQ(Run("set message off;step 1").find("Step"), std::string::npos);
@@ -631,7 +627,6 @@ TEST(StepSetup, RefusedBeforeAnythingIsTouched) {
     cases.push_back({"grid 2 1;model elastic", command, -3});
   cases.push_back({"grid 2 1;model elastic", "step 1", -3});    // a plug-in model
   cases.push_back({"grid 2 1;model elastic", "step 1", -250});  // a TALO-written model
-  cases.push_back({"config dynamic;grid 2 1;model elastic;set dynamic on", "solve"});
   const size_t n = static_cast<size_t>(marr.mainsz) + 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setup + ";" + c.command);
