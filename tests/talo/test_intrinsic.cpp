@@ -494,3 +494,36 @@ TEST_F(TaloIntrinsic, OptionFields) {
 }
 
 }  // namespace
+
+// Results of the flow and dynamic steps that TALO reads: a unit zone with pp 0 on the left
+// and 1 on the right, both fixed, discharges -k dp/dx = -1 in x and nothing in y; each
+// right-hand point passes half of it. A dynamic step names the point that set its step.
+TEST_F(TaloIntrinsic, FlowAndDynamicResults) {
+  Run("config gwflow;grid 1 1;model elastic;prop dens 1 shear 1 bulk 1 perm 1 poros 0.5;"
+      "water bulk 1;initialize pp 1 i 2;fix pp;set mech off;step 5");
+  ASSERT_EQ(errs.ierlst, 0);
+  Define("flw", "qx = xflow(1,1)|qy = yflow(1,1)|ub = unbflow(2,1)|ul = unbflow(1,2)");
+  Run("flw");
+  ASSERT_EQ(errs.ierlst, 0);
+  const double tol = sizeof(Real) == 4 ? 1e-6 : 1e-12;
+  EXPECT_NEAR(Realv("qx"), -1.0, tol);
+  EXPECT_NEAR(Realv("qy"), 0.0, tol);
+  EXPECT_NEAR(Realv("ub"), 0.5, tol);
+  EXPECT_NEAR(Realv("ul"), -0.5, tol);
+
+  Run("new;config dynamic;grid 3 2;model elastic;prop dens 1000 bulk 2e9 shear 1e9;"
+      "set dyn on;step 1");
+  ASSERT_EQ(errs.ierlst, 0);
+  Define("crit", "ci = dydt_gpi|cj = dydt_gpj");
+  Run("crit");
+  ASSERT_EQ(errs.ierlst, 0);
+  ASSERT_NE(fset.icritgp, 0);
+  int32_t i = 0, j = 0;
+  GPIJ(fset.icritgp, i, j);
+  EXPECT_EQ(Int("ci"), i);
+  EXPECT_EQ(Int("cj"), j);
+  EXPECT_GE(i, 1);
+  EXPECT_LE(i, 4);
+  EXPECT_GE(j, 1);
+  EXPECT_LE(j, 3);
+}
