@@ -151,22 +151,6 @@ void Update(Real* b, ZoneModelState& st) {
 void CMCVISC(Real* A, int32_t*, int32_t blk, ZoneModelState& st) {
   Real* b = A + blk;
   const double k = b[w::BULK_MOD];
-  switch (mcmode) {
-    case ModelService::kStressUpdate:
-      Update(b, st);
-      return;
-    case ModelService::kModuli:
-      mmod.cmod = k + static_cast<double>(c4by3) *
-                          std::max(static_cast<double>(b[w::SHEAR_MOD]), double(b[w::K_SHEAR_MOD]));
-      return;
-    case ModelService::kIsotropicStress:
-      ElasticIsotropicStress(st, k, 0.0, false);
-      return;
-    case ModelService::kHysteresis:
-      mmod.ihysok = 1;
-      return;
-    default:  // initialise, also for any other service
-      Initialise(b);
-      return;
-  }
+  const double g = std::max(static_cast<double>(b[w::SHEAR_MOD]), double(b[w::K_SHEAR_MOD]));
+  creep::Serve(st, k, g, k, 1, [&] { Update(b, st); }, [&] { Initialise(b); });
 }

@@ -144,21 +144,6 @@ void Update(Real* b, ZoneModelState& st) {
 
 void CMCWIPP(Real* A, int32_t*, int32_t blk, ZoneModelState& st) {
   Real* b = A + blk;
-  switch (mcmode) {
-    case ModelService::kStressUpdate:
-      Update(b, st);
-      return;
-    case ModelService::kModuli:
-      mmod.cmod = static_cast<double>(b[w::B_F]) + static_cast<double>(c4by3) * b[w::S_F];
-      return;
-    case ModelService::kIsotropicStress:
-      ElasticIsotropicStress(st, b[w::BULK_MOD], 0.0, false);
-      return;
-    case ModelService::kHysteresis:
-      mmod.ihysok = 0;
-      return;
-    default:  // initialise, also for any other service
-      Initialise(b);
-      return;
-  }
+  creep::Serve(st, b[w::B_F], b[w::S_F], b[w::BULK_MOD], 0, [&] { Update(b, st); },
+               [&] { Initialise(b); });
 }

@@ -40,21 +40,6 @@ void Update(Real* b, ZoneModelState& st) {
 void CMVISC(Real* A, int32_t*, int32_t blk, ZoneModelState& st) {
   Real* b = A + blk;
   const double k = b[w::BULK_MOD];
-  switch (mcmode) {
-    case ModelService::kStressUpdate:
-      Update(b, st);
-      return;
-    case ModelService::kModuli:
-      mmod.cmod = k + static_cast<double>(c4by3) * b[w::SHEAR_MOD];
-      return;
-    case ModelService::kIsotropicStress:
-      ElasticIsotropicStress(st, k, 0.0, false);
-      return;
-    case ModelService::kHysteresis:
-      mmod.ihysok = 1;
-      return;
-    default:  // initialise, also for any other service
-      Derive(b, b[w::SHEAR_MOD]);
-      return;
-  }
+  creep::Serve(st, k, b[w::SHEAR_MOD], k, 1, [&] { Update(b, st); },
+               [&] { Derive(b, b[w::SHEAR_MOD]); });
 }

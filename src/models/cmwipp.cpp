@@ -55,20 +55,5 @@ void Update(Real* b, ZoneModelState& st) {
 void CMWIPP(Real* A, int32_t*, int32_t blk, ZoneModelState& st) {
   Real* b = A + blk;
   const double k = b[w::BULK_MOD];
-  switch (mcmode) {
-    case ModelService::kStressUpdate:
-      Update(b, st);
-      return;
-    case ModelService::kModuli:
-      mmod.cmod = k + static_cast<double>(c4by3) * b[w::SHEAR_MOD];
-      return;
-    case ModelService::kIsotropicStress:
-      ElasticIsotropicStress(st, k, 0.0, false);
-      return;
-    case ModelService::kHysteresis:
-      mmod.ihysok = 0;
-      return;
-    default:  // initialise and any other service: nothing
-      return;
-  }
+  creep::Serve(st, k, b[w::SHEAR_MOD], k, 0, [&] { Update(b, st); }, [] {});
 }

@@ -4,7 +4,9 @@
 #pragma once
 #include <cmath>
 
+#include "frame/constants.h"
 #include "models/blockwords.h"
+#include "models/elastic.h"
 #include "models/modelif.h"
 #include "solver/mechstate.h"
 #include "state/gpb.h"
@@ -109,6 +111,21 @@ inline SaltLaw SaltConstants(const Real* b) {
   law.b = b[w::B_WIPP];
   law.estar = b[w::E_DOT_STAR];
   return law;
+}
+
+// The services of a creep model: the stress update, the moduli (bulk k plus 4/3 of the
+// shear modulus g), the isotropic stress of the bulk modulus kIso, the hysteresis answer
+// and, for any other service, initialisation.
+template <class UpdateFn, class InitFn>
+void Serve(ZoneModelState& st, double k, double g, double kIso, int32_t hysok, UpdateFn update,
+           InitFn init) {
+  switch (mcmode) {
+    case ModelService::kStressUpdate: update(); return;
+    case ModelService::kModuli: mmod.cmod = k + static_cast<double>(c4by3) * g; return;
+    case ModelService::kIsotropicStress: ElasticIsotropicStress(st, kIso, 0.0, false); return;
+    case ModelService::kHysteresis: mmod.ihysok = hysok; return;
+    default: init(); return;
+  }
 }
 
 }  // namespace creep
