@@ -112,13 +112,7 @@ void Soften(Real* A, int32_t* IA, Real* b, double ds, double dt) {
     const double x = static_cast<double>(b[w::E_PLASTIC]) + ds;
     const int tw[3] = {w::CTABLE, w::FTABLE, w::DTABLE};
     const int pw[3] = {w::COHESION, w::FRICTION, w::DILATION};
-    for (int i = 0; i < 3; ++i) {
-      const int32_t n = soften::TableNo(b, tw[i]);
-      if (n == 0) continue;
-      double y = 0;
-      TABLOOK(A, IA, x, n, y);
-      b[pw[i]] = static_cast<Real>(y);
-    }
+    soften::FollowTables(A, IA, b, tw, pw, 3, x);
     if (BadStrengths(b[w::COHESION], b[w::FRICTION], b[w::DILATION])) {
       RAISE(126);
       return;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "frame/build.h"
+#include "grid/table.h"
 #include "models/modelif.h"
 
 // Finds property table n; when it does not exist raises error 25 and returns non-zero,
@@ -56,5 +57,17 @@ inline double ShearMeasure(double lam, double npsi) {
 
 // Table number held in a block word (stored as a real, truncated).
 inline int32_t TableNo(const Real* b, int word) { return static_cast<int32_t>(b[word]); }
+
+// Each property word pw[i] whose table word tw[i] is non-zero takes its table's value at x.
+inline void FollowTables(Real* A, int32_t* IA, Real* b, const int* tw, const int* pw, int count,
+                         double x) {
+  for (int i = 0; i < count; ++i) {
+    const int32_t n = TableNo(b, tw[i]);
+    if (n == 0) continue;
+    double y = 0;
+    TABLOOK(A, IA, x, n, y);
+    b[pw[i]] = static_cast<Real>(y);
+  }
+}
 
 }  // namespace soften
