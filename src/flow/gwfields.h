@@ -77,6 +77,35 @@ void EachMember(int32_t* IA, int32_t r, Fn fn) {
   for (int32_t m = IA[r + atw::MEMBERS]; m != 0; m = IA[m + amw::LINK]) fn(GPRECOF(IA[m + amw::GP]));
 }
 
+// Sums over the non-null members of an attach group; their qsum is cleared.
+struct GroupSums {
+  int n = 0;
+  bool fixed = false;
+  double v = 0, pp = 0, q = 0, s = 0, m = 0, e = 0, ffvol = 0, gpvol = 0, ffdpp = 0, ffstiff = 0;
+};
+
+inline GroupSums SumGroup(Real* A, int32_t* IA, int32_t r) {
+  GroupSums g;
+  EachMember(IA, r, [&](int32_t rs) {
+    const int32_t flags = Flags(IA, rs);
+    if (flags & gf::FIXPP) g.fixed = true;
+    if (flags & gf::NULLGP) return;
+    ++g.n;
+    g.v += PoreVol(A, rs);
+    g.pp += Pp(A, rs);
+    g.q += Qsum(A, rs);
+    g.s += Sat(A, rs);
+    g.m += Fmod(A, rs);
+    g.e += Ften(A, rs);
+    g.ffvol += FfVol(A, rs);
+    g.gpvol += GpVol(A, rs);
+    g.ffdpp += FfDpp(A, rs);
+    g.ffstiff += FfStiff(A, rs);
+    Qsum(A, rs) = 0;
+  });
+  return g;
+}
+
 // Passes the tied grid points' qsum to their masters by the weights and clears it (the
 // masters carry the tied point's flow or volume change through their own update).
 inline void TiedQsumToMasters(Real* A, int32_t* IA) {

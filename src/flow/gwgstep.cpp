@@ -85,34 +85,6 @@ void UpdatePoint(Real* A, int32_t* IA, int32_t rs, bool fast) {
   Qsum(A, rs) = static_cast<Real>(dp);
 }
 
-// Sums over the non-null members of an attach group.
-struct GroupSums {
-  int n = 0;
-  bool fixed = false;
-  double v = 0, pp = 0, q = 0, s = 0, m = 0, e = 0, ffvol = 0, ffdpp = 0, gpvol = 0, ffstiff = 0;
-};
-
-GroupSums SumGroup(Real* A, int32_t* IA, int32_t r) {
-  GroupSums g;
-  EachMember(IA, r, [&](int32_t rs) {
-    const int32_t flags = Flags(IA, rs);
-    if (flags & gf::FIXPP) g.fixed = true;
-    if (flags & gf::NULLGP) return;
-    ++g.n;
-    g.v += PoreVol(A, rs);
-    g.pp += Pp(A, rs);
-    g.q += Qsum(A, rs);
-    g.s += Sat(A, rs);
-    g.m += Fmod(A, rs);
-    g.e += Ften(A, rs);
-    g.ffvol += FfVol(A, rs);
-    g.ffdpp += FfDpp(A, rs);
-    g.gpvol += GpVol(A, rs);
-    g.ffstiff += FfStiff(A, rs);
-    Qsum(A, rs) = 0;
-  });
-  return g;
-}
 
 void SetSatUnlessFixed(Real* A, int32_t* IA, int32_t rs, double s) {
   if (!(Flags(IA, rs) & gf::FIXSAT)) Sat(A, rs) = static_cast<Real>(s);
