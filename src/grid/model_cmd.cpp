@@ -13,6 +13,7 @@
 #include "grid/gridmake.h"
 #include "records/gridrec.h"
 #include "grid/range.h"
+#include "grid/modelblock.h"
 #include "grid/recaddr.h"
 #include "grid/water.h"
 #include "models/modelif.h"
@@ -24,25 +25,7 @@
 
 namespace {
 
-enum class Family { kMech, kFluid, kThermal };
-
-// Block length of a model of the family (fluid and thermal blocks carry nblkex more).
-int32_t BlockLength(Real* A, int32_t* IA, Family fam, int32_t model) {
-  int32_t m = model, k = 0, result = 0, flag = 0;
-  std::string name(12, ' ');
-  switch (fam) {
-    case Family::kMech:
-      if (ISDLLMOD(model)) return 2;
-      PROPDICT(A, IA, 1, m, k, result, name, flag);
-      return result;
-    case Family::kFluid:
-      GWNAMES(A, IA, 1, m, k, result, name, flag);
-      return result + cfg.nblkex;
-    default:
-      THNAMES(A, IA, 1, m, k, result, name, flag);
-      return result + cfg.nblkex;
-  }
-}
+using Family = ModelFamily;
 
 // Entries of a zone's model word and block word for the family (zone record at zs).
 struct ZoneWords {
@@ -73,7 +56,7 @@ void ReleaseBlock(Real* A, int32_t* IA, int32_t zs, Family fam) {
       DeleteDllModelInstance(IA[blk]);
       FREEMEM(A, IA, 2, blk);
     } else {
-      FREEMEM(A, IA, BlockLength(A, IA, fam, IA[w.model]), blk);
+      FREEMEM(A, IA, ModelBlockLength(A, IA, fam, IA[w.model]), blk);
     }
   }
   IA[w.block] = 0;
@@ -110,7 +93,7 @@ bool AssignZone(Real* A, int32_t* IA, int32_t i, int32_t j, Family fam, int32_t 
   if (old == model) return true;
   const int32_t oldBlk = IA[w.block];
   const bool oldDll = fam == Family::kMech && ISDLLMOD(old);
-  const int32_t oldLen = (oldBlk != 0 && !oldDll) ? BlockLength(A, IA, fam, old) : 0;
+  const int32_t oldLen = (oldBlk != 0 && !oldDll) ? ModelBlockLength(A, IA, fam, old) : 0;
 
   int32_t blk = 0;
   if (model != gm::NULLMODEL) {
@@ -124,7 +107,7 @@ bool AssignZone(Real* A, int32_t* IA, int32_t i, int32_t j, Family fam, int32_t 
       }
       IA[blk] = instance;
     } else {
-      const int32_t len = BlockLength(A, IA, fam, model);
+      const int32_t len = ModelBlockLength(A, IA, fam, model);
       if (oldBlk != 0 && !oldDll && len == oldLen) {
         // Same length: the old block serves as the new one, zeroed.
         ZeroEntries(A, IA, oldBlk, len);
@@ -163,7 +146,7 @@ bool AssignZone(Real* A, int32_t* IA, int32_t i, int32_t j, Family fam, int32_t 
 
   if (cfg.igwflo && IA[zs + OPTW(cfg.ofgwmod)] == gm::NULLMODEL) {
     int32_t fblk = 0;
-    GETMEM(A, IA, BlockLength(A, IA, Family::kFluid, 2), fblk);
+    GETMEM(A, IA, ModelBlockLength(A, IA, Family::kFluid, 2), fblk);
     if (ERRFLG()) {
       errs.iercod = 29;
       return false;

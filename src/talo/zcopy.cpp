@@ -6,6 +6,7 @@
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "frame/geometry.h"
+#include "grid/modelblock.h"
 #include "grid/recaddr.h"
 #include "models/modelif.h"
 #include "models/plugin.h"
@@ -16,25 +17,7 @@
 
 namespace {
 
-enum class Family { kMech, kFluid, kThermal };
-
-// Entries of a zone's property block for the model of the family.
-int32_t BlockLength(Real* A, int32_t* IA, Family fam, int32_t model) {
-  int32_t m = model, k = 0, result = 0, flag = 0;
-  std::string name(12, ' ');
-  switch (fam) {
-    case Family::kMech:
-      if (ISDLLMOD(model)) return 2;
-      PROPDICT(A, IA, 1, m, k, result, name, flag);
-      return result;
-    case Family::kFluid:
-      GWNAMES(A, IA, 1, m, k, result, name, flag);
-      return result + cfg.nblkex;
-    default:
-      THNAMES(A, IA, 1, m, k, result, name, flag);
-      return result + cfg.nblkex;
-  }
-}
+using Family = ModelFamily;
 
 // The target's block of the family is given back and replaced by a copy of the source's
 // (model number with it); false with error 29 when the array is full.
@@ -46,7 +29,7 @@ bool CopyBlock(Real* A, int32_t* IA, Family fam, int32_t s, int32_t d, int32_t m
       DeleteDllModelInstance(IA[old]);
       FREEMEM(A, IA, 2, old);
     } else {
-      FREEMEM(A, IA, BlockLength(A, IA, fam, IA[d + modelWord]), old);
+      FREEMEM(A, IA, ModelBlockLength(A, IA, fam, IA[d + modelWord]), old);
     }
   }
   IA[d + blockWord] = 0;
@@ -59,7 +42,7 @@ bool CopyBlock(Real* A, int32_t* IA, Family fam, int32_t s, int32_t d, int32_t m
     RAISE(90);
     return false;
   }
-  const int32_t len = BlockLength(A, IA, fam, model);
+  const int32_t len = ModelBlockLength(A, IA, fam, model);
   if (len <= 0) return true;
   int32_t blk = 0;
   GETMEM(A, IA, len, blk);
