@@ -29,21 +29,12 @@ struct DyWork {
 };
 thread_local DyWork work;
 
-bool BadStrengths(double c, double phi, double psi) {
-  return phi > 89.0 || phi < 0.0 || std::fabs(psi) > 89.0 || c < 0.0;
-}
+using mohrcore::BadStrengths;
 
 // Words 18 to 20 from the current strengths, and the tension cut-off c / tan(phi).
 void Derive(Real* b) {
-  const double nphi = NFactor(b[w::FRICTION]);
-  b[w::NPHI] = static_cast<Real>(nphi);
-  b[w::NPSI] = static_cast<Real>(NFactor(b[w::DILATION]));
-  b[w::CSQNPHI] = static_cast<Real>(2.0 * b[w::COHESION] * std::sqrt(nphi));
-  const double phi = b[w::FRICTION];
-  if (phi != 0.0) {
-    const double cut = b[w::COHESION] / std::tan(phi * kDegToRad);
-    if (cut < b[w::TENSION]) b[w::TENSION] = static_cast<Real>(cut);
-  }
+  mohrcore::StoreStrengths(b, {w::COHESION, w::FRICTION, w::DILATION, w::NPHI, w::NPSI,
+                               w::CSQNPHI, w::TENSION});
 }
 
 void Initialise(Real* A, int32_t* IA, Real* b) {

@@ -62,6 +62,30 @@ inline bool StoreMatrix(Real* b, const MatrixWords& w, double k, double g, doubl
   return true;
 }
 
+// Strengths that the Mohr-Coulomb return cannot take: friction outside 0 to 89 degrees,
+// dilation beyond 89 degrees either way, negative cohesion.
+inline bool BadStrengths(double c, double phi, double psi) {
+  return phi > 89.0 || phi < 0.0 || std::fabs(psi) > 89.0 || c < 0.0;
+}
+
+// Block words of the strengths and of their derived constants.
+struct StrengthWords {
+  int cohesion, friction, dilation, nphi, npsi, csqnphi, tension;
+};
+// N-factors and 2c sqrt(N_phi) from the current strengths; the tension lowered to the
+// apex c / tan(phi).
+inline void StoreStrengths(Real* b, const StrengthWords& w) {
+  const double nphi = NFactor(b[w.friction]);
+  b[w.nphi] = static_cast<Real>(nphi);
+  b[w.npsi] = static_cast<Real>(NFactor(b[w.dilation]));
+  b[w.csqnphi] = static_cast<Real>(2.0 * b[w.cohesion] * std::sqrt(nphi));
+  const double phi = b[w.friction];
+  if (phi != 0.0) {
+    const double cut = b[w.cohesion] / std::tan(phi * kDegToRad);
+    if (cut < b[w.tension]) b[w.tension] = static_cast<Real>(cut);
+  }
+}
+
 // Elastic trial, written into the call state.
 inline void Trial(const Moduli& m, ZoneModelState& st) {
   const double s33 = st.zs33 + m.a1 * st.zde33 + m.a2 * (st.zde11 + st.zde22);
