@@ -41,16 +41,7 @@ void Initialise(Real* A, int32_t* IA, Real* b) {
   if (b[w::E_PLASTIC] == 0.0 && b[w::EV_PLASTIC] == 0.0 && b[w::ET_PLASTIC] == 0.0) {
     const int tw[5] = {w::CTABLE, w::FTABLE, w::DTABLE, w::TTABLE, w::CPTABLE};
     const int pw[5] = {w::COHESION, w::FRICTION, w::DILATION, w::TENSION, w::CAP_PRESSURE};
-    for (int i = 0; i < 5; ++i) {
-      const int32_t n = soften::TableNo(b, tw[i]);
-      if (n == 0) continue;
-      if (CMTABCHK(A, IA, n) != 0) return;
-      TABSORT(A, IA, n);
-      if (ERRFLG()) return;
-      double y = 0;
-      TABLOOK(A, IA, 0.0, n, y);
-      b[pw[i]] = static_cast<Real>(y);
-    }
+    if (!soften::StartTables(A, IA, b, tw, pw, 5)) return;
   }
   if (BadStrengths(b[w::COHESION], b[w::FRICTION], b[w::DILATION]) || b[w::TENSION] < 0.0) {
     RAISE(126);

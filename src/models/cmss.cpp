@@ -57,16 +57,7 @@ void Initialise(Real* A, int32_t* IA, Real* b) {
   if (b[w::E_PLASTIC] == 0.0 && b[w::ET_PLASTIC] == 0.0) {
     const int tw[4] = {w::CTABLE, w::FTABLE, w::DTABLE, w::TTABLE};
     const int pw[4] = {w::COHESION, w::FRICTION, w::DILATION, w::TENSION};
-    for (int i = 0; i < 4; ++i) {
-      const int32_t n = soften::TableNo(b, tw[i]);
-      if (n == 0) continue;
-      if (CMTABCHK(A, IA, n) != 0) return;
-      TABSORT(A, IA, n);
-      if (ERRFLG()) return;
-      double y = 0;
-      TABLOOK(A, IA, 0.0, n, y);
-      b[pw[i]] = static_cast<Real>(y);
-    }
+    if (!soften::StartTables(A, IA, b, tw, pw, 4)) return;
   }
   if (BadStrengths(b[w::COHESION], b[w::FRICTION], b[w::DILATION]) || b[w::TENSION] < 0.0) {
     RAISE(126);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "frame/build.h"
+#include "frame/errors.h"
 #include "grid/table.h"
 #include "models/modelif.h"
 
@@ -57,6 +58,22 @@ inline double ShearMeasure(double lam, double npsi) {
 
 // Table number held in a block word (stored as a real, truncated).
 inline int32_t TableNo(const Real* b, int word) { return static_cast<int32_t>(b[word]); }
+
+// At the start of softening: each property word pw[i] whose table word tw[i] is non-zero is
+// checked, sorted and takes its table's value at 0; false on an error.
+inline bool StartTables(Real* A, int32_t* IA, Real* b, const int* tw, const int* pw, int count) {
+  for (int i = 0; i < count; ++i) {
+    const int32_t n = TableNo(b, tw[i]);
+    if (n == 0) continue;
+    if (CMTABCHK(A, IA, n) != 0) return false;
+    TABSORT(A, IA, n);
+    if (ERRFLG()) return false;
+    double y = 0;
+    TABLOOK(A, IA, 0.0, n, y);
+    b[pw[i]] = static_cast<Real>(y);
+  }
+  return true;
+}
 
 // Each property word pw[i] whose table word tw[i] is non-zero takes its table's value at x.
 inline void FollowTables(Real* A, int32_t* IA, Real* b, const int* tw, const int* pw, int count,
