@@ -47,7 +47,7 @@ void IEBVEL(Real* A, int32_t* IA);
 
 // Dynamic boundaries and the dynamic time step. FFZINIT initialises the models of the
 // free-field zones, FFSETUP the column masses and stiffnesses, FFDAMP the column damping;
-// DYNTSTEP sets dyndt (errors 112, 159 ...). FFSTEP steps the free field once per
+// DYNTSTEP sets dyndt (errors 112 and 160). FFSTEP steps the free field once per
 // mechanical sub-step; FFGWFLOW and FFGWPP are its part of a flow sub-step.
 void FFZINIT(Real* A, int32_t* IA);
 void FFSETUP(Real* A, int32_t* IA);
