@@ -359,7 +359,7 @@ TEST_F(SelSetup, TaloFunctionsOfTheStep) {
   Ground();
   s.Run(std::vector<std::string>{
       "define nforce", "fmem(tc_arg(1) + 48) = 123.0", "end", "define pmf",
-      "tc_arg(4) = tc_arg(4) * 2 + tc_arg(3)", "end", "define notfun", "end",
+      "tc_arg(4) = tc_arg(4) * 2 + tc_arg(3)", "end",
       "structure pile begin 1.5 1.5 end 2.5 1.5 prop 1",
       "structure prop 1 e 1e9 area 0.01 kn 1e6 cs_nfunction nforce"});
   EXPECT_EQ(Prepare(), 90);
@@ -380,6 +380,10 @@ TEST_F(SelSetup, TaloFunctionsOfTheStep) {
   ASSERT_EQ(errs.ierflg, 0);
   Near(m, 20.25);
   EXPECT_EQ(tls.run.tcargi[1], n);
+  // A symbol that holds no function stops the step with TALO error 32.
+  EXPECT_EQ(SELTALO(A(), IA(), 0), 1);
+  EXPECT_EQ(errs.ierflg, 1);
+  EXPECT_EQ(tls.run.itaerr, 32);
 }
 
 TEST_F(SelSetup, RuptureSplitsOnlyASharedEnd) {
