@@ -94,6 +94,9 @@ TEST_F(SelSetup, SetupErrorsComeBeforeTheRefusal) {
     EXPECT_EQ(errs.ierlst, c.code) << c.elem << " " << c.prop;
     EXPECT_EQ(out.find(" Structural element    1 ...") != std::string::npos, c.line)
         << c.elem << " " << c.prop << "\n" << out;
+    if (c.line) {
+      EXPECT_LT(out.find(" Structural element    1 ..."), out.find(" *** ")) << out;
+    }
     EXPECT_EQ(sc.ncycle, ncycle);
   }
   // A missing property, a liner whose height stands for its thickness, zero density under
