@@ -125,6 +125,8 @@ void SELJOINT(Real* A, int32_t* IA) {
     const bool joint = A[n + sn::JTEMP1] == 2 && A[n + sn::JTEMP2] == 2 &&
                        IA[n + sn::FIXR] < 1 && IA[n + sn::PIN] < 1;
     IA[n + sn::JOINT] = joint ? (IA[n + sn::JOINT] == 2 ? 2 : 1) : 0;
+    // Words 19 and 53 mark the sides taken below (cleared again at the end).
+    A[n + sn::MOMENT] = A[n + sn::MOMENT2] = 0;
   }
   for (int32_t e = elems; e != 0; e = IA[e + se::LINK]) {
     if (!hinged(e)) continue;
