@@ -104,6 +104,12 @@ inline constexpr int32_t CABLE = 3;
 inline constexpr int32_t PILE = 4;  // also rockbolt and strip
 }  // namespace nt
 
+namespace nov {  // node subtypes (StructNode word 72)
+inline constexpr int32_t ROCKBOLT = 5;
+inline constexpr int32_t LINER = 6;
+inline constexpr int32_t STRIP = 7;
+}  // namespace nov
+
 namespace sf {  // slave flags (StructNode word 44)
 inline constexpr int32_t MASTER = 1;   // has a slave list
 inline constexpr int32_t SLAVEX = 2;   // x velocity slaved

@@ -22,11 +22,9 @@
 namespace {
 
 
-// Whether the run can be made with what is built: every zone's model routine and no
-// structural nodes or elements. A run that cannot is refused with error 90 before the
-// set-up touches anything.
+// Whether the run can be made with what is built: every zone's model routine. A run that
+// cannot is refused with error 90 before the set-up touches anything.
 bool Runnable(int32_t* IA) {
-  if (StructuresPresent(IA)) return false;
   for (int32_t j = 1; j <= grd.jzones; ++j)
     for (int32_t i = 1; i <= grd.izones; ++i)
       if (!ModelBuilt(IA[GPREC(i, j) + gw::MODEL])) return false;
@@ -127,6 +125,12 @@ void STEPSETUP(Real* A, int32_t* IA) {
     if (ERRFLG()) return;
     SELINIT(A, IA);
     if (ERRFLG()) return;
+  }
+  // The structural step is not built: the structural set-up above reports its errors
+  // first, then the run is refused.
+  if (StructuresPresent(IA)) {
+    RAISE(90);
+    return;
   }
   INTCUT(A, IA);
   if (ERRFLG()) return;

@@ -43,6 +43,7 @@
 #include "state/gpb.h"
 #include "state/history.h"
 #include "state/set.h"
+#include "structure/selforce.h"
 #include "structure/structure.h"
 #include "talo/talo.h"
 #include "talo/talostate.h"
@@ -233,6 +234,7 @@ const StateRecord kRecords[] = {
     PASS(aps, "boundary", kTransient, ""),
     PASS(ilenchg, "interface", kTransient, ""),
     PASS(selmean, "structure", kTransient, ""),
+    PASS(nss, "structure", kTransient, ""),
     PASS_BY(stw, &ToDefaults<stw>, &SntolRebuild, "structure", kTransient,
             "node-search tolerance; after RESTORE rebuilt from the restored elements"),
     // Listings.

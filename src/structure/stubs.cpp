@@ -1,6 +1,6 @@
-// Structural services not yet built. The commands and listings are refused; the stepping
-// services are reached only with an empty structure (set-up refuses a model that has
-// structural nodes or elements), where there is nothing to do.
+// Structural services not yet built. The listings are refused; the step services are
+// reached only with an empty structure (stepping is refused after the structural set-up
+// when structural nodes, elements or supports exist), where there is nothing to do.
 #include "frame/commands.h"
 #include "frame/errors.h"
 #include "state/gpb.h"
@@ -15,8 +15,6 @@ void PRHINGE(Real*, int32_t*) {
   if (mp.istpnt != 0) RAISE(90);
 }
 
-void SELSETUP(Real*, int32_t*) {}
-void SELINIT(Real*, int32_t*) {}
 void SELSTEP(Real*, int32_t*) {}
 void SNTEMP(Real*, int32_t*) {}
 void SNTZERO(Real*, int32_t*) {}
