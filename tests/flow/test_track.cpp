@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "flow/flow.h"
 #include "flow/track.h"
 #include "frame/errors.h"
 #include "frame/session.h"
+#include "grid/recaddr.h"
+#include "records/gridrec.h"
 #include "records/solvecontrol.h"
 #include "state/gpb.h"
 #include "testutil.h"
@@ -109,6 +112,51 @@ TEST_F(Track, LostZoneStopsOnlyThatParticle) {
   EXPECT_EQ(IA()[p[0] + trk::INACTIVE], 0);
   EXPECT_NEAR(X(p[0]), 0.5 + move, 0.01 * move);
   EXPECT_NEAR(X(p[2]), 2.5 + move, 0.01 * move);
+}
+
+// After a mechanical sub-step a particle stays where it is while the grid moves under it; one
+// whose zone has moved away from it goes inactive.
+TEST_F(Track, FollowsTheGridAfterMechanicalSubSteps) {
+  Run("grid 4 1;model elastic;prop dens 1 shear 1 bulk 1;set large;ini xvel 0.1;track 0.5 0.5 2.9 0.5"
+      ";step 6");
+  ASSERT_EQ(errs.ierflg, 0);
+  const std::vector<int32_t> p = Particles();
+  ASSERT_NEAR(A()[GPREC(1, 1) + gw::X] + A()[GPREC(1, 1) + gw::XLS], 0.6, 1e-5);
+  EXPECT_EQ(IA()[p[0] + trk::INACTIVE], 1);
+  EXPECT_EQ(IA()[p[1] + trk::INACTIVE], 0);
+  EXPECT_EQ(IA()[p[1] + trk::I], 3);
+  EXPECT_EQ(X(p[1]), Real(2.9));
+}
+
+// The discharge at a point is interpolated linearly from its zone and the two zones across
+// the edges at its nearest corner; at a corner on the boundary it is the zone's own.
+TEST_F(Track, PointDischargeIsLinearBetweenZoneCentres) {
+  Run("grid 3 3;model elastic");
+  ASSERT_EQ(errs.ierflg, 0);
+  auto qx = [](double x, double y) { return 1.0 + 2.0 * x + 3.0 * y; };
+  auto qy = [](double x, double y) { return -1.0 + 0.5 * x - 4.0 * y; };
+  for (int j = 1; j <= 3; ++j)
+    for (int i = 1; i <= 3; ++i) {
+      A()[GPREC(i, j) + gw::SCRATCH] = static_cast<Real>(qx(i - 0.5, j - 0.5));
+      A()[GPREC(i, j) + gw::SCRATCH + 1] = static_cast<Real>(qy(i - 0.5, j - 0.5));
+    }
+  const double tol = kSp ? 1e-5 : 1e-12;
+  struct Case {
+    int i, j;
+    double x, y, wantX, wantY;
+  } cases[] = {
+      {2, 2, 1.8, 1.9, qx(1.8, 1.9), qy(1.8, 1.9)},  // near corner 1
+      {2, 2, 1.1, 1.3, qx(1.1, 1.3), qy(1.1, 1.3)},  // near corner 3
+      {2, 2, 1.2, 1.8, qx(1.2, 1.8), qy(1.2, 1.8)},  // near corner 2
+      {1, 1, 0.2, 0.1, qx(0.5, 0.5), qy(0.5, 0.5)},  // corner on the boundary
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(PTINZONE(A(), IA(), c.i, c.j, c.x, c.y), 1);
+    double gx = 0, gy = 0;
+    PTDISCH(A(), IA(), c.i, c.j, c.x, c.y, gx, gy, 1);
+    EXPECT_NEAR(gx, c.wantX, tol) << c.x << " " << c.y;
+    EXPECT_NEAR(gy, c.wantY, tol) << c.x << " " << c.y;
+  }
 }
 
 // The tracks live in the model: SAVE and RESTORE keep them, NEW drops them.
