@@ -96,6 +96,7 @@ void PLOTAXES(Real* A, int32_t* IA) {
   }
   const bool screen = dev == kDevScreen || dev == kDevRecord;
   if (!screen && dev != kDevHpgl) return;
+  if (screen && gdev.icolsc == 0) return;  // the monochrome screen classes show no scale
   const AxisUnits& a = screen ? kScreenUnits : kHpglUnits;
   const double kx = a.ux * (xmax - xmin), ky = a.uy * (ymax - ymin);
 

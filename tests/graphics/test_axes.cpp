@@ -60,7 +60,7 @@ TEST_F(AxesTest, ScreenScaleTicksAndNumbers) {
   EXPECT_EQ(Texts().find("(*10^0"), std::string::npos);
 }
 
-TEST_F(AxesTest, NoScaleForGraphsProfilesNoscaleOrLegendsOff) {
+TEST_F(AxesTest, NoScaleForGraphsProfilesNoscaleLegendsOffOrMonochrome) {
   Window(-150, 350, 0, 10);
   int32_t* flags[] = {&scrf.igraph, &plps.iline, &plset.ilgoff, &plps.noscal};
   for (int32_t* f : flags) {
@@ -70,6 +70,10 @@ TEST_F(AxesTest, NoScaleForGraphsProfilesNoscaleOrLegendsOff) {
     EXPECT_EQ(PlotRecordText(), "");
     *f = 0;
   }
+  gdev.icolsc = 0;
+  PLOTAXES(A(), IA());
+  gdev.icolsc = 1;
+  EXPECT_EQ(PlotRecordText(), "");
 }
 
 TEST_F(AxesTest, PageDevicesGetTheTicksHandedOver) {

@@ -116,9 +116,9 @@ TEST_F(GraphTest, RoundedRangesNumbersAndExponents) {
   PlotRecordClear();
   GRAXES(A(), IA());
   ASSERT_FALSE(ERRFLG());
-  const std::string texts_ = Texts();
-  EXPECT_EQ(texts_.substr(0, 59), " 5  |10  |15  |20  |25  |30  |35  |(*10** 01)| 0.500| 1.000");
-  EXPECT_EQ(texts_.substr(texts_.size() - 17), " 4.000|(*10**-03)");
+  const std::string all = Texts();
+  EXPECT_EQ(all.substr(0, 59), " 5  |10  |15  |20  |25  |30  |35  |(*10** 01)| 0.500| 1.000");
+  EXPECT_EQ(all.substr(all.size() - 17), " 4.000|(*10**-03)");
   // The graph's x of 350 lies under its number.
   const auto texts = Lines("text");
   EXPECT_NEAR(texts[6].v[0], WX(350) - 1.5 * 0.125, 1e-9);
@@ -165,6 +165,16 @@ TEST_F(GraphTest, CurvesAreClippedToTheGraph) {
   EXPECT_EQ(Rec({"draw"}), "");
   GRPLOT(A(), IA(), 4, 4, 2);
   EXPECT_EQ(Lines("draw").size(), 2u);
+
+  // Mode 3: the cross, then the line from the previous point; mode 5: a dot.
+  PlotRecordClear();
+  GRPLOT(A(), IA(), 5, 5, 3);
+  const auto drawn = Lines("draw");
+  ASSERT_EQ(drawn.size(), 3u);
+  EXPECT_EQ(Rec().substr(Rec().rfind("; move")), "; move " + fmt(4, 4) + "; draw " + fmt(5, 5));
+  PlotRecordClear();
+  GRPLOT(A(), IA(), 6, 5, 5);
+  EXPECT_EQ(Rec(), "move " + fmt(6, 5) + "; draw " + fmt(6, 5));
 
   // Mode 1 right after a new curve only moves.
   PlotRecordClear();
