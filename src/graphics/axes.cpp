@@ -94,7 +94,7 @@ void PLOTAXES(Real* A, int32_t* IA) {
     if (d != nullptr && !d->AxisScale(7, int32_t(ix), int32_t(iy), sx, sy, ex, ey)) RAISE(90);
     return;
   }
-  const bool screen = dev == kDevScreen || dev == kDevRecord;
+  const bool screen = dev == kDevScreen || dev == kDevRecord;  // the recorder draws as the screen
   if (!screen && dev != kDevHpgl) return;
   if (screen && gdev.icolsc == 0) return;  // the monochrome screen classes show no scale
   const AxisUnits& a = screen ? kScreenUnits : kHpglUnits;

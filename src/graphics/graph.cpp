@@ -32,6 +32,7 @@ int64_t Trunc64(double v) {
   return int64_t(std::trunc(std::clamp(v, -kBig, kBig)));
 }
 
+// The recording device lays graphs out as the screen does.
 bool ScreenLike() { return cdev.ipldev == kDevScreen || cdev.ipldev == kDevRecord; }
 bool PageDevice() { return cdev.ipldev >= kDevPostScript && cdev.ipldev <= kDevHardCopy; }
 
