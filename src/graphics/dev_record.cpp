@@ -8,7 +8,10 @@
 #include "graphics/device.h"
 #include "graphics/graphics.h"
 #include "graphics/kernel.h"
+#include "graphics/legend.h"
+#include "graphics/plotlife.h"
 #include "graphics/record.h"
+#include "graphics/screen.h"
 
 namespace {
 
@@ -33,14 +36,25 @@ class RecordDevice final : public PlotDevice {
     lines.push_back(std::move(r));
   }
 
+  // In place of the screen the recorder lays out a 640 x 480 plot window, maps the view
+  // onto it and runs the screen's title block and legend entries, whose cells and pixel
+  // lines come back here.
   int32_t Open(Real*, int32_t*) override {
     if (file.is_open()) lines.clear();  // a file keeps the whole run; memory the last plot
+    SCRLAYOUT(640, 480);
     Put("open");
     return 0;
   }
-  void View(double x1, double x2, double y1, double y2) override { Put("view", {x1, x2, y1, y2}); }
+  void View(double x1, double x2, double y1, double y2) override {
+    SETVIEW(x1, x2, y1, y2);
+    gks.legy = svp.plottoprow - 3;
+    Put("view", {x1, x2, y1, y2});
+  }
   void Limits(Real*, int32_t*) override { Put("limits", {pwl.xmin, pwl.xmax, pwl.ymin, pwl.ymax}); }
-  void TitleBlock(Real*, int32_t*) override { Put("titleblock"); }
+  void TitleBlock(Real* A, int32_t* IA) override {
+    Put("titleblock");
+    SCRTITLE(A, IA);
+  }
   int32_t Wait(int32_t mode) override {
     Put("wait", {double(mode)});
     return 0;
@@ -59,9 +73,10 @@ class RecordDevice final : public PlotDevice {
     const char* op = kind == TextKind::Char ? "char" : kind == TextKind::Sized ? "text" : "textcol";
     Put(op, {x, y, double(n)}, text.substr(0, std::min<size_t>(text.size(), n < 0 ? 0 : n)), true);
   }
-  void Legend(Real*, int32_t*, std::string_view caption, int32_t length) override {
+  void Legend(Real* A, int32_t* IA, std::string_view caption, int32_t length) override {
     std::string_view shown = caption.substr(0, std::min<size_t>(caption.size(), length < 0 ? 0 : length));
     Put("legend", {double(gks.ipncol), double(gks.ipnsty)}, txt::TrimRight(std::string(shown)), true);
+    SCRLEGENTRY(A, IA, caption, length);
   }
   void Fill(const double* x, const double* y, int32_t n, int32_t colour, int32_t shade) override {
     PlotRecordLine r;
@@ -74,6 +89,14 @@ class RecordDevice final : public PlotDevice {
     Emit(std::move(r), false);
   }
   void ScaleBar(double length) override { Put("scalebar", {length}); }
+  bool GraphArea() override {
+    Put("grapharea");
+    return true;
+  }
+  bool AxisScale(int32_t width, int32_t ix, int32_t iy, double sx, double sy, int32_t ex, int32_t ey) override {
+    Put("axes", {double(width), double(ix), double(iy), sx, sy, double(ex), double(ey)});
+    return true;
+  }
 };
 
 RecordDevice& Recorder() {
@@ -93,6 +116,16 @@ std::string PlotRecordText() {
   std::string out;
   for (const PlotRecordLine& r : Recorder().lines) out += r.line + "\n";
   return out;
+}
+
+bool RecorderIsCurrent() { return PlotDeviceFor(cdev.ipldev) == &Recorder(); }
+
+void RecordLine(const char* op, std::vector<double> v, std::string_view text, bool quoted) {
+  PlotRecordLine r;
+  r.op = op;
+  r.v = std::move(v);
+  r.text = std::string(text);
+  Recorder().Emit(std::move(r), quoted);
 }
 
 void RecordScreen(bool on, const std::string& file) {

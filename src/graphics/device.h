@@ -57,6 +57,15 @@ class PlotDevice {
   virtual void Fill(const double*, const double*, int32_t /*n*/, int32_t /*colour*/, int32_t /*shade*/) {}
   // Length-scale bar of reference length L in the legend (hard-copy devices).
   virtual void ScaleBar(double) {}
+  // Graphs on the hard-copy devices: HPGL scales to its plot area, the page devices clip
+  // to the plot square. False when the device cannot draw graphs.
+  virtual bool GraphArea() { return false; }
+  // The axis scale handed to the page devices: label width, first tick indices, steps and
+  // exponents of x and y, and the window. False when the device cannot draw it.
+  virtual bool AxisScale(int32_t /*width*/, int32_t /*ix*/, int32_t /*iy*/, double /*sx*/, double /*sy*/,
+                         int32_t /*ex*/, int32_t /*ey*/) {
+    return false;
+  }
 };
 
 // The device of a code, nullptr for a code outside 1-7.

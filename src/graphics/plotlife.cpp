@@ -1,4 +1,6 @@
 // Plot lifecycle: open, window-limit lines, end, close; the hard-copy device switch.
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "frame/commands.h"
@@ -6,6 +8,7 @@
 #include "frame/errors.h"
 #include "frame/program.h"
 #include "frame/text.h"
+#include "graphics/appearance.h"
 #include "graphics/device.h"
 #include "graphics/graphics.h"
 #include "graphics/plotlife.h"
@@ -16,6 +19,7 @@ void PLOTOPEN(Real* A, int32_t* IA) {
   if (pwl.xmin == pwl.xmax || pwl.ymin == pwl.ymax) plset.iwauto = 1;
   if (plset.iwauto != 0) AUTOWIN(A, IA);
   CORNOFF(A, IA);
+  std::copy(std::begin(pap.ifilcol), std::end(pap.ifilcol), std::begin(plps.icntcol));
   kin.iplotg = 1;
   PlotDevice* dev = PlotDeviceFor(cdev.ipldev);
   if (dev == nullptr) {

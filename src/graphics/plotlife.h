@@ -2,6 +2,7 @@
 // device switch and the automatic plot window.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "frame/build.h"
 
@@ -22,8 +23,15 @@ void COPYDEV();
 // element ends.
 void AUTOWIN(Real* A, int32_t* IA);
 
-// Axis scale of the current window at the end of a plot.
+// Axis scale of the current window at the end of a plot: drawn on the screen and on
+// HPGL, handed to the page devices; nothing for graphs, line profiles, noscale or with
+// legends off.
 void PLOTAXES(Real* A, int32_t* IA);
+// The exponent label of the axis scale: " (*10^" e ")" for 1-9, "(*10^" e ")" with e in
+// two characters (three below -9); empty for 0.
+std::string AxisExponentLabel(int32_t e);
+// The screen's plot frame, title block and legend-column box (nothing with legends off).
+void SCRTITLE(Real* A, int32_t* IA);
 // The length-scale bar of reference length L that the grid items add to the legend of
 // the hard-copy devices (HPGL, PostScript, DXF, Windows-style hard copy).
 void PLTSCBAR(Real* A, int32_t* IA, double length);

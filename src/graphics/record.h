@@ -4,6 +4,7 @@
 // checked without a display.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct PlotRecordLine {
@@ -22,3 +23,10 @@ std::string PlotRecordText();
 // Puts the recording device in place of the screen (on) or gives the screen back (off);
 // with a file name the lines also go to that file, which is truncated first.
 void RecordScreen(bool on, const std::string& file = "");
+
+// True when the recording device is the current plot device: the screen's own cell texts,
+// pixel lines and pixel polygons (title block, legend column) are then recorded as "cell",
+// "pixline" and "pixpoly" lines instead of drawn.
+bool RecorderIsCurrent();
+// Records one line (numbers, and the text quoted when quoted is set).
+void RecordLine(const char* op, std::vector<double> v, std::string_view text = {}, bool quoted = false);

@@ -11,6 +11,9 @@
 #include "frame/errors.h"
 #include "graphics/device.h"
 #include "graphics/kernel.h"
+#include "graphics/legend.h"
+#include "graphics/plotlife.h"
+#include "graphics/record.h"
 #include "platform/plotwin.h"
 #include "platform/terminal.h"
 #include "plot/plot.h"
@@ -115,6 +118,10 @@ void PIX2W(int32_t px, int32_t py, double& x, double& y) {
 }
 
 void PIXLINE(int32_t px1, int32_t py1, int32_t px2, int32_t py2, int32_t colour) {
+  if (RecorderIsCurrent()) {
+    RecordLine("pixline", {double(px1), double(py1), double(px2), double(py2), double(colour)});
+    return;
+  }
   SelectScreenColour(colour);
   MovePlotPen(px1, py1);
   DrawPlotLineTo(px2, py2);
@@ -123,6 +130,15 @@ void PIXLINE(int32_t px1, int32_t py1, int32_t px2, int32_t py2, int32_t colour)
 }
 
 void SCRPOLY(const int32_t* px, const int32_t* py, int32_t n, int32_t colour) {
+  if (RecorderIsCurrent()) {
+    std::vector<double> v{double(colour), double(n)};
+    for (int32_t k = 0; k < n; ++k) {
+      v.push_back(px[k]);
+      v.push_back(py[k]);
+    }
+    RecordLine("pixpoly", std::move(v));
+    return;
+  }
   SelectScreenColour(colour);
   FillScreenPolygon(px, py, n);
 }
@@ -135,6 +151,11 @@ void SCRTXTRC(int32_t n, std::string_view text, int32_t colour, int32_t column, 
   if (c > svp.columns) c = svp.columns;
   if (r < 1) r = 1;
   if (r > svp.rows) r = svp.rows;
+  if (RecorderIsCurrent()) {
+    RecordLine("cell", {c, r, double(colour), double(n)},
+               text.substr(0, std::min<size_t>(text.size(), size_t(std::max(n, 0)))), true);
+    return;
+  }
   const double x = svp.columns > 0 ? c * svp.cw / svp.columns : 0;
   const double y = svp.rows > 0 ? r * svp.ch / svp.rows : 0;
   SelectScreenColour(colour);
@@ -350,6 +371,7 @@ class ScreenDevice final : public PlotDevice {
     SETVIEW(x1, x2, y1, y2);
     gks.legy = svp.plottoprow - 3;
   }
+  void TitleBlock(Real* A, int32_t* IA) override { SCRTITLE(A, IA); }
   int32_t Wait(int32_t mode) override { return SCRWAIT(mode); }
   // Captures (PCX file, movie frame) are not built.
   void Capture(Real*, int32_t*) override { RAISE(90); }
@@ -369,6 +391,9 @@ class ScreenDevice final : public PlotDevice {
     int32_t px = 0, py = 0;
     W2PIX(x, y, px, py);
     SCRTXTPX(n, text, svp.colour, px, py);
+  }
+  void Legend(Real* A, int32_t* IA, std::string_view caption, int32_t length) override {
+    SCRLEGENTRY(A, IA, caption, length);
   }
   void Fill(const double* x, const double* y, int32_t n, int32_t colour, int32_t) override {
     std::vector<int32_t> px(size_t(std::max(n, 0))), py(px.size());

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "frame/build.h"
 
@@ -68,9 +69,28 @@ struct PlotItemModifiers {
   double pltmax = -1e20;                        // maximum; the grid items' magnification
   int32_t ialias = 0;                           // 1: the caption is aliastx
   std::string aliastx = std::string(80, ' ');   // alias caption
+  double pltint = 0;                            // contour interval (0 = automatic)
+  int32_t iblock = 0;                           // block modifier: legend entries are block keys
   bool operator==(const PlotItemModifiers&) const = default;
 };
 inline PlotItemModifiers plmod;
+
+// Plot state that lasts over the items of one PLOT and is read by the legend column and
+// the axis scale.
+struct PlotPassState {
+  int32_t iline = 0;   // line (profile) modifier, held for the later items
+  int32_t invers = 0;  // inverse modifier: grey levels reversed
+  int32_t noscal = 0;  // noscale item: no axis scale
+  // Contour colour order (positions 1-13 at index 0-12), the fill order of SET at each open.
+  int32_t icntcol[13] = {13, 12, 4, 6, 14, 10, 2, 11, 3, 9, 1, 7, 8};
+  bool operator==(const PlotPassState&) const = default;
+};
+inline PlotPassState plps;
+
+// Characters of a legend caption to write: 25 for the captions of structural-element
+// histories ("(El" at 16-18; "(Nd" too on the Windows-style hard copy), else the last
+// non-blank among the first 79, at least 1.
+int32_t LEGLEN(std::string_view caption);
 
 void PLOTCMD(Real* A, int32_t* IA);
 // Mode 1: the extremes of x and y over the samples of the current history (the history

@@ -24,9 +24,11 @@
 #include "frame/program.h"
 #include "frame/tokens.h"
 #include "graphics/appearance.h"
+#include "graphics/graph.h"
 #include "graphics/graphics.h"
 #include "graphics/hardcopy.h"
 #include "graphics/kernel.h"
+#include "graphics/legend.h"
 #include "graphics/screen.h"
 #include "grid/range.h"
 #include "interface/interface.h"
@@ -177,6 +179,11 @@ const StateRecord kRecords[] = {
     PASS(plset, "plot", kSaved, "scalars record: ncontr, iscan, pltcoh, pltfri, pltten, ucs, hbm, hbs"),
     PASS(spl, "plot", kTransient, ""),
     PASS(plmod, "plot", kTransient, "modifiers of the current plot item"),
+    PASS(plps, "plot", kTransient, "flags and colour order of the current plot"),
+    PASS(glim, "graphics", kTransient, "range of the last graph"),
+    PASS(greq, "graphics", kTransient, "graph limits asked for"),
+    PASS(gtr, "graphics", kTransient, "graph transform and curve state"),
+    PASS(csleg, "graphics", kTransient, "pending colour-scale legend"),
     RUN(plst, "plot", kTransient, "movie settings of the run"),
     RUN(hcd, "graphics", kTransient, "hard-copy device choice of SET PLOT: process-wide"),
     RUN(pap, "graphics", kTransient, "colours and fill order of the run; the fill order is in the save file's lists record"),

@@ -124,9 +124,14 @@ TEST_F(LifecycleTest, RecordingInPlaceOfTheScreen) {
   prg.ikbinp = ikbinp;
   prg.itacmd = itacmd;
   RecordScreen(false);
-  EXPECT_EQ(dir.Read("plot.rec"),
-            "open\nview -5 15 2 4\nmove 1 3\ndraw 9 3\ntitleblock\nwait 1\nclose 0\n"
-            "open\nview 0 10 1 5\nclose 0\n");
+  // The title block and the axis scale (checked on their own) lie between titleblock and wait.
+  const std::string rec = dir.Read("plot.rec");
+  const std::string head = "open\nview -5 15 2 4\nmove 1 3\ndraw 9 3\ntitleblock\n";
+  const std::string tail = "\nwait 1\nclose 0\nopen\nview 0 10 1 5\nclose 0\n";
+  EXPECT_EQ(rec.substr(0, head.size()), head);
+  ASSERT_GT(rec.size(), head.size() + tail.size());
+  EXPECT_EQ(rec.substr(rec.size() - tail.size()), tail);
+  EXPECT_NE(rec.find("cell 1 33 15 76 'Job Title :"), std::string::npos);
   ExpectWindow(0, 10, 2, 4);
 
   // The screen cannot show a window that has no extent after the aspect correction.
