@@ -104,6 +104,64 @@ TEST_F(Thermal, TransientConduction) {
   }
 }
 
+// th_aniso along a column: heat moves by yconduct alone (xconduct plays no part when the
+// temperature varies only in y).
+TEST_F(Thermal, AnisotropicColumn) {
+  Run("config thermal;grid 1 50;gen 0 0 0 50 1 50 1 0;model elastic;model th_aniso;"
+      "prop dens 1 shear 1e8 bulk 2e8 spec_heat 1 xconduct 0.5 yconduct 1;"
+      "fix temp 100 j 1;set thdt 0.1 mech off;step 250");
+  ASSERT_EQ(errs.ierflg, 0);
+  for (int y : {5, 10}) {
+    const double want = 100 * std::erfc(y / (2 * std::sqrt(25.0)));
+    EXPECT_NEAR(Temp(1, y + 1), want, 1.5) << y;
+    EXPECT_NEAR(Temp(2, y + 1), want, 1.5) << y;
+  }
+}
+
+// Axisymmetric steady conduction between radii 1 and 11: T = 100 (1 - ln r / ln 11).
+TEST_F(Thermal, AxisymmetricSteadyConduction) {
+  Run("config thermal axisymmetry;grid 40 1;gen 1 0 1 1 11 1 11 0;model elastic;model th_iso;"
+      "prop dens 1 shear 1e8 bulk 2e8 spec_heat 1 conduct 1;"
+      "fix temp 100 i 1;fix temp 0 i 41;set mech off;step 40000");
+  ASSERT_EQ(errs.ierflg, 0);
+  for (int i : {3, 9, 21}) {
+    const double r = 1 + (i - 1) * 0.25;
+    const double want = 100 * (1 - std::log(r) / std::log(11.0));
+    EXPECT_NEAR(Temp(i, 1), want, 0.1) << i;
+    EXPECT_NEAR(Temp(i, 2), want, 0.1) << i;
+  }
+}
+
+// SOLVE stops once a temperature change exceeds its temperature limit.
+TEST_F(Thermal, SolveTemperatureLimit) {
+  const std::string out = Run(
+      "config thermal;grid 2 2;model elastic;model th_iso;"
+      "prop dens 2000 shear 1e8 bulk 2e8 spec_heat 1000 conduct 1 thexp 1e-5;"
+      "fix x y;interior source 50 i 1 2 j 1 2;set thdt 100;solve temperature 0.001");
+  EXPECT_EQ(Count(out, "Temperature change is now above set limit"), 1) << out;
+  EXPECT_EQ(sc.ncycle, 1);
+  EXPECT_NEAR(sc.dtempmx, 100 * 50 / 2e6, 0.0025 * kRel);
+}
+
+// The flow of a th_ac zone feels the fluid density at its mean temperature: a column at
+// the hydrostatic pressure of the reference temperature discharges (1 - ratio) k rho g
+// once heated, ratio = 1 - f_thexp (T - f_t0).
+TEST_F(Thermal, AdvectionDensityFactor) {
+  Run("config gwflow thermal;grid 1 1;model elastic;model th_ac;"
+      "prop dens 2000 shear 1e8 bulk 2e8 perm 1 poros 0.3 f_thexp 1e-3 f_t0 0;"
+      "set grav 10;water dens 1000 bulk 1e4;init pp 10000 var 0 -10000;"
+      "set mech off flow off thermal off;step 1");
+  ASSERT_EQ(errs.ierflg, 0);
+  double qx = 0, qy = 0;
+  GWGRAVSET();
+  ZQFLOW(A(), IA(), GPREC(1, 1), qx, qy);
+  EXPECT_NEAR(qy, 0.0, 1e-6);
+  Run("init temp 100");
+  ZQFLOW(A(), IA(), GPREC(1, 1), qx, qy);
+  EXPECT_NEAR(std::fabs(qy), 0.1 * 1000 * 10, 1000 * kRel);
+  EXPECT_NEAR(qx, 0.0, 1e-6);
+}
+
 // A fully restrained block heated uniformly: every sub-triangle carries -3 K alpha dT in
 // sxx, syy and szz (plane strain), -6 K G alpha dT / (K + 4G/3) in sxx and syy under
 // plane stress; th_null zones stay free of stress.
