@@ -259,3 +259,18 @@ TEST_F(Thermal, ImplicitRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A failed flow time step before stepping leaves its own error: the thermal time step does
+// not run after it.
+TEST_F(Thermal, FlowTimeStepErrorComesFirst) {
+  Run("config gwflow thermal;grid 2 2;model elastic;model th_iso;"
+      "prop dens 1 shear 1e8 bulk 2e8 perm 0 poros 0.5 spec_heat 1 conduct 1;"
+      "water bulk 1;set flow on;step 1");
+  EXPECT_EQ(errs.ierlst, 149);
+  EXPECT_EQ(sc.ncycle, 0);
+  EXPECT_EQ(sc.thermdt, 0);
+}
+
+}  // namespace
