@@ -9,6 +9,7 @@
 #include "flow/flow.h"
 #include "flow/gwfields.h"
 #include "flow/gwflow.h"
+#include "flow/thermal.h"
 #include "interface/interface.h"
 #include "models/modelif.h"
 
@@ -117,7 +118,18 @@ void ZoneFlow(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine m
   if (grav) {
     c = gwgrav.rhogx;
     d = gwgrav.rhogy;
-    if (sc.ifastfl == 0) {
+    if (cfg.itherm != 0 && thf::Model(IA, zs) == thm::AC) {
+      // Fluid density of a th_ac zone follows its mean temperature.
+      const ModelService kept = mcmode;
+      mcmode = static_cast<ModelService>(9);
+      double t = 0;
+      for (int k = 0; k < 4; ++k) t += thf::Temp(A, rec[k]);
+      thx.dtemp = 0.25 * t;
+      THADVCON(A, IA, thf::Block(IA, zs));
+      mcmode = kept;
+      c *= thx.dratio;
+      d *= thx.dratio;
+    } else if (sc.ifastfl == 0) {
       c *= sbar;
       d *= sbar;
     }

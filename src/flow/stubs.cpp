@@ -5,22 +5,13 @@
 #include "frame/errors.h"
 #include "state/gpb.h"
 
-void THZONEM(Real*, int32_t*, int32_t) {
-  thexpfl = 0;
-  thexpgr = 0;
-}
-
 // Flow, two-phase flow, heat and particle tracking are not built yet: with no fluid or
 // thermal model and no track to carry, each step or time step finds nothing to do.
 void TPTSTEP(Real*, int32_t*, int) {}
-void THTSTEP(Real*, int32_t*) {}
 void TPFINIT(Real*, int32_t*) {}
 void TPZSTEP(Real*, int32_t*) {}
 void TPGSTEP(Real*, int32_t*) {}
 void TPMECH(Real*, int32_t*) {}
-void THSTRAIN(Real*, int32_t*) {}
-void THDTCLR(Real*, int32_t*) {}
-void THSTEP(Real*, int32_t*) {}
 
 // The implicit flow scheme is not built: its set-up refuses, so a run that asks for it
 // stops before any step.

@@ -157,7 +157,7 @@ void STEPSETUP(Real* A, int32_t* IA) {
     ZPP2PH(A, IA);
     TPTSTEP(A, IA, 1);
   }
-  if (cfg.itherm != 0) {
+  if (cfg.itherm != 0 && !ERRFLG()) {
     THTSTEP(A, IA);
     if (sc.crdt != 0 && cfg.ithermon != 0 && sc.isynch != 0) {
       double th = sc.thermdt, mech = sc.crdt;

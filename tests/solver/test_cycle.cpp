@@ -366,10 +366,11 @@ TEST_F(Cycle, ProgressTable) {
        "             Av. unb   Max unb   Flow Time  NMECH    NGW\n"
        "    Step      volume    volume\n"
        "\r       1   1.000E+00 0.000E+00   0.000E+00      1      1"},
+      // (no thermal zone: the thermal step is 0.8 times the single-precision 1e20)
       {"new;config thermal;grid 1 1",
        "          Unbalanced     Equil                           Therm. Time\n"
        "    Step       force     Ratio\n"
-       "\r       1   0.000E+00 0.000E+00                             0.000E+00"},
+       "\r       1   0.000E+00 0.000E+00                             8.000E+19"},
   };
   for (const Head& h : heads) {
     Run(h.lines);
