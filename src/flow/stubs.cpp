@@ -16,12 +16,7 @@ void THZONEM(Real*, int32_t*, int32_t) {
 void TRKLIST(Real*, int32_t*) {}
 // Flow, two-phase flow, heat and particle tracking are not built yet: with no fluid or
 // thermal model and no track to carry, each step or time step finds nothing to do.
-void TPTSTEP(Real*, int32_t*, int) {}
 void THTSTEP(Real*, int32_t*) {}
-void TPFINIT(Real*, int32_t*) {}
-void TPZSTEP(Real*, int32_t*) {}
-void TPGSTEP(Real*, int32_t*) {}
-void TPMECH(Real*, int32_t*) {}
 void THSTRAIN(Real*, int32_t*) {}
 void THDTCLR(Real*, int32_t*) {}
 void THSTEP(Real*, int32_t*) {}

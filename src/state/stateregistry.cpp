@@ -12,6 +12,7 @@
 #include "boundary/dynstep.h"
 #include "flow/flow.h"
 #include "flow/gwflow.h"
+#include "flow/tpflow.h"
 #include "frame/alloc.h"
 #include "frame/callfile.h"
 #include "frame/commands.h"
@@ -225,6 +226,7 @@ const StateRecord kRecords[] = {
     PASS(ftmp, "flow", kTransient, ""),
     PASS(gwts, "flow", kTransient, "derived: the flow time-step pass before stepping sets it"),
     PASS(gwgrav, "flow", kTransient, "derived: each flow sub-step sets it"),
+    PASS(tpgrav, "flow", kTransient, "derived: each two-phase flow sub-step sets it"),
     PASS(zrho, "boundary", kTransient, ""),
     PASS(zimpp, "boundary", kTransient, ""),
     PASS(zimps, "boundary", kTransient, ""),
