@@ -26,7 +26,7 @@ void TPGATT(Real* A, int32_t* IA) {
   gwf::EachGroup(IA, [&](int32_t r) {
     int n = 0;
     Point g = SumGroupPoint(A, IA, r, n);
-    if (n == 0) return;
+    if (n == 0 || !(g.v > 0)) return;
     const Result res = FlowUpdate(g, dt);
     if (res.tally) Tally(res.qw);
     StoreGroup(A, IA, r, res);

@@ -10,9 +10,11 @@
 #include "flow/flow.h"
 #include "flow/gwflow.h"
 #include "flow/tpflow.h"
+#include "frame/alloc.h"
 #include "frame/errors.h"
 #include "frame/session.h"
 #include "grid/recaddr.h"
+#include "interface/attach.h"
 #include "records/gridrec.h"
 #include "state/gpb.h"
 #include "testutil.h"
@@ -217,6 +219,77 @@ TEST_F(TpFlow, SeepageAndViscosityRatio) {
       EXPECT_GT(moved, 0);
     }
   }
+}
+
+// Attached grid points: a group is updated as one point (a fixed member fixes it), a tied
+// point follows its masters and passes its volume change to them.
+TEST_F(TpFlow, AttachedPoints) {
+  const double kw = 10;
+  Build(2, 1, "wpermeability 1 sat 1 fmod " + Num(kw) + ";set onephase on");
+  TPFINIT(A(), IA());
+  TPTSTEP(A(), IA(), 0);
+  ASSERT_FALSE(ERRFLG());
+  auto record = [&](int32_t size) {
+    int32_t r = 0;
+    GETMEM(A(), IA(), size, r);
+    for (int w = 0; w < size; ++w) IA()[r + w] = 0;
+    return r;
+  };
+  // (2,2) tied to (1,2) and (3,2) by halves; (2,1) and (3,1) a group.
+  const int32_t t = record(atw::SIZE), g = record(atw::SIZE);
+  const int32_t m1 = record(amw::SIZE), m2 = record(amw::SIZE);
+  IA()[t + atw::SLAVE] = GPINDEX(2, 2);
+  IA()[t + atw::M1] = GPINDEX(1, 2);
+  IA()[t + atw::M2] = GPINDEX(3, 2);
+  A()[t + atw::W1] = 0.5;
+  A()[t + atw::W2] = 0.5;
+  IA()[t + atw::LINK] = g;
+  IA()[g + atw::MEMBERS] = m1;
+  IA()[m1 + amw::LINK] = m2;
+  IA()[m1 + amw::GP] = GPINDEX(2, 1);
+  IA()[m2 + amw::GP] = GPINDEX(3, 1);
+  mp.iatpnt = t;
+  for (auto [i, j] : {std::pair{2, 2}, {2, 1}, {3, 1}}) IA()[GPREC(i, j) + gw::FLAGS] |= gf::ATTACHED;
+  const double vg = double(F(2, 1, cfg.ofgw3)) + F(3, 1, cfg.ofgw3), v1 = F(1, 2, cfg.ofgw3);
+
+  // Flow: the group takes in 2 in all.
+  sc.flowdt = 0.1;
+  F(1, 2, cfg.ofgpp) = 1;
+  F(3, 2, cfg.ofgpp) = 3;
+  F(2, 1, cfg.ofgpp) = 0;
+  F(3, 1, cfg.ofgpp) = 2;
+  F(2, 1, cfg.offlow) = -0.5;
+  F(3, 1, cfg.offlow) = -1.5;
+  TPGSTEP(A(), IA());
+  const double pg = 1.0 + 2 * 0.1 * kw / vg;
+  EXPECT_NEAR(F(2, 1, cfg.ofgpp), pg, 1e-5 * pg);
+  EXPECT_NEAR(F(3, 1, cfg.ofgpp), pg, 1e-5 * pg);
+  EXPECT_NEAR(F(2, 2, cfg.ofgpp), 2.0, 1e-6);
+  // A fixed member: the group keeps the mean, and the flow goes to the totals.
+  Run("fix pp i 3 j 1");
+  F(2, 1, cfg.ofgpp) = 0;
+  F(3, 1, cfg.ofgpp) = 2;
+  F(2, 1, cfg.offlow) = -0.5;
+  F(3, 1, cfg.offlow) = -1.5;
+  aps.apqin = aps.apqout = 0;
+  TPGSTEP(A(), IA());
+  EXPECT_NEAR(F(2, 1, cfg.ofgpp), 1.0, 1e-6);
+  EXPECT_NEAR(F(3, 1, cfg.ofgpp), 1.0, 1e-6);
+  EXPECT_NEAR(aps.apqout, 2.0, 1e-6);
+
+  // Mechanics: the tied point's compression goes to its masters by halves, which take it
+  // into their next update.
+  F(1, 2, cfg.ofgpp) = 0;
+  F(3, 2, cfg.ofgpp) = 0;
+  F(2, 2, cfg.offlow) = -0.02;
+  TPMECH(A(), IA());
+  EXPECT_NEAR(F(1, 2, cfg.offlow), -0.01, 1e-9);
+  EXPECT_EQ(F(1, 2, cfg.ofgpp), 0);
+  TPMECH(A(), IA());
+  EXPECT_NEAR(F(1, 2, cfg.ofgpp), kw * 0.01 / v1, 1e-5 * kw * 0.01 / v1);
+  EXPECT_NEAR(F(2, 2, cfg.ofgpp), F(1, 2, cfg.ofgpp), 1e-6);
+  EXPECT_EQ(F(2, 2, cfg.offlow), 0);
+  mp.iatpnt = 0;
 }
 
 // Specific discharge: Darcy's law for a uniform gradient; (0, 0) on a null zone; the
