@@ -13,6 +13,7 @@
 #include "flow/flow.h"
 #include "flow/gwflow.h"
 #include "flow/thermal.h"
+#include "flow/tpflow.h"
 #include "frame/alloc.h"
 #include "frame/callfile.h"
 #include "frame/commands.h"
@@ -235,6 +236,7 @@ const StateRecord kRecords[] = {
     PASS(gwts, "flow", kTransient, "derived: the flow time-step pass before stepping sets it"),
     PASS(gwgrav, "flow", kTransient, "derived: each flow sub-step sets it"),
     PASS(thx, "flow", kTransient, ""),
+    PASS(tpgrav, "flow", kTransient, "derived: each two-phase flow sub-step sets it"),
     PASS(zrho, "boundary", kTransient, ""),
     PASS(zimpp, "boundary", kTransient, ""),
     PASS(zimps, "boundary", kTransient, ""),

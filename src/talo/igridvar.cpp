@@ -5,6 +5,7 @@
 
 #include "flow/flow.h"
 #include "flow/gwflow.h"
+#include "flow/tpflow.h"
 #include "frame/geometry.h"
 #include "frame/errors.h"
 #include "grid/group.h"
@@ -94,21 +95,22 @@ int32_t Record(Real* A, int32_t* IA, Loc loc) {
   return TGPCHK(A, IA, grd.izones + extra, grd.jzones + extra);
 }
 
-// Names served by a subsystem not built yet: the discharges of two-phase flow (also the
-// wetting-fluid discharge that xflow and yflow give without CONFIG gwflow).
-bool NotBuilt(int32_t n) {
-  return n == gv::XNWFLOW || n == gv::YNWFLOW ||
-         ((n == gv::XFLOW || n == gv::YFLOW) && cfg.igwflo == 0);
-}
-
-// Specific discharge of zone rs with the fluid model's matrix service and the flow's
-// gravity terms; divided by the centroid radius in axisymmetry.
-double Discharge(Real* A, int32_t* IA, int32_t rs, bool wantX) {
+// Specific discharge of zone rs: with CONFIG gwflow from the fluid model's matrix service
+// and the flow's gravity terms; in a two-phase grid of the wetting fluid (xflow, yflow) or
+// the non-wetting fluid (xnwflow, ynwflow), with only the wetting gravity terms set. In
+// axisymmetry divided by the centroid radius.
+double Discharge(Real* A, int32_t* IA, int32_t rs, int32_t n) {
   const ModelService kept = mcmode;
   mcmode = ModelService::kStressUpdate;
-  GWGRAVSET();
   double qx = 0, qy = 0;
-  ZQFLOW(A, IA, rs, qx, qy);
+  const bool wantX = n == gv::XFLOW || n == gv::XNWFLOW;
+  if (n == gv::XNWFLOW || n == gv::YNWFLOW || cfg.igwflo == 0) {
+    TPGRAVW();
+    ZQFLOW2(A, IA, rs, qx, qy, n == gv::XFLOW || n == gv::YFLOW ? 1 : 2);
+  } else {
+    GWGRAVSET();
+    ZQFLOW(A, IA, rs, qx, qy);
+  }
   mcmode = kept;
   double q = wantX ? qx : qy;
   if (cfg.iaxsym != 0) {
@@ -123,7 +125,7 @@ double Discharge(Real* A, int32_t* IA, int32_t rs, bool wantX) {
 const int32_t* TwoPhaseField(int32_t n) {
   switch (n) {
     case 46: return &cfg.oftp2;    // nwgpp
-    case 47: return &cfg.oftp4;    // g2flow
+    case 47: return &cfg.oftp36;   // g2flow
     case 48: return &cfg.ofsres;   // rsat
     case 49: return &cfg.offmod2;  // f2mod
     case 50: return &cfg.oftp12;   // wk11
@@ -208,10 +210,6 @@ void TGVARRD(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double
   const int32_t rs = Record(A, IA, d.loc);
   if (rs == 0) return;  // error 14: integer 0
   type = d.type;
-  if (NotBuilt(n)) {
-    RAISE(90);
-    return;
-  }
   const bool nullZone = d.loc == Z && IA[rs + gw::MODEL] == gm::NULLMODEL;
   const bool nullPoint = d.loc == G && (IA[rs + gw::FLAGS] & gf::NULLGP) != 0;
   if ((nullZone && n != gv::MODEL && n != gv::ZGROUP) || (nullPoint && n != gv::FLAGS)) {
@@ -237,8 +235,11 @@ void TGVARRD(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double
     case gv::YDISP: rv = A[rs + gw::YDISP]; return;
     case gv::MODEL: iv = ModelNumber(IA, rs); return;
     case gv::DENSITY: rv = A[rs + gw::DENS]; return;
-    case gv::GFLOW: rv = A[Opt(rs, cfg.offlow)]; return;
-    case gv::XFLOW: case gv::YFLOW: rv = Discharge(A, IA, rs, n == gv::XFLOW); return;
+    // In a two-phase grid the flow accumulators are scratch: the kept outflows are read.
+    case gv::GFLOW: rv = A[Opt(rs, cfg.itpflo != 0 ? cfg.ofgw8 : cfg.offlow)]; return;
+    case gv::XFLOW: case gv::YFLOW: case gv::XNWFLOW: case gv::YNWFLOW:
+      rv = Discharge(A, IA, rs, n);
+      return;
     case gv::UNBFLOW: rv = A[Opt(rs, cfg.ofgw8)]; return;
     case gv::SAT: rv = A[Opt(rs, cfg.ofsat)]; return;
     case gv::XBODY: rv = double(A[rs + gw::XLOAD]) + A[rs + gw::XAPPF]; return;
@@ -318,10 +319,6 @@ void TGVARWR(Real* A, int32_t* IA, int32_t n, int32_t type, int32_t iv, double r
   if (!RequirementMet(A, IA, d.req)) return;
   const int32_t rs = Record(A, IA, d.loc);
   if (rs == 0) return;
-  if (NotBuilt(n)) {
-    RAISE(90);
-    return;
-  }
   const bool nullZone = d.loc == Z && IA[rs + gw::MODEL] == gm::NULLMODEL;
   const bool nullPoint = d.loc == G && (IA[rs + gw::FLAGS] & gf::NULLGP) != 0;
   if ((nullZone && n != gv::ZGROUP) || (nullPoint && n != gv::FLAGS)) return;

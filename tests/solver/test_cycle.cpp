@@ -61,11 +61,12 @@ class Cycle : public ::testing::Test {
   }
   void TearDown() override { tcallhook = nullptr; }
   std::string Run(const std::string& lines) { return s.Run(SplitLines(lines)); }
-  // A stepping command. Flow stepping on a groundwater grid without flow zones stops at its
-  // flow time step (error 149), and one with flow zones is refused until the flow sub-step
-  // is built; there the command only parses its options and the cycle is run directly.
+  // A stepping command. Flow stepping on a groundwater or two-phase grid without flow zones
+  // stops at its flow time step (error 149), and one with flow zones is refused until the
+  // flow sub-step is built; there the command only parses its options and the cycle is run
+  // directly.
   std::string Steps(const std::string& cmd) {
-    if (cfg.igwflo == 0 || cfg.iflowon == 0) return Run(cmd);
+    if ((cfg.igwflo == 0 && cfg.itpflo == 0) || cfg.iflowon == 0) return Run(cmd);
     const size_t before = s.Output().size();
     Run(cmd);
     EXPECT_EQ(errs.ierlst, 149) << cmd;

@@ -455,8 +455,17 @@ TEST_F(TaloIntrinsic, NotBuiltRefused) {
   ASSERT_EQ(errs.ierlst, 0);
   EXPECT_NEAR(Realv("w2"), 3.5, 1e-9);
   EXPECT_NEAR(Realv("r2"), 0.2, 1e-6);
-  for (const char* body : {"vres = xflow(1, 1)", "vres = xnwflow(1, 1)", "vres = in('x')",
-                           "vres = sopen(1, 0)"}) {
+  // The two-phase discharges and the kept outflows of the last flow sub-step.
+  A[GPREC(2, 2) + OPTW(cfg.ofgw8)] = 1.5;
+  A[GPREC(2, 2) + OPTW(cfg.oftp36)] = -2.5;
+  Define("tpq", "q1 = xflow(1, 1)|q2 = ynwflow(1, 1)|g1 = gflow(2, 2)|g2 = g2flow(2, 2)");
+  Run("tpq");
+  ASSERT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(Realv("q1"), 0.0);
+  EXPECT_EQ(Realv("q2"), 0.0);
+  EXPECT_EQ(Realv("g1"), 1.5);
+  EXPECT_EQ(Realv("g2"), -2.5);
+  for (const char* body : {"vres = in('x')", "vres = sopen(1, 0)"}) {
     Define("nb", std::string("vres = 7|") + body);
     Run("nb");
     EXPECT_EQ(errs.ierlst, 90) << body;
