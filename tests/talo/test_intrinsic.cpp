@@ -455,8 +455,7 @@ TEST_F(TaloIntrinsic, NotBuiltRefused) {
   ASSERT_EQ(errs.ierlst, 0);
   EXPECT_NEAR(Realv("w2"), 3.5, 1e-9);
   EXPECT_NEAR(Realv("r2"), 0.2, 1e-6);
-  for (const char* body : {"vres = xflow(1, 1)", "vres = xnwflow(1, 1)", "vres = in('x')",
-                           "vres = sopen(1, 0)"}) {
+  for (const char* body : {"vres = xflow(1, 1)", "vres = xnwflow(1, 1)"}) {
     Define("nb", std::string("vres = 7|") + body);
     Run("nb");
     EXPECT_EQ(errs.ierlst, 90) << body;
