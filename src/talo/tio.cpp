@@ -224,7 +224,7 @@ int32_t TSTROUT(Real*, int32_t* IA, int32_t sym, int32_t str, int mode) {
   std::string line = " " + shown;
   if (mode == 0) line += ' ';
   PAGELINE(line);
-  return static_cast<int32_t>(shown.size());
+  return static_cast<int32_t>(std::min<size_t>(text.size(), 78));
 }
 
 TaloValue TSTRIN(Real* A, int32_t* IA, int32_t prompt) {
