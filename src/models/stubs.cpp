@@ -25,7 +25,6 @@ void RunDllModel(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
 
 // TALO-written models: none can be defined yet, and no function has optimized code.
 void UDMCALL(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
-void UDMOPT(Real*, int32_t*, int32_t, ZoneModelState&) { RAISE(90); }
 ModelRoutine UDMSELECT(Real*, int32_t*, int32_t k, int32_t& blk) {
   iumodk = k;
   ipropad = blk;

@@ -51,6 +51,7 @@
 #include "structure/structure.h"
 #include "talo/talo.h"
 #include "talo/talostate.h"
+#include "talo/tcompact.h"
 
 namespace {
 
@@ -134,10 +135,10 @@ const StateRecord kRecords[] = {
      "both views of the main array; saved: entries 1 to mfree; the plug-in instance and "
      "hysteresis words of the zones are rebuilt from their own records of the save file",
      &ZeroMainArray, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr},
-    PASS_BY(tls, &TALONEW, nullptr, "talo", kSaved,
+    PASS_BY(tls, &TALONEW, &TREOPT, "talo", kSaved,
             "TALONEW; the TALO records live in the main array, their heads in the parameter "
             "block; the TALOCALL heads are saved, the file words hold handles (closed, never "
-            "restored)"),
+            "restored); TREOPT compiles the optimized functions again after RESTORE"),
     // The global parameter block, member by member.
     PASS(mp, "frame", kSaved, kGpb),
     PASS(cfg, "frame", kSaved, kGpb),

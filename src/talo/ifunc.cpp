@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/socket.h"
 #include "frame/alloc.h"
 #include "frame/constants.h"
 #include "frame/errors.h"
@@ -21,6 +22,7 @@
 #include "talo/talostate.h"
 #include "talo/talostr.h"
 #include "talo/texec.h"
+#include "talo/tio.h"
 
 namespace {
 
@@ -55,15 +57,6 @@ void Report(int code) { TERROR(code, 0); }
 void ReportAbort(Real* A, int32_t* IA, int code) {
   TERROR(code, 0);
   TABORT(A, IA);
-}
-
-// The console output line of out: a blank and at most 78 characters; "?" for an empty
-// string.
-void PrintLine(const int32_t* IA, int32_t s) {
-  const std::string text = TaloStringText(IA, s);
-  std::string line(1, ' ');
-  line.append(text.empty() ? std::string_view("?") : std::string_view(text).substr(0, 78));
-  PAGELINE(line);
 }
 
 // The copy routines take grid numbers; those outside the grid are TALO error 14.
@@ -168,13 +161,17 @@ void TFUNCEV(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double
     }
     case 22:  // out
       if (ArgType(1) != tvt::STRING) return integer(1);
-      PrintLine(IA, tls.run.iargi[1]);
+      TSTROUT(A, IA, 0, tls.run.iargi[1], 1);
       integer(0);
       return;
-    case 23:  // in: console input of TALO is not built
+    case 23: {  // in
       if (ArgType(1) != tvt::STRING) return integer(0);
-      RAISE(90);
+      const TaloValue v = TSTRIN(A, IA, tls.run.iargi[1]);
+      type = v.type;
+      iv = v.ival;
+      rv = v.rval;
       return;
+    }
     case 24: integer(ArgType(1)); return;  // type
     case 25:  // mat_transpose
     case 28:  // mat_inverse
@@ -198,12 +195,11 @@ void TFUNCEV(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double
       if (ArgType(2) != tvt::INTEGER || ArgType(3) != tvt::INTEGER) return integer(3);
       if (ArgType(1) != tvt::STRING) return integer(1);
       if (TSTRFNAM(A, IA, tls.run.iargi[1]) != 0) return integer(2);
-      RAISE(90);  // TALO files are not built
+      integer(TFOPEN(A, IA, tls.run.iargi[2], tls.run.iargi[3]));
       return;
     case 31:  // read
     case 34:  // write
       integer(-1);
-      // No TALO file can be open while TALO files are not built.
       if (tls.files.itfopn == 0 || tls.files.itfdir != (n == 31 ? 0 : 1)) {
         ReportAbort(A, IA, n == 31 ? 75 : 76);
         return;
@@ -212,13 +208,9 @@ void TFUNCEV(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double
         ReportAbort(A, IA, 70);
         return;
       }
-      RAISE(90);
+      integer(TFREADWR(A, IA, tls.run.iargi[1], TARGINT(2)));
       return;
-    case 32:  // close
-      if (tls.files.itfopn == 0) return integer(1);
-      TFCLOSE(A, IA);
-      integer(0);
-      return;
+    case 32: integer(TFCLOSEOPEN(A, IA)); return;  // close
     case 33:  // parse
     case 35:  // pre_parse
     case 38: {  // cparse
@@ -248,11 +240,11 @@ void TFUNCEV(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double
     case 39: integer(CYCRECAL(A, IA) != 0 ? 1 : 0); return;  // do_update
     case 41:  // sopen
       if (ArgType(1) != tvt::INTEGER || ArgType(2) != tvt::INTEGER) return integer(3);
-      RAISE(90);  // socket channels are not built
+      integer(OpenSocketChannel(tls.run.iargi[1], tls.run.iargi[2], kTaloKindWord));
       return;
     case 42:  // sclose
       if (ArgType(1) != tvt::INTEGER) return integer(3);
-      RAISE(90);
+      integer(CloseSocketChannel(tls.run.iargi[1]));
       return;
     case 43:  // sread
     case 44:  // swrite
@@ -261,7 +253,7 @@ void TFUNCEV(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double
         ReportAbort(A, IA, 78);
         return;
       }
-      RAISE(90);
+      integer(TSREADWR(A, IA, tls.run.iargi[1], tls.run.iargi[2], tls.run.iargi[3], n == 44 ? 1 : 0));
       return;
     case 45: rv = std::acos(x); return;
     case 46: rv = std::asin(x); return;

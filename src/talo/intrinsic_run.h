@@ -14,6 +14,8 @@ void TINTRUN(Real* A, int32_t* IA, int32_t mode, int32_t& kind, int32_t number, 
 void TSCALRD(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double& rv);
 void TSCALWR(Real* A, int32_t* IA, int32_t n, int32_t type, int32_t iv, double rv);
 void* TSCALPTR(int32_t n, int32_t& type);
+// The same with the width of the variable in bytes (4 for int32_t and float, 8 for double).
+void* TSCALCELL(int32_t n, int32_t& type, int& width);
 
 // Grid variables and extra grid variables (igridvar.cpp).
 void TGVARRD(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double& rv);

@@ -209,3 +209,17 @@ void* TSCALPTR(int32_t n, int32_t& type) {
   if (s.r != nullptr) return s.r;
   return s.d;
 }
+
+void* TSCALCELL(int32_t n, int32_t& type, int& width) {
+  type = IsRealScalar(n) ? tvt::REAL : tvt::INTEGER;
+  width = 4;
+  if (n == 5 || n == 6) return nullptr;
+  const Storage s = StorageOf(n);
+  if (s.i != nullptr) return s.i;
+  if (s.r != nullptr) {
+    width = static_cast<int>(sizeof(Real));
+    return s.r;
+  }
+  width = 8;
+  return s.d;
+}

@@ -24,9 +24,11 @@
 //   toperand.cpp         operand load and store, grid (i,j) check, model property lookups
 //   talocall.cpp         TALOCALL point lists and runs, SET TALOCALL, argument frames
 //   tlist.cpp            PRINT listings of TALO and of one symbol
-//   stubs_compile.cpp    stand-ins of compact code (OPTIMIZE, running it, the FRIEND
-//                        check): refused
-//   stubs.cpp            stand-in of the report of TALO-signalled errors
+//   tio.h/.cpp           out, in, the TALO file, socket transfers, talo_msg errors
+//   tcompact.h           compact code: instructions, blocks, cell handles (mura_sp)
+//   toptcmd.cpp          OPTIMIZE; toptfn.cpp the compact code compiler and TREOPT
+//   tcrun.cpp            compact code executor; tfriend.cpp relocation, FRIEND check
+//   udmopt.cpp           optimized run of a TALO-written model
 // The compiler (lexer, texpr, tstmt, tdefine, tlink) and the executor (texec, toperand,
 // talocall, tlist) share only talorec.h and the records it describes.
 #pragma once

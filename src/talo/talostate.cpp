@@ -14,9 +14,3 @@ void TaloStateReset() {
 void TALONEW(Real*, int32_t*) { TaloStateReset(); }
 
 void TCMDINIT() { prg.itacmd = 1; }
-
-// No TALO file service opens unit 13 yet: closing only forgets the markers.
-void TFCLOSE(Real*, int32_t*) {
-  if (tls.files.itfopn == 0) return;
-  tls.files = TaloFiles{};
-}

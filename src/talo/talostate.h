@@ -35,11 +35,13 @@ struct TaloTransient {
   bool operator==(const TaloTransient&) const = default;
 };
 
-// Holding handles: the TALO text or binary file (unit 13). Closed, never restored.
+// Holding handles: the TALO text file (unit 13) or binary file (stream slot itfstr).
+// Closed, never restored.
 struct TaloFiles {
   int32_t itfopn = 0;  // a file is open
-  int32_t itfmod = 0;  // its mode
-  int32_t itfdir = 0;  // its direction
+  int32_t itfmod = 0;  // its mode: 0 binary, 1 text (2 after open of a socket channel)
+  int32_t itfdir = 0;  // its direction: 0 read, 1 write
+  int32_t itfstr = 0;  // the binary file's stream slot
   bool operator==(const TaloFiles&) const = default;
 };
 

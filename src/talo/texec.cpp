@@ -14,6 +14,7 @@
 #include "talo/talo.h"
 #include "talo/talostate.h"
 #include "talo/talostr.h"
+#include "talo/tcompact.h"
 #include "talo/texec.h"
 
 namespace {
@@ -186,6 +187,33 @@ bool NodeOk(int32_t k) {
   return k >= 1 && static_cast<int64_t>(k) + tnode::SIZE <= marr.mainsz + 1;
 }
 
+// Opcodes 1 to 5 of node k: operands A and B into the result operand.
+void ArithmeticNode(Real* A, int32_t* IA, int32_t k, int32_t op) {
+  const Loaded a = Load(A, IA, k + tnode::AKIND);
+  const Loaded b = Load(A, IA, k + tnode::BKIND);
+  if (ERRFLG()) {
+    Done(A, IA, a);
+    Done(A, IA, b);
+    return;
+  }
+  TaloValue r;
+  bool fresh = false;
+  const bool ok = Arithmetic(A, IA, op, a.v, b.v, r, fresh);
+  Done(A, IA, a);
+  Done(A, IA, b);
+  if (ok && !ERRFLG()) Store(A, IA, k + tnode::RKIND, r, fresh);
+}
+
+// Opcode 7 of node k: operand A into the result operand, with its own type.
+void AssignNode(Real* A, int32_t* IA, int32_t k) {
+  const Loaded a = Load(A, IA, k + tnode::AKIND);
+  if (ERRFLG()) {
+    Done(A, IA, a);
+    return;
+  }
+  Store(A, IA, k + tnode::RKIND, a.v, a.fresh);
+}
+
 // The run ends after an error: every function idle.
 void EndWithError(Real* A, int32_t* IA) {
   const ErrorState saved = errs;
@@ -210,6 +238,7 @@ void TEXECRUN(Real* A, int32_t* IA, int32_t& node, int32_t& suspended, int32_t& 
   const int32_t wholeKept = tls.run.iwharr;
   const int32_t optimizedCaller = optimized;
   optimized = 0;
+  int32_t firstCallee = 0;
   struct Restore {
     int32_t kept;
     ~Restore() { tls.run.iwharr = kept; }
@@ -248,22 +277,7 @@ void TEXECRUN(Real* A, int32_t* IA, int32_t& node, int32_t& suspended, int32_t& 
       case topc::DIV:
       case topc::MUL:
       case topc::SUB:
-      case topc::ADD: {
-        const Loaded a = Load(A, IA, k + tnode::AKIND);
-        const Loaded b = Load(A, IA, k + tnode::BKIND);
-        if (ERRFLG()) {
-          Done(A, IA, a);
-          Done(A, IA, b);
-          break;
-        }
-        TaloValue r;
-        bool fresh = false;
-        const bool ok = Arithmetic(A, IA, op, a.v, b.v, r, fresh);
-        Done(A, IA, a);
-        Done(A, IA, b);
-        if (ok && !ERRFLG()) Store(A, IA, k + tnode::RKIND, r, fresh);
-        break;
-      }
+      case topc::ADD: ArithmeticNode(A, IA, k, op); break;
       case topc::NEG: {
         const Loaded a = Load(A, IA, k + tnode::AKIND);
         if (ERRFLG()) {
@@ -283,22 +297,14 @@ void TEXECRUN(Real* A, int32_t* IA, int32_t& node, int32_t& suspended, int32_t& 
         Store(A, IA, k + tnode::RKIND, r, false);
         break;
       }
-      case topc::ASSIGN: {
-        const Loaded a = Load(A, IA, k + tnode::AKIND);
-        if (ERRFLG()) {
-          Done(A, IA, a);
-          break;
-        }
-        Store(A, IA, k + tnode::RKIND, a.v, a.fresh);
-        break;
-      }
+      case topc::ASSIGN: AssignNode(A, IA, k); break;
       case topc::RETURN: {
         const int32_t header = IA[k + tnode::RET_HEADER];
         const int32_t back = NodeOk(header) ? IA[header + tfun::RETNODE] : 0;
         if (back == 0) return;  // the function at which the run started
         TARGPOP(A, IA);
         IA[header + tfun::RETNODE] = 0;
-        if (optimizedCaller == 1) {
+        if (optimizedCaller == 1 && header == firstCallee) {
           optimized = 1;
           return;
         }
@@ -308,13 +314,13 @@ void TEXECRUN(Real* A, int32_t* IA, int32_t& node, int32_t& suspended, int32_t& 
       case topc::HEADER:
         if (IA[k + tfun::COMPACT] != 0) {
           // The whole function is compact code; it then ends as a return does.
-          RunCompactCode(A, IA, k);
+          RunCompactCode(A, IA, IA[k + tfun::COMPACT]);
           if (ERRFLG()) break;
           const int32_t back = IA[k + tfun::RETNODE];
           if (back == 0) return;
           TARGPOP(A, IA);
           IA[k + tfun::RETNODE] = 0;
-          if (optimizedCaller == 1) {
+          if (optimizedCaller == 1 && k == firstCallee) {
             optimized = 1;
             return;
           }
@@ -348,6 +354,8 @@ void TEXECRUN(Real* A, int32_t* IA, int32_t& node, int32_t& suspended, int32_t& 
         }
         TARGPUSH(A, IA, IA[callee + tfun::NSLOTS]);
         if (ERRFLG()) break;
+        // Run for one call of compact code: the return of this callee ends the run.
+        if (optimizedCaller == 1 && firstCallee == 0) firstCallee = callee;
         IA[callee + tfun::RETNODE] = next;
         next = callee;
         break;
@@ -409,4 +417,15 @@ void TEXECRUN(Real* A, int32_t* IA, int32_t& node, int32_t& suspended, int32_t& 
 void TCMDSECT(Real*, int32_t* IA, int32_t node, int32_t& firstLine, int32_t& resumeNode) {
   firstLine = node > 0 ? IA[node + tnode::CMD_FIRST] : 0;
   resumeNode = node > 0 ? IA[node + tnode::LINK] : 0;
+}
+
+void TEVALNODE(Real* A, int32_t* IA, int32_t k) {
+  const int32_t wholeKept = tls.run.iwharr;
+  tls.run.iwharr = IA[k + tnode::WHOLE];
+  const int32_t op = IA[k + tnode::OPCODE];
+  if (op >= topc::POW && op <= topc::ADD)
+    ArithmeticNode(A, IA, k, op);
+  else if (op == topc::ASSIGN)
+    AssignNode(A, IA, k);
+  tls.run.iwharr = wholeKept;
 }

@@ -12,8 +12,12 @@
 // the compact executor runs one p-code call, which then returns at once after the callee's
 // return; on return it is 1 only after such a return, else 0.
 void TEXECRUN(Real* A, int32_t* IA, int32_t& node, int32_t& suspended, int32_t& optimized);
-// Runs the compact code of an optimized function (header).
-void RunCompactCode(Real* A, int32_t* IA, int32_t header);
+// Evaluates node k as the executor does when its opcode is 1 to 5 or 7 (nothing for any
+// other); a run-time error is reported and the run aborted.
+void TEVALNODE(Real* A, int32_t* IA, int32_t k);
+// The word of the zone-model exchange record named by zone-state number n (nullptr when
+// none).
+Real* TZSWORD(int32_t n);
 // Writes "     ---> " and the symbol's name through the pager, then clears the headers.
 void TFNNAME(Real* A, int32_t* IA, int32_t sym);
 

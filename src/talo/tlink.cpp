@@ -11,6 +11,7 @@
 #include "talo/talostate.h"
 #include "talo/talostr.h"
 #include "talo/tcompile.h"
+#include "talo/tcompact.h"
 #include "talo/tlexer.h"
 
 namespace {
@@ -199,9 +200,7 @@ void TFNDEL(Real* A, int32_t* IA, int32_t sym) {
       return;
     }
   }
-  const int32_t compact = IA[header + tfun::COMPACT];
-  if (compact != 0) TFREE(A, IA, IA[compact], compact);
-  IA[header + tfun::COMPACT] = 0;
+  TOPTDROP(A, IA, header);
   // Its nodes, header through return, leave the chain.
   const int32_t pred = Predecessor(IA, header);
   int32_t after = 0;

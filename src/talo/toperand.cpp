@@ -455,3 +455,5 @@ double TMPROPV(Real* A, int32_t* IA, int32_t record, int32_t zone) {
   const int32_t p = OutsidePropEntry(IA, record, zone);
   return p != 0 ? A[p] : 0.0;
 }
+
+Real* TZSWORD(int32_t n) { return ZoneWordOf(n); }

@@ -186,8 +186,8 @@ TEST_F(CommandSymbols, StringSubstitution) {
   EXPECT_EQ(job.title, title);
 }
 
-// Functions named on command lines run; only OPTIMIZE is still refused, and a symbol
-// without a function is TALO error 32.
+// Functions named on command lines run (optimized in mura_sp; OPTIMIZE is error 203 in
+// mura), and a symbol without a function is TALO error 32.
 TEST_F(CommandSymbols, FunctionsRunFromCommandLines) {
   IntVar("plainvar", 1);
   const int32_t fn = IntVar("fn", 0);
@@ -199,7 +199,7 @@ TEST_F(CommandSymbols, FunctionsRunFromCommandLines) {
     int code;
     int32_t plainvar;  // after the line
   } cases[] = {
-      {"optimize", 90, 1},      {"print talo", 0, 1},  {"print -sym", 0, 1},
+      {"optimize", kDoubleBuild ? 203 : 0, 1},      {"print talo", 0, 1},  {"print -sym", 0, 1},
       {"print plainvar", 0, 1}, {"plainvar", 206, 1},  {"fn", 0, 2},
       {"print fn", 0, 3},       {"set plainvar fn", 0, 40},
       {"set talocall 3 fn", 0, 40}, {"set talocall 3 remove fn", 0, 40}, {"nosuchword", 1, 40},

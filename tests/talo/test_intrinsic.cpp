@@ -446,9 +446,9 @@ TEST_F(TaloIntrinsic, ZoneAndGridPointCopies) {
   }
 }
 
-// Names of subsystems not built are refused at run time; the two-phase fields that
-// INITIALIZE sets are read and written.
-TEST_F(TaloIntrinsic, NotBuiltRefused) {
+// The two-phase fields that INITIALIZE sets are read and written, and the discharges
+// and kept outflows are read.
+TEST_F(TaloIntrinsic, TwoPhaseVariables) {
   Run("config tpflow;grid 1 1;model elastic;initialize rsat 0.2");
   Define("tpf", "wk12(1, 1) = 3.5|w2 = wk12(1, 1)|r2 = rsat(2, 2)");
   Run("tpf");
@@ -465,11 +465,6 @@ TEST_F(TaloIntrinsic, NotBuiltRefused) {
   EXPECT_EQ(Realv("q2"), 0.0);
   EXPECT_EQ(Realv("g1"), 1.5);
   EXPECT_EQ(Realv("g2"), -2.5);
-  for (const char* body : {"vres = in('x')", "vres = sopen(1, 0)"}) {
-    Define("nb", std::string("vres = 7|") + body);
-    Run("nb");
-    EXPECT_EQ(errs.ierlst, 90) << body;
-  }
 }
 
 }  // namespace

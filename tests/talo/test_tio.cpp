@@ -1,0 +1,300 @@
+// TALO console, file and socket input and output: out and in, TALO binary and text
+// files, talo_msg errors, and element transfers over a loopback socket channel.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bridge/socket.h"
+#include "frame/errors.h"
+#include "frame/program.h"
+#include "frame/session.h"
+#include "talo/symtab.h"
+#include "talo/talorec.h"
+#include "talo/talostr.h"
+#include "talo/tio.h"
+#include "testutil.h"
+
+namespace {
+
+class TaloIo : public ::testing::Test {
+ protected:
+  MuraSession s{100000};
+  Real* A = s.A();
+  int32_t* IA = s.IA();
+  testutil::TempDir dir;
+
+  void SetUp() override { prg.ibeep = 0; }
+
+  int32_t Sym(const std::string& name) const {
+    int32_t sym = 0;
+    int error = 0;
+    TSYMFIND(A, IA, name, 0, sym, error);
+    return sym;
+  }
+  // Defines a function from lines separated by '|'.
+  void Define(const std::string& name, const std::string& body) {
+    std::vector<std::string> lines{"define " + name};
+    size_t b = 0;
+    for (;;) {
+      const size_t e = body.find('|', b);
+      lines.push_back(body.substr(b, e == std::string::npos ? std::string::npos : e - b));
+      if (e == std::string::npos) break;
+      b = e + 1;
+    }
+    lines.push_back("end");
+    errs.ierlst = 0;
+    const std::string out = s.Run(lines);
+    ASSERT_EQ(errs.ierlst, 0) << name << "\n" << out;
+  }
+  std::string Run(const std::string& lines) {
+    errs.ierlst = 0;
+    return s.Run(testutil::SplitLines(lines));
+  }
+  int32_t Int(const std::string& name) const {
+    EXPECT_EQ(IA[Sym(name) + tsym::TYPE], tvt::INTEGER) << name;
+    return IA[Sym(name) + tsym::VALUE];
+  }
+  // Element k (from 1) of a one-dimensional array symbol: type and value pair.
+  int32_t Elem(const std::string& name, int k) const {
+    const int32_t h = IA[Sym(name) + tsym::VALUE];
+    return IA[h + tarr::ELEMENTS] + (k - 1) * tarr::ELWORDS;
+  }
+  int32_t ElType(const std::string& name, int k) const { return IA[Elem(name, k) + tarr::ELTYPE]; }
+  std::string ElStr(const std::string& name, int k) const {
+    EXPECT_EQ(ElType(name, k), tvt::STRING) << name << k;
+    return TaloStringText(IA, IA[Elem(name, k) + tarr::ELVALUE]);
+  }
+  // Checks the three elements 7, 2.5 and "hello".
+  void ExpectSample(const std::string& name) const {
+    ASSERT_EQ(ElType(name, 1), tvt::INTEGER);
+    EXPECT_EQ(IA[Elem(name, 1) + tarr::ELVALUE], 7);
+    ASSERT_EQ(ElType(name, 2), tvt::REAL);
+    EXPECT_EQ(A[Elem(name, 2) + tarr::ELVALUE], Real(2.5));
+    EXPECT_EQ(ElStr(name, 3), "hello");
+  }
+};
+
+std::string Word(int32_t w) {
+  std::string s(4, '\0');
+  for (int k = 0; k < 4; ++k) s[k] = static_cast<char>((static_cast<uint32_t>(w) >> (8 * k)) & 0xff);
+  return s;
+}
+
+// The records of 7, 2.5 and "hello" as a TALO binary file or a socket carries them.
+std::string SampleRecords() {
+  double d = 2.5;
+  uint64_t u;
+  std::memcpy(&u, &d, 8);
+  return Word(1) + Word(7) + Word(2) + Word(static_cast<int32_t>(u & 0xffffffff)) +
+         Word(static_cast<int32_t>(u >> 32)) + Word(3) + Word(5) + "hello" + std::string(3, '\0');
+}
+
+TEST_F(TaloIo, OutAndIn) {
+  Define("talk", "s100 = ''|loop k (1, 10)|s100 = s100 + 'abcdefghi' + string(k - 1)|end_loop|"
+                 "o1 = out(s100)|o2 = out('')|o3 = out(5)|"
+                 "v1 = in('first?')|v2 = in('second?')|v3 = in('third?')|v4 = in(3)");
+  const std::string out = Run("talk;12;1e3;  abc def  ");
+  ASSERT_EQ(errs.ierlst, 0) << out;
+  std::string s100;
+  for (int k = 0; k < 10; ++k) s100 += "abcdefghi" + std::to_string(k);
+  EXPECT_NE(out.find("\n " + s100.substr(0, 78) + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n ?\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" first?"), std::string::npos) << out;
+  EXPECT_EQ(Int("o1"), 0);
+  EXPECT_EQ(Int("o3"), 1);
+  EXPECT_EQ(Int("v1"), 12);
+  ASSERT_EQ(IA[Sym("v2") + tsym::TYPE], tvt::REAL);
+  EXPECT_EQ(A[Sym("v2") + tsym::VALUE], Real(1000));
+  ASSERT_EQ(IA[Sym("v3") + tsym::TYPE], tvt::STRING);
+  EXPECT_EQ(TaloStringText(IA, IA[Sym("v3") + tsym::VALUE]), "  abc def");
+  EXPECT_EQ(Int("v4"), 0);
+}
+
+TEST_F(TaloIo, BinaryFileWrittenAndReadBack) {
+  Define("wr", "array aa(3) bb(3) cc(2,2)|aa(1) = 7|aa(2) = 2.5|aa(3) = 'hello'|"
+               "s1 = open('t.bin', 1, 0)|s2 = open('u.bin', 1, 0)|w1 = write(aa, 3)|"
+               "w0 = write(aa, 0)|c1 = close(0)|c2 = close(0)|"
+               "r0 = open('t.bin', 0, 0)|n1 = read(bb, 3)|n2 = read(cc, 4)|c3 = close(0)");
+  Run("wr");
+  ASSERT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(Int("s1"), 0);
+  EXPECT_EQ(Int("s2"), 7);  // one TALO file at a time
+  EXPECT_EQ(Int("w1"), 0);
+  EXPECT_EQ(Int("w0"), 0);
+  EXPECT_EQ(Int("c1"), 0);
+  EXPECT_EQ(Int("c2"), 1);
+  EXPECT_EQ(Int("r0"), 0);
+  EXPECT_EQ(Int("n1"), 3);
+  EXPECT_EQ(Int("n2"), 0);  // the file is used up
+  EXPECT_EQ(dir.Read("t.bin"), Word(kTaloKindWord) + SampleRecords());
+  ExpectSample("bb");
+  // Too small an array is TALO error 71.
+  Define("small", "array dd(2)|r0 = open('t.bin', 0, 0)|n1 = read(dd, 3)");
+  const std::string out = Run("small");
+  EXPECT_NE(out.find(" *** array size smaller than READ/WRITE size request"), std::string::npos);
+  EXPECT_EQ(errs.ierlst, 106);
+  Run("new");
+}
+
+// A file without the kind word is refused; records of another type or of an impossible
+// string length end the read with -1 and leave no element naming a string.
+TEST_F(TaloIo, BinaryReadChecksTypeAndLength) {
+  const std::string kind = Word(kTaloKindWord);
+  dir.Write("plain.bin", "hello world");
+  dir.Write("short.bin", "TA");
+  dir.Write("type.bin", kind + Word(1) + Word(4) + Word(4) + Word(123));
+  dir.Write("neg.bin", kind + Word(1) + Word(4) + Word(3) + Word(-5) + "abcd");
+  dir.Write("huge.bin", kind + Word(1) + Word(4) + Word(3) + Word(0x7ffffff0) + "abcd");
+  dir.Write("cut.bin", kind + SampleRecords().substr(0, 20));
+  struct Case {
+    const char* file;
+    int32_t open, read;
+  } cases[] = {{"plain.bin", 8, 0},  {"short.bin", 6, 0}, {"none.bin", 6, 0},
+               {"type.bin", 0, -1},  {"neg.bin", 0, -1},  {"huge.bin", 0, -1},
+               {"cut.bin", 0, 2}};
+  Define("decl", "array ee(3)|decl = 0");
+  Run("decl");
+  for (const Case& c : cases) {
+    Define("rd", std::string("ee(1) = 'x'|ee(2) = 'y'|ee(3) = 'z'|n = -9|s = open('") +
+                     c.file + "', 0, 0)|if s = 0 then|n = read(ee, 3)|c = close(0)|end_if");
+    Run("rd");
+    ASSERT_EQ(errs.ierlst, 0) << c.file;
+    EXPECT_EQ(Int("s"), c.open) << c.file;
+    if (c.open != 0) continue;
+    EXPECT_EQ(Int("n"), c.read) << c.file;
+    if (c.read < 0) {
+      // The element being read holds no string; the ones not reached keep theirs.
+      EXPECT_NE(ElType("ee", 2), tvt::STRING) << c.file;
+      EXPECT_EQ(ElStr("ee", 3), "z") << c.file;
+    }
+  }
+}
+
+TEST_F(TaloIo, TextFile) {
+  Define("tw", "array aa(3) bb(10)|aa(1) = 'one'|aa(2) = ''|aa(3) = 'three'|"
+               "s1 = open('t.txt', 1, 1)|w1 = write(aa, 3)|c1 = close(0)|"
+               "s2 = open('t.txt', 0, 1)|n1 = read(bb, 10)|c2 = close(0)|"
+               "aa(2) = 4|s3 = open('u.txt', 1, 1)|w2 = write(aa, 3)");
+  const std::string out = Run("tw");
+  EXPECT_EQ(errs.ierlst, 106);  // the integer element stops the second write
+  EXPECT_NE(out.find(" *** READ/WRITE array variable not a string"), std::string::npos) << out;
+  EXPECT_EQ(Int("s1"), 0);
+  EXPECT_EQ(Int("w1"), 0);
+  EXPECT_EQ(dir.Read("t.txt"), "one\n \nthree\n");
+  EXPECT_EQ(Int("n1"), 3);
+  EXPECT_EQ(ElStr("bb", 1), "one" + std::string(77, ' '));
+  EXPECT_EQ(ElStr("bb", 3), "three" + std::string(75, ' '));
+  Run("new");  // closes the file left open
+  EXPECT_EQ(dir.Read("u.txt"), "one\n");
+}
+
+TEST_F(TaloIo, ErrorSignalledByAFunction) {
+  Define("sig", "nerr = -1|error = 1");
+  std::string out = Run("sig");
+  EXPECT_NE(out.find(" *** Unidentified error signalled by a TALO function"), std::string::npos)
+      << out;
+  Define("setmsg", "talo_msg = 'pressure too high'");
+  Run("setmsg");
+  out = Run("sig");
+  EXPECT_NE(out.find("\n pressure too high\n"), std::string::npos) << out;
+}
+
+// A peer on the loopback interface: connects to port, sends the kind word (or another
+// word), then echoes what it receives, or sends the given bytes.
+void Peer(int port, int32_t kindWord, size_t echoBytes, std::string send) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      close(fd);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  timeval tv{5, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  const std::string w = Word(kindWord);
+  ::send(fd, w.data(), 4, MSG_NOSIGNAL);
+  std::string got;
+  char buf[256];
+  while (got.size() < echoBytes) {
+    const ssize_t r = recv(fd, buf, sizeof buf, 0);
+    if (r <= 0) break;
+    got.append(buf, static_cast<size_t>(r));
+  }
+  send = got + send;
+  ::send(fd, send.data(), send.size(), MSG_NOSIGNAL);
+  recv(fd, buf, sizeof buf, 0);  // until the channel is closed
+  close(fd);
+}
+
+// A free loopback port for channel 0 .. 5 (port base + channel).
+int FreePortBase() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return ntohs(a.sin_port) - 2;
+}
+
+TEST_F(TaloIo, SocketRoundTripOnLoopback) {
+  const int base = FreePortBase();
+  SetSocketPortBase(base);
+  SetSocketWaitLimit(5000);
+  struct Reset {
+    ~Reset() {
+      CloseAllSocketChannels();
+      SetSocketPortBase(kSocketPortBase);
+      SetSocketWaitLimit(0);
+    }
+  } reset;
+  const std::string records = SampleRecords();
+  // The peer echoes the three records, then sends a record of type 4 and one string of
+  // negative length.
+  std::thread peer(Peer, base + 2, kTaloKindWord, records.size(),
+                   Word(4) + Word(3) + Word(-1));
+  Define("sock", "array aa(3) bb(3) cc(1)|aa(1) = 7|aa(2) = 2.5|aa(3) = 'hello'|"
+                 "bb(3) = 'old'|so = sopen(1, 2)|sw = swrite(aa, 3, 2)|sr = sread(bb, 3, 2)|"
+                 "sx = sread(cc, 1, 2)|sy = sread(cc, 1, 2)|sc = sclose(2)|"
+                 "sb = sopen(1, 6)|sd = sread(cc, 1, 4)|sz = sread(cc, 0, 2)");
+  const std::string out = Run("sock");
+  peer.join();
+  ASSERT_EQ(errs.ierlst, 0) << out;
+  EXPECT_EQ(Int("so"), 0);
+  EXPECT_EQ(Int("sw"), 0);
+  EXPECT_EQ(Int("sr"), 3);
+  ExpectSample("bb");
+  EXPECT_EQ(Int("sx"), -1);  // type 4 refused
+  EXPECT_EQ(Int("sy"), -1);  // negative string length refused
+  EXPECT_EQ(Int("sc"), 0);
+  EXPECT_EQ(Int("sb"), 10);  // channel outside 0 to 5
+  EXPECT_EQ(Int("sd"), 1);   // channel 4 not open: nothing is transferred
+  EXPECT_EQ(Int("sz"), 0);
+
+  // Connecting: the program sends the kind word; a listener that gets another word
+  // refuses the peer.
+  std::thread wrongPeer(Peer, base + 3, 0x12345678, 0, std::string());
+  Define("sock2", "so = sopen(1, 3)");
+  Run("sock2");
+  wrongPeer.join();
+  EXPECT_EQ(Int("so"), 9);
+}
+
+}  // namespace
