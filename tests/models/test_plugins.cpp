@@ -253,6 +253,13 @@ TEST(PluginModels, TaloCopyOfPluginZone) {
   EXPECT_EQ(DllInstancesLive(), 2);
   EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), IA, 2, 1, 1), 4e8);
   EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), IA, 2, 1, 3), 2e5);
+  // z_prop reads and sets a plug-in property by name; z_model names the model.
+  const std::string out = s.Run({"def zp", "z_prop(1,1,'bulk') = z_prop(2,1,'cohesion') + 1",
+                                 "zp = z_model(2,1)", "end", "print zp"});
+  ASSERT_EQ(errs.ierlst, 0) << out;
+  EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), IA, 1, 1, 1), 200001.0);
+  EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), IA, 2, 1, 1), 4e8);
+  EXPECT_NE(out.find("finn"), std::string::npos) << out;
 }
 
 }  // namespace
