@@ -285,3 +285,20 @@ TEST(HystListing, PrintValuesAndRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text save file carries the plug-in zone states too.
+TEST(PluginModels, TextSaveCarriesPluginState) {
+  testutil::TempDir dir;
+  MuraSession s(100000);
+  s.Run({"grid 1 1", "model finn", "prop bulk 7e7 ff_c1 0.5", "set xform on", "save t.sav",
+         "prop bulk 1", "restore t.sav"});
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  EXPECT_EQ(s.IA()[GPREC(1, 1) + gw::MODEL], -1);
+  EXPECT_EQ(DllInstancesLive(), 1);
+  EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), s.IA(), 1, 1, 1), 7e7);
+  EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), s.IA(), 1, 1, 7), 0.5);
+}
+
+}  // namespace
