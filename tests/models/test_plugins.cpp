@@ -4,6 +4,7 @@
 
 #include <conmodel.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -299,6 +300,40 @@ TEST(PluginModels, TextSaveCarriesPluginState) {
   EXPECT_EQ(DllInstancesLive(), 1);
   EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), s.IA(), 1, 1, 1), 7e7);
   EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), s.IA(), 1, 1, 7), 0.5);
+}
+
+}  // namespace
+
+namespace {
+
+// A one-zone sample on smooth platens, compressed at a slow constant velocity with free
+// sides: the platen pressure levels off at the uniaxial strength of the plug-in model,
+// 2c sqrt(N_phi) for Finn and sigma_ci sqrt(s) for Hoek-Brown.
+TEST(PluginModels, UniaxialStrengthOfOwnModels) {
+  const double kPi = std::acos(-1.0);
+  const double sf = std::sin(30.0 * kPi / 180.0);
+  struct Case {
+    const char* model;
+    const char* props;
+    double strength;
+  } cases[] = {
+      {"finn", "bulk 2e8 shear 1e8 cohesion 1e5 friction 30 tension 1e6",
+       2e5 * std::sqrt((1 + sf) / (1 - sf))},
+      {"hoekbrown", "bulk 2e8 shear 1e8 hb_sci 4e5 hb_mb 2 hb_s 1 hb_a 0.5", 4e5},
+  };
+  for (const Case& c : cases) {
+    MuraSession s(100000);
+    prg.ibeep = 0;
+    s.Run(testutil::SplitLines(std::string("grid 1 1;gen 0,0 0,1 1,1 1,0;model ") + c.model +
+                               ";prop dens 1000 " + c.props + ";fix y j=1;fix x i=1 j=1;fix y j=2"));
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    for (int i = 1; i <= 2; ++i) s.A()[GPREC(i, 2) + gw::YVEL] = static_cast<Real>(-1e-6);
+    s.Run("step 6000");
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    double f = 0;
+    for (int i = 1; i <= 2; ++i) f += s.A()[GPREC(i, 2) + gw::YUNBAL];
+    EXPECT_NEAR(std::fabs(f), c.strength, 0.02 * c.strength) << c.model;
+  }
 }
 
 }  // namespace
