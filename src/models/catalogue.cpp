@@ -1,5 +1,8 @@
 // The model catalogue: every model a zone can be given, by kind, with its properties;
 // listed by MODEL and PROPERTY help and sent to the front end.
+#include <conmodel.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +10,7 @@
 #include "frame/commands.h"
 #include "frame/pager.h"
 #include "frame/text.h"
+#include "models/modelif.h"
 #include "models/plugin.h"
 #include "models/propdict.h"
 #include "state/gpb.h"
@@ -21,6 +25,20 @@ std::vector<ModelCatalogueNode> catalogue;
 
 void BuildModelCatalogue(Real* A, int32_t* IA) {
   catalogue.clear();
+  // Plug-in models in table order.
+  const int32_t n = std::min(ConstitutiveModel::NumberAvailable(), ndllmx);
+  for (int32_t i = 0; i < n && idllpt > 0; ++i) {
+    const int32_t entry = IA[idllpt + i];
+    const ConstitutiveModel* p = entry > 0 ? ConstitutiveModel::FindByIndex(entry - 1) : nullptr;
+    if (p == nullptr) continue;
+    ModelCatalogueNode node;
+    node.number = -(i + 1);
+    node.kind = 1;
+    node.name = p->Name();
+    node.longName = p->LongName();
+    for (int32_t k = 1; k <= p->NumberOfProperties(); ++k) node.properties.push_back(p->GetPropertyName(k));
+    catalogue.push_back(std::move(node));
+  }
   for (int32_t m = 1; m <= 199; ++m) {
     int32_t model = m, k = 0, result = 0, flag = 0;
     std::string name(12, ' ');

@@ -3,6 +3,7 @@
 // h is a zone's hysteresis word (option field ofhyst of CONFIG dynamic), 0 for none.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "frame/build.h"
 
@@ -25,6 +26,13 @@ int WriteHystObject(int32_t h);
 // For non-zero h (a marker only), a fresh object read from the save records replaces it
 // in h: 1 at the first failure, the object then keeps what was read.
 int ReadHystObject(int32_t& h);
+
+// The value named by token k ("c0 c1 c2 c3 modfac model"): mode 1 its number (0 with
+// badtok set when none), mode 3 its full word in the 12-character name.
+void HYSKEY(Real* A, int32_t* IA, int mode, int k, int32_t& number, std::string& name);
+// The values of PLOT hyst into the scratch words 30 (value) and 31 (-1: no value) of every
+// grid zone; badtok when token k names no value; error 159 without SET dyn on.
+void HYSPLOT(Real* A, int32_t* IA, int k, std::string& name);
 
 // Releases the hysteresis objects of every zone, grid and free-field columns, and clears
 // their words (after NEW and before RESTORE).

@@ -113,7 +113,7 @@ int ReversalStack::Read(SaveRecordIo& io) {
   Clear();
   int32_t n = 0;
   if (io.ReadInt(n)) return 1;
-  if (n < 0) return 1;
+  if (n < 0 || n > io.Left()) return 1;
   ReversalPoint** tail = &top_;
   for (int32_t k = 0; k < n; ++k) {
     *tail = new ReversalPoint;

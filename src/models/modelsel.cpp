@@ -1,10 +1,13 @@
 // Dispatch from a zone's model number to its routine and block.
+#include "frame/mainarray.h"
 #include "records/gridrec.h"
 #include "models/modelif.h"
 #include "models/modeltraits.h"
+#include "talo/texec.h"
 
 bool ModelBuilt(int32_t model) {
-  if (model < 0) return false;  // plug-in and TALO-written models: bridges not built
+  if (ISDLLMOD(model)) return true;
+  if (model < 0) return TMODFIND(marr.IA, model) != 0;
   return ModelRow(model).Has(mt::BUILT);
 }
 

@@ -12,6 +12,9 @@ struct SaveRecordIo {
   virtual int WriteDouble(double v) = 0;
   virtual int ReadInt(int32_t& v) = 0;
   virtual int ReadDouble(double& v) = 0;
+  // Records left to read (a count read from the stream is checked against it before
+  // anything is allocated for it).
+  virtual int64_t Left() const { return INT64_MAX; }
 };
 
 // The stream of the save file that SAVE or RESTORE is writing or reading; null while

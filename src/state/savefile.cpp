@@ -16,6 +16,7 @@
 #include "frame/program.h"
 #include "frame/text.h"
 #include "models/hystdamp.h"
+#include "models/plugin.h"
 #include "models/hyssav.h"
 #include "models/saverec.h"
 
@@ -178,6 +179,7 @@ class ValueReader : public SaveRecordIo {
     return 0;
   }
   bool AllUsed() const { return p_ == v_.size(); }
+  int64_t Left() const override { return static_cast<int64_t>(v_.size() - p_); }
 
  private:
   const std::vector<SaveValue>& v_;
@@ -185,8 +187,28 @@ class ValueReader : public SaveRecordIo {
 };
 
 // Checks that hold for both forms once everything is read.
+// The plug-in zone states: per zone identifier, second integer, nD, nI, the reals, the
+// integers and the state bits; every count checked against what is left.
+bool DllStatesConsistent(const SaveImage& im) {
+  if (im.plugins < 0 || DllZoneCount(im.iview.data(), im.block) != im.plugins) return false;
+  if (im.plugins == 0) return im.dll.empty();
+  ValueReader io(im.dll);
+  for (int32_t z = 0; z < im.plugins; ++z) {
+    int32_t id = 0, second = 0, nd = 0, ni = 0, bits = 0;
+    if (io.ReadInt(id) || io.ReadInt(second) || io.ReadInt(nd) || io.ReadInt(ni)) return false;
+    if (nd < 0 || ni < 0 || static_cast<int64_t>(nd) + ni >= io.Left()) return false;
+    double d = 0;
+    for (int32_t k = 0; k < nd; ++k)
+      if (io.ReadDouble(d)) return false;
+    for (int32_t k = 0; k < ni; ++k)
+      if (io.ReadInt(second)) return false;
+    if (io.ReadInt(bits)) return false;
+  }
+  return io.AllUsed();
+}
+
 bool Consistent(const SaveImage& im) {
-  if (im.plugins != 0 || im.nobj < 0) return false;
+  if (!DllStatesConsistent(im) || im.nobj < 0) return false;
   if (HystObjectCount(im.iview.data(), im.block) != im.nobj) return false;
   ValueReader io(im.hyst);
   for (int32_t k = 0; k < im.nobj; ++k) {
@@ -291,13 +313,17 @@ int WriteSaveFile(std::FILE* f, const SaveImage& im) {
   const size_t n = im.iview.size() - 1;
   w.Record(im.iview.data() + 1, n * 4);
   if (kDoubleBuild) w.Record(im.rview.data() + 1, n * kRealBytes);
+  auto values = [&w](const std::vector<SaveValue>& vals) {
+    w.Value(static_cast<int32_t>(vals.size()));
+    for (const SaveValue& v : vals) {
+      if (v.isInt) w.Value(v.i);
+      else w.Value(v.d);
+    }
+  };
   w.Value(im.plugins);
+  if (im.plugins > 0) values(im.dll);
   w.Value(im.nobj);
-  w.Value(static_cast<int32_t>(im.hyst.size()));
-  for (const SaveValue& v : im.hyst) {
-    if (v.isInt) w.Value(v.i);
-    else w.Value(v.d);
-  }
+  values(im.hyst);
   w.Checksum();
   return w.Ok() ? 0 : kBad;
 }
@@ -352,23 +378,29 @@ int ReadSaveFile(std::FILE* f, SaveImage& im) {
     im.rview.assign(static_cast<size_t>(mfree) + 1, 0);
     if (!r.Record(im.rview.data() + 1, static_cast<size_t>(mfree) * kRealBytes)) return kBad;
   }
-  int32_t nvals = 0;
-  if (!r.Value(im.plugins) || !r.Value(im.nobj) || !r.Value(nvals) || nvals < 0) return kBad;
-  if (static_cast<uint64_t>(nvals) * Framed(4) > r.Left()) return kBad;
-  im.hyst.resize(static_cast<size_t>(nvals));
-  for (SaveValue& v : im.hyst) {
-    uint32_t len = 0;
-    if (!r.Length(len)) return kBad;
-    if (len == 4) {
-      v.isInt = true;
-      if (!r.Rest(&v.i, 4)) return kBad;
-    } else if (len == 8) {
-      v.isInt = false;
-      if (!r.Rest(&v.d, 8)) return kBad;
-    } else {
-      return kBad;
+  // A count, checked against the bytes left before anything is allocated, then the values.
+  auto values = [&r](std::vector<SaveValue>& vals) {
+    int32_t n = 0;
+    if (!r.Value(n) || n < 0 || static_cast<uint64_t>(n) * Framed(4) > r.Left()) return false;
+    vals.resize(static_cast<size_t>(n));
+    for (SaveValue& v : vals) {
+      uint32_t len = 0;
+      if (!r.Length(len)) return false;
+      if (len == 4) {
+        v.isInt = true;
+        if (!r.Rest(&v.i, 4)) return false;
+      } else if (len == 8) {
+        v.isInt = false;
+        if (!r.Rest(&v.d, 8)) return false;
+      } else {
+        return false;
+      }
     }
-  }
+    return true;
+  };
+  if (!r.Value(im.plugins) || im.plugins < 0) return kBad;
+  if (im.plugins > 0 && !values(im.dll)) return kBad;
+  if (!r.Value(im.nobj) || !values(im.hyst)) return kBad;
   const uint32_t crc = r.Crc();
   uint32_t saved = 0;
   if (!r.Value(saved) || saved != crc || r.Left() != 0) return kBad;
@@ -486,6 +518,34 @@ bool ParseReal(const std::string& s, double& v) {
   return true;
 }
 
+// One save value as a line: "I n", or "D " and the real's two words encoded.
+std::string TextValue(const SaveValue& v) {
+  if (v.isInt) return fmt::format("I {}\n", v.i);
+  int32_t w[2];
+  std::memcpy(w, &v.d, 8);
+  char c[12];
+  XFENC(w[0], c);
+  XFENC(w[1], c + 6);
+  return "D " + std::string(c, 12) + "\n";
+}
+
+bool ParseTextValue(const std::string& s, SaveValue& x) {
+  if (s.size() < 3 || s[1] != ' ') return false;
+  if (s[0] == 'I') {
+    x.isInt = true;
+    return Parse(s.substr(2), x.i);
+  }
+  if (s[0] != 'D' || s.size() != 14) return false;
+  x.isInt = false;
+  int32_t w[2];
+  for (size_t k = 2; k < 14; ++k)
+    if (s[k] < 32 || s[k] > 95) return false;
+  XFDEC(w[0], s.data() + 2);
+  XFDEC(w[1], s.data() + 8);
+  std::memcpy(&x.d, w, 8);
+  return true;
+}
+
 std::string SizesLine(const SaveImage& im) {
   return fmt::format("MURA {} {} {} {} {} {} {} {} {} {}", kPrecisionWord, im.build[0],
                      im.build[1], im.build[2], im.relknd, kGpbWords, im.block.mp.mfree, im.hslast,
@@ -516,18 +576,9 @@ std::string WriteTextSave(const SaveImage& im) {
   t += Words(im.iview.data() + 1, static_cast<size_t>(mfree));
   if (kDoubleBuild) t += Words(im.rview.data() + 1, static_cast<size_t>(mfree) * kRealBytes / 4);
   t += fmt::format(" {}\n", im.plugins);
-  for (const SaveValue& v : im.hyst) {
-    if (v.isInt) {
-      t += fmt::format("I {}\n", v.i);
-    } else {
-      int32_t w[2];
-      std::memcpy(w, &v.d, 8);
-      char c[12];
-      XFENC(w[0], c);
-      XFENC(w[1], c + 6);
-      t += "D " + std::string(c, 12) + "\n";
-    }
-  }
+  if (im.plugins > 0) t += fmt::format(" {}\n", im.dll.size());
+  for (const SaveValue& v : im.dll) t += TextValue(v);
+  for (const SaveValue& v : im.hyst) t += TextValue(v);
   uint32_t crc = 0;
   for (size_t b = 0; b < t.size();) {
     const size_t e = t.find('\n', b);
@@ -612,27 +663,21 @@ int ReadTextSave(std::FILE* f, SaveImage& im) {
     im.rview.assign(static_cast<size_t>(mfree) + 1, 0);
     if (!r.Into(im.rview.data() + 1, static_cast<size_t>(mfree) * kRealBytes / 4)) return kBad;
   }
-  if (!r.Line(s) || !Parse(txt::Trim(s), im.plugins)) return kBad;
+  if (!r.Line(s) || !Parse(txt::Trim(s), im.plugins) || im.plugins < 0) return kBad;
+  if (im.plugins > 0) {
+    int32_t ndv = 0;
+    // The count is checked against the file's size before anything is allocated.
+    if (!r.Line(s) || !Parse(txt::Trim(s), ndv) || ndv < 0 || static_cast<uint64_t>(ndv) * 3 > size)
+      return kBad;
+    im.dll.resize(static_cast<size_t>(ndv));
+    for (SaveValue& x : im.dll)
+      if (!r.Line(s) || !ParseTextValue(s, x)) return kBad;
+  }
   im.nobj = n[7];
   if (static_cast<uint64_t>(nvals) * 3 > size) return kBad;
   im.hyst.resize(static_cast<size_t>(nvals));
-  for (SaveValue& x : im.hyst) {
-    if (!r.Line(s) || s.size() < 3 || s[1] != ' ') return kBad;
-    if (s[0] == 'I') {
-      x.isInt = true;
-      if (!Parse(s.substr(2), x.i)) return kBad;
-    } else if (s[0] == 'D' && s.size() == 14) {
-      x.isInt = false;
-      int32_t w[2];
-      for (size_t k = 2; k < 14; ++k)
-        if (s[k] < 32 || s[k] > 95) return kBad;
-      XFDEC(w[0], s.data() + 2);
-      XFDEC(w[1], s.data() + 8);
-      std::memcpy(&x.d, w, 8);
-    } else {
-      return kBad;
-    }
-  }
+  for (SaveValue& x : im.hyst)
+    if (!r.Line(s) || !ParseTextValue(s, x)) return kBad;
   const uint32_t crc = r.Crc();
   if (!r.Line(s) || s != fmt::format("CHECK {:08x}", crc)) return kBad;
   if (r.Line(s)) return kBad;  // nothing may follow

@@ -10,13 +10,15 @@
 // when the header starts with "+"), version (a real), title and date (80 + 16), the
 // parameter block (kGpbWords words), scalars, lists, the history samples (one real a
 // record, only when the scratch file is open), the integer view and (in mura) the real
-// view of entries 1..mfree, the plug-in model count, the hysteresis section (object count,
+// view of entries 1..mfree, the plug-in zone count (when not 0: value count, one record
+// per value, the states of the plug-in zones), the hysteresis section (object count,
 // value count, one record per value: 4 bytes an integer, 8 bytes a real), and a last
 // record with the CRC-32 of every byte before it.
 //
 // Text file: printable lines; 4-byte words are carried six characters each (XFENC), twelve
 // to a line (XFWORDS). After the version line a line names the build and the sizes, and
-// the file carries the whole parameter block, both views and the hysteresis values, so
+// the file carries the whole parameter block, both views, the plug-in zone states and the
+// hysteresis values, so
 // that a restore from it is complete; a last line "CHECK" gives the CRC-32 of the lines
 // before it (each without its trailing blanks, with its end).
 #pragma once
@@ -72,7 +74,8 @@ struct SaveImage {
   std::vector<Real> samples;   // history scratch records 1..hslast
   std::vector<int32_t> iview;  // entry k at [k]; [0] unused
   std::vector<Real> rview;     // the same, mura only (mura_sp shares the words)
-  int32_t plugins = 0;         // plug-in model instances
+  int32_t plugins = 0;         // zones with a plug-in model
+  std::vector<SaveValue> dll;  // their states (only when plugins > 0)
   int32_t nobj = 0;            // hysteresis objects
   std::vector<SaveValue> hyst;
 };

@@ -21,6 +21,7 @@
 #include "graphics/appearance.h"
 #include "graphics/graphics.h"
 #include "models/hyssav.h"
+#include "models/plugin.h"
 #include "models/saverec.h"
 #include "plot/plot.h"
 #include "state/gpb.h"
@@ -54,6 +55,7 @@ class ValueStream : public SaveRecordIo {
     x = v_[p_++].d;
     return 0;
   }
+  int64_t Left() const override { return static_cast<int64_t>(v_.size() - p_); }
 
  private:
   std::vector<SaveValue>& v_;
@@ -108,7 +110,15 @@ bool Capture(Real* A, int32_t* IA, SaveImage& im) {
   const int32_t mfree = mp.mfree;
   im.iview.assign(IA, IA + mfree + 1);
   if (kDoubleBuild) im.rview.assign(A, A + mfree + 1);
-  im.plugins = 0;  // no plug-in model library can be loaded
+  im.plugins = DllZoneCount(IA, gpb);
+  {
+    ValueStream io(im.dll);
+    StreamOpen open(&io);
+    if (im.plugins < 0 || CPPSAV(A, IA, 1) != 0) {
+      RAISE(17);
+      return false;
+    }
+  }
   im.nobj = HystObjectCount(IA, gpb);
   ValueStream io(im.hyst);
   StreamOpen open(&io);
@@ -151,6 +161,11 @@ void Apply(Real* A, int32_t* IA, SaveImage& im) {
     HISOPEN(A, IA);
     for (int32_t k = 1; k <= im.hslast && !ERRFLG(); ++k)
       HISWREC(A, IA, im.samples[static_cast<size_t>(k - 1)], k);
+  }
+  if (!ERRFLG()) {
+    ValueStream io(im.dll);
+    StreamOpen open(&io);
+    if (CPPSAV(A, IA, 2) != 0) RAISE(17);
   }
   if (!ERRFLG()) {
     ValueStream io(im.hyst);

@@ -8,10 +8,12 @@
 #include "flow/tpflow.h"
 #include "frame/geometry.h"
 #include "frame/errors.h"
+#include "frame/text.h"
 #include "grid/group.h"
 #include "grid/recaddr.h"
 #include "listing/zonequant.h"
 #include "models/modelif.h"
+#include "models/plugin.h"
 #include "records/gridrec.h"
 #include "state/gpb.h"
 #include "talo/intrinsic.h"
@@ -182,12 +184,21 @@ bool DampItem(Real* A, int32_t* IA, int32_t rs, int32_t& word, int32_t& type) {
 }
 
 // The zone's model number as TALO shows it: the built-in number, or the number of a
-// TALO-written model's CONSTITUTIVE_MODEL line (no plug-in library can be loaded).
+// TALO-written model's CONSTITUTIVE_MODEL line (0 for a plug-in model).
 int32_t ModelNumber(const int32_t* IA, int32_t rs) {
   const int32_t m = IA[rs + gw::MODEL];
   if (m >= 0 || ISDLLMOD(m)) return m >= 0 ? m : 0;
   const int32_t u = TMODFIND(IA, m);
   return u != 0 ? IA[u + tmodel::NUMBER] : 0;
+}
+
+// The property name of z_prop (argument 3, a string, in a 75-character field) for a zone
+// whose model is a loaded plug-in model; false otherwise.
+bool PluginProperty(Real* A, int32_t* IA, int32_t rs, std::string& field) {
+  const int32_t b = IA[rs + gw::PROPS];
+  if (!ISDLLMOD(IA[rs + gw::MODEL]) || b <= 0 || DllModelInstance(IA[b]) == nullptr) return false;
+  if (tls.run.iargt[3] != tvt::STRING) return false;
+  return TSTRFLD(A, IA, tls.run.iargi[3], field, 75) == 0;
 }
 
 // The reals of a stress-like name written into the four triangles.
@@ -288,11 +299,29 @@ void TGVARRD(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double
     case gv::VSZZ: rv = A[Opt(rs, cfg.ofdszz)]; return;
     case gv::INIMODEL: TZMODEL(A, IA, rs); return;
     case gv::ZPROP: {
-      // Only a zone with a loaded plug-in model has such properties; no plug-in library
-      // can be loaded, so every zone reads 0.0.
+      // Only a zone with a loaded plug-in model has such properties.
+      std::string field;
+      if (!PluginProperty(A, IA, rs, field)) return;
+      const int32_t b = IA[rs + gw::PROPS];
+      if (txt::TrimRight(field) == "state") rv = IA[b + 1];
+      else AccessDllModelPropertyByName(IA[b], field, rv, 0);
       return;
     }
-    case gv::ZMODEL: return;  // integer 0: no zone carries a loaded plug-in model
+    case gv::ZMODEL: {
+      const int32_t b = IA[rs + gw::PROPS];
+      if (!ISDLLMOD(IA[rs + gw::MODEL]) || b <= 0 || DllModelInstance(IA[b]) == nullptr) {
+        type = tvt::INTEGER;
+        return;
+      }
+      const int32_t str = TFLDSTR(A, IA, GetDllModelName(IA[b], 75), 75);
+      if (str > 0) {
+        type = tvt::STRING;
+        iv = str;
+      } else {
+        type = tvt::INTEGER;
+      }
+      return;
+    }
     case gv::ZGROUP: {
       const int32_t g = IA[rs + gw::GROUP];
       if (g <= 0) return;
@@ -328,6 +357,16 @@ void TGVARWR(Real* A, int32_t* IA, int32_t n, int32_t type, int32_t iv, double r
     if (TSTRFLD(A, IA, iv, field, 75) != 0) return;
     const int32_t g = GRPFIND(A, IA, field, 75, 1);
     if (g > 0) IA[rs + gw::GROUP] = g;
+    return;
+  }
+  if (n == gv::ZPROP) {
+    std::string field;
+    if (!PluginProperty(A, IA, rs, field)) return;
+    const int32_t b = IA[rs + gw::PROPS];
+    double v = 0.0;
+    if (!TINREAL(type, iv, rv, v)) return;
+    if (txt::TrimRight(field) == "state") IA[b + 1] = TTRUNC(v);
+    else AccessDllModelPropertyByName(IA[b], field, v, 1);
     return;
   }
   if (n == gv::FLAGS) {

@@ -38,9 +38,20 @@ bool CopyBlock(Real* A, int32_t* IA, Family fam, int32_t s, int32_t d, int32_t m
   const int32_t src = IA[s + blockWord];
   if (src <= 0) return true;
   if (fam == Family::kMech && ISDLLMOD(model)) {
-    // A plug-in zone cannot exist while no plug-in library can be loaded.
-    RAISE(90);
-    return false;
+    // A new instance of the source's model takes the source's state and state bits.
+    int32_t instance = CreateDllModelInstance(model);
+    int32_t blk = 0;
+    GETMEM(A, IA, 2, blk);
+    if (ERRFLG()) {
+      DeleteDllModelInstance(instance);
+      errs.iercod = 29;
+      return false;
+    }
+    CopyDllModelInstance(IA[src], instance);
+    IA[blk] = instance;
+    IA[blk + 1] = IA[src + 1];
+    IA[d + blockWord] = blk;
+    return true;
   }
   const int32_t len = ModelBlockLength(A, IA, fam, model);
   if (len <= 0) return true;

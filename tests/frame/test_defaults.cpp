@@ -12,6 +12,7 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/session.h"
+#include "models/modelif.h"
 #include "state/gpb.h"
 #include "state/history.h"
 
@@ -44,7 +45,7 @@ TEST(Defaults, NewResetsTheModelButNotTheRunSettings) {
   EXPECT_EQ(cfg.igrwid, 45);
   EXPECT_EQ(cfg.icfdone, 0);
   EXPECT_EQ(grd.izones, 0);
-  EXPECT_EQ(mp.mfree, 2);
+  EXPECT_EQ(mp.mfree, 2 + ndllmx);  // the plug-in model table only
   EXPECT_EQ(mp.idtpnt, 0);
   EXPECT_EQ(mset.gravy, 0);
   EXPECT_EQ(dmp.ldmpg1, 1);

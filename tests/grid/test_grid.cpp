@@ -1,6 +1,7 @@
 #include "frame/mainarray.h"
 #include "grid/grid_fixture.h"
 #include "grid/recaddr.h"
+#include "models/modelif.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ TEST_F(Grid, OneZoneGridStartsAsANullUnitSquare) {
       EXPECT_EQ(Word(i, j, gw::PROPS), 0);
       EXPECT_EQ(Word(i, j, gw::GROUP), 0);
     }
-  // The records are one block right after the bump pointer's start.
-  EXPECT_EQ(mp.igroff, 1);
-  EXPECT_EQ(mp.mfree, 2 + 4 * w);
+  // The records are one block right after the plug-in model table.
+  EXPECT_EQ(mp.igroff, 1 + ndllmx);
+  EXPECT_EQ(mp.mfree, 2 + ndllmx + 4 * w);
 }
 
 TEST_F(Grid, OptionFieldsOfConfiguredOptions) {

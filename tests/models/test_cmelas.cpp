@@ -191,15 +191,14 @@ TEST_F(Elastic, ZoneDispatch) {
   EXPECT_EQ(mmod.cmod, 0);
   int32_t b = 0;
   EXPECT_EQ(ZMODSEL(s.A(), s.IA(), zs, b), nullptr);
-  // A model whose routine is not built (a plug-in model: no library can be loaded)
-  // refuses and leaves the block as it was.
+  // A plug-in zone whose block holds no live instance does nothing and leaves the
+  // block as it was.
   for (ModelService service : {ModelService::kInitialise, ModelService::kStressUpdate}) {
     s.IA()[zs + gw::MODEL] = -3;
     mcmode = service;
     const std::vector<Real> before(s.A() + blk, s.A() + blk + mw::elastic::SIZE);
     ZMODCALL(s.A(), s.IA(), zs, st);
-    EXPECT_TRUE(ERRFLG());
-    EXPECT_EQ(errs.iercod, 90);
+    EXPECT_FALSE(ERRFLG());
     EXPECT_EQ(std::vector<Real>(s.A() + blk, s.A() + blk + mw::elastic::SIZE), before);
     errs = ErrorState{};
   }

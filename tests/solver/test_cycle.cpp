@@ -625,10 +625,9 @@ TEST(StepSetup, RefusedBeforeAnythingIsTouched) {
     if (!t.Has(mt::BUILT))
       cases.push_back({"config creep;grid 2 1;model elastic;model " + std::string(t.name) + " i 2",
                        "step 1"});
-  for (const char* command : {"cycle 3", "solve", "solve fos"})
-    cases.push_back({"grid 2 1;model elastic", command, -3});
-  cases.push_back({"grid 2 1;model elastic", "step 1", -3});    // a plug-in model
-  cases.push_back({"grid 2 1;model elastic", "step 1", -250});  // a TALO-written model
+  // A TALO-written model number that no defined model has.
+  for (const char* command : {"cycle 3", "solve", "solve fos", "step 1"})
+    cases.push_back({"grid 2 1;model elastic", command, -250});
   const size_t n = static_cast<size_t>(marr.mainsz) + 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setup + ";" + c.command);

@@ -1,0 +1,339 @@
+// Plug-in models (our own objects, one loaded by file name), TALO-written models, their
+// place in the catalogue and the plug-in zone state in save files.
+#include <gtest/gtest.h>
+
+#include <conmodel.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/errors.h"
+#include "frame/program.h"
+#include "frame/session.h"
+#include "grid/prop.h"
+#include "grid/recaddr.h"
+#include "models/modelif.h"
+#include "models/plugin.h"
+#include "models/saverec.h"
+#include "records/gridrec.h"
+#include "state/gpb.h"
+#include "testutil.h"
+
+namespace {
+
+#ifdef MURA_SINGLE
+const std::string kOwn = "_sp.so", kOther = ".so";
+#else
+const std::string kOwn = ".so", kOther = "_sp.so";
+#endif
+
+std::string PluginFile(const std::string& model, const std::string& suffix = kOwn) {
+  return std::string(MURA_PLUGIN_DIR) + "/muraplug_" + model + suffix;
+}
+
+// Copies the elastic plug-in into the working directory, to be loaded by its bare name.
+void CopyElastic() {
+  std::filesystem::copy_file(PluginFile("elastic"), "muraplug_elastic.so",
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+int32_t CatalogueNumber(const std::string& name) {
+  for (const ModelCatalogueNode& n : ModelCatalogue())
+    if (n.name == name) return n.number;
+  return 0;
+}
+
+// A save stream over a list of values, for the plug-in section alone.
+struct Values : SaveRecordIo {
+  std::vector<double> v;
+  std::vector<bool> isInt;
+  size_t p = 0;
+  int WriteInt(int32_t x) override { return Put(x, true); }
+  int WriteDouble(double x) override { return Put(x, false); }
+  int ReadInt(int32_t& x) override {
+    if (p >= v.size() || !isInt[p]) return 1;
+    x = static_cast<int32_t>(v[p++]);
+    return 0;
+  }
+  int ReadDouble(double& x) override {
+    if (p >= v.size() || isInt[p]) return 1;
+    x = v[p++];
+    return 0;
+  }
+  int64_t Left() const override { return static_cast<int64_t>(v.size() - p); }
+  int Put(double x, bool i) {
+    v.push_back(x);
+    isInt.push_back(i);
+    return 0;
+  }
+};
+
+const char* kTaloElastic[] = {
+    "define telas", "constitutive_model", "f_prop t_bulk t_shear",
+    "if mode = 2 then",
+    "a1 = t_bulk + 4.0 * t_shear / 3.0", "a2 = t_bulk - 2.0 * t_shear / 3.0",
+    "zs11 = zs11 + a1 * zde11 + a2 * (zde22 + zde33)",
+    "zs22 = zs22 + a1 * zde22 + a2 * (zde11 + zde33)",
+    "zs33 = zs33 + a1 * zde33 + a2 * (zde11 + zde22)",
+    "zs12 = zs12 + 2.0 * t_shear * zde12", "zvisc = 1.0", "end_if",
+    "if mode = 3 then", "cm_max = t_bulk + 4.0 * t_shear / 3.0", "sm_max = t_shear", "end_if",
+    "if mode = 5 then", "end_if", "end"};
+
+// An elastic column on a fixed base between smooth walls, solved under gravity, with the
+// elastic law given by the built-in model, the plug-in and the TALO-written model: each
+// reaches the closed form.
+TEST(PluginModels, ElasticGravityColumnOfEveryKind) {
+  testutil::TempDir dir;
+  CopyElastic();
+  struct Case {
+    const char* kind;
+    std::vector<std::string> model;
+  };
+  std::vector<std::string> talo(std::begin(kTaloElastic), std::end(kTaloElastic));
+  talo.insert(talo.end(), {"grid 1 10", "model telas", "prop t_bulk 1e8 t_shear 3e7 dens 2000"});
+  const Case cases[] = {
+      {"built-in", {"grid 1 10", "model elastic", "prop bulk 1e8 shear 3e7 dens 2000"}},
+      {"plug-in",
+       {"config cppudm", "grid 1 10", "model load muraplug_elastic.so", "model pelastic",
+        "prop bulk 1e8 shear 3e7 dens 2000"}},
+      {"TALO", talo},
+  };
+  const int ny = 10;
+  const double K = 1e8, G = 3e7, rho = 2000, g = 10, H = ny;
+  const double M = K + 4.0 * G / 3.0, nu = (3 * K - 2 * G) / (2 * (3 * K + G));
+  const double tol = 1.5e-3;
+  for (const Case& c : cases) {
+    MuraSession s(100000);
+    prg.ibeep = 0;
+    s.Run(c.model);
+    ASSERT_EQ(errs.ierlst, 0) << c.kind << s.Output();
+    ASSERT_NE(s.IA()[GPREC(1, 1) + gw::MODEL], 1) << c.kind;
+    const std::string out = s.Run({"fix x i=1", "fix x i=2", "fix y j=1", "set grav 10", "solve"});
+    ASSERT_EQ(errs.ierlst, 0) << c.kind << out;
+    EXPECT_NE(out.find("    Unbalanced force ratio is now below set limit\n"), std::string::npos) << out;
+    for (int j = 1; j <= ny; ++j) {
+      const int32_t zs = GPREC(1, j);
+      double sxx = 0, syy = 0;
+      for (int t = 0; t < 4; ++t) {
+        sxx += 0.25 * s.A()[zs + gw::TRI_SXX(t)];
+        syy += 0.25 * s.A()[zs + gw::TRI_SYY(t)];
+      }
+      const double want = -rho * g * (H - (j - 0.5));
+      EXPECT_NEAR(syy, want, tol * rho * g * H) << c.kind << " zone " << j;
+      EXPECT_NEAR(sxx, nu / (1 - nu) * want, tol * rho * g * H) << c.kind << " zone " << j;
+    }
+    const double settle = rho * g * H * H / (2 * M);
+    EXPECT_NEAR(-s.A()[GPREC(1, ny + 1) + gw::YDISP], settle, tol * settle) << c.kind;
+  }
+}
+
+// Finn and Hoek-Brown come with the program; PRINT model lists them as plug-in models.
+TEST(PluginModels, OwnModelsAvailableWithoutLoad) {
+  MuraSession s(100000);
+  EXPECT_EQ(CatalogueNumber("finn"), -1);
+  EXPECT_EQ(CatalogueNumber("hoekbrown"), -2);
+  const std::string out = s.Run("print model");
+  const size_t dll = out.find("    Currently loaded DLL models ...");
+  ASSERT_NE(dll, std::string::npos) << out;
+  EXPECT_NE(out.find("finn                    (Finn)", dll), std::string::npos) << out;
+  EXPECT_NE(out.find("hoekbrown               (Hoek-Brown)", dll), std::string::npos) << out;
+  s.Run({"grid 2 1", "model finn i=1", "model hoekbrown i=2", "prop bulk 1e8 friction 30"});
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  EXPECT_EQ(s.IA()[GPREC(1, 1) + gw::MODEL], -1);
+  EXPECT_EQ(s.IA()[GPREC(2, 1) + gw::MODEL], -2);
+  EXPECT_EQ(DllInstancesLive(), 2);
+  EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), s.IA(), 1, 1, 1), 1e8);
+  EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), s.IA(), 1, 1, 4), 30);
+  // Another model frees the instance; NEW frees every one.
+  s.Run("model elastic i=1");
+  EXPECT_EQ(DllInstancesLive(), 1);
+  s.Run("new");
+  EXPECT_EQ(DllInstancesLive(), 0);
+}
+
+// The loader refuses objects of the other program, of no plug-in, and more models than
+// the table holds; a refusal goes to the console and changes nothing.
+TEST(PluginModels, LoaderRefusals) {
+  MuraSession s(100000);
+  const int32_t before = ConstitutiveModel::NumberAvailable();
+  struct Case {
+    std::string file;
+    int32_t capacity;
+    const char* why;
+  } cases[] = {
+      {PluginFile("elastic", kOther), 100, "built for the other program"},
+      {PluginFile("elastic"), before, "too many models"},
+      {"/nonexistent/muraplug.so", 100, "cannot load model library"},
+  };
+  for (const Case& c : cases) {
+    const char* text = ConstitutiveModel::Load(c.file.c_str(), c.capacity);
+    ASSERT_NE(text, nullptr) << c.file;
+    EXPECT_NE(std::string(text).find(c.why), std::string::npos) << text;
+    EXPECT_EQ(ConstitutiveModel::NumberAvailable(), before);
+  }
+  // The table never takes more than its capacity.
+  std::vector<int32_t> table(5, -7);
+  FillDllModelTable(table.data(), 1, 1);
+  EXPECT_EQ(table[1], 1);
+  EXPECT_EQ(table[2], -7);
+  // MODEL LOAD: only under CONFIG cppudm; a failure is reported and the run goes on.
+  s.Run(std::vector<std::string>{"config cppudm", "grid 1 1"});
+  const std::string out = s.Run("model load nosuchlib.so");
+  EXPECT_NE(out.find("    *** Error: cannot load model library ./nosuchlib.so"), std::string::npos) << out;
+  EXPECT_EQ(ConstitutiveModel::NumberAvailable(), before);
+}
+
+// SAVE and RESTORE of plug-in zones: each zone gets a fresh instance with its own state,
+// and the restored model steps on.
+TEST(PluginModels, SaveRestorePluginZones) {
+  testutil::TempDir dir;
+  MuraSession s(100000);
+  prg.ibeep = 0;
+  s.Run({"grid 3 1", "model finn i=1", "model hoekbrown i=2", "model elastic i=3",
+         "prop bulk 2e8 shear 1e8 dens 2000 i=1", "prop bulk 3e8 shear 2e8 hb_sci 5e6 i=2",
+         "prop bulk 1e8 shear 5e7 dens 1000 i=2,3", "fix y j=1", "set grav 10", "step 20"});
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  s.IA()[s.IA()[GPREC(1, 1) + gw::PROPS] + 1] = 5;  // state bits of zone 1
+  s.Run(std::vector<std::string>{"save pl.sav", "new"});
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  EXPECT_EQ(DllInstancesLive(), 0);
+  s.Run("restore pl.sav");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  int32_t* IA = s.IA();
+  EXPECT_EQ(IA[GPREC(1, 1) + gw::MODEL], -1);
+  EXPECT_EQ(IA[GPREC(2, 1) + gw::MODEL], -2);
+  EXPECT_EQ(IA[GPREC(3, 1) + gw::MODEL], 2);
+  EXPECT_EQ(DllInstancesLive(), 2);
+  const int32_t b1 = IA[GPREC(1, 1) + gw::PROPS], b2 = IA[GPREC(2, 1) + gw::PROPS];
+  EXPECT_NE(IA[b1], IA[b2]);
+  EXPECT_EQ(IA[b1 + 1], 5);
+  EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), IA, 1, 1, 1), 2e8);
+  EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), IA, 2, 1, 1), 1e8);
+  EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), IA, 2, 1, 3), 5e6);
+  s.Run("step 5");
+  EXPECT_EQ(errs.ierlst, 0) << s.Output();
+
+  // The section as SAVE writes it, then read back damaged: a model no library offers, and
+  // a count larger than the section. Every plug-in zone from the failing one on is made
+  // null, none keeps a block or handle of the saving run.
+  Values saved;
+  saveio = &saved;
+  ASSERT_EQ(CPPSAV(s.A(), IA, 1), 0);
+  saveio = nullptr;
+  ASSERT_EQ(saved.v.size(), 2u * 4 + 13 + 1 + 6 + 2);  // Finn: 13 reals, 1 integer; H-B: 6 reals
+  struct Damage {
+    size_t at;
+    double value;
+  } damages[] = {{0, 9999}, {2, 2147483647.0}, {3, -1}};
+  for (const Damage& d : damages) {
+    Values bad = saved;
+    bad.v[d.at] = d.value;
+    saveio = &bad;
+    EXPECT_EQ(CPPSAV(s.A(), IA, 2), 1) << d.at;
+    saveio = nullptr;
+    for (int i = 1; i <= 2; ++i) {
+      EXPECT_EQ(IA[GPREC(i, 1) + gw::MODEL], gm::NULLMODEL) << d.at;
+      EXPECT_EQ(IA[GPREC(i, 1) + gw::PROPS], 0) << d.at;
+    }
+    IA[GPREC(1, 1) + gw::MODEL] = -1;
+    IA[GPREC(2, 1) + gw::MODEL] = -2;
+  }
+  IA[GPREC(1, 1) + gw::MODEL] = IA[GPREC(2, 1) + gw::MODEL] = gm::NULLMODEL;
+}
+
+// A plug-in zone copied by TALO gets an instance of its own with the source's state.
+TEST(PluginModels, TaloCopyOfPluginZone) {
+  MuraSession s(100000);
+  s.Run({"grid 2 1", "model finn i=1", "model elastic i=2", "prop bulk 4e8 cohesion 2e5 i=1",
+         "def cp", "cp = z_copy(1,1,2,1)", "end", "print cp"});
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  int32_t* IA = s.IA();
+  EXPECT_EQ(IA[GPREC(2, 1) + gw::MODEL], -1);
+  EXPECT_EQ(DllInstancesLive(), 2);
+  EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), IA, 2, 1, 1), 4e8);
+  EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), IA, 2, 1, 3), 2e5);
+  // z_prop reads and sets a plug-in property by name; z_model names the model.
+  const std::string out = s.Run({"def zp", "z_prop(1,1,'bulk') = z_prop(2,1,'cohesion') + 1",
+                                 "zp = z_model(2,1)", "end", "print zp"});
+  ASSERT_EQ(errs.ierlst, 0) << out;
+  EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), IA, 1, 1, 1), 200001.0);
+  EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), IA, 2, 1, 1), 4e8);
+  EXPECT_NE(out.find("finn"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// PRINT hyst: a value over zones without objects (modfac 1, others 0, null zones marked),
+// then the refusals of an unknown value and of a run without dynamic calculation.
+TEST(HystListing, PrintValuesAndRefusals) {
+  MuraSession s(100000);
+  s.Run({"config dyn", "grid 2 1", "model elastic i=1", "set dyn on"});
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  std::string out = s.Run("print hyst modfac");
+  EXPECT_EQ(errs.ierlst, 0) << out;
+  EXPECT_NE(out.find("modfac"), std::string::npos) << out;
+  EXPECT_NE(out.find("1.000"), std::string::npos) << out;
+  EXPECT_EQ(out.find("9.999"), std::string::npos) << out;
+  out = s.Run("print hyst strain");
+  EXPECT_EQ(errs.ierlst, 228) << out;
+  EXPECT_NE(out.find("Not a variable of the model in this zone: strain"), std::string::npos) << out;
+  s.Run(std::vector<std::string>{"set dyn off", "print hyst c0"});
+  EXPECT_EQ(errs.ierlst, 159);
+}
+
+}  // namespace
+
+namespace {
+
+// The text save file carries the plug-in zone states too.
+TEST(PluginModels, TextSaveCarriesPluginState) {
+  testutil::TempDir dir;
+  MuraSession s(100000);
+  s.Run({"grid 1 1", "model finn", "prop bulk 7e7 ff_c1 0.5", "set xform on", "save t.sav",
+         "prop bulk 1", "restore t.sav"});
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  EXPECT_EQ(s.IA()[GPREC(1, 1) + gw::MODEL], -1);
+  EXPECT_EQ(DllInstancesLive(), 1);
+  EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), s.IA(), 1, 1, 1), 7e7);
+  EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), s.IA(), 1, 1, 7), 0.5);
+}
+
+}  // namespace
+
+namespace {
+
+// A one-zone sample on smooth platens, compressed at a slow constant velocity with free
+// sides: the platen pressure levels off at the uniaxial strength of the plug-in model,
+// 2c sqrt(N_phi) for Finn and sigma_ci sqrt(s) for Hoek-Brown.
+TEST(PluginModels, UniaxialStrengthOfOwnModels) {
+  const double kPi = std::acos(-1.0);
+  const double sf = std::sin(30.0 * kPi / 180.0);
+  struct Case {
+    const char* model;
+    const char* props;
+    double strength;
+  } cases[] = {
+      {"finn", "bulk 2e8 shear 1e8 cohesion 1e5 friction 30 tension 1e6",
+       2e5 * std::sqrt((1 + sf) / (1 - sf))},
+      {"hoekbrown", "bulk 2e8 shear 1e8 hb_sci 4e5 hb_mb 2 hb_s 1 hb_a 0.5", 4e5},
+  };
+  for (const Case& c : cases) {
+    MuraSession s(100000);
+    prg.ibeep = 0;
+    s.Run(testutil::SplitLines(std::string("grid 1 1;gen 0,0 0,1 1,1 1,0;model ") + c.model +
+                               ";prop dens 1000 " + c.props + ";fix y j=1;fix x i=1 j=1;fix y j=2"));
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    for (int i = 1; i <= 2; ++i) s.A()[GPREC(i, 2) + gw::YVEL] = static_cast<Real>(-1e-6);
+    s.Run("step 6000");
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    double f = 0;
+    for (int i = 1; i <= 2; ++i) f += s.A()[GPREC(i, 2) + gw::YUNBAL];
+    EXPECT_NEAR(std::fabs(f), c.strength, 0.02 * c.strength) << c.model;
+  }
+}
+
+}  // namespace
