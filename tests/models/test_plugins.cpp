@@ -93,13 +93,17 @@ TEST(PluginModels, ElasticGravityColumnOfEveryKind) {
   };
   std::vector<std::string> talo(std::begin(kTaloElastic), std::end(kTaloElastic));
   talo.insert(talo.end(), {"grid 1 10", "model telas", "prop t_bulk 1e8 t_shear 3e7 dens 2000"});
-  const Case cases[] = {
+  // In mura_sp the TALO-written model also runs as compact code, relocated per zone.
+  std::vector<std::string> optimized = talo;
+  optimized.insert(optimized.end(), {"set a1 0.0 a2 0.0", "optimize telas"});
+  std::vector<Case> cases = {
       {"built-in", {"grid 1 10", "model elastic", "prop bulk 1e8 shear 3e7 dens 2000"}},
       {"plug-in",
        {"config cppudm", "grid 1 10", "model load muraplug_elastic.so", "model pelastic",
         "prop bulk 1e8 shear 3e7 dens 2000"}},
       {"TALO", talo},
   };
+  if (!kDoubleBuild) cases.push_back({"optimized TALO", optimized});
   const int ny = 10;
   const double K = 1e8, G = 3e7, rho = 2000, g = 10, H = ny;
   const double M = K + 4.0 * G / 3.0, nu = (3 * K - 2 * G) / (2 * (3 * K + G));
@@ -109,6 +113,10 @@ TEST(PluginModels, ElasticGravityColumnOfEveryKind) {
     prg.ibeep = 0;
     s.Run(c.model);
     ASSERT_EQ(errs.ierlst, 0) << c.kind << s.Output();
+    if (c.model.back() == "optimize telas") {
+      ASSERT_NE(s.Output().find("successfully optimized ----> telas"), std::string::npos)
+          << s.Output();
+    }
     ASSERT_NE(s.IA()[GPREC(1, 1) + gw::MODEL], 1) << c.kind;
     const std::string out = s.Run({"fix x i=1", "fix x i=2", "fix y j=1", "set grav 10", "solve"});
     ASSERT_EQ(errs.ierlst, 0) << c.kind << out;
