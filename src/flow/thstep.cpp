@@ -10,6 +10,7 @@
 #include "flow/flow.h"
 #include "flow/gwfields.h"
 #include "flow/gwflow.h"
+#include "flow/ifcontact.h"
 #include "flow/thermal.h"
 #include "frame/errors.h"
 #include "interface/interface.h"
@@ -22,40 +23,9 @@ void AddHeat(Real* A, int32_t rs, double q) {
   thf::Heat(A, rs) = static_cast<Real>(thf::Heat(A, rs) + q);
 }
 
-// Grid record start of an interface node on the grid (0 for a structural node or none).
-int32_t NodeGrid(const int32_t* IA, int32_t n) {
-  if (n == 0 || IA[n + inw::J] == 0) return 0;
-  return GPRECOF(IA[n + inw::REC]);
-}
-
-// Contact of an interface corner: the grid points it touches and their weights (g1 = 0
-// when out of contact: the corner keeps its own temperature).
-struct Contact {
-  int32_t g1 = 0, g2 = 0;
-  double w1 = 0, w2 = 0;
-};
-
-Contact ContactOf(const Real* A, const int32_t* IA, int32_t n) {
-  Contact c;
-  const double s = A[n + inw::Q];
-  if (s == 0.0) return c;
-  const int32_t target = IA[n + inw::TARGET];
-  c.g1 = NodeGrid(IA, target);
-  if (c.g1 == 0) return c;
-  const double t = std::fabs(s);
-  if (s == 1.0) {
-    c.w1 = 1.0;
-    return c;
-  }
-  c.g2 = NodeGrid(IA, s > 0.0 ? IA[target + inw::NEXT] : IA[target + inw::PREV]);
-  if (c.g2 == 0) {
-    c.w1 = 1.0;
-    return c;
-  }
-  c.w1 = t;
-  c.w2 = 1.0 - t;
-  return c;
-}
+using ifcontact::Contact;
+using ifcontact::ContactOf;
+using ifcontact::NodeGrid;
 
 void Conduct(Real* A, int32_t* IA, int32_t blk, ThermalModelRoutine model) {
   const ModelService kept = mcmode;
