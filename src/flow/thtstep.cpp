@@ -9,6 +9,7 @@
 #include "flow/gwfields.h"
 #include "flow/gwflow.h"
 #include "flow/thermal.h"
+#include "flow/tpflow.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
@@ -123,11 +124,6 @@ void THZCAP(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine m
 }
 
 void THACFLOW(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model) {
-  if (cfg.itpflo != 0) {
-    // The two-phase discharge of a zone is not available here.
-    RAISE(90);
-    return;
-  }
   thx.fqx = thx.fqy = thx.fpor = thx.fsat = 0;
   thx.frho = A[zs + gw::DENS];
   thx.frhof = mset.rhow;
@@ -144,6 +140,20 @@ void THACFLOW(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine
     thx.fsat = 0.25 * s;
     thx.fpor = gwf::FluidModel(IA, zs) > 1 ? GWPOROS(A, IA, zs) : 0.0;
     ZQFLOW(A, IA, zs, thx.fqx, thx.fqy);
+  } else if (cfg.itpflo != 0) {
+    // Wetting-fluid discharge of the two-phase grid.
+    tpgrav.igrav = gwgrav.igwgrav;
+    tpgrav.wgx = gwgrav.rhogx;
+    tpgrav.wgy = gwgrav.rhogy;
+    tpgrav.nwgx = double(mset.gravx) * wat.rhonw;
+    tpgrav.nwgy = double(mset.gravy) * wat.rhonw;
+    int32_t rec[4];
+    gwf::Corners(zs, rec);
+    double s = 0;
+    for (int32_t r : rec) s += tpf::Sat(A, r);
+    thx.fsat = 0.25 * s;
+    thx.fpor = tpf::Poro(A, zs);
+    ZQFLOW2(A, IA, zs, thx.fqx, thx.fqy, 1);
   }
   mcmode = static_cast<ModelService>(8);
   model(A, IA, blk);

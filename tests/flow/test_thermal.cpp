@@ -6,6 +6,7 @@
 #include "flow/flow.h"
 #include "flow/gwflow.h"
 #include "flow/thermal.h"
+#include "flow/tpflow.h"
 #include "frame/errors.h"
 #include "frame/session.h"
 #include "grid/recaddr.h"
@@ -221,6 +222,25 @@ TEST_F(Thermal, AdvectionConductionWords) {
   Run("config gwflow thermal;grid 2 2;model elastic;model th_ac;"
       "prop dens 2000 shear 1e8 bulk 2e8 perm 1e-10 poros 0.3;"
       "prop spec_heat 800 conduct 2 lconduct 0.6 lspec_heat 4000;water dens 1000 bulk 1e4;set flow off thermal on;step 1");
+  ASSERT_EQ(errs.ierflg, 0);
+  const int32_t b = Blk(1, 1);
+  EXPECT_NEAR(A()[b + thb::ac::ECOND], 2.18, 2.18 * kRel);
+  EXPECT_NEAR(A()[b + thb::ac::ESPEC_HEAT], 4000 * 0.3 * 1000 / 2000.0 + 800, 1400 * kRel);
+}
+
+// th_ac under two-phase flow takes porosity and saturation from the two-phase fields.
+TEST_F(Thermal, AdvectionConductionWordsTwoPhase) {
+  Run("config tpflow thermal;grid 2 2;model elastic;model th_ac;"
+      "prop dens 2000 shear 1e8 bulk 2e8;"
+      "prop spec_heat 800 conduct 2 lconduct 0.6 lspec_heat 4000;water dens 1000;"
+      "set flow off thermal on;step 1");
+  ASSERT_EQ(errs.ierflg, 0);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) {
+      tpf::Sat(A(), GPREC(i, j)) = 1;
+      if (i < 3 && j < 3) tpf::Poro(A(), GPREC(i, j)) = 0.3;
+    }
+  Run("step 1");
   ASSERT_EQ(errs.ierflg, 0);
   const int32_t b = Blk(1, 1);
   EXPECT_NEAR(A()[b + thb::ac::ECOND], 2.18, 2.18 * kRel);
