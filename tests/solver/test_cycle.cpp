@@ -224,6 +224,7 @@ TEST(Clock, AcrossMidnights) {
 
 // Arguments of STEP, CYCLE and SOLVE: steps taken, words set and errors.
 TEST_F(Cycle, Arguments) {
+  testutil::TempDir dir;  // SOLVE fos may leave its files in the working directory
   struct Case {
     const char* lines;
     int steps;  // steps taken by the last line
@@ -613,6 +614,7 @@ TEST(StepSetup, ChecksAndWarnings) {
 // touched: every model whose routine is not built (with STEP, CYCLE and SOLVE), SET
 // dynamic on. Afterwards both views of the main array are bit for bit as before.
 TEST(StepSetup, RefusedBeforeAnythingIsTouched) {
+  testutil::TempDir dir;  // SOLVE fos may leave its files in the working directory
   MuraSession s(100000);
   prg.ibeep = 0;
   struct Case {
