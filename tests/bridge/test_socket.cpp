@@ -300,7 +300,8 @@ TEST(SocketFixedPort, TwoProgramsExchangeAValueOverChannel1) {
   }
   fs::remove_all(dir);
   EXPECT_NE(a.find(" Waiting for connection ... connection made!\n"), std::string::npos) << a;
-  std::cout << a << "\n----\n" << b << "\n";
+  EXPECT_NE(a.find(" so =   0\n sr =   1\n got =   4.250E+01\n sc =   0\n"), std::string::npos) << a;
+  EXPECT_NE(b.find(" so =   0\n sw =   0\n sc =   0\n"), std::string::npos) << b;
 }
 
 }  // namespace
