@@ -1,90 +1,76 @@
-// Socket channels on POSIX TCP sockets. Listening binds 127.0.0.1 only, so no other host
-// can reach a channel.
+// Socket channels on the platform's TCP sockets. Listening binds 127.0.0.1 only, so no
+// other host can reach a channel.
 #include "bridge/socket.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <string>
-#include <thread>
+#include <memory>
+
+#include "frame/console.h"
+#include "frame/errors.h"
+#include "platform/socket.h"
+#include "platform/terminal.h"
 
 namespace {
 
-struct Channel {
-  int fd = -1;
-  std::string pending;  // bytes written, sent at the next flush
+// One slot per channel, empty or owning the channel's socket.
+struct SocketChannelTable {
+  std::unique_ptr<Socket> slot[kSocketChannels];
 };
 
-Channel channels[kSocketChannels];
+SocketChannelTable table;
 int portBase = kSocketPortBase;
 int waitLimitMs = 0;
-constexpr int kConnectTimeoutMs = 500;
+constexpr unsigned kConnectTimeoutMs = 500;
+constexpr unsigned kEscPollMs = 100;
 
 bool Valid(int c) { return c >= 0 && c < kSocketChannels; }
 
-using Clock = std::chrono::steady_clock;
+void Say(const char* text) {
+  ConWrite(text);
+  ConFlush();
+}
 
-// Waits until fd is ready for the events; false when the wait limit passed or poll failed.
-bool WaitReady(int fd, short events) {
+enum class Wait { kDone, kFailed, kEscape };
+
+// Runs step(slice) (one wait of at most slice ms: 1 done, 0 not yet, -1 failed) until it
+// is done, polling ESC between the slices. ESC raises error 104.
+template <class Step>
+Wait WaitPolling(Step step) {
+  using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   for (;;) {
-    pollfd p{fd, events, 0};
-    int slice = 200;
+    unsigned slice = kEscPollMs;
     if (waitLimitMs > 0) {
       const auto spent =
           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-      if (spent >= waitLimitMs) return false;
-      slice = static_cast<int>(std::min<long long>(slice, waitLimitMs - spent));
+      if (spent >= waitLimitMs) return Wait::kFailed;
+      if (waitLimitMs - spent < slice) slice = static_cast<unsigned>(waitLimitMs - spent);
     }
-    const int r = poll(&p, 1, slice);
-    if (r > 0) return true;
-    if (r < 0 && errno != EINTR) return false;
+    const int r = step(slice);
+    if (r > 0) return Wait::kDone;
+    if (r < 0) return Wait::kFailed;
+    if (ESCPOLL(1)) {
+      RAISE(104);
+      return Wait::kEscape;
+    }
   }
 }
 
-sockaddr_in Loopback(int port) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return a;
+Wait ReceiveAll(Socket& s, char* p, unsigned n) {
+  unsigned got = 0;
+  return WaitPolling([&](unsigned slice) {
+    got += s.Receive(p + got, n - got, slice);
+    if (got == n) return 1;
+    return s.Ended() ? -1 : 0;
+  });
 }
 
-bool SendAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    if (!WaitReady(fd, POLLOUT)) return false;
-    const ssize_t w = send(fd, p, n, MSG_NOSIGNAL);
-    if (w < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-bool ReceiveAll(int fd, char* p, size_t n) {
-  while (n > 0) {
-    if (!WaitReady(fd, POLLIN)) return false;
-    const ssize_t r = recv(fd, p, n, 0);
-    if (r == 0) return false;  // the peer closed
-    if (r < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      return false;
-    }
-    p += r;
-    n -= static_cast<size_t>(r);
-  }
-  return true;
+Wait FlushAll(Socket& s) {
+  return WaitPolling([&](unsigned slice) {
+    if (s.Flush(slice)) return 1;
+    return s.Ended() ? -1 : 0;
+  });
 }
 
 void WordBytes(int32_t word, char out[4]) {
@@ -92,60 +78,40 @@ void WordBytes(int32_t word, char out[4]) {
   for (int k = 0; k < 4; ++k) out[k] = static_cast<char>((u >> (8 * k)) & 0xffu);
 }
 
-void Drop(int c) {
-  if (channels[c].fd >= 0) close(channels[c].fd);
-  channels[c] = Channel{};
-}
-
 int Listen(int c, int32_t word) {
-  const int ls = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (ls < 0) return 9;
-  const int one = 1;
-  setsockopt(ls, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  const sockaddr_in a = Loopback(portBase + c);
-  if (bind(ls, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 || listen(ls, 1) != 0 ||
-      !WaitReady(ls, POLLIN)) {
-    close(ls);
+  Say(" Waiting for connection ...");
+  auto s = std::make_unique<Socket>(1);
+  const bool listening = Socket::Listen(portBase + c);
+  const Wait accepted =
+      listening ? WaitPolling([&](unsigned slice) { return s->GetConnection(slice) ? 1 : 0; })
+                : Wait::kFailed;
+  // One peer per open: the port is free again whatever the handshake gives.
+  Socket::StopListening();
+  if (accepted != Wait::kDone) {
+    Say("\n *** Connection could not be made\n");
     return 9;
   }
-  const int fd = accept4(ls, nullptr, nullptr, SOCK_CLOEXEC);
-  close(ls);
-  if (fd < 0) return 9;
-  channels[c].fd = fd;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  Say(" connection made!\n");
   char got[4], want[4];
   WordBytes(word, want);
-  if (!ReceiveAll(fd, got, 4) || std::memcmp(got, want, 4) != 0) {
-    Drop(c);
+  const Wait w = ReceiveAll(*s, got, 4);
+  if (w != Wait::kDone || std::memcmp(got, want, 4) != 0) {
+    // An unverified peer is not kept on the channel.
+    if (w != Wait::kEscape) Say(" Bad data transfer .. cannot use channel\n");
     return 9;
   }
+  table.slot[c] = std::move(s);
   return 0;
 }
 
 int Connect(int c, int32_t word) {
-  const auto start = Clock::now();
-  const sockaddr_in a = Loopback(portBase + c);
-  for (;;) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return 9;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {
-      channels[c].fd = fd;
-      break;
-    }
-    close(fd);
-    const auto spent =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    if (spent >= kConnectTimeoutMs) return 9;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  const int one = 1;
-  setsockopt(channels[c].fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  auto s = std::make_unique<Socket>(1);
+  if (!s->Connect(nullptr, portBase + c, kConnectTimeoutMs)) return 9;
   char w[4];
   WordBytes(word, w);
-  if (!SendAll(channels[c].fd, w, 4)) {
-    Drop(c);
-    return 9;
-  }
+  s->Send(w, 4);
+  if (FlushAll(*s) != Wait::kDone) return 9;
+  table.slot[c] = std::move(s);
   return 0;
 }
 
@@ -154,51 +120,55 @@ int Connect(int c, int32_t word) {
 int OpenSocketChannel(int direction, int channel, int32_t word) {
   if (!Valid(channel)) return 10;
   if (direction != 0 && direction != 1) return 0;
-  Drop(channel);
+  table.slot[channel].reset();
   return direction == 1 ? Listen(channel, word) : Connect(channel, word);
 }
 
 int CloseSocketChannel(int channel) {
   if (!Valid(channel)) return 10;
   int status = 0;
-  if (channels[channel].fd >= 0 && !channels[channel].pending.empty())
+  if (table.slot[channel] && table.slot[channel]->Pending() > 0)
     status = FlushSocketChannel(channel);
-  Drop(channel);
+  table.slot[channel].reset();
   return status;
 }
 
 int ReadSocketChannel(void* buffer, int n, int channel) {
   if (!Valid(channel)) return 10;
-  Channel& ch = channels[channel];
-  if (ch.fd < 0 || n <= 0) return 0;
+  Socket* s = table.slot[channel].get();
+  if (s == nullptr || n <= 0) return 0;
   // What this side still keeps goes out first, so that a request is never held back
   // while its answer is awaited.
-  if (!ch.pending.empty() && FlushSocketChannel(channel) != 0) return 9;
-  return ReceiveAll(ch.fd, static_cast<char*>(buffer), static_cast<size_t>(n)) ? 0 : 9;
+  if (s->Pending() > 0 && FlushSocketChannel(channel) != 0) return 9;
+  // A read that ends short (the peer closed) is a failure, not a part-filled success.
+  return ReceiveAll(*s, static_cast<char*>(buffer), static_cast<unsigned>(n)) == Wait::kDone
+             ? 0
+             : 9;
 }
 
 int WriteSocketChannel(const void* buffer, int n, int channel) {
   if (!Valid(channel)) return 10;
-  Channel& ch = channels[channel];
-  if (ch.fd < 0 || n <= 0) return 0;
-  ch.pending.append(static_cast<const char*>(buffer), static_cast<size_t>(n));
-  if (ch.pending.size() >= 65536) return FlushSocketChannel(channel);
+  Socket* s = table.slot[channel].get();
+  if (s == nullptr || n <= 0) return 0;
+  s->Send(buffer, static_cast<unsigned>(n));
+  if (s->Pending() >= 65536) return FlushSocketChannel(channel);
   return 0;
 }
 
 int FlushSocketChannel(int channel) {
   if (!Valid(channel)) return 0;
-  Channel& ch = channels[channel];
-  if (ch.fd < 0 || ch.pending.empty()) return 0;
-  const bool ok = SendAll(ch.fd, ch.pending.data(), ch.pending.size());
-  ch.pending.clear();
-  return ok ? 0 : 9;
+  Socket* s = table.slot[channel].get();
+  if (s == nullptr || s->Pending() == 0) return 0;
+  return FlushAll(*s) == Wait::kDone ? 0 : 9;
 }
 
-int SocketChannelOpen(int channel) { return Valid(channel) && channels[channel].fd >= 0 ? 1 : 0; }
+int SocketChannelOpen(int channel) { return Valid(channel) && table.slot[channel] ? 1 : 0; }
+
+int SocketChannelPort(int channel) { return portBase + channel; }
 
 void CloseAllSocketChannels() {
-  for (int c = 0; c < kSocketChannels; ++c) Drop(c);
+  for (auto& s : table.slot) s.reset();
+  Socket::StopListening();
 }
 
 void SetSocketPortBase(int base) { portBase = base; }
