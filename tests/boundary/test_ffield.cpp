@@ -97,6 +97,18 @@ TEST_F(FreeField, NullZoneInBaseRow) {
   EXPECT_EQ(ffg.nffr, 5);
 }
 
+// A column zone whose model refuses its properties at initialisation is named.
+TEST_F(FreeField, ColumnZoneInitialisationError) {
+  Run("config dynamic;grid 2 3;model elastic;prop dens 1000 bulk 2e7 shear 1e7;apply ffield");
+  ASSERT_EQ(errs.ierlst, 0);
+  const int32_t blk = IA()[FFROW(2, 2) + gw::PROPS];
+  A()[blk + 0] = 0;  // shear and bulk modulus of the right column's zone 2
+  A()[blk + 1] = 0;
+  const std::string out = Run("step 1");
+  EXPECT_EQ(errs.ierlst, 208) << out;
+  EXPECT_NE(out.find("     FF Zone (Right   2) ...\n"), std::string::npos) << out;
+}
+
 // Columns stop at the first null zone of their zone column.
 TEST_F(FreeField, ColumnEndsAtNullZone) {
   Run("config dynamic;grid 3 6;model elastic;prop dens 1000 bulk 2e9 shear 1e9;"
