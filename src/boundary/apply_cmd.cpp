@@ -5,6 +5,7 @@
 
 #include "boundary/applied.h"
 #include "boundary/boundary.h"
+#include "boundary/ffield.h"
 #include "frame/alloc.h"
 #include "frame/commands.h"
 #include "frame/errors.h"
@@ -197,6 +198,57 @@ void RemoveCycle(Real* A, int32_t* IA, const Line& ln, int only) {
   }
   aps.iaprem = 0;
   aps.iaprmc = 0;
+  // The columns go when the mechanical list no longer has both free-field sides.
+  if (aps.iapffc == 0 && (only == 0 || only == apf::MECH) && mp.ifflpt > 0) {
+    const int32_t kept = aps.iapcur;
+    aps.iapcur = mp.iappnt;
+    const bool both = APPHASFF(A, IA, 1) != 0 && APPHASFF(A, IA, 2) != 0;
+    aps.iapcur = kept;
+    if (!both) FFRELEASE(A, IA);
+  }
+}
+
+// APPLY ffield: the columns, then per side a removal of the mechanical conditions over
+// the boundary column and its x and y quiet items; then the equilibrium forces. True
+// when "ilimits" ended the keyword list.
+bool FreeField(Real* A, int32_t* IA, bool& ilimits) {
+  int32_t flag = 0;
+  FFCREATE(A, IA, flag);
+  ilimits = flag != 0;
+  if (ERRFLG()) return false;
+  for (int step = 1; step <= 8; ++step) {
+    aps.iapffc = step;
+    const int side = step <= 4 ? 1 : 2;
+    const int32_t i = side == 1 ? 1 : ffg.iffir + 1;
+    Line col;
+    col.range[0] = i;
+    col.range[1] = 1;
+    col.range[2] = i;
+    col.range[3] = side == 1 ? ffg.nffl : ffg.nffr;
+    col.hasRange = true;
+    const int sub = (step - 1) % 4 + 1;
+    if (sub == 2) continue;
+    if (sub == 1) {
+      RemoveCycle(A, IA, col, apf::MECH);
+    } else {
+      const int kw = sub == 3 ? kXquiet : kYquiet;
+      APLFAMILY(apf::MECH);
+      aps.iapkw = kw;
+      aps.iapnin = 0;
+      aps.iaprem = 0;
+      aps.iapcmp = kMechTemplate[kw].comp;
+      aps.iapaxs = kMechTemplate[kw].axes;
+      aps.iaptyp = kMechTemplate[kw].kind;
+      aps.apval = aps.apdvx = aps.apdvy = aps.apval2 = 0;
+      aps.iapmul = aps.iapmkd = aps.iapmid = 0;
+      Keyword(A, IA, col, col.range);
+    }
+    if (ERRFLG()) return false;
+  }
+  aps.iapffc = 0;
+  aps.iapcur = mp.iappnt;
+  FFEQUIL(A, IA);
+  return !ERRFLG();
 }
 
 // The parsed values of a keyword and its multiplier, from token k on.
@@ -287,11 +339,6 @@ bool Accepted(int family, int kw) {
       }
       if (interior && ((kw >= kPressure && kw <= kNstress) || kw >= kXquiet)) {
         RAISE(136);
-        return false;
-      }
-      // The free field has no mechanics here yet.
-      if (kw == kFfield) {
-        RAISE(90);
         return false;
       }
       return true;
@@ -432,6 +479,12 @@ void Command(Real* A, int32_t* IA, int mode) {
     const bool second = family == apf::THERM ? kw != 3 : (family == apf::GW && kw == 4);
     // Quiet keywords take no value.
     const bool quiet = family == apf::MECH && aps.iaptyp == apk::QUIET;
+    if (family == apf::MECH && kw == kFfield) {
+      bool ilimits = false;
+      if (!FreeField(A, IA, ilimits)) return;
+      if (ilimits) return;
+      continue;
+    }
     if (!quiet && !Values(A, IA, ln, k, second)) return;
     Keyword(A, IA, ln, r);
     if (ERRFLG()) return;

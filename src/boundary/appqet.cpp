@@ -121,7 +121,84 @@ bool Segment(Real* A, int32_t* IA, int32_t item, int32_t na, int32_t nb) {
       A[rs + Opt(cfg.ofdy10)] = static_cast<Real>(A[rs + Opt(cfg.ofdy10)] + cye);
     }
   }
+  // The base of a free-field column beside the segment gets its own dashpots, per unit
+  // width of the column.
+  if (ja == jb) {
+    for (int side = 1; side <= 2; ++side) {
+      if (!ColumnExists(side)) continue;
+      const int32_t c = side == 1 ? ffg.iffil : ffg.iffir;
+      if (std::min(ia, ib) != c || std::max(ia, ib) != c + 1) continue;
+      const int32_t rs = ColumnRec(side, ja);
+      if (qx) {
+        A[rs + Opt(cfg.ofquietx)] = static_cast<Real>(cs);
+        IA[rs + gw::FLAGS] |= gf::QUIETX;
+      }
+      if (qy) {
+        A[rs + Opt(cfg.ofquiety)] = static_cast<Real>(cp);
+        IA[rs + gw::FLAGS] |= gf::QUIETY;
+      }
+    }
+  }
   return true;
+}
+
+// 3-D damping: every grid point below the top of the chosen column is tied by dashpots
+// to the column row at its height (D11), with the out-of-plane radiation of its zones.
+void Damping3D(Real* A, int32_t* IA) {
+  const int side = fset.iffsid;
+  if (side < 1 || side > 2 || !ColumnExists(side)) {
+    RAISE(140);
+    return;
+  }
+  const int32_t nx = grd.izones, ny = grd.jzones;
+  auto zoneNull = [&](int32_t r) { return IA[ColumnRec(side, r) + gw::MODEL] == gm::NULLMODEL; };
+  double ytop = 0;
+  for (int32_t r = 1; r <= ny + 1; ++r) {
+    ytop = PosY(A, ColumnRec(side, r));
+    if (zoneNull(r)) break;
+  }
+  for (int32_t j = 1; j <= ny + 1; ++j) {
+    for (int32_t i = 1; i <= nx + 1; ++i) {
+      const int32_t rs = GPREC(i, j);
+      const double y = PosY(A, rs);
+      int32_t k = 0;
+      bool done = false;
+      double ylast = 0;
+      for (int32_t r = 1; r <= ny + 1 && !done; ++r) {
+        const double yr = PosY(A, ColumnRec(side, r));
+        ylast = yr;
+        if (yr > y) {
+          k = std::max(r - 1, 1);
+          done = true;
+        } else if (zoneNull(r)) {
+          if (r == 1) k = 0;
+          else k = (y - yr <= 0.2 * (yr - PosY(A, ColumnRec(side, r - 1)))) ? r - 1 : 0;
+          done = true;
+        }
+      }
+      // At the very top of a full column the top row interpolates from the row below.
+      if (!done) k = y == ylast ? ny : 0;
+      IA[rs + Opt(cfg.ofdy11)] = k;
+      IA[rs + gw::FLAGS] |= gf::QUIETX | gf::QUIETY;
+    }
+  }
+  const double width = fset.dmpwid;
+  for (int32_t j = 1; j <= ny; ++j) {
+    for (int32_t i = 1; i <= nx; ++i) {
+      const int32_t zs = GPREC(i, j);
+      if (IA[zs + gw::MODEL] == gm::NULLMODEL) continue;
+      double xm = 0, ym = 0;
+      ZONEMID(A, IA, zs, xm, ym);
+      if (ym > ytop) continue;
+      double a = 0, b = 0, c = 0, d = 0;
+      ZTRIAREA(A, IA, zs, a, b, c, d);
+      ZMODULI(A, IA, zs, 1);
+      const double coef = 0.5 * (a + b + c + d) * 0.5 * zimps / width;
+      for (int32_t g : {zs, zs + grd.ioffi, zs + grd.ioffij, zs + grd.ioffj})
+        for (int32_t of : {cfg.ofquietx, cfg.ofquiety, cfg.ofdy9, cfg.ofdy10})
+          A[g + Opt(of)] = static_cast<Real>(A[g + Opt(of)] + coef);
+    }
+  }
 }
 
 }  // namespace
@@ -134,12 +211,6 @@ void APPQET(Real* A, int32_t* IA) {
   for (int side = 1; side <= 2; ++side)
     if (ColumnExists(side))
       for (int32_t j = 1; j <= ny + 1; ++j) ClearRec(A, IA, ColumnRec(side, j));
-  // The free-field columns (their base dashpots and the 3-D damping column) come with the
-  // free field itself.
-  if (mp.ifflpt != 0 || mp.iffrpt != 0) {
-    RAISE(90);
-    return;
-  }
 
   for (int32_t it = mp.iappnt; it != 0; it = IA[it + ai::LINK]) {
     if (IA[it + ai::QX] == 0 && IA[it + ai::QY] == 0) continue;
@@ -147,5 +218,5 @@ void APPQET(Real* A, int32_t* IA) {
       if (!Segment(A, IA, it, a, IA[a + an::LINK])) return;
   }
 
-  if (fset.i3ddmp != 0 && !ColumnExists(fset.iffsid)) RAISE(140);
+  if (fset.i3ddmp != 0) Damping3D(A, IA);
 }

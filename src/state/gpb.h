@@ -30,6 +30,7 @@ struct GpbFields {
   WaterSettings wat;
   GroupState grp;
   StructSettings strset;
+  FreeFieldGlobals ffg;
 };
 
 // 3375 words in mura (reals take two), 2299 in mura_sp.
@@ -70,3 +71,4 @@ inline RandomSeeds& seeds = gpb.seeds;
 inline WaterSettings& wat = gpb.wat;
 inline GroupState& grp = gpb.grp;
 inline StructSettings& strset = gpb.strset;
+inline FreeFieldGlobals& ffg = gpb.ffg;

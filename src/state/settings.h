@@ -44,6 +44,15 @@ struct FlowSettings {
   bool operator==(const FlowSettings&) const = default;
 };
 
+// The free-field columns: the zone columns of the grid they copy and their lengths.
+struct FreeFieldGlobals {
+  int32_t iffil = 0;  // zone column copied into the left column (1 while one exists)
+  int32_t iffir = 0;  // zone column copied into the right column
+  int32_t nffl = 0;   // grid points of the left column
+  int32_t nffr = 0;   // grid points of the right column
+  bool operator==(const FreeFieldGlobals&) const = default;
+};
+
 // Seeds of the uniform generator: set once at program start, advanced by the generator,
 // set by SET seed; NEW keeps them.
 struct RandomSeeds {

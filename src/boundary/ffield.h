@@ -1,0 +1,32 @@
+// Free-field columns: two 1-D soil columns beside the left and right grid boundaries,
+// stepped with the grid in dynamic analysis. Both live in one main-array block of
+// 2*(ny+1) grid records (mp.ifflpt, mp.iffrpt); row j of a column is the grid record
+// GPREC(nx+2, j) (left) or GPREC(nx+3, j) (right); it carries grid point j and the
+// column zone j between grid points j and j+1. The globals are ffg (state/settings.h).
+#pragma once
+#include <cstdint>
+
+#include "frame/build.h"
+
+// Builds both columns from the side zone columns (APPLY ffield): flag is set to 1 when
+// the third token is "ilimits". Errors 182, 211, 110, 9, 10.
+void FFCREATE(Real* A, int32_t* IA, int32_t& flag);
+// Left and right boundary zone columns along row 1 (0 when none).
+void FFCOLS(Real* A, int32_t* IA, int32_t& iL, int32_t& iR);
+// 1 when grid column i is bridged across row 1 by an attach group or an interface.
+int FFBRIDGE(Real* A, int32_t* IA, int32_t i);
+// Clears the dynamic state of both columns.
+void FFZERO(Real* A, int32_t* IA);
+// Releases the zone data of both columns (property blocks, plug-in instances,
+// hysteresis objects) and leaves every row null.
+void FFCLEAR(Real* A, int32_t* IA);
+// Equilibrium forces of the columns and of the boundary beside them (end of APPLY ffield).
+void FFEQUIL(Real* A, int32_t* IA);
+// Copies fixity, applied node and loads of the boundary grid points to the columns.
+// Errors 141 and 121.
+void FFCOUPLE(Real* A, int32_t* IA);
+// Releases the columns and their block; the globals return to 0.
+void FFRELEASE(Real* A, int32_t* IA);
+
+// Record start of row j of a column (side 1 left, 2 right).
+int32_t FFROW(int side, int32_t j);
