@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/alloc.h"
 #include "grid/grid_fixture.h"
 #include "structure/selforce.h"
 #include "structure/structure.h"
@@ -255,6 +256,56 @@ TEST_F(SelStep, StiffnessDampingIsSwitchedPerElement) {
   // The elastic cable's end still carries the damping force dN beta; the yielded one none.
   EXPECT_NEAR(R(At(1, 30), sn::XUNBAL), dn * (1 + beta), std::fabs(dn * (1 + beta)) * 1e-4);
   EXPECT_NEAR(R(At(1, 20), sn::XUNBAL), -1.0, 1e-5);
+}
+
+TEST_F(SelStep, StructureNumbersFollowConnectedElementsOfOneProperty) {
+  Ground();
+  s.Run(std::vector<std::string>{"structure beam begin 0 20 end 2 20 segment 2 prop 1",
+                                 "structure cable begin 0 30 end 1 30 prop 2",
+                                 "structure beam begin 2 20 end 3 20 prop 1",
+                                 "structure beam begin 3 20 end 4 20 prop 3"});
+  STRUCID(A(), IA());
+  // Elements 1, 2 and 4 share nodes and property 1; the cable and the beam of property 3
+  // are structures of their own, numbered in the order of their oldest element.
+  EXPECT_EQ(STRUCNUM(1), 1);
+  EXPECT_EQ(STRUCNUM(2), 1);
+  EXPECT_EQ(STRUCNUM(4), 1);
+  EXPECT_EQ(STRUCNUM(3), 2);
+  EXPECT_EQ(STRUCNUM(5), 3);
+  EXPECT_EQ(STRUCNUM(6), 0);
+  // Element numbers beyond 10000 are numbered too.
+  IA()[Elem(5) + se::NUMBER] = 12345;
+  IA()[mp.istpnt + stb::MAXELEM] = 12345;
+  STRUCID(A(), IA());
+  EXPECT_EQ(STRUCNUM(12345), 3);
+  EXPECT_EQ(STRUCNUM(3), 2);
+  // The front-end copy goes to the overflow store under the element numbers.
+  STRUCIDOVF(A(), IA());
+  double v = 0;
+  OVFSTORE(A(), IA(), 12345, v, 2);
+  EXPECT_EQ(v, 3);
+  OVFSTORE(A(), IA(), 1, v, 2);
+  EXPECT_EQ(v, 1);
+}
+
+TEST_F(SelStep, ListingsWithoutStructuresPrintNothing) {
+  Ground();
+  for (const char* line : {"print structure beam", "print piles", "print hinges",
+                           "print structure liner"}) {
+    const std::string out = s.Run(line);
+    EXPECT_EQ(out.find("data ..."), std::string::npos) << out;
+  }
+  // A liner is listed with the beams and in the liner table with its failure states.
+  s.Run("structure liner begin 0 20 end 1 20 prop 1");
+  EXPECT_NE(s.Run("print structure beam").find("    1  1    1    2     1  beam"), std::string::npos);
+  const std::string lin = s.Run("print structure liner");
+  EXPECT_NE(lin.find("   Elem ID Nod1 Nod2  Prop Type      Fail-1     Fail-2"), std::string::npos)
+      << lin;
+  EXPECT_NE(lin.find("    1  1    1    2     1 liner          0          0"), std::string::npos)
+      << lin;
+  // Piles list every element with ID 0, hinges list their headers.
+  EXPECT_NE(s.Run("print piles").find("    1  0    1    2     1  beam"), std::string::npos);
+  EXPECT_NE(s.Run("print hinges").find("   Node   prop   hind        Momi   srv"), std::string::npos);
 }
 
 }  // namespace
