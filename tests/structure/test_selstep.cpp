@@ -308,4 +308,30 @@ TEST_F(SelStep, ListingsWithoutStructuresPrintNothing) {
   EXPECT_NE(s.Run("print hinges").find("   Node   prop   hind        Momi   srv"), std::string::npos);
 }
 
+TEST_F(SelStep, ThermalAxialForceAndPinnedEnd) {
+  // A free beam heated by dT gains E A alpha dT of compression in one step.
+  s.Run(std::vector<std::string>{"config thermal", "grid 2 2", "model elastic",
+                                 "prop bulk 2e8 shear 1e8 dens 2000", "fix x y",
+                                 "structure beam begin 0 20 end 1 20 prop 1",
+                                 "structure prop 1 e 2e11 i 1e-4 area 0.01 thexp 1e-5"});
+  ASSERT_EQ(Steps(1), 0);
+  const int32_t e = Elem(1);
+  A()[e + se::AXIAL] = 0;
+  for (int32_t n = I(mp.istpnt, stb::NODES); n != 0; n = I(n, sn::LINK)) {
+    A()[n + sn::DTEMP] = 10;
+    A()[n + sn::XVEL] = A()[n + sn::YVEL] = A()[n + sn::RVEL] = 0;
+  }
+  SELSTEP(A(), IA());
+  ASSERT_EQ(errs.ierflg, 0);
+  EXPECT_NEAR(R(e, se::AXIAL), 2e11 * 0.01 * 1e-5 * 10, kSingle ? 1.0 : 1e-6);
+  // Pinned at end 1: a transverse motion of end 2 gives no moment at end 1.
+  s.Run("structure node 1 pin");
+  for (int32_t n = I(mp.istpnt, stb::NODES); n != 0; n = I(n, sn::LINK)) A()[n + sn::DTEMP] = 0;
+  A()[I(e, se::END2) + sn::YVEL] = static_cast<Real>(1e-6);
+  SELSTEP(A(), IA());
+  EXPECT_EQ(R(e, se::MOM1), 0);
+  EXPECT_NE(R(e, se::MOM2), 0);
+  EXPECT_NEAR(R(e, se::SHEAR) * 1.0, R(e, se::MOM1) + R(e, se::MOM2), 1e-6 * std::fabs(R(e, se::MOM2)));
+}
+
 }  // namespace
