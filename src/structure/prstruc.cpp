@@ -445,7 +445,6 @@ void PRSTRUC(Real* A, int32_t* IA, int& k) {
     }
     case 5: Supports(A, IA); return;
     case 6: PropertyTables(A, IA, k); return;
-    case 10: PRELSTR(A, IA); return;
     default: {
       int unit = 0;
       if (StrWord("unit %", k + 1) != 0) {
@@ -457,6 +456,7 @@ void PRSTRUC(Real* A, int32_t* IA, int& k) {
         case 3: PRELCAB(A, IA, unit); break;
         case 4: PRELPILE(A, IA, unit); break;
         case 7: PRELBOLT(A, IA, unit); break;
+        case 10: PRELSTR(A, IA); break;  // strips are listed as stored, "unit" or not
         default: PRELLIN(A, IA, unit); break;
       }
       return;

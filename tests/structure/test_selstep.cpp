@@ -306,6 +306,11 @@ TEST_F(SelStep, ListingsWithoutStructuresPrintNothing) {
   // Piles list every element with ID 0, hinges list their headers.
   EXPECT_NE(s.Run("print piles").find("    1  0    1    2     1  beam"), std::string::npos);
   EXPECT_NE(s.Run("print hinges").find("   Node   prop   hind        Momi   srv"), std::string::npos);
+  // Strips are listed as stored; "unit" is taken and changes nothing.
+  s.Run("structure strip begin 0 25 end 1 25 prop 2");
+  const std::string strip = s.Run("print structure strip unit");
+  EXPECT_EQ(strip.find("***"), std::string::npos) << strip;
+  EXPECT_NE(strip.find("   Elem ID Nod1 Nod2  Prop Type    F-shear"), std::string::npos) << strip;
 }
 
 TEST_F(SelStep, ThermalAxialForceAndPinnedEnd) {
