@@ -126,12 +126,6 @@ void STEPSETUP(Real* A, int32_t* IA) {
     SELINIT(A, IA);
     if (ERRFLG()) return;
   }
-  // The structural step is not built: the structural set-up above reports its errors
-  // first, then the run is refused.
-  if (StructuresPresent(IA)) {
-    RAISE(90);
-    return;
-  }
   INTCUT(A, IA);
   if (ERRFLG()) return;
   ZONEINIT(A, IA);

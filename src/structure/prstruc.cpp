@@ -445,10 +445,21 @@ void PRSTRUC(Real* A, int32_t* IA, int& k) {
     }
     case 5: Supports(A, IA); return;
     case 6: PropertyTables(A, IA, k); return;
-    default:
-      if (StrWord("unit %", k + 1) != 0) ++k;
-      // The element-data tables come with the structural step.
-      if (mp.istpnt != 0) RAISE(90);
+    default: {
+      int unit = 0;
+      if (StrWord("unit %", k + 1) != 0) {
+        ++k;
+        unit = 1;
+      }
+      switch (word) {
+        case 2: PRELBEAM(A, IA, unit); break;
+        case 3: PRELCAB(A, IA, unit); break;
+        case 4: PRELPILE(A, IA, unit); break;
+        case 7: PRELBOLT(A, IA, unit); break;
+        case 10: PRELSTR(A, IA); break;  // strips are listed as stored, "unit" or not
+        default: PRELLIN(A, IA, unit); break;
+      }
       return;
+    }
   }
 }

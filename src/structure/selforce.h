@@ -77,3 +77,20 @@ int32_t SELRUPT(Real* A, int32_t* IA, int32_t elem, int end, int32_t nd);
 int SELTALO(Real* A, int32_t* IA, int32_t sym);
 // Plastic moment of a joint node from the SET pmom_func function.
 void SELPMOM(Real* A, int32_t* IA, int32_t node, double& pm);
+
+// The node pass of the structural step (abar: mean interface force-magnitude sum of the
+// nodes); stops at the first error.
+void SELNODES(Real* A, int32_t* IA, double abar);
+// Force sums (fx, fy), force-magnitude sum r and area normaliser a of one node.
+void SELGSUM(Real* A, int32_t* IA, int32_t node, double& fx, double& fy, double& r, double& a);
+// SELGSUM and the moment sums of the node (joint logic) into nss; SELNSUM adds the masses
+// and the slaves.
+void SELJMOM(Real* A, int32_t* IA, int32_t node);
+void SELNSUM(Real* A, int32_t* IA, int32_t node);
+// Rotational law of motion of node word `word` (9 or 54); of a node in hinge mode.
+void SELROT(Real* A, int32_t* IA, int32_t node, double m, double mass, int word);
+void SELJROT(Real* A, int32_t* IA, int32_t node);
+// Element end moments and stiffness-damping moments to the node sums (hinge mode).
+void SELMADD(Real* A, int32_t* IA, int32_t e, int32_t na, int32_t nb, double m1, double m2);
+void SELDMADD(Real* A, int32_t* IA, int32_t e, int32_t na, int32_t nb, double dm1, double dm2,
+              double beta);

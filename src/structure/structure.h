@@ -74,6 +74,22 @@ void SELSTEP(Real* A, int32_t* IA);
 void SNTEMP(Real* A, int32_t* IA);
 void SNTZERO(Real* A, int32_t* IA);
 
+// Connected-structure numbers: STRUCID numbers every element afresh; STRUCNUM gives the
+// number of an element number (0 when none); STRUCIDOVF numbers them and copies them to
+// the overflow store under the element numbers (for the front-end export).
+void STRUCID(Real* A, int32_t* IA);
+int32_t STRUCNUM(int32_t element);
+void STRUCIDOVF(Real* A, int32_t* IA);
+// Value of element quantity q (7..21, the codes of the structure plot) at the two ends.
+void SVALUE(Real* A, int32_t* IA, int32_t element, int q, double& v1, double& v2);
+// Element-data tables (unit 1: forces per unit spacing as stored), PRINT piles and hinges.
+void PRELBEAM(Real* A, int32_t* IA, int unit);
+void PRELCAB(Real* A, int32_t* IA, int unit);
+void PRELPILE(Real* A, int32_t* IA, int unit);
+void PRELBOLT(Real* A, int32_t* IA, int unit);
+void PRELLIN(Real* A, int32_t* IA, int unit);
+void PRELSTR(Real* A, int32_t* IA);
+
 // Supports: the end points of a support (end 1 on the positive side) from the current
 // grid-point positions; its placement between the nearest boundary crossings on either
 // side of (x, y) along (c, s), false when one side has none; the property records of

@@ -1,5 +1,5 @@
 // Structural set-up before stepping (sections, self-weight, stiffness, joints, host zones,
-// its errors before the refusal of the step) and the force laws of the structural step:
+// its errors stop the step before it runs) and the force laws of the structural step:
 // bond strength, pile springs, liner yield, rupture and the plastic moment.
 #include <cmath>
 #include <limits>
@@ -36,7 +36,7 @@ class SelSetup : public GridTest {
     s.Run(std::vector<std::string>{"grid 4 4", "model elastic",
                                    "prop bulk 2e8 shear 1e8 dens 2000"});
   }
-  // The set-up runs, then stepping is refused while the structural step is missing.
+  // The set-up runs, then one step.
   int Prepare() { return Code("step 1"); }
   static void Near(double got, double want) {
     EXPECT_NEAR(got, want, kRel * std::max(1.0, std::fabs(want)));
@@ -51,7 +51,7 @@ TEST_F(SelSetup, SectionsAndSelfWeightAtEverySetup) {
                                  "structure prop 1 e 2e11 radius 0.1 area 5 i 7",
                                  "structure prop 2 e 2e11 area 0.01 i 1e-6 density 2500"});
   for (int pass = 0; pass < 2; ++pass) {
-    EXPECT_EQ(Prepare(), 90);
+    EXPECT_EQ(Prepare(), 0);
     const double pi = std::numbers::pi;
     Near(R(Prop(1), spw::AREA), pi * 0.01);
     Near(R(Prop(1), spw::I), pi * 1e-4 / 4);
@@ -66,7 +66,7 @@ TEST_F(SelSetup, SectionsAndSelfWeightAtEverySetup) {
   }
 }
 
-TEST_F(SelSetup, SetupErrorsComeBeforeTheRefusal) {
+TEST_F(SelSetup, SetupErrorsStopTheStep) {
   struct Case {
     const char* elem;
     const char* prop;  // property 1
@@ -74,7 +74,7 @@ TEST_F(SelSetup, SetupErrorsComeBeforeTheRefusal) {
     bool line;  // " Structural element    1 ..." first
   };
   const Case cases[] = {
-      {"beam", "e 1e9 area 0.01 i 1e-6", 90, false},
+      {"beam", "e 1e9 area 0.01 i 1e-6", 0, false},
       {"beam", "area 0.01", 37, true},
       {"beam", "e 1e9", 37, true},
       {"liner", "e 1e9 area 0.01", 223, true},
@@ -97,7 +97,7 @@ TEST_F(SelSetup, SetupErrorsComeBeforeTheRefusal) {
     if (c.line) {
       EXPECT_LT(out.find(" Structural element    1 ..."), out.find(" *** ")) << out;
     }
-    EXPECT_EQ(sc.ncycle, ncycle);
+    EXPECT_EQ(sc.ncycle, ncycle + (c.code == 0 ? 1 : 0));
   }
   // A missing property, a liner whose height stands for its thickness, zero density under
   // dynamic stepping, a zero length.
@@ -106,7 +106,7 @@ TEST_F(SelSetup, SetupErrorsComeBeforeTheRefusal) {
   s.Run("structure liner begin 0.5 0.5 end 2.5 0.5 prop 3");
   EXPECT_EQ(Prepare(), 37);
   s.Run("structure prop 3 e 1e9 area 0.01 i 1e-6 height 0.3");
-  EXPECT_EQ(Prepare(), 90);
+  EXPECT_EQ(Prepare(), 0);
   EXPECT_FLOAT_EQ(R(Prop(3), spw::THICKNESS), 0.3f);
   A()[Node(2) + sn::X] = A()[Node(1) + sn::X];
   errs.ierlst = 0;
@@ -119,7 +119,7 @@ TEST_F(SelSetup, SetupErrorsComeBeforeTheRefusal) {
                                  "structure prop 1 e 1e9 area 0.01 i 1e-6"});
   EXPECT_EQ(Prepare(), 214);
   s.Run("structure prop 1 density 100");
-  EXPECT_EQ(Prepare(), 90);
+  EXPECT_EQ(Prepare(), 0);
 }
 
 TEST_F(SelSetup, BeamSharingAPropertyWithACableKeepsItsBendingStiffness) {
@@ -128,7 +128,7 @@ TEST_F(SelSetup, BeamSharingAPropertyWithACableKeepsItsBendingStiffness) {
   s.Run(std::vector<std::string>{"structure cable begin 0 10 end 10 10 prop 1",
                                  "structure beam begin 0 20 end 10 20 prop 1",
                                  "structure prop 1 e 1e9 area 0.01 i 1e-4"});
-  EXPECT_EQ(Prepare(), 90);
+  EXPECT_EQ(Prepare(), 0);
   const double ei = 1e9 * 1e-4, ea = 1e9 * 0.01, l = 10;
   for (int n : {3, 4}) {
     Near(R(Node(n), sn::RMASS), 1 / (4 * 4 * ei / l));
@@ -151,7 +151,7 @@ TEST_F(SelSetup, CableNodesFindTheirHostZoneAndStiffenItsGridPoints) {
   Ground();
   s.Run(std::vector<std::string>{"structure cable begin 1.25 1.5 end 2.75 1.5 prop 1",
                                  "structure prop 1 e 1e9 area 0.01 kbond 1e6"});
-  EXPECT_EQ(Prepare(), 90);
+  EXPECT_EQ(Prepare(), 0);
   const int32_t n = Node(1);
   EXPECT_EQ(I(n, sn::GPI), 2);
   EXPECT_EQ(I(n, sn::GPJ), 2);
@@ -172,7 +172,7 @@ TEST_F(SelSetup, JointsAreRebuiltAtEachSetup) {
                                  "structure beam begin 1 10 end 2 10 prop 1",
                                  "structure prop 1 e 1e9 area 0.01 i 1e-6",
                                  "structure hinge 1 2"});
-  EXPECT_EQ(Prepare(), 90);
+  EXPECT_EQ(Prepare(), 0);
   const int32_t mid = Node(2);
   EXPECT_EQ(I(mid, sn::JOINT), 1);
   EXPECT_EQ(I(Node(1), sn::JOINT), 0);
@@ -180,11 +180,11 @@ TEST_F(SelSetup, JointsAreRebuiltAtEachSetup) {
   EXPECT_EQ(I(Elem(2), se::JSIDE1), sn::MOMENT);
   // A yielded joint stays yielded while the node qualifies.
   IA()[mid + sn::JOINT] = 2;
-  EXPECT_EQ(Prepare(), 90);
+  EXPECT_EQ(Prepare(), 0);
   EXPECT_EQ(I(mid, sn::JOINT), 2);
   // A third beam at the node: no joint any more, and none comes back.
   s.Run("structure beam begin 1 10 end 1 11 prop 1");
-  EXPECT_EQ(Prepare(), 90);
+  EXPECT_EQ(Prepare(), 0);
   EXPECT_EQ(I(mid, sn::JOINT), 0);
   EXPECT_EQ(I(Elem(1), se::JSIDE2), 0);
 }
@@ -197,7 +197,7 @@ TEST_F(SelSetup, InterfaceNodeWithoutTargetAddsItsOwnLengthOnly) {
   ASSERT_NE(r, 0);
   A()[r + irw::KS] = static_cast<Real>(3e8);
   A()[r + irw::KN] = static_cast<Real>(4e8);
-  EXPECT_EQ(Prepare(), 90);
+  EXPECT_EQ(Prepare(), 0);
   ASSERT_NE(I(r, irw::BEAMB), 0);
   for (int32_t in = I(r, irw::HEADB); in != 0; in = I(in, inw::NEXT)) {
     A()[in + inw::LEN] = 0;
@@ -239,7 +239,7 @@ TEST_F(SelSetup, LinerEndYieldsOnItsPolygon) {
   s.Run(std::vector<std::string>{"structure liner begin 0 10 end 1 10 prop 1",
                                  "structure prop 1 e 1e9 height 0.2 width 1 syield 1e6 "
                                  "sycomp 2e6 syresid 5e5"});
-  EXPECT_EQ(Prepare(), 90);
+  EXPECT_EQ(Prepare(), 0);
   const int32_t p = Prop(1);
   // Z = h^2/6 for unit width; M0 = min(syield, sycomp) Z; Nc = -A sycomp, Nt = A syield.
   const double z = 0.2 * 0.2 / 6, m0 = 1e6 * z, nc = -0.2 * 2e6, nt = 0.2 * 1e6;
@@ -272,7 +272,7 @@ TEST_F(SelSetup, LinerStepIsElasticBelowYield) {
   s.Run(std::vector<std::string>{"structure liner begin 0 10 end 2 10 prop 1",
                                  "structure prop 1 e 1e9 height 0.2 width 1 pratio 0.25 "
                                  "shape 0.833"});
-  EXPECT_EQ(Prepare(), 90);
+  EXPECT_EQ(Prepare(), 0);
   const int32_t e = Elem(1), nb = I(e, se::END2);
   A()[nb + sn::XVEL] = static_cast<Real>(1e-6);
   const LinerForces f = SELLINER(A(), IA(), e, 0, 0, 0, 0);
@@ -295,7 +295,7 @@ TEST_F(SelSetup, BondStrengthFromCohesionConfinementAndFriction) {
       "structure rockbolt begin 1.5 1.5 end 2.5 1.5 prop 1",
       "structure prop 1 e 1e9 area 0.01 sbond 1e4 cs_ncohesion 2e4",
       "structure prop 1 perimeter 0.5 cs_sfriction 30 cs_cftable 1"});
-  EXPECT_EQ(Prepare(), 90);
+  EXPECT_EQ(Prepare(), 0);
   // Stresses after the bolt captured its initial ones: -1e5 in every direction.
   for (int j = 1; j <= 4; ++j)
     for (int i = 1; i <= 4; ++i)
@@ -338,7 +338,7 @@ TEST_F(SelSetup, PileNormalSpringLimitAndGap) {
       "structure pile begin 1.5 1.5 end 2.5 1.5 prop 1",
       "structure prop 1 e 1e9 area 0.01 kn 1e6 kbond 1e6 sbond 1e20",
       "structure prop 1 cs_ncohesion 200 perimeter 1 cs_ngap 1"});
-  EXPECT_EQ(Prepare(), 90);
+  EXPECT_EQ(Prepare(), 0);
   const int32_t n = Node(1);
   // The node moves up 1e-3 against the grid: Fn = kn Lt un = 500 > Nmax = 100.
   A()[n + sn::YVEL] = static_cast<Real>(1e-3);
@@ -365,7 +365,7 @@ TEST_F(SelSetup, TaloFunctionsOfTheStep) {
       "tc_arg(4) = tc_arg(4) * 2 + tc_arg(3)", "end",
       "structure pile begin 1.5 1.5 end 2.5 1.5 prop 1",
       "structure prop 1 e 1e9 area 0.01 kn 1e6 cs_nfunction nforce"});
-  EXPECT_EQ(Prepare(), 90);
+  EXPECT_EQ(Prepare(), 0);
   const int32_t n = Node(1);
   nss = {};
   SELPILE(A(), IA(), n);

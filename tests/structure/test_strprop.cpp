@@ -430,8 +430,8 @@ TEST_F(StructProps, PrintSummaryAndPropertyTables) {
   s.Run("structure property 1 radius 0 height 0.5 width 0.2");
   const std::string hw = s.Run("print structure property beam");
   EXPECT_NE(hw.find("   1 1.000E-01 2.000E+08 2.083E-03"), std::string::npos) << hw;
-  // Element tables come with the structural step.
-  EXPECT_EQ(Code("print structure beam unit"), 90);
+  // The element table of the kind follows "beam" and its "unit".
+  EXPECT_EQ(Code("print structure beam unit"), 0);
 }
 
 }  // namespace

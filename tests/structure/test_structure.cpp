@@ -318,9 +318,9 @@ TEST_F(Structure, ErrorsOfTheCommand) {
       {"structure beam delete q", 2},
       {"structure chprop 2 range 1 1", 161},
       {"structure support 9 9", 158},
-      {"print structure beam", 90},
-      {"print piles", 90},
-      {"print hinges", 90},
+      {"print structure beam", 0},
+      {"print piles", 0},
+      {"print hinges", 0},
   };
   const std::vector<int> nodes = Nodes();
   for (const Case& c : cases) EXPECT_EQ(Code(c.line), c.code) << c.line;
@@ -506,15 +506,15 @@ TEST_F(Structure, ToleranceFromTheElementsAfterRestore) {
   EXPECT_FLOAT_EQ(stw.sntol, 1e-4f);
 }
 
-TEST_F(Structure, SteppingRefusedWhileStructuresExist) {
+TEST_F(Structure, SteppingRunsWithStructures) {
   s.Run(std::vector<std::string>{"grid 2 2", "model elastic", "prop bulk 1e8 shear 1e8 dens 1000",
                                  "structure node 1 grid 1 1"});
   const int32_t ncycle = sc.ncycle;
-  for (const char* line : {"step 1", "cycle 1", "solve"}) EXPECT_EQ(Code(line), 90) << line;
-  EXPECT_EQ(sc.ncycle, ncycle);
+  for (const char* line : {"step 1", "cycle 1"}) EXPECT_EQ(Code(line), 0) << line;
+  EXPECT_EQ(sc.ncycle, ncycle + 2);
   s.Run("structure beam delete");
   EXPECT_EQ(Code("step 1"), 0);
-  EXPECT_EQ(sc.ncycle, ncycle + 1);
+  EXPECT_EQ(sc.ncycle, ncycle + 3);
 }
 
 TEST_F(Structure, HelpListsTheKeywords) {

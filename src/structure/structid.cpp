@@ -1,0 +1,153 @@
+// Numbering of the connected structures and the values of element quantities at the two
+// ends of an element.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "frame/alloc.h"
+#include "frame/errors.h"
+#include "records/structrec.h"
+#include "state/gpb.h"
+#include "structure/structure.h"
+
+namespace {
+
+// Structure number of every element number 1..h (0: none yet); rebuilt by every STRUCID.
+std::vector<int32_t> ids;
+
+}  // namespace
+
+void STRUCID(Real*, int32_t* IA) {
+  ids.clear();
+  if (mp.istpnt == 0) return;
+  const int32_t h = std::max<int32_t>(IA[mp.istpnt + stb::MAXELEM], 0);
+  ids.assign(static_cast<size_t>(h) + 1, 0);
+  // The element list from slot h downwards: the newest element in slot h, the oldest in f.
+  std::vector<int32_t> slot(static_cast<size_t>(h) + 1, 0);
+  int32_t f = h + 1;
+  for (int32_t e = IA[mp.istpnt + stb::ELEMS]; e != 0 && f > 1; e = IA[e + se::LINK])
+    slot[--f] = e;
+  auto id = [&](int32_t e) -> int32_t& { return ids[IA[e + se::NUMBER]]; };
+  int32_t counter = 0;
+  for (int32_t seed = f; seed <= h; ++seed) {
+    const int32_t s = slot[seed];
+    if (id(s) != 0) continue;
+    id(s) = ++counter;
+    const int32_t fam = IA[s + se::FAMILY], sub = IA[s + se::SUBTYPE], prop = IA[s + se::PROPNO];
+    const int32_t s1 = IA[s + se::END1], s2 = IA[s + se::END2];
+    int32_t p = s1, q = s2;
+    bool markA = false, markB = false;
+    int pass = 1;
+    int32_t restart = f;
+    auto joins = [&](int32_t k) {
+      return id(k) == 0 && (IA[k + se::FAMILY] == fam || IA[k + se::FAMILY] == sub) &&
+             IA[k + se::PROPNO] == prop;
+    };
+    int32_t j = f;
+    for (;;) {
+      if (j > h) {
+        const bool one = markA != markB;
+        if (!one || pass == 2) break;
+        pass = 2;
+        p = s1;
+        q = s2;
+        j = restart + 1;
+        continue;
+      }
+      const int32_t k = slot[j];
+      const int32_t k1 = IA[k + se::END1], k2 = IA[k + se::END2];
+      if (k1 != p && k1 != q && k2 != p && k2 != q) {
+        ++j;
+        continue;
+      }
+      if (!((k1 == p && k2 == q) || (k1 == s1 && k2 == s2))) {
+        bool skip = false;
+        auto side = [&](int32_t end, bool& mark) {
+          if (skip || (k1 != end && k2 != end)) return;
+          if (!mark) {
+            if (IA[k + se::PROPNO] != prop) {
+              skip = true;
+              return;
+            }
+            mark = true;
+            restart = j;
+          } else if (!joins(k)) {
+            skip = true;
+          }
+        };
+        side(s2, markA);
+        side(s1, markB);
+        if (skip) {
+          ++j;
+          continue;
+        }
+      }
+      if (!joins(k)) {
+        ++j;
+        continue;
+      }
+      id(k) = counter;
+      p = k1;
+      q = k2;
+      j = f;
+    }
+  }
+}
+
+int32_t STRUCNUM(int32_t element) {
+  return element >= 1 && static_cast<size_t>(element) < ids.size() ? ids[element] : 0;
+}
+
+void STRUCIDOVF(Real* A, int32_t* IA) {
+  STRUCID(A, IA);
+  for (size_t k = 1; k < ids.size(); ++k) {
+    double v = ids[k];
+    OVFSTORE(A, IA, static_cast<int32_t>(k), v, 1);
+    if (ERRFLG()) return;
+  }
+}
+
+void SVALUE(Real* A, int32_t* IA, int32_t e, int q, double& v1, double& v2) {
+  v1 = v2 = 0;
+  if (q < 7 || q > 21) return;
+  const int32_t p = IA[e + se::PROPREC] != 0 ? IA[e + se::PROPREC]
+                                             : SELPFIND(A, IA, IA[e + se::PROPNO]);
+  const int32_t na = IA[e + se::END1], nb = IA[e + se::END2];
+  const bool cable = IA[e + se::FAMILY] == ef::CABLE;
+  double sp = 1;
+  if (p != 0) {
+    if (q <= 9 && A[p + spw::SPACING] == 0) A[p + spw::SPACING] = 1;
+    sp = A[p + spw::SPACING];
+  }
+  auto nodes = [&](int w) {
+    v1 = A[na + w];
+    v2 = A[nb + w];
+  };
+  switch (q) {
+    case 7: v1 = v2 = A[e + se::AXIAL] * sp; break;
+    case 8: v1 = v2 = A[e + se::SHEAR] * sp; break;
+    case 9:
+      if (!cable) {
+        v1 = A[e + se::MOM1] * sp;
+        v2 = -A[e + se::MOM2] * sp;
+      }
+      break;
+    case 10: if (!cable) nodes(sn::RVEL); break;
+    case 11: if (!cable) nodes(sn::ROT); break;
+    case 12: nodes(sn::XVEL); break;
+    case 13: nodes(sn::YVEL); break;
+    case 14: nodes(sn::XDISP); break;
+    case 15: nodes(sn::YDISP); break;
+    case 16: {
+      double y = p != 0 && sp != 0 ? A[p + spw::YIELD] / sp : 0.0;
+      if (y == 0) y = 1.0;
+      v1 = v2 = A[e + se::AXIAL] / y;
+      break;
+    }
+    case 17: nodes(sn::SDISP); break;
+    case 18: nodes(sn::NDISP); break;
+    case 19: nodes(sn::NFORCE); break;
+    case 20: nodes(sn::SFORCE); break;
+    default: v1 = v2 = A[e + se::STRAIN]; break;
+  }
+}
