@@ -12,6 +12,7 @@
 #include "frame/mainptrs.h"
 #include "records/gridrec.h"
 #include "records/group.h"
+#include "records/implicit.h"
 #include "records/solvecontrol.h"
 #include "records/structrec.h"
 #include "records/water.h"
@@ -30,6 +31,7 @@ struct GpbFields {
   WaterSettings wat;
   GroupState grp;
   StructSettings strset;
+  ImplicitState imp;
 };
 
 // 3375 words in mura (reals take two), 2299 in mura_sp.
@@ -70,3 +72,4 @@ inline RandomSeeds& seeds = gpb.seeds;
 inline WaterSettings& wat = gpb.wat;
 inline GroupState& grp = gpb.grp;
 inline StructSettings& strset = gpb.strset;
+inline ImplicitState& imp = gpb.imp;

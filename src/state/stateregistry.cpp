@@ -152,6 +152,7 @@ const StateRecord kRecords[] = {
     PASS(wat, "grid", kSaved, kGpb),
     PASS(grp, "grid", kSaved, kGpb),
     PASS(strset, "structure", kSaved, kGpb),
+    PASS(imp, "flow", kSaved, kGpb),
     // Solver.
     PASS(scmd, "solver", kTransient, "the current stepping command"),
     PASS(gmratio, "solver", kTransient, ""),
