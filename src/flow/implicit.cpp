@@ -125,9 +125,10 @@ void AddW3(Real* A, int32_t b, int32_t rs, double q) {
   w = static_cast<Real>(w + q);
 }
 
-// The iteration shared by both schemes. incr: the word holding the explicit increment on
-// entry and the implicit one on return; invcap: the inverse capacity; zones and after: the
-// passes that build W3. Returns false when it did not converge.
+// What the two schemes give the shared iteration: the work array, the step, the flag bits
+// that keep a grid point's estimate at 0 (at the start, in the update), the word holding
+// the explicit increment on entry and the implicit one on return, the inverse capacity, and
+// whether the progress line is shown.
 struct Scheme {
   int32_t b = 0;
   double dt = 0;
@@ -137,6 +138,9 @@ struct Scheme {
   bool progress = false;
 };
 
+// Jacobi iteration: passes() builds W3, the flows of the current estimates, for every grid
+// point before any estimate changes. Not converging is warned about; the last estimates
+// stand.
 template <class Passes>
 void Iterate(Real* A, int32_t* IA, const Scheme& sch, Passes passes) {
   const int32_t b = sch.b;
@@ -192,8 +196,8 @@ double GwInvCap(Real* A, int32_t rs) {
 // Zone flows from the estimates, interface corners taking half from their own estimates
 // and half from those of the grid points they touch, which also take that half.
 template <class Model>
-void Flows(Real* A, int32_t b, const int32_t rec[4], const int32_t link[4], const Real* ctA,
-           const int32_t* ctIA, Model model) {
+void Flows(Real* A, const int32_t* IA, int32_t b, const int32_t rec[4], const int32_t link[4],
+           Model model) {
   bool linked = false;
   for (int k = 0; k < 4; ++k) {
     ftmp.p[k] = A[SlotOf(b, rec[k]) + imw::W1];
@@ -206,7 +210,7 @@ void Flows(Real* A, int32_t b, const int32_t rec[4], const int32_t link[4], cons
   Contact ct[4];
   for (int k = 0; k < 4; ++k) {
     if (link[k] == 0) continue;
-    ct[k] = ContactOf(ctA, ctIA, link[k]);
+    ct[k] = ContactOf(A, IA, link[k]);
     if (ct[k].g1 == 0) continue;
     double p = ct[k].w1 * double(A[SlotOf(b, ct[k].g1) + imw::W1]);
     if (ct[k].g2 != 0) p += ct[k].w2 * double(A[SlotOf(b, ct[k].g2) + imw::W1]);
@@ -290,7 +294,7 @@ void THIMSOLV(Real* A, int32_t* IA) {
       thx.itlaw = model == thm::GENERAL ? 1 : 0;
       thx.tlaw = t;
       const ThermalModelRoutine routine = THROUTINE(model);
-      Flows(A, b, rec, link, A, IA, [&]() { routine(A, IA, blk); });
+      Flows(A, IA, b, rec, link, [&]() { routine(A, IA, blk); });
       thx.itlaw = 0;
     });
     THIMAPP(A, IA);
@@ -332,7 +336,7 @@ void GWIMSOLV(Real* A, int32_t* IA) {
       int32_t rec[4], link[4];
       gwf::Corners(zs, rec);
       for (int k = 0; k < 4; ++k) link[k] = gwf::Inode(IA, rec[k]);
-      Flows(A, b, rec, link, A, IA, [&]() { GWMODEL(A, IA, blk); });
+      Flows(A, IA, b, rec, link, [&]() { GWMODEL(A, IA, blk); });
     });
     GWIMATT(A, IA, 2);
   });
