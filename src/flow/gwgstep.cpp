@@ -121,7 +121,11 @@ void ImplicitUpdate(Real* A, int32_t* IA) {
       Qsum(A, rs) = 0;
       return;
     }
-    if (s < kGpSaturated) return;  // unsaturated points are left as they are
+    // Unsaturated points keep their state; no change reaches the zone stresses either.
+    if (s < kGpSaturated) {
+      Qsum(A, rs) = 0;
+      return;
+    }
     const double old = Pp(A, rs), now = old + dp;
     Pp(A, rs) = static_cast<Real>(now);
     if (now < Ften(A, rs)) {

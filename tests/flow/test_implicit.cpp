@@ -273,6 +273,25 @@ TEST_F(Implicit, GroupFactorSkipsMembersWithoutCapacity) {
   mp.iatpnt = 0;
 }
 
+// The implicit grid-point update leaves an unsaturated point as it is, and its unused
+// pressure change does not reach the zone stresses.
+TEST_F(Implicit, UnsaturatedPointKeepsItsStresses) {
+  Run("config gwflow;grid 1 1;model elastic;prop dens 1 shear 1 bulk 1 perm 1 poros 0.5"
+      ";water bulk 1;set mech off");
+  GWTSTEP(A(), IA(), 0);
+  ASSERT_EQ(errs.ierflg, 0);
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 2; ++j) F(i, j, cfg.ofsat) = 0.5;
+  F(1, 1, cfg.offlow) = 0.3;
+  const double sxx = A()[GPREC(1, 1) + gw::TRI_SXX(0)];
+  sc.implic = 1;
+  GWGSTEP(A(), IA());
+  sc.implic = 0;
+  EXPECT_EQ(Pp(1, 1), 0);
+  EXPECT_EQ(F(1, 1, cfg.ofsat), Real(0.5));
+  EXPECT_EQ(A()[GPREC(1, 1) + gw::TRI_SXX(0)], sxx);
+}
+
 // An attach group holding a grid point that no flow zone touches: the flow-null member
 // stays out of the group's sums, so nothing divides by its zero pore volume.
 TEST_F(Implicit, AttachGroupWithFlowNullMember) {
