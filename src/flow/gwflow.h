@@ -98,5 +98,10 @@ void GWATTMEC(Real* A, int32_t* IA);
 void GWATTMFF(Real* A, int32_t* IA);
 // Grid-point volumes over attachments (fast flow).
 void GWATTVOL(Real* A, int32_t* IA);
-// Implicit scheme set-up and attachment pass (not built: refused).
+// Implicit scheme: set-up of the work array (error 85 when it cannot be had), attachment
+// pass (mode 1 relaxation factors, mode 2 flows of an iteration), the attachment pass
+// before the solve, and the solve, which leaves the pore-pressure changes in qsum.
 void GWIMINIT(Real* A, int32_t* IA);
+void GWIMATT(Real* A, int32_t* IA, int mode);
+void GWATTIMP(Real* A, int32_t* IA);
+void GWIMSOLV(Real* A, int32_t* IA);

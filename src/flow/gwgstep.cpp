@@ -97,6 +97,49 @@ void TiedFromMasters(Real* A, int32_t* IA, std::initializer_list<Real& (*)(Real*
   });
 }
 
+// The grid-point update of the implicit scheme: qsum holds the pore-pressure change of the
+// solve. Attached points take it as it is (the solve gave their group one change).
+void ImplicitUpdate(Real* A, int32_t* IA) {
+  EachGridPoint([&](int32_t rs) {
+    const int32_t flags = Flags(IA, rs);
+    if (flags & (gf::NULLGP | gf::NOFLUID)) return;
+    const double dp = Qsum(A, rs);
+    if (flags & gf::ATTACHED) {
+      if (flags & gf::FIXPP) Qsum(A, rs) = 0;
+      else Pp(A, rs) = static_cast<Real>(Pp(A, rs) + dp);
+      return;
+    }
+    const double v = PoreVol(A, rs), m = Fmod(A, rs);
+    const double f = m > 0.0 ? dp * v / m : 0.0;
+    const double s = Sat(A, rs);
+    if (flags & gf::FIXPP) {
+      if (!(flags & gf::FIXSAT)) {
+        if (Pp(A, rs) != 0) Sat(A, rs) = 1;
+        else if (v > 0.0) Sat(A, rs) = static_cast<Real>(Clamp01(Tiny0((v * s + f) / v)));
+      }
+      TallyFixed(Qkeep(A, rs));
+      Qsum(A, rs) = 0;
+      return;
+    }
+    // Unsaturated points keep their state; no change reaches the zone stresses either.
+    if (s < kGpSaturated) {
+      Qsum(A, rs) = 0;
+      return;
+    }
+    const double old = Pp(A, rs), now = old + dp;
+    Pp(A, rs) = static_cast<Real>(now);
+    if (now < Ften(A, rs)) {
+      const double x = dp != 0.0 ? std::fabs(now * f / dp) : 0.0;
+      if (!(flags & gf::FIXSAT) && v > 0.0) Sat(A, rs) = static_cast<Real>(Clamp01(Tiny0(1.0 - x / v)));
+      Pp(A, rs) = 0;
+      Qsum(A, rs) = static_cast<Real>(-old);
+    }
+  });
+  EachTied(A, IA, [&](int32_t, int32_t t, int32_t m1, int32_t m2, double w1, double w2) {
+    Pp(A, t) = static_cast<Real>(w1 * Pp(A, m1) + w2 * Pp(A, m2));
+  });
+}
+
 }  // namespace
 
 void GWATTEXP(Real* A, int32_t* IA) {
@@ -168,17 +211,21 @@ void GWATTEFF(Real* A, int32_t* IA) {
 
 void GWGSTEP(Real* A, int32_t* IA) {
   const bool fast = sc.ifastfl != 0;
-  EachGridPoint([&](int32_t rs) { Qkeep(A, rs) = Qsum(A, rs); });
-  // A tied point's flow joins its masters' before their update, so none is lost.
-  TiedQsumToMasters(A, IA);
-  EachGridPoint([&](int32_t rs) {
-    // A point that no flow zone touches has no pore volume and no flow.
-    if (Flags(IA, rs) & (gf::NULLGP | gf::ATTACHED | gf::NOFLUID)) return;
-    if (!(PoreVol(A, rs) > 0) && !(Flags(IA, rs) & gf::FIXPP)) return;
-    UpdatePoint(A, IA, rs, fast);
-  });
-  if (fast) GWATTEFF(A, IA);
-  else GWATTEXP(A, IA);
+  if (sc.implic != 0) {
+    ImplicitUpdate(A, IA);
+  } else {
+    EachGridPoint([&](int32_t rs) { Qkeep(A, rs) = Qsum(A, rs); });
+    // A tied point's flow joins its masters' before their update, so none is lost.
+    TiedQsumToMasters(A, IA);
+    EachGridPoint([&](int32_t rs) {
+      // A point that no flow zone touches has no pore volume and no flow.
+      if (Flags(IA, rs) & (gf::NULLGP | gf::ATTACHED | gf::NOFLUID)) return;
+      if (!(PoreVol(A, rs) > 0) && !(Flags(IA, rs) & gf::FIXPP)) return;
+      UpdatePoint(A, IA, rs, fast);
+    });
+    if (fast) GWATTEFF(A, IA);
+    else GWATTEXP(A, IA);
+  }
 
   double m = 0.5 * (aps.apqin + aps.apqout);
   m = std::max(m, gwts.flxscale);

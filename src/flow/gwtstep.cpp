@@ -360,11 +360,15 @@ void GWTSTEP(Real* A, int32_t* IA, int print) {
           }
         }
     }
-    // 12c. Candidate steps.
+    // 12c. Candidate steps; for the implicit scheme each grid point's relaxation factor
+    // from its candidate (0 without one).
     double tmin = 1e20;
     bool any = false;
+    int32_t slot = imp.igwimwk;
     EachGridPoint([&](int32_t rs) {
       const int32_t flags = IA[rs + gw::FLAGS];
+      Real* w2 = sc.implic != 0 ? &A[slot + imw::W2] : nullptr;
+      slot += imw::SLOT;
       if (flags & gf::NOFLUID) return;
       const double qsum = F(A, rs, cfg.offlow), fmod = F(A, rs, cfg.offmod);
       if (qsum > 0 && fmod > 0) {
@@ -378,6 +382,8 @@ void GWTSTEP(Real* A, int32_t* IA, int print) {
         }
         tmin = std::min(tmin, t);
         any = true;
+        const double den = 0.5 * u + t;
+        if (w2 != nullptr && den != 0.0) *w2 = static_cast<Real>(sc.omegaw * t / den);
       }
       if (flags & gf::FIXPP) {
         Real& pp = F(A, rs, cfg.ofgpp);
@@ -390,6 +396,8 @@ void GWTSTEP(Real* A, int32_t* IA, int print) {
       F(A, rs, cfg.offlow) = 0;
       F(A, rs, cfg.ofgwac) = 0;
     });
+    // 12f (before flowdt is replaced: the groups use the user's step).
+    if (sc.implic != 0) GWIMATT(A, IA, 1);
     // 12d-e. Errors; the stable step.
     if (!any) {
       RAISE(149);

@@ -197,6 +197,20 @@ void GWZSTEP(Real* A, int32_t* IA) {
     if (gwf::FluidModel(IA, zs) > 1) GWZFLOW(A, IA, zs, gwf::FluidBlock(IA, zs), GWMODEL);
   });
   APPEVAL(A, IA, 3, 2);
+  if (sc.implic == 0) return;
+  // Implicit scheme: the explicit pore-pressure increments, then the solve.
+  GWATTIMP(A, IA);
+  gwf::EachGridPoint([&](int32_t rs) {
+    const int32_t flags = gwf::Flags(IA, rs);
+    Real& q = gwf::Qsum(A, rs);
+    gwf::Qkeep(A, rs) = (flags & gf::NOFLUID) ? Real(0) : q;
+    const double v = gwf::PoreVol(A, rs);
+    if (!(flags & (gf::NOFLUID | gf::FIXPP)) && v > 0.0)
+      q = static_cast<Real>(-(double(q) * gwf::Fmod(A, rs) * sc.flowdt) / v);
+    else
+      q = 0;
+  });
+  GWIMSOLV(A, IA);
 }
 
 void ZQFLOW(Real* A, int32_t* IA, int32_t zs, double& qx, double& qy) {

@@ -79,6 +79,10 @@ struct ThermalExchange {
   // Service 8 inputs: flow vector, mean saturation, porosity, fluid and zone density.
   double fqx = 0, fqy = 0, fsat = 0, fpor = 0, frhof = 0, frho = 0;
   double dtemp = 0, dratio = 1;  // service 9: zone mean temperature in, density ratio out
+  // Service 2 of th_general: when set, the law takes tlaw as the zone temperature instead
+  // of the mean of the corner values (the implicit iteration passes increments there).
+  int32_t itlaw = 0;
+  double tlaw = 0;
   bool operator==(const ThermalExchange&) const = default;
 };
 inline ThermalExchange thx;
@@ -104,3 +108,10 @@ void THZCOND(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine 
 void THZADV(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model);
 // Heat over attached grid points in the step.
 void THATTHT(Real* A, int32_t* IA);
+// Implicit thermal scheme: set-up of the work array (error 85), attachment pass (mode 1
+// relaxation factors, mode 2 heat of an iteration), convection of the estimates, and the
+// solve, which replaces the explicit increments in the heat sums by the implicit ones.
+void THIMINIT(Real* A, int32_t* IA);
+void THIMATT(Real* A, int32_t* IA, int mode);
+void THIMAPP(Real* A, int32_t* IA);
+void THIMSOLV(Real* A, int32_t* IA);

@@ -59,7 +59,7 @@ void Flows(Real* b, int32_t model) {
   const Real* m = b + WordsOf(model).matrix;
   double scale = 1.0;
   if (model == thm::GENERAL) {
-    thx.thzmean = 0.25 * (ftmp.p[0] + ftmp.p[1] + ftmp.p[2] + ftmp.p[3]);
+    thx.thzmean = thx.itlaw != 0 ? thx.tlaw : 0.25 * (ftmp.p[0] + ftmp.p[1] + ftmp.p[2] + ftmp.p[3]);
     const double used = b[thb::gen::KUSED];
     scale = used != 0.0 ? GeneralConductivity(b, thx.thzmean) / used : 0.0;
   }

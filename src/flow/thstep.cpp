@@ -205,6 +205,7 @@ void THSTEP(Real* A, int32_t* IA) {
   });
   const double mean = 0.5 * (aps.aphin + aps.aphout);
   if (mean != 0.0) thermrat = std::fabs(aps.aphin - aps.aphout) / mean;
+  if (sc.implic != 0) THIMSOLV(A, IA);
 
   // 8-9. Temperatures; tied grid points follow their masters.
   double dmax = sc.dtempmx;

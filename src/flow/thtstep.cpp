@@ -180,6 +180,13 @@ void THTSTEP(Real* A, int32_t* IA) {
     thf::Cap(A, rs) = 0;
     thf::Heat(A, rs) = 0;
   });
+  if (sc.implic != 0) {
+    THIMINIT(A, IA);
+    if (ERRFLG()) {
+      finish();
+      return;
+    }
+  }
 
   // 5. Zone matrices and capacities.
   for (int32_t j = 1; j <= grd.jzones; ++j) {
@@ -222,17 +229,28 @@ void THTSTEP(Real* A, int32_t* IA) {
   });
   APPCONDS(A, IA, 3);
 
-  // 8, 10. The least local step (capacity over conductance sum); inverse capacities.
+  // 8-10. The least local step (capacity over conductance sum) and, for the implicit
+  // scheme, each grid point's relaxation factor; inverse capacities.
   double dtmin = kNoStep;
+  int32_t slot = imp.ithimwk;
   gwf::EachGridPoint([&](int32_t rs) {
     const int32_t flags = IA[rs + gw::FLAGS];
     const double heat = thf::Heat(A, rs);
-    if (!(flags & (gf::FIXTEMP | gf::NOTHERM)) && heat > 0.0)
-      dtmin = std::min(dtmin, double(thf::Cap(A, rs)) / heat);
+    double g = 0;
+    if (!(flags & (gf::FIXTEMP | gf::NOTHERM)) && heat > 0.0) {
+      g = double(thf::Cap(A, rs)) / heat;
+      dtmin = std::min(dtmin, g);
+    }
+    if (sc.implic != 0) {
+      const double den = 0.5 * dtu + g;
+      A[slot + imw::W2] = static_cast<Real>(den != 0.0 ? sc.omegaw * g / den : 0.0);
+      slot += imw::SLOT;
+    }
     Real& cap = thf::Cap(A, rs);
     if (cap != 0) cap = static_cast<Real>(1.0 / cap);
     thf::Heat(A, rs) = 0;
   });
+  if (sc.implic != 0) THIMATT(A, IA, 1);  // thermdt is still the user's step
   sc.thermdt = static_cast<Real>(0.8 * dtmin);
 
   // 11-12. The implicit scheme when it is needed; the user's step.
@@ -250,13 +268,6 @@ void THTSTEP(Real* A, int32_t* IA) {
       fset.ithdtu = 0;
     }
   }
-  // The implicit thermal scheme is not built: a run that would step with it is refused.
-  if (sc.implic != 0 && on) {
-    RAISE(90);
-    finish();
-    return;
-  }
-
   // 13-14.
   if (on && sc.isynch == 0) {
     PAGELINE(" Thermal time-step = " + ff::E(sc.thermdt, 11, 3, 1));

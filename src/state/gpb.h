@@ -12,6 +12,7 @@
 #include "frame/mainptrs.h"
 #include "records/gridrec.h"
 #include "records/group.h"
+#include "records/implicit.h"
 #include "records/solvecontrol.h"
 #include "records/structrec.h"
 #include "records/water.h"
@@ -31,6 +32,7 @@ struct GpbFields {
   GroupState grp;
   StructSettings strset;
   FreeFieldGlobals ffg;
+  ImplicitState imp;
 };
 
 // 3375 words in mura (reals take two), 2299 in mura_sp.
@@ -72,3 +74,4 @@ inline WaterSettings& wat = gpb.wat;
 inline GroupState& grp = gpb.grp;
 inline StructSettings& strset = gpb.strset;
 inline FreeFieldGlobals& ffg = gpb.ffg;
+inline ImplicitState& imp = gpb.imp;

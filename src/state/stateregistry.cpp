@@ -153,6 +153,7 @@ const StateRecord kRecords[] = {
     PASS(grp, "grid", kSaved, kGpb),
     PASS(strset, "structure", kSaved, kGpb),
     PASS(ffg, "boundary", kSaved, kGpb),
+    PASS(imp, "flow", kSaved, kGpb),
     // Solver.
     PASS(scmd, "solver", kTransient, "the current stepping command"),
     PASS(gmratio, "solver", kTransient, ""),

@@ -116,11 +116,24 @@ TEST_F(GwStep, UserAndImplicitSteps) {
   EXPECT_EQ(sc.implic, 0);
   EXPECT_NE(out.find(" Flow Timestep Used =   1.000E-01"), std::string::npos);
 
-  // With a flow step the implicit scheme would run: it is not built, and refused.
+  // A flow step above the stable one keeps the implicit scheme and is used as it is.
   Build(4, 1, "perm 1");
-  out = Run("water bulk 1;set gwdt 1 implicit on;step 1");
-  EXPECT_EQ(errs.ierlst, 90);
-  EXPECT_EQ(Count(out, "Flow Timestep"), 0) << out;
+  Run("water bulk 1;set gwdt 1 implicit on");
+  out = Run("step 1");
+  EXPECT_EQ(errs.ierflg, 0);
+  EXPECT_EQ(sc.implic, 1);
+  EXPECT_EQ(Count(out, "Warning"), 0) << out;
+  EXPECT_NE(out.find(" Flow Timestep Used =   1.000E+00\n"), std::string::npos) << out;
+
+  // A stable user step does not need it.
+  Build(4, 1, "perm 1");
+  out = Run("water bulk 1;set gwdt 0.05 implicit on;step 1");
+  EXPECT_NE(out.find(" *** Warning! Implicit method not needed for the user\n"
+                     " ***          specified flow timestep\n"
+                     " ***          Explicit method used\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(sc.implic, 0);
 }
 
 TEST_F(GwStep, Errors) {

@@ -262,22 +262,6 @@ TEST_F(Thermal, AdvectionZoneWithoutOverlays) {
   CLRERR();
 }
 
-// The implicit thermal scheme is not built: a run that needs it is refused; one whose user
-// step is stable runs explicitly.
-TEST_F(Thermal, ImplicitRefused) {
-  const std::string base =
-      "config thermal;grid 2 2;model elastic;model th_iso;"
-      "prop dens 1 shear 1e8 bulk 2e8 spec_heat 4 conduct 1;set mech off";
-  std::string out = Run(base + ";set implicit on thdt 10;step 1");
-  EXPECT_EQ(errs.iercod, 90);
-  EXPECT_EQ(sc.ncycle, 0);
-  CLRERR();
-  out = Run("new;" + base + ";set implicit on thdt 0.1;step 1");
-  EXPECT_EQ(errs.ierflg, 0);
-  EXPECT_EQ(Count(out, " *** Warning! Implicit method not needed for this timestep"), 1) << out;
-  EXPECT_EQ(sc.ncycle, 1);
-}
-
 }  // namespace
 
 namespace {
