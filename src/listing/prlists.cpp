@@ -69,9 +69,8 @@ void ListInterface(Real* A, int32_t* IA, int32_t r) {
       const std::string at = beam ? ff::I(IA[n + inw::I], 6)
                                   : ff::I(IA[n + inw::I], 3) + ff::I(IA[n + inw::J], 3);
       const double len = A[n + inw::LEN];
-      // + 0.0: a zero force lists as 0, not -0.
-      const double sn = len != 0.0 ? -double(A[n + inw::FN]) / len + 0.0 : 0.0;
-      const double ss = len != 0.0 ? -double(A[n + inw::FS]) / len + 0.0 : 0.0;
+      const double sn = len != 0.0 ? -double(A[n + inw::FN]) / len : 0.0;
+      const double ss = len != 0.0 ? -double(A[n + inw::FS]) / len : 0.0;
       PAGELINE(" " + at + E(sn, 12, 3) + E(ss, 12, 3) + "  " + YesNo(IA[n + inw::SLIP] != 0) +
                "  " + YesNo(IA[n + inw::BOND] != 0) + E(A[n + inw::NX], 12, 3) +
                E(A[n + inw::NY], 12, 3) + E(len, 12, 3));

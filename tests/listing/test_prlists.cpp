@@ -207,6 +207,7 @@ TEST_F(PrintLists, Interfaces) {
   const int32_t n = Node(r2, 1, tb, 17, 0, 3, -1, 1.5);
   IA()[n + inw::SLIP] = 1;
   IA()[n + inw::BOND] = 1;
+  Node(r2, 1, tb, 18, 0, 0, 0, 1);  // in contact without force
   const std::string o = Out("print iface 1 2");
   EXPECT_EQ(o.substr(0, Lines(one).size()), Lines(one));
   EXPECT_NE(o.find("0.000E+00  no  yes\n"), std::string::npos);  // interface 2: bslip only
@@ -215,6 +216,7 @@ TEST_F(PrintLists, Interfaces) {
             std::string::npos)
       << o;
   EXPECT_NE(o.find("\n     17  -2.000E+00   6.667E-01  yes  yes"), std::string::npos) << o;
+  EXPECT_NE(o.find("\n     18   0.000E+00   0.000E+00   no   no"), std::string::npos) << o;
   EXPECT_EQ(Out("print iface 2").find(" Interface  1"), std::string::npos);
 }
 
