@@ -24,5 +24,6 @@ struct MainPointers {
   int32_t iumpnt = 0;  // TALO-written constitutive models (newest first)
   int32_t inwpnt = 0;  // two-phase applied conditions
   int32_t ihspin = 0;  // input histories (newest first)
+  int32_t ilbpnt = 0;  // labels (newest first)
   bool operator==(const MainPointers&) const = default;
 };
