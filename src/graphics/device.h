@@ -27,6 +27,9 @@ class PlotDevice {
  public:
   virtual ~PlotDevice() = default;
 
+  // False for a device code whose device is not built yet (plots to it are refused).
+  virtual bool Built() const { return true; }
+
   // Lifecycle. Open returns nonzero when the device cannot start (the screen's window);
   // devices that fail otherwise raise their own error.
   virtual int32_t Open(Real*, int32_t*) { return 0; }

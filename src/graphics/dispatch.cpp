@@ -10,7 +10,10 @@
 namespace {
 
 // Devices not built yet draw nothing: every operation keeps its do-nothing default.
-class UnbuiltDevice final : public PlotDevice {};
+class UnbuiltDevice final : public PlotDevice {
+ public:
+  bool Built() const override { return false; }
+};
 
 struct DeviceTable {
   std::array<PlotDevice*, 8> slot{};

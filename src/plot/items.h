@@ -2,6 +2,7 @@
 // legend line.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "frame/build.h"
 
@@ -21,3 +22,33 @@ void BNDSTEP(int32_t& i, int32_t& j, int32_t side);
 // True when grid point (i,j) lies on a boundary: the outer rows and columns, and non-null
 // grid points next to a null zone.
 bool GPINTERI(Real* A, int32_t* IA, int32_t i, int32_t j);
+
+// Item routines of later issues; until they are built each refuses with error 90.
+// CONTOUR, PROFPLOT: a grid-record word (source) per grid point (mode 1) or per zone (2);
+// the profile code of PROFPLOT; VECPLOT: the x word of a pair (y follows), flag 1 reaction
+// forces.
+void CONTOUR(Real* A, int32_t* IA, int32_t source, int32_t mode, std::string_view caption);
+void PROFPLOT(Real* A, int32_t* IA, int32_t source, int32_t code, std::string_view caption);
+void ZBLOCK(Real* A, int32_t* IA, std::string_view caption);
+void VECPLOT(Real* A, int32_t* IA, int32_t source, std::string_view caption, int32_t flag);
+void VELVEC(Real* A, int32_t* IA);
+void NWFLOWV(Real* A, int32_t* IA, int32_t kind);
+void PSTRESS(Real* A, int32_t* IA, std::string_view caption);
+void PLASTATE(Real* A, int32_t* IA, std::string_view caption);
+void HISTPLOT(Real* A, int32_t* IA, int32_t& k);
+void TABPLOT(Real* A, int32_t* IA, int32_t& k);
+void APPLYPLT(Real* A, int32_t* IA, int32_t kind);
+void MODELPLT(Real* A, int32_t* IA);
+void MARKREG(Real* A, int32_t* IA);
+void GRIDANNO(Real* A, int32_t* IA, int32_t mode);
+void FAILOPT(Real* A, int32_t* IA, int32_t& k);
+void ISOMAX(Real* A, int32_t* IA);
+void ISOMIN(Real* A, int32_t* IA);
+void ISOMAXR(Real* A, int32_t* IA);
+void ISOMINR(Real* A, int32_t* IA);
+void LBLDRAW(Real* A, int32_t* IA, int32_t& k);
+void OVDXFNAM(Real* A, int32_t* IA, int32_t& k);
+void OVDXF(Real* A, int32_t* IA);
+void OVUSER(Real* A, int32_t* IA);
+void UJPLOT(Real* A, int32_t* IA);
+void EXVECPLT(Real* A, int32_t* IA, int32_t n1, int32_t n2, int32_t n3);

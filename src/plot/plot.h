@@ -41,13 +41,13 @@ struct PlotSettings {
   std::string savnam = std::string(80, ' ');  // save file named in plot titles
   int32_t ireplot = 1;                // SET replot
   int32_t iplrep = 0;                 // replaying the last PLOT while stepping
-  int32_t iplend = 0;
+  int32_t iplend = 0;                 // a frame drawn while stepping: no wait at its end
   bool operator==(const PlotSettings&) const = default;
 };
 inline PlotSettings plset;
 
-// The last PLOT line of the pass (token text and token starts), replayed by COPY and by
-// plotting while stepping; empty until the pass's first PLOT.
+// The last PLOT line (token text and token starts), replayed by PLOT alone, COPY and by
+// plotting while stepping; empty until the run's first PLOT (NEW keeps it).
 struct SavedPlotLine {
   std::string pltsav;
   int32_t itksav[401] = {};
@@ -71,6 +71,13 @@ struct PlotItemModifiers {
   std::string aliastx = std::string(80, ' ');   // alias caption
   double pltint = 0;                            // contour interval (0 = automatic)
   int32_t iblock = 0;                           // block modifier: legend entries are block keys
+  double pltmin = 1e20;                         // minimum
+  int32_t izero = 0;                            // zero: the zero contour left out
+  int32_t ifill = 0;                            // fill
+  int32_t itcont = 0;                           // tension-region contour of tcont
+  int32_t istsel = 0;                           // structure item: element type selector
+  int32_t ialtst = 0;                           // iface item: alternate normal/shear values
+  int32_t opt[3] = {0, 0, 0};                   // option results of the item's option parser
   bool operator==(const PlotItemModifiers&) const = default;
 };
 inline PlotItemModifiers plmod;
@@ -81,6 +88,12 @@ struct PlotPassState {
   int32_t iline = 0;   // line (profile) modifier, held for the later items
   int32_t invers = 0;  // inverse modifier: grey levels reversed
   int32_t noscal = 0;  // noscale item: no axis scale
+  int32_t iabsol = 0;  // absolute modifier
+  int32_t nopast = 0;  // no_past modifier
+  int32_t hold = 0;    // hold item given
+  int32_t nplitm = 0;  // number of the current item
+  int32_t ihsopt = 0;  // a history or table item came first: its options are the history options
+  int32_t tokbnd = 400;  // highest token position plus one that may hold an item
   // Contour colour order (positions 1-13 at index 0-12), the fill order of SET at each open.
   int32_t icntcol[13] = {13, 12, 4, 6, 14, 10, 2, 11, 3, 9, 1, 7, 8};
   bool operator==(const PlotPassState&) const = default;

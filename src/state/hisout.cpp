@@ -144,6 +144,12 @@ void HISNEXT(Real* A, int32_t* IA, int32_t number, double& x, double& y, int32_t
 
 int HISPLOPT(Real* A, int32_t* IA, int k) {
   if (TOKEN(k).empty()) return 0;
+  if (ISHELP(k)) {
+    DICTHELP(kOptionWords, k, 1);
+    tok.nomore = 1;
+    return 0;
+  }
+  tok.badtok = 0;
   const int32_t code = errs.iercod;
   int32_t n = 0;
   const bool isInt = GETINT(A, IA, k, n) == 0;

@@ -182,7 +182,7 @@ const StateRecord kRecords[] = {
     RUN(svp, "graphics", kTransient, "screen viewport of the last open"),
     RUN(scrf, "graphics", kHandles, "iwinop and igron follow the plot window"),
     PASS(plset, "plot", kSaved, "scalars record: ncontr, iscan, pltcoh, pltfri, pltten, ucs, hbm, hbs"),
-    PASS(spl, "plot", kTransient, ""),
+    RUN(spl, "plot", kTransient, "the last PLOT command, replayed"),
     PASS(plmod, "plot", kTransient, "modifiers of the current plot item"),
     PASS(plps, "plot", kTransient, "flags and colour order of the current plot"),
     PASS(glim, "graphics", kTransient, "range of the last graph"),

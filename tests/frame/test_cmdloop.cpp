@@ -29,9 +29,9 @@ TEST(CommandLoop, CopyRepeatsTheLastPlotLineOnTheHardCopyDevice) {
   // COPY without a name keeps the file name.
   s.Run("copy");
   EXPECT_EQ(txt::TrimRight(gdev.plotfn), "my file.eps");
-  // The saved PLOT line belongs to the pass: after NEW, COPY replays an empty line again.
+  // The saved PLOT line lives for the run: after NEW, COPY replays it still.
   s.Run(std::vector<std::string>{"new", "copy"});
-  EXPECT_EQ(tok.ntoken, 0);
+  EXPECT_EQ(tok.ntoken, 2);
 }
 
 // The words a COMMAND section may not use, and NEW ending the pass, as the dispatch sees

@@ -1,0 +1,106 @@
+// The modifiers of a PLOT item: limits and interval, colour words, fills and blocks, the
+// user colour order, the alias caption. The line profile and colscale (the colour orders of
+// the contour items) are refused until those items are built.
+#include <cmath>
+#include <string>
+
+#include "frame/errors.h"
+#include "frame/keywords.h"
+#include "frame/tokens.h"
+#include "graphics/appearance.h"
+#include "graphics/graphics.h"
+#include "graphics/kernel.h"
+#include "grid/table.h"
+#include "plot/plot.h"
+#include "plot/plotcmd.h"
+
+namespace {
+
+// The value at token k into v; false with the getter's error raised.
+bool Value(Real* A, int32_t* IA, int32_t k, double& v) {
+  tok.badtok = 0;
+  tok.nomore = 0;
+  if (GETREAL(A, IA, k, v) == 0) return true;
+  errs.ierflg = 1;
+  return false;
+}
+
+bool Integer(Real* A, int32_t* IA, int32_t k, int32_t& v) {
+  tok.badtok = 0;
+  tok.nomore = 0;
+  if (GETINT(A, IA, k, v) == 0) return true;
+  errs.ierflg = 1;
+  return false;
+}
+
+// The pen of colour word w (4-19): six words take a grey level on a monochrome screen.
+void ColourPen(Real* A, int32_t* IA, int w) {
+  static constexpr int32_t kColour[16] = {2, 3, 4, 5, 14, 7, 0, 1, 6, 8, 9, 10, 11, 12, 13, 15};
+  static constexpr int32_t kGrey[16] = {1, 1, 2, 2, 3, 3, 0, 1, 6, 8, 9, 10, 11, 12, 13, 15};
+  const int32_t c = kColour[w - 4];
+  SETPEN(A, IA, gdev.icolsc != 0 ? c : kGrey[w - 4], c);
+}
+
+}  // namespace
+
+void PLTMOD(Real* A, int32_t* IA, int32_t& k) {
+  int w = 0;
+  KWGET(kPlotModifierDictionary, k, w);
+  if (w < 1 || tok.badtok != 0 || tok.nomore != 0) return;
+  double v = 0;
+  switch (w) {
+    case 1:
+      if (Value(A, IA, ++k, v)) plmod.pltmax = v;
+      return;
+    case 2:
+      if (Value(A, IA, ++k, v)) plmod.pltint = v;
+      return;
+    case 3: plmod.izero = 1; return;
+    case 20: {
+      // A token "liner" in the command names the liner item: line is then no modifier.
+      int pos = 0;
+      KWFINDX("liner %", pos);
+      tok.badtok = 0;
+      if (pos != 0) {
+        tok.nomore = 1;
+        return;
+      }
+      RAISE(90);
+      return;
+    }
+    case 21: plmod.ifill = 1; return;
+    case 22:
+      if (Value(A, IA, ++k, v)) plmod.pltmin = v;
+      return;
+    case 23: RAISE(90); return;
+    case 24: {
+      int32_t t = 0;
+      if (!Integer(A, IA, ++k, t)) return;
+      for (int32_t n = 1; n <= kFillColourCount; ++n) {
+        double y = 0;
+        TABLOOK(A, IA, double(n), t, y);
+        if (ERRFLG()) return;
+        pap.ifilcol[n - 1] = int32_t(std::lround(y));
+      }
+      return;
+    }
+    case 25: plps.iabsol = 1; return;
+    case 26: plps.invers = 1; return;
+    case 27: plmod.iblock = 1; return;
+    case 28: return;
+    case 29: {
+      ++k;
+      const std::string_view t = TOKEN(k);
+      if (t.empty()) return;
+      std::string text(t);
+      if (text[0] == '"' || text[0] == '\'') text = text.size() > 2 ? text.substr(1, text.size() - 2) : "";
+      plmod.aliastx = std::string(80, ' ');
+      plmod.aliastx.replace(0, std::min<size_t>(text.size(), 80), text.substr(0, 80));
+      plmod.ialias = 1;
+      return;
+    }
+    case 30: SETPEN(A, IA, gdev.ibgcol, gdev.ibgcol); return;
+    case 31: plps.nopast = 1; return;
+    default: ColourPen(A, IA, w); return;
+  }
+}

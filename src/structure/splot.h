@@ -1,0 +1,20 @@
+// The structure plot items: the option parser of the structure item and the drawing.
+#pragma once
+#include <cstdint>
+
+#include "frame/build.h"
+
+inline constexpr const char* kStructPlotTypeDictionary = "beam cable pile rockbolt liner support strip %";
+inline constexpr const char* kStructPlotOptionDictionary =
+    "element node svelocity sdisplacement number bond axial shear moment avelocity adisplacement "
+    "xvelocity yvelocity xdisplacement ydisplacement fyaxial cs_sdisp cs_ndisp cs_nforce cs_sforce "
+    "strain nbond sbond line material location profile %";
+
+// One option of the structure item from token k: opt[0] the option code, opt[1] and
+// opt[2] the structure numbers (idlo, idhi); the type selector goes to plmod.istsel. k
+// returns at the last token used; badtok or nomore when nothing more is an option.
+void SPLTOPT(Real* A, int32_t* IA, int32_t& k, int32_t* opt);
+// The structure item, drawn with the three option results.
+void SPLOT(Real* A, int32_t* IA, int32_t opt, int32_t idlo, int32_t idhi);
+// Element items: kind 1 beam .. 8 cable forces, with the magnify results.
+void SELPLOT(Real* A, int32_t* IA, int32_t kind, int32_t magnify, int32_t valid);
