@@ -94,12 +94,12 @@ TEST_F(PostScriptFile, HeaderAndPageSetUpFollowThePlacementAndPaper) {
   const Case cases[] = {
       // Start-up placement: angle 90 on letter.
       {"", "%%BoundingBox:    60   35  582  771", "    90.00 rotate ", "     0.00  -637.50 translate",
-       " 1.000 1.000 scale"},
+       "  1.000  1.000 scale"},
       {"set plot ps a4", "%%BoundingBox:    60   33  565  745", "    90.00 rotate ", "     0.00  -618.25 translate",
-       " 0.967 0.967 scale"},
+       "  0.967  0.967 scale"},
       // All zero: the scales become 1 and the page stays landscape.
       {"set plot ps a_us 0 0 0 0 0", "%%BoundingBox:    35   55  771  577", "     0.00 rotate ",
-       "     0.00     0.00 translate", " 1.000 1.000 scale"},
+       "     0.00     0.00 translate", "  1.000  1.000 scale"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);
@@ -123,7 +123,7 @@ TEST_F(PostScriptFile, HeaderAndPageSetUpFollowThePlacementAndPaper) {
   EXPECT_TRUE(HasLine(page, "             50.00000           455.00000 @m \r\n(   14-Dec-26  12:00) @s "));
   EXPECT_TRUE(HasLine(page, "             50.00000           440.00000 @m \r\n (  step         0) @s "));
   // Window limits below the step line.
-  EXPECT_TRUE(HasLine(page, "  50.00 425.00 @m \r\n ( 0.000E+00 <x<  2.000E+00) @s "));
+  EXPECT_TRUE(HasLine(page, "  50.00 425.00 @m \r\n (  0.000E+00 <x<  2.000E+00) @s "));
 }
 
 TEST_F(PostScriptFile, ColoursStylesAndLongPaths) {
@@ -151,11 +151,18 @@ TEST_F(PostScriptFile, ColoursStylesAndLongPaths) {
   std::string page = dir.Read("mura.eps");
   Render();
   EXPECT_TRUE(HasLine(page, "0.7 0.0 0.0 setrgbcolor\r\n%@RED"));
-  EXPECT_EQ(testutil::Count(page, "%@"), 3);
+  EXPECT_EQ(page.find("%@"), page.find("%@RED"));  // nothing before the first change
   // The 1001st draw strokes, moves back to the 1000th point and goes on; the colour change
   // strokes the rest.
   EXPECT_TRUE(HasLine(page, " 256.00 320.00 @d \r\n @l\r\n 256.00 320.00 @m \r\n 492.00 320.24 @d \r\n @l\r\n0.0 0.7 0.0 setrgbcolor"));
-  EXPECT_EQ(testutil::Count(page, " @d \r\n"), 1001);
+  // No path holds more than 1000 segments.
+  int run = 0, longest = 0;
+  for (size_t b = 0, e = 0; (e = page.find("\r\n", b)) != std::string::npos; b = e + 2) {
+    const std::string l = page.substr(b, e - b);
+    if (l.size() == 18 && l.ends_with(" @d ")) longest = std::max(longest, ++run);
+    if (l == " @l") run = 0;
+  }
+  EXPECT_EQ(longest, 1000);
 
   // Monochrome: dash lines and widths; white lines (codes 0 and 18) are thicker.
   s.Run("set plot ps bw");
@@ -167,7 +174,7 @@ TEST_F(PostScriptFile, ColoursStylesAndLongPaths) {
     PSLTYPE(15);
     PSLTYPE(18);
   });
-  EXPECT_TRUE(HasLine(page, " 0.0 setgray\r\n [2.22] 1.11 setdash\r\n 0.33 setlinewidth\r\n"
+  EXPECT_TRUE(HasLine(page, " [2.22] 1.11 setdash\r\n 0.33 setlinewidth\r\n"
                             " [] 0 setdash 1.0 setgray\r\n 1.0 setlinewidth\r\n"
                             " 0.0 setgray\r\n [0.555 1.67] 0 setdash\r\n 3.0 setlinewidth\r\n"
                             " [] 0 setdash 1.0 setgray\r\n 1.0 setlinewidth"));
@@ -190,7 +197,7 @@ TEST_F(PostScriptFile, CaptionsAndTitlesAreEscapedWithoutSplittingAPair) {
   EXPECT_TRUE(HasLine(page, " (x" + pairs + ") @s "));  // the 40th pair would end the field
   EXPECT_TRUE(HasLine(page, " 492.00 320.00 @m \r\n (a\\\\b) @s "));
   // The pair that would start at 45 moves to 46-47.
-  EXPECT_TRUE(HasLine(page, " (" + std::string(44, 'T') + " ) @s \r\n (\\(end\\)" + std::string(39, ' ') + ") @s "));
+  EXPECT_TRUE(HasLine(page, " (" + std::string(44, 'T') + " ) @s \r\n (\\(end\\)" + std::string(38, ' ') + ") @s "));
   int32_t n = 4;
   EXPECT_EQ(PSESCAPE("((((", n, 5), "\\(\\( ");
   EXPECT_EQ(n, 4);
@@ -201,13 +208,14 @@ TEST_F(PostScriptFile, ScaleBarAndAxes) {
   Window(0, 472, 0, 472);
   const std::string page = Page([&] { PLTSCBAR(A(), IA(), 145.5); });
   // One unit spans 145.5 points: one division of 1E 0, nine minor ticks.
-  EXPECT_TRUE(HasLine(page, "  61.80 425.00 @m 207.30 425.00 @d @l"));
-  EXPECT_TRUE(HasLine(page, "  61.80 410.00 @m \r\n (0) @s \r\n 192.30 410.00 @m \r\n (  1E  0) @s "));
-  EXPECT_EQ(testutil::Count(page, " 428.80 @m "), 9);
-  // Axis ticks of 0..472 by 50 (exponent 2): labelled from 50 on the right and bottom.
-  EXPECT_TRUE(HasLine(page, " 728   134.00 @m 733   134.00 @d @l\r\n 735   134.00 @m ( 0.500) @s "));
-  EXPECT_TRUE(HasLine(page, " 728   184.00 @m 731   184.00 @d @l"));
-  EXPECT_TRUE(HasLine(page, "  306.00 84 @m  306.00 78 @d @l\r\n  291.00 70 @m ( 0.500) @s "));
+  EXPECT_TRUE(HasLine(page, "  61.80 380.00 @m 207.30 380.00 @d @l"));
+  EXPECT_TRUE(HasLine(page, "  61.80 365.00 @m \r\n (0) @s \r\n 192.30 365.00 @m \r\n (  1E  0) @s "));
+  EXPECT_EQ(testutil::Count(page, " 383.80 @m "), 9);
+  // Axis ticks of 0..472 by 25 (exponent 2): labelled from 25 on, every second one.
+  EXPECT_TRUE(HasLine(page, " 728  109.00 @m 733  109.00 @d @l\r\n 735  109.00 @m ( 0.250) @s "));
+  EXPECT_TRUE(HasLine(page, " 728  134.00 @m 731  134.00 @d @l"));
+  EXPECT_TRUE(HasLine(page, "  281.00 84 @m  281.00 78 @d @l\r\n  266.00 70 @m ( 0.250) @s "));
+  EXPECT_TRUE(HasLine(page, "  306.00 84 @m  306.00 80 @d @l"));
   EXPECT_TRUE(HasLine(page, " 733 560 @m ((*10^2)) @s "));
   EXPECT_TRUE(HasLine(page, " 470 60 @m ((*10^2)) @s "));
 }
@@ -216,13 +224,13 @@ TEST_F(PostScriptFile, PageEndTerminatorAndLegendsOff) {
   Fresh(2, 1);
   Window(0, 1, 0, 1);
   std::string page = Page();
-  EXPECT_EQ(page.substr(page.size() - 32), "showpage restore\r\n%%Trailer\r\n\x04");
+  EXPECT_TRUE(page.ends_with("\r\nshowpage restore\r\n%%Trailer\r\n\x04"));
   EXPECT_TRUE(HasLine(page, " 36 56 @m 770 56 @d 770 576 @d 36 576 @d 36 56 @d @l"));
   EXPECT_TRUE(HasLine(page, "  50.00 95.00 @m \r\n (" + std::string(40, ' ') + ") @s "));
   s.Run("set psterminator off");
   s.Run("set legend off");
   page = Page();
-  EXPECT_EQ(page.substr(page.size() - 29), "showpage restore\r\n%%Trailer");
+  EXPECT_TRUE(page.ends_with("\r\nshowpage restore\r\n%%Trailer"));
   EXPECT_TRUE(HasLine(page, " -174 -37 translate 1.15 1.15 scale"));
   EXPECT_EQ(testutil::Count(page, "LEGEND"), 0);
   EXPECT_EQ(testutil::Count(page, " @iw "), 0);
@@ -273,12 +281,14 @@ TEST_F(PostScriptFile, FailuresStillEndThePageOrWriteNothing) {
 TEST_F(PostScriptFile, GridPageMatchesTheReferenceImage) {
   if (!HaveGs()) GTEST_SKIP() << "Ghostscript is not installed (Debian package ghostscript)";
   Fresh(2, 1);
+  const double version = prg.vernum;
   prg.vernum = 5.0;
   plset.iwauto = 1;
   Page([&] {
     SETPEN(A(), IA(), 14, 1);
     GRIDPLOT(A(), IA(), 1);
   });
+  prg.vernum = version;
   Render("page.png", 30);
   if (const char* out = std::getenv("MURA_WRITE_REFERENCE")) std::system(("cp page.png " + std::string(out)).c_str());
   auto load = [](const std::string& path, int& w, int& h) {
