@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "frame/program.h"
+#include "graphics/graph.h"
 #include "graphics/hardcopy.h"
 #include "graphics/legend.h"
 #include "graphics/plot_fixture.h"
@@ -227,6 +228,12 @@ TEST_F(PostScriptFile, PageEndTerminatorAndLegendsOff) {
   EXPECT_TRUE(page.ends_with("\r\nshowpage restore\r\n%%Trailer\r\n\x04"));
   EXPECT_TRUE(HasLine(page, " 36 56 @m 770 56 @d 770 576 @d 36 576 @d 36 56 @d @l"));
   EXPECT_TRUE(HasLine(page, "  50.00 95.00 @m \r\n (" + std::string(40, ' ') + ") @s "));
+  // A graph page: the plot square clips the curves, the axis labels wait for editing.
+  scrf.igraph = 1;
+  page = Page([&] { GRAXES(A(), IA()); });
+  scrf.igraph = 0;
+  EXPECT_TRUE(HasLine(page, " % X-Axis Label\r\n /Helvetica-Bold findfont 12 @f\r\n ()"));
+  EXPECT_EQ(testutil::Count(page, "gsave newpath 256 56 moveto"), 0);  // no axis scale
   s.Run("set psterminator off");
   s.Run("set legend off");
   page = Page();
