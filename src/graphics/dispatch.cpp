@@ -5,6 +5,7 @@
 #include "frame/errors.h"
 #include "graphics/device.h"
 #include "graphics/graphics.h"
+#include "graphics/pspage.h"
 #include "graphics/record.h"
 
 namespace {
@@ -29,6 +30,7 @@ PlotDevice* BuiltIn(int32_t code) {
   static UnbuiltDevice unbuilt;
   if (code == kDevRecord) return &RecordingDevice();
   if (code == kDevScreen) return &ScreenDeviceInstance();
+  if (code == kDevPostScript) return &PostScriptDeviceInstance();
   return &unbuilt;
 }
 

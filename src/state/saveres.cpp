@@ -20,6 +20,7 @@
 #include "frame/tokens.h"
 #include "graphics/appearance.h"
 #include "graphics/graphics.h"
+#include "graphics/pspage.h"
 #include "models/hyssav.h"
 #include "models/plugin.h"
 #include "models/saverec.h"
@@ -273,6 +274,7 @@ void Save(Real* A, int32_t* IA, const std::string& name, const std::string& stat
     }
   }
   plst.isvdat = 1;
+  ldate.text = im.date;
   EndBusy(A, IA);
 }
 
@@ -303,6 +305,7 @@ void Restore(Real* A, int32_t* IA, const std::string& name) {
   }
   if (!text) plset.savnam = txt::Pad(name, 80);
   plst.isvdat = 1;
+  ldate.text = im.date;
   TRESETAC(A, IA);
   BuildModelCatalogue(A, IA);
   if (mset.tolint <= 0) mset.tolint = static_cast<Real>(1.0e-4);

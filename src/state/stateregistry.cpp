@@ -31,6 +31,7 @@
 #include "graphics/hardcopy.h"
 #include "graphics/kernel.h"
 #include "graphics/legend.h"
+#include "graphics/pspage.h"
 #include "graphics/screen.h"
 #include "grid/range.h"
 #include "interface/interface.h"
@@ -189,6 +190,8 @@ const StateRecord kRecords[] = {
     PASS(greq, "graphics", kTransient, "graph limits asked for"),
     PASS(gtr, "graphics", kTransient, "graph transform and curve state"),
     PASS(csleg, "graphics", kTransient, "pending colour-scale legend"),
+    RUN(psd, "graphics", kTransient, "PostScript writer: colour, style and path of the run"),
+    RUN(ldate, "graphics", kTransient, "legend date text; set by SAVE and RESTORE with the restored-date flag"),
     RUN(plst, "plot", kTransient, "movie settings of the run"),
     RUN(hcd, "graphics", kTransient, "hard-copy device choice of SET PLOT: process-wide"),
     RUN(pap, "graphics", kTransient, "colours and fill order of the run; the fill order is in the save file's lists record"),
