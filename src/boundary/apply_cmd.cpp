@@ -78,23 +78,6 @@ void BadKeyword(int k) {
   RAISE(4);
 }
 
-// A getter's stored code raised.
-bool GetRealAt(Real* A, int32_t* IA, int k, double& v) {
-  tok.nomore = 0;
-  tok.badtok = 0;
-  if (GETREAL(A, IA, k, v) == 0) return true;
-  errs.ierflg = 1;
-  return false;
-}
-
-bool GetIntAt(Real* A, int32_t* IA, int k, int32_t& v) {
-  tok.nomore = 0;
-  tok.badtok = 0;
-  if (GETINT(A, IA, k, v) == 0) return true;
-  errs.ierflg = 1;
-  return false;
-}
-
 // Token k is a number (or a TALO value): its value, the error state left as it was.
 bool OptionalReal(Real* A, int32_t* IA, int k, double& v) {
   if (TOKEN(k).empty()) return false;
@@ -254,7 +237,7 @@ bool FreeField(Real* A, int32_t* IA, bool& ilimits) {
 // The parsed values of a keyword and its multiplier, from token k on.
 bool Values(Real* A, int32_t* IA, const Line& ln, int& k, bool second) {
   double v = 0;
-  if (!GetRealAt(A, IA, k, v)) return false;
+  if (!ArgReal(A, IA, k, v)) return false;
   aps.apval = v;
   ++k;
   if (second && k < ln.bound && OptionalReal(A, IA, k, v)) {
@@ -500,7 +483,7 @@ void APPHIST(Real* A, int32_t* IA, int& k, int32_t& kind, int32_t& id) {
   const int at = k + 1;
   if (Match("table %", at) != 0) {
     int32_t n = 0;
-    if (!GetIntAt(A, IA, at + 1, n)) return;
+    if (!ArgInt(A, IA, at + 1, n)) return;
     int32_t header = 0;
     TABFIND(A, IA, n, header);
     if (header == 0) {
@@ -524,7 +507,7 @@ void APPHIST(Real* A, int32_t* IA, int& k, int32_t& kind, int32_t& id) {
     return;
   }
   int32_t n = 0;
-  if (!GetIntAt(A, IA, at, n)) return;
+  if (!ArgInt(A, IA, at, n)) return;
   int32_t hkind = 0, found = 0;
   HISFIND(A, IA, n, hkind, found);
   if (found == 0) {

@@ -13,23 +13,6 @@ namespace {
 constexpr const char* kTrackWords = "line tortuosity list write dump %";
 enum TrackWord { kLine = 1, kTortuosity, kList, kWrite, kDump };
 
-// Token k as a number; on failure the getter's code is raised.
-bool RealAt(Real* A, int32_t* IA, int k, double& v) {
-  tok.nomore = 0;
-  tok.badtok = 0;
-  if (GETREAL(A, IA, k, v) == 0) return true;
-  errs.ierflg = 1;
-  return false;
-}
-
-bool IntAt(Real* A, int32_t* IA, int k, int32_t& v) {
-  tok.nomore = 0;
-  tok.badtok = 0;
-  if (GETINT(A, IA, k, v) == 0) return true;
-  errs.ierflg = 1;
-  return false;
-}
-
 // Seeds one particle; a point that cannot be placed keeps its code for the end of the
 // command and does not stop it.
 void Seed(Real* A, int32_t* IA, int32_t list, double x, double y, int32_t& pending) {
@@ -64,7 +47,7 @@ void TRACKCMD(Real* A, int32_t* IA) {
     }
     if (tok.badtok) {
       double x = 0, y = 0;
-      if (!RealAt(A, IA, k, x) || !RealAt(A, IA, k + 1, y)) return;
+      if (!ArgReal(A, IA, k, x) || !ArgReal(A, IA, k + 1, y)) return;
       Seed(A, IA, list, x, y, pending);
       k += 2;
       continue;
@@ -73,8 +56,8 @@ void TRACKCMD(Real* A, int32_t* IA) {
       case kLine: {
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         int32_t n = 0;
-        if (!RealAt(A, IA, k + 1, x1) || !RealAt(A, IA, k + 2, y1) || !RealAt(A, IA, k + 3, x2) ||
-            !RealAt(A, IA, k + 4, y2) || !IntAt(A, IA, k + 5, n))
+        if (!ArgReal(A, IA, k + 1, x1) || !ArgReal(A, IA, k + 2, y1) || !ArgReal(A, IA, k + 3, x2) ||
+            !ArgReal(A, IA, k + 4, y2) || !ArgInt(A, IA, k + 5, n))
           return;
         if (n <= 1) {
           RAISE(105);
@@ -92,7 +75,7 @@ void TRACKCMD(Real* A, int32_t* IA) {
       }
       case kTortuosity: {
         double t = 0;
-        if (!RealAt(A, IA, k + 1, t)) return;
+        if (!ArgReal(A, IA, k + 1, t)) return;
         A[list + trl::TORTUOSITY] = static_cast<Real>(t);
         k += 2;
         break;

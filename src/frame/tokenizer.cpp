@@ -226,6 +226,22 @@ int GETREAL(Real* A, int32_t* IA, int k, float& value) {
 }
 #endif
 
+bool ArgReal(Real* A, int32_t* IA, int k, double& value) {
+  tok.nomore = 0;
+  tok.badtok = 0;
+  if (GETREAL(A, IA, k, value) == 0) return true;
+  errs.ierflg = 1;
+  return false;
+}
+
+bool ArgInt(Real* A, int32_t* IA, int k, int32_t& value) {
+  tok.nomore = 0;
+  tok.badtok = 0;
+  if (GETINT(A, IA, k, value) == 0) return true;
+  errs.ierflg = 1;
+  return false;
+}
+
 void STRARG(Real* A, int32_t* IA, int k) {
   tok.strarg.assign(80, ' ');
   tok.lenarg = 0;

@@ -57,6 +57,9 @@ int GETREAL(Real* A, int32_t* IA, int k, double& value);
 #ifdef MURA_SINGLE
 int GETREAL(Real* A, int32_t* IA, int k, float& value);
 #endif
+// The number at token k after clearing badtok and nomore; false with the getter's code raised.
+bool ArgReal(Real* A, int32_t* IA, int k, double& value);
+bool ArgInt(Real* A, int32_t* IA, int k, int32_t& value);
 void STRARG(Real* A, int32_t* IA, int k);
 void RESTARG(Real* A, int32_t* IA, int& k);
 // Token k into a blank-filled field of the given length; lenarg = the token's length (<= 80).

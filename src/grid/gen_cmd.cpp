@@ -47,15 +47,6 @@ bool IsWord(const char* dict, int k) {
   return hit;
 }
 
-// Reads the real of token k into v; false with the getter's code raised.
-bool ReadReal(Real* A, int32_t* IA, int k, double& v) {
-  tok.nomore = 0;
-  tok.badtok = 0;
-  if (GETREAL(A, IA, k, v) == 0) return true;
-  errs.ierflg = 1;
-  return false;
-}
-
 // Fraction of the run taken by the first of n intervals that grow by the ratio q.
 double FirstFraction(double q, int32_t n) {
   if (n <= 0) return 0.0;
@@ -133,7 +124,7 @@ void Generate(Real* A, int32_t* IA) {
   tok.badtok = 0;
   double rx = 1, ry = 1;
   if (ratioPos != 0) {
-    if (!ReadReal(A, IA, ratioPos + 1, rx) || !ReadReal(A, IA, ratioPos + 2, ry)) return;
+    if (!ArgReal(A, IA, ratioPos + 1, rx) || !ArgReal(A, IA, ratioPos + 2, ry)) return;
     if (rx <= 0 || ry <= 0) {
       RAISE(34);
       return;

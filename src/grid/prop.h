@@ -19,3 +19,5 @@ void PROPIDX(Real* A, int32_t* IA, int32_t& head, int32_t model, int k, int32_t&
 // Property n of zone (i,j): 0 for a null zone, else word n-1 of its block (or the
 // plug-in instance's property n).
 double ZPROPVAL(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t n);
+// Frees the position cache headed by `head`; an error already pending keeps its code.
+void FreePropCache(Real* A, int32_t* IA, int32_t& head);

@@ -51,17 +51,6 @@ int32_t ModelPos(int32_t model, const int32_t* pos, int32_t count) {
   return pos[model];
 }
 
-// Frees the position cache; an error already pending keeps its code.
-void FreeCache(Real* A, int32_t* IA, int32_t& head) {
-  const int32_t flag = errs.ierflg, code = errs.iercod;
-  errs.ierflg = 0;
-  FREELIST(A, IA, head, pcr::SIZE, pcr::LINK);
-  if (flag != 0) {
-    errs.ierflg = flag;
-    errs.iercod = code;
-  }
-}
-
 struct NameGroup {
   Family fam = Family::kMech;
   std::string name = std::string(12, ' ');
@@ -126,7 +115,7 @@ void PropBody(Real* A, int32_t* IA, int32_t& head) {
 
   int k = 2;
   while (k < firsttok) {
-    FreeCache(A, IA, head);
+    FreePropCache(A, IA, head);
     if (ERRFLG()) return;
     if (!TOKEN(k).empty() && ISHELP(k)) {
       BUSYMSG(A, IA, 2);
@@ -270,6 +259,16 @@ void PropBody(Real* A, int32_t* IA, int32_t& head) {
 
 }  // namespace
 
+void FreePropCache(Real* A, int32_t* IA, int32_t& head) {
+  const int32_t flag = errs.ierflg, code = errs.iercod;
+  errs.ierflg = 0;
+  FREELIST(A, IA, head, pcr::SIZE, pcr::LINK);
+  if (flag != 0) {
+    errs.ierflg = flag;
+    errs.iercod = code;
+  }
+}
+
 void PROPIDX(Real* A, int32_t* IA, int32_t& head, int32_t model, int k, int32_t& pos) {
   for (int32_t r = head; r != 0; r = IA[r + pcr::LINK]) {
     if (IA[r + pcr::MODEL] == model) {
@@ -306,5 +305,5 @@ void PROP(Real* A, int32_t* IA) {
   int32_t head = 0;
   PropBody(A, IA, head);
   BUSYMSG(A, IA, 2);
-  FreeCache(A, IA, head);
+  FreePropCache(A, IA, head);
 }

@@ -35,17 +35,6 @@ int32_t SwitchSetting(int32_t s) {
   }
 }
 
-// Frees the position cache, keeping an error already raised.
-void FreeCache(Real* A, int32_t* IA, int32_t& head) {
-  const int32_t flag = errs.ierflg, code = errs.iercod;
-  errs.ierflg = 0;
-  FREELIST(A, IA, head, pcr::SIZE, pcr::LINK);
-  if (flag != 0) {
-    errs.ierflg = flag;
-    errs.iercod = code;
-  }
-}
-
 }  // namespace
 
 void PROPLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, int32_t j2) {
@@ -121,7 +110,7 @@ void PROPLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, i
         case Family::kMech:
           PROPIDX(A, IA, head, m, k, p);
           if (ERRFLG()) {
-            FreeCache(A, IA, head);
+            FreePropCache(A, IA, head);
             return;
           }
           break;
@@ -159,6 +148,6 @@ void PROPLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, i
     }
 
   IJTABLE(A, IA, name, kVal + 1, kCode + 1, i1, il, j1, jl);
-  FreeCache(A, IA, head);
+  FreePropCache(A, IA, head);
   tok.badtok = 0;
 }

@@ -16,23 +16,6 @@
 
 namespace {
 
-// The value at token k into v; false with the getter's error raised.
-bool Value(Real* A, int32_t* IA, int32_t k, double& v) {
-  tok.badtok = 0;
-  tok.nomore = 0;
-  if (GETREAL(A, IA, k, v) == 0) return true;
-  errs.ierflg = 1;
-  return false;
-}
-
-bool Integer(Real* A, int32_t* IA, int32_t k, int32_t& v) {
-  tok.badtok = 0;
-  tok.nomore = 0;
-  if (GETINT(A, IA, k, v) == 0) return true;
-  errs.ierflg = 1;
-  return false;
-}
-
 // The pen of colour word w (4-19): six words take a grey level on a monochrome screen.
 void ColourPen(Real* A, int32_t* IA, int w) {
   static constexpr int32_t kColour[16] = {2, 3, 4, 5, 14, 7, 0, 1, 6, 8, 9, 10, 11, 12, 13, 15};
@@ -50,10 +33,10 @@ void PLTMOD(Real* A, int32_t* IA, int32_t& k) {
   double v = 0;
   switch (w) {
     case 1:
-      if (Value(A, IA, ++k, v)) plmod.pltmax = v;
+      if (ArgReal(A, IA, ++k, v)) plmod.pltmax = v;
       return;
     case 2:
-      if (Value(A, IA, ++k, v)) plmod.pltint = v;
+      if (ArgReal(A, IA, ++k, v)) plmod.pltint = v;
       return;
     case 3: plmod.izero = 1; return;
     case 20: {
@@ -70,12 +53,12 @@ void PLTMOD(Real* A, int32_t* IA, int32_t& k) {
     }
     case 21: plmod.ifill = 1; return;
     case 22:
-      if (Value(A, IA, ++k, v)) plmod.pltmin = v;
+      if (ArgReal(A, IA, ++k, v)) plmod.pltmin = v;
       return;
     case 23: RAISE(90); return;
     case 24: {
       int32_t t = 0;
-      if (!Integer(A, IA, ++k, t)) return;
+      if (!ArgInt(A, IA, ++k, t)) return;
       for (int32_t n = 1; n <= kFillColourCount; ++n) {
         double y = 0;
         TABLOOK(A, IA, double(n), t, y);
