@@ -339,4 +339,40 @@ TEST_F(SelStep, ThermalAxialForceAndPinnedEnd) {
   EXPECT_NEAR(R(e, se::SHEAR) * 1.0, R(e, se::MOM1) + R(e, se::MOM2), 1e-6 * std::fabs(R(e, se::MOM2)));
 }
 
+TEST_F(SelStep, LinedHoleThrustUnderIsotropicStress) {
+  // Quarter of a hole of radius a in ground under isotropic stress p, lined when it is
+  // excavated: i runs outwards from the hole to b = 10a, j round the quarter from the x axis.
+  const int nr = 16, nt = 12;
+  const double a = 1, b = 10, p = 1e6, k = 2e8, g = 1e8, ea = 2e9 * 0.1;
+  s.Run("grid " + std::to_string(nr) + " " + std::to_string(nt));
+  const double pi = std::acos(-1.0);
+  for (int i = 1; i <= nr + 1; ++i)
+    for (int j = 1; j <= nt + 1; ++j) {
+      const double r = a * std::pow(b / a, double(i - 1) / nr), t = 0.5 * pi * (j - 1) / nt;
+      A()[GPREC(i, j) + gw::X] = static_cast<Real>(j == nt + 1 ? 0.0 : r * std::cos(t));
+      A()[GPREC(i, j) + gw::Y] = static_cast<Real>(j == 1 ? 0.0 : r * std::sin(t));
+    }
+  const std::string far = std::to_string(nr + 1);
+  s.Run(std::vector<std::string>{
+      "model elastic", "prop bulk 2e8 shear 1e8 dens 2000", "ini sxx -1e6 syy -1e6 szz -1e6",
+      "fix y j 1", "fix x j " + std::to_string(nt + 1),
+      "apply sxx -1e6 syy -1e6 from " + far + " 1 to " + far + " " + std::to_string(nt + 1),
+      "structure liner from 1 1 to 1 " + std::to_string(nt + 1) + " prop 1",
+      "structure prop 1 e 2e9 area 0.1 i 8.333e-5 thickness 0.1 syield 1e12 sycomp 1e12"});
+  int liners = 0;
+  for (int32_t e = I(mp.istpnt, stb::ELEMS); e != 0; e = I(e, se::LINK)) ++liners;
+  ASSERT_EQ(liners, nt);
+  ASSERT_EQ(Steps(6000), 0);
+  // Ring of axial stiffness EA on ground of compliance c a/(2G), where c corrects the
+  // infinite medium for the loaded outer radius b (plane strain, lambda + G = K + G/3).
+  const double c = (b * b + a * a * g / (k + g / 3)) / (b * b - a * a);
+  const double thrust = p * a / (1 + 2 * g * a / (c * ea));
+  for (int32_t e = I(mp.istpnt, stb::ELEMS); e != 0; e = I(e, se::LINK)) {
+    Rel(R(e, se::AXIAL), thrust, 0.05);
+    EXPECT_LT(std::fabs(R(e, se::MOM1)), 0.01 * thrust * a);
+  }
+  // The lined hole closes by N a / (EA).
+  Rel(-R(At(a, 0), sn::XDISP), thrust * a / ea, 0.05);
+}
+
 }  // namespace
