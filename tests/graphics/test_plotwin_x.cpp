@@ -299,6 +299,25 @@ TEST_F(PlotWindowX, PlotBoundaryCommandMatchesTheReference) {
   EXPECT_EQ(w, 640);
   EXPECT_EQ(h, 480);
   EXPECT_LE(DifferBy(shown, ref, 32), 0.005);
+  // Only the outline in the plot area (right of the legend column): nothing of the pen's
+  // colour inside its box, where the grid's inner lines would be (too few pixels for the
+  // share above).
+  const uint32_t pen = ScreenPaletteColour(10);
+  int x1 = w, x2 = -1, y1 = h, y2 = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = w / 3; x < w; ++x)
+      if (shown[size_t(y * w + x)] == pen) {
+        x1 = std::min(x1, x);
+        x2 = std::max(x2, x);
+        y1 = std::min(y1, y);
+        y2 = std::max(y2, y);
+      }
+  EXPECT_GT(x2 - x1, 200);
+  EXPECT_GT(y2 - y1, 200);
+  int inside = 0;
+  for (int y = y1 + 2; y < y2 - 1; ++y)
+    for (int x = x1 + 2; x < x2 - 1; ++x) inside += shown[size_t(y * w + x)] == pen;
+  EXPECT_EQ(inside, 0);
 }
 
 TEST_F(PlotWindowX, ZeroSizeOpensOverTheWholeScreen) {
