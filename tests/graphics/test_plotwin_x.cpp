@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <thread>
@@ -156,9 +157,9 @@ class PlotWindowX : public PlotTest {
     XCloseDisplay(d);
     return out;
   }
-  static std::vector<uint32_t> Reference(int& w, int& h) {
+  static std::vector<uint32_t> Reference(int& w, int& h, const char* name = "grid21.png") {
     std::vector<uint32_t> out;
-    const std::string path = std::string(MURA_SOURCE_DIR) + "/../tests/graphics/ref/grid21.png";
+    const std::string path = std::string(MURA_SOURCE_DIR) + "/../tests/graphics/ref/" + name;
     cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
     if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
       w = cairo_image_surface_get_width(s);
@@ -178,6 +179,30 @@ class PlotWindowX : public PlotTest {
     size_t n = 0;
     for (size_t k = 0; k < a.size(); ++k) n += a[k] != b[k];
     return double(n) / double(a.size());
+  }
+  // Share of pixels that differ by more than tol in any channel.
+  static double DifferBy(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tol) {
+    if (a.size() != b.size() || a.empty()) return 1.0;
+    size_t n = 0;
+    for (size_t k = 0; k < a.size(); ++k)
+      for (int shift : {0, 8, 16})
+        if (std::abs(int((a[k] >> shift) & 0xffu) - int((b[k] >> shift) & 0xffu)) > tol) {
+          ++n;
+          break;
+        }
+    return double(n) / double(a.size());
+  }
+  // Writes 0x00RRGGBB rows as a PNG file.
+  static void WritePng(const std::vector<uint32_t>& px, int w, int h, const char* path) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) reinterpret_cast<uint32_t*>(data + y * stride)[x] = px[size_t(y * w + x)];
+    cairo_surface_mark_dirty(s);
+    cairo_surface_write_to_png(s, path);
+    cairo_surface_destroy(s);
   }
 
   testutil::TempDir dir;
@@ -215,6 +240,84 @@ TEST_F(PlotWindowX, GridPlotMatchesTheReferenceOnTheWindowAndOffScreen) {
   int ow = 0, oh = 0;
   EXPECT_LE(Differ(PlotWindowPixels(ow, oh), ref), 0.01);
   PLOTCLOS(A(), IA());
+}
+
+// A typed PLOT command waits for a key with its picture on the window: another connection
+// finds the mapped window, grabs it once two grabs agree, then presses Enter.
+TEST_F(PlotWindowX, PlotBoundaryCommandMatchesTheReference) {
+  s.Run("grid 2 2");
+  s.Run("model elastic");
+  cdev.ipldev = kDevScreen;
+  int w = 0, h = 0;
+  std::vector<uint32_t> shown;
+  std::thread t([&, name = display] {
+    Display* d = XOpenDisplay(name.c_str());
+    if (d == nullptr) return;
+    ::Window win = 0;
+    std::vector<uint32_t> last;
+    for (int tries = 0; tries < 100 && shown.empty(); ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ::Window root = 0, parent = 0, *kids = nullptr;
+      unsigned n = 0;
+      if (win == 0 && XQueryTree(d, DefaultRootWindow(d), &root, &parent, &kids, &n) != 0) {
+        for (unsigned k = 0; k < n; ++k) {
+          XWindowAttributes a;
+          if (XGetWindowAttributes(d, kids[k], &a) != 0 && a.map_state == IsViewable) win = kids[k];
+        }
+        if (kids != nullptr) XFree(kids);
+      }
+      if (win == 0) continue;
+      XWindowAttributes a;
+      if (XGetWindowAttributes(d, win, &a) == 0) continue;
+      XImage* img = XGetImage(d, win, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+      if (img == nullptr) continue;
+      std::vector<uint32_t> now;
+      for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) now.push_back(uint32_t(XGetPixel(img, x, y)) & 0xffffffu);
+      XDestroyImage(img);
+      if (now == last) {
+        shown = now;
+        w = a.width;
+        h = a.height;
+      }
+      last = std::move(now);
+    }
+    Key(XK_Return)(d);
+    XSync(d, False);
+    XCloseDisplay(d);
+  });
+  const std::string out = s.Run("plot boundary");
+  t.join();
+  EXPECT_EQ(out.find("***"), std::string::npos) << out;
+  EXPECT_EQ(PlotWindowId(), 0u);  // Enter ended the plot and closed the window
+  ASSERT_FALSE(shown.empty()) << "no plot window was grabbed";
+  if (const char* path = std::getenv("MURA_WRITE_REFERENCE")) WritePng(shown, w, h, path);
+  int rw = 0, rh = 0;
+  const auto ref = Reference(rw, rh, "boundary22.png");
+  ASSERT_EQ(rw, 640);
+  ASSERT_EQ(rh, 480);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  EXPECT_LE(DifferBy(shown, ref, 32), 0.005);
+  // Only the outline in the plot area (right of the legend column): nothing of the pen's
+  // colour inside its box, where the grid's inner lines would be (too few pixels for the
+  // share above).
+  const uint32_t pen = ScreenPaletteColour(10);
+  int x1 = w, x2 = -1, y1 = h, y2 = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = w / 3; x < w; ++x)
+      if (shown[size_t(y * w + x)] == pen) {
+        x1 = std::min(x1, x);
+        x2 = std::max(x2, x);
+        y1 = std::min(y1, y);
+        y2 = std::max(y2, y);
+      }
+  EXPECT_GT(x2 - x1, 200);
+  EXPECT_GT(y2 - y1, 200);
+  int inside = 0;
+  for (int y = y1 + 2; y < y2 - 1; ++y)
+    for (int x = x1 + 2; x < x2 - 1; ++x) inside += shown[size_t(y * w + x)] == pen;
+  EXPECT_EQ(inside, 0);
 }
 
 TEST_F(PlotWindowX, ZeroSizeOpensOverTheWholeScreen) {
