@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "frame/alloc.h"
 #include "frame/errors.h"
@@ -46,6 +47,23 @@ class GridTest : public ::testing::Test {
     errs.ierlst = 0;
     s.Run(line);
     return errs.ierlst;
+  }
+
+  // The screen output of one command line, without its echo and the next prompt.
+  std::string Out(const std::string& line) {
+    std::string o = s.Run(line);
+    std::string r;
+    for (char c : o)
+      if (c != '\r') r += c;
+    r.erase(0, r.find('\n') + 1);
+    if (r.size() >= 5 && r.compare(r.size() - 5, 5, "mura:") == 0) r.resize(r.size() - 5);
+    return r;
+  }
+  // The lines joined, each ended by a newline.
+  static std::string JoinLines(const std::vector<std::string>& v) {
+    std::string r;
+    for (const auto& l : v) r += l + "\n";
+    return r;
   }
 
   // Grid points carrying the flag bit.

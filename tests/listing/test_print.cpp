@@ -23,21 +23,6 @@ class Print : public GridTest {
       A()[GPREC(i, j) + gw::TRI_SZZ(t)] = Real(szz);
     }
   }
-  // The screen output of one command line, without its echo and the next prompt.
-  std::string Out(const std::string& line) {
-    std::string o = s.Run(line);
-    std::string r;
-    for (char c : o)
-      if (c != '\r') r += c;
-    r.erase(0, r.find('\n') + 1);
-    if (r.size() >= 5 && r.compare(r.size() - 5, 5, "mura:") == 0) r.resize(r.size() - 5);
-    return r;
-  }
-  static std::string Lines(const std::vector<std::string>& v) {
-    std::string r;
-    for (const auto& l : v) r += l + "\n";
-    return r;
-  }
 };
 
 TEST(IjTable, ScaleExponent) {
@@ -75,7 +60,7 @@ TEST_F(Print, ZoneStressTableWithMultiplier) {
     for (int i = 1; i <= 3; ++i) Stress(i, j, -1000.0 * (i + 3 * (j - 1)), 0, 0);
   Stress(3, 2, -12000, 0, 0);
   const std::string out = Out("print sxx");
-  EXPECT_EQ(out, Lines({
+  EXPECT_EQ(out, JoinLines({
                      "    xx stress        (multiply values below by 10^  4)",
                      "",
                      "     I   1        2        3",
@@ -115,7 +100,7 @@ TEST_F(Print, FixityCodes) {
   s.Run({"fix x i=1 j=1", "fix x y i=2 j=1", "fix x i=3 j=1", "fix y pp i=3 j=2"});
   Flags(3, 1) |= gf::LOCALAX;
   Flags(1, 2) |= gf::NULLGP;
-  EXPECT_EQ(Out("print fix"), Lines({
+  EXPECT_EQ(Out("print fix"), JoinLines({
                                   "    fixed points",
                                   "",
                                   "     I   1        2        3",
@@ -183,7 +168,7 @@ TEST_F(Print, ZoneQuantitiesByName) {
 TEST_F(Print, NullRecordsShowBlanks) {
   GridTest::s.Run("grid 2 1");
   // Every zone and grid point null: blank cells, no multiplier.
-  EXPECT_EQ(Out("print sxx x"), Lines({
+  EXPECT_EQ(Out("print sxx x"), JoinLines({
                                     "    xx stress",
                                     "",
                                     "     I   1        2",
@@ -206,7 +191,7 @@ TEST_F(Print, SeveralItemsShareOneRange) {
   Stress(1, 1, -1, -2, 0);
   Stress(2, 1, -3, -4, 0);
   const std::string out = Out("print sxx syy i=1,2 j=1");
-  EXPECT_EQ(out, Lines({"    xx stress", "", "     I   1        2", "  J", "   1    -1.000   -3.000", "",
+  EXPECT_EQ(out, JoinLines({"    xx stress", "", "     I   1        2", "  J", "   1    -1.000   -3.000", "",
                         "    yy stress", "", "     I   1        2", "  J", "   1    -2.000   -4.000", "",
                         ""}));
 }
@@ -216,7 +201,7 @@ TEST_F(Print, DampingTables) {
   IA()[GPREC(2, 2) + gw::DAMPK] = 2;
   IA()[GPREC(1, 2) + gw::DAMPK] = 3;
   A()[GPREC(1, 1) + gw::DAMPC] = Real(0.5);
-  EXPECT_EQ(Out("print st_damp"), Lines({
+  EXPECT_EQ(Out("print st_damp"), JoinLines({
                                       "    st_damp type",
                                       "",
                                       "     I   1        2",
@@ -234,7 +219,7 @@ TEST_F(Print, DampingTables) {
                                       "",
                                   }));
   // Without CONFIG dynamic: one kind table of "-".
-  EXPECT_EQ(Out("print dy_damp j=1"), Lines({
+  EXPECT_EQ(Out("print dy_damp j=1"), JoinLines({
                                           "    dy_damp type",
                                           "",
                                           "     I   1        2",
@@ -263,7 +248,7 @@ TEST_F(Print, ExtraVariables) {
   for (int j = 1; j <= 2; ++j)
     for (int i = 1; i <= 3; ++i) A()[GPREC(i, j) + OPTW(cfg.ofextra) + 1] = Real(i + 10 * j);
   // Zones 1..nx by 1..ny; the null zone shows its value.
-  EXPECT_EQ(Out("print ex_2 zone"), Lines({
+  EXPECT_EQ(Out("print ex_2 zone"), JoinLines({
                                         "    Extra #  2       (multiply values below by 10^  1)",
                                         "",
                                         "     I   1        2",

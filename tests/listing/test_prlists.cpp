@@ -17,21 +17,6 @@ namespace {
 
 class PrintLists : public GridTest {
  protected:
-  // The screen output of one command line, without its echo and the next prompt.
-  std::string Out(const std::string& line) {
-    std::string o = s.Run(line);
-    std::string r;
-    for (char c : o)
-      if (c != '\r') r += c;
-    r.erase(0, r.find('\n') + 1);
-    if (r.size() >= 5 && r.compare(r.size() - 5, 5, "mura:") == 0) r.resize(r.size() - 5);
-    return r;
-  }
-  static std::string Lines(const std::vector<std::string>& v) {
-    std::string r;
-    for (const auto& l : v) r += l + "\n";
-    return r;
-  }
   int32_t Get(int32_t n) {
     int32_t r = 0;
     GETMEM(A(), IA(), n, r);
@@ -97,7 +82,7 @@ TEST_F(PrintLists, PropertyShowsDashForModelsWithoutItAndBlankInNullZones) {
   s.Run("model elastic i=1");
   s.Run("model mohr i=2");
   s.Run("prop cohesion 2.5 shear 7 i=1,2");
-  EXPECT_EQ(Out("print cohesion"), Lines({"    cohesion", "", "     I   1        2        3", "  J",
+  EXPECT_EQ(Out("print cohesion"), JoinLines({"    cohesion", "", "     I   1        2        3", "  J",
                                           "   1       -      2.500", "", ""}));
   EXPECT_NE(Out("print shear").find("   1     7.000    7.000\n"), std::string::npos);
 }
@@ -140,7 +125,7 @@ TEST_F(PrintLists, FluidPropertiesAndSwitchesUnderGwflow) {
   s.Run("model elastic i=1,2");
   s.Run("prop k11 1e-10 k22 3e-10 porosity 0.25 i=1,2");
   EXPECT_EQ(Out("print permeability"),
-            Lines({"    permeability     (multiply values below by 10^-10)", "",
+            JoinLines({"    permeability     (multiply values below by 10^-10)", "",
                    "     I   1        2        3", "  J", "   1     2.000    2.000", "", ""}));
   EXPECT_NE(Out("print porosity").find("   1     2.500    2.500\n"), std::string::npos);
   // A switch shows its setting in every zone with a fluid model (nfunstep 10 by default).
@@ -163,7 +148,7 @@ TEST_F(PrintLists, Tables) {
   EXPECT_NE(Out("print table 7").find(" *** Requested table does not exist"), std::string::npos);
   const std::string o = Out("print table 3 memory");
   EXPECT_EQ(o.substr(0, o.find(" MURA memory:")),
-            Lines({" Table     3", " -----------", "        Segment       X           Y",
+            JoinLines({" Table     3", " -----------", "        Segment       X           Y",
                    "        -------  ----------- -----------",
                    "           1      -1.500E+00   0.000E+00",
                    "           2       0.000E+00   1.000E+01",
@@ -195,7 +180,7 @@ TEST_F(PrintLists, Interfaces) {
       "   1  2  -5.000E+00  -2.000E+00   no   no   0.000E+00   1.000E+00   2.000E+00",
       "   2  2   0.000E+00   0.000E+00   no   no   0.000E+00   1.000E+00   0.000E+00",
       "                   Side-B", "                   ------", "    --- fixed ---"};
-  EXPECT_EQ(Out("print interface"), Lines(one) + "\n");
+  EXPECT_EQ(Out("print interface"), JoinLines(one) + "\n");
   EXPECT_EQ(Out("print interface 9"), "\n");
   EXPECT_EQ(Code("print interface 9"), 0);
 
@@ -209,7 +194,7 @@ TEST_F(PrintLists, Interfaces) {
   IA()[n + inw::BOND] = 1;
   Node(r2, 1, tb, 18, 0, 0, 0, 1);  // in contact without force
   const std::string o = Out("print iface 1 2");
-  EXPECT_EQ(o.substr(0, Lines(one).size()), Lines(one));
+  EXPECT_EQ(o.substr(0, JoinLines(one).size()), JoinLines(one));
   EXPECT_NE(o.find("0.000E+00  no  yes\n"), std::string::npos);  // interface 2: bslip only
   EXPECT_NE(o.find("\n    --- fixed ---\n                   Side-B\n                   ------\n"
                    "   node  normal str"),
@@ -244,14 +229,14 @@ TEST_F(PrintLists, AttachedGridPoints) {
   const std::string out = Out("print attach");
   prg.ncols = 80;
   EXPECT_EQ(out,
-            Lines({" The following grid-points are attached together ...",
+            JoinLines({" The following grid-points are attached together ...",
                    " (   1,   1) to (   2,   1) to (   3,   1) to (   4,   1) to (   5,   1) to (   6,   1)",
                    " (   7,   1) to (   8,   1)",
                    " (  10,   2) slaved to (   9,   2) and (  10,   1)", ""}));
 }
 
 TEST_F(PrintLists, FluidConstants) {
-  EXPECT_EQ(Out("print fluid"), Lines({" water properties:", "   bulk modulus of water =   0.0000E+00",
+  EXPECT_EQ(Out("print fluid"), JoinLines({" water properties:", "   bulk modulus of water =   0.0000E+00",
                                        "   groundwater density   =   0.0000E+00",
                                        "   fluid tension limit   =   0.0000E+00",
                                        "   Biot coefficient      =   1.0000E+00", ""}));
