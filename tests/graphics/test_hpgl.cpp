@@ -6,6 +6,7 @@
 
 #include "frame/fieldfmt.h"
 #include "frame/program.h"
+#include "graphics/graph.h"
 #include "graphics/hardcopy.h"
 #include "graphics/hpgl.h"
 #include "graphics/legend.h"
@@ -346,6 +347,23 @@ TEST_F(HpglTest, AGridPlotWritesTheRecordingDevicesPoints) {
     EXPECT_NEAR(got[k].second.first, want[k].second.first, 1e-5) << k;
     EXPECT_NEAR(got[k].second.second, want[k].second.second, 1e-5) << k;
   }
+}
+
+TEST_F(HpglTest, GraphsDrawInThePlotScaling) {
+  Fresh(1, 1);
+  Window(0, 10, 0, 10);
+  Set("hp7470a");
+  OpenPlot();
+  glim = {0, 8.7, 0, 8.7};
+  greq = GraphRequest{};
+  const std::string w = Written([&] { GRAXES(A(), IA()); });
+  EXPECT_FALSE(ERRFLG());
+  EXPECT_EQ(w.rfind(" ip   2899,   699,  9599,  7399;\r\n sr 0.84,1.194;", 0), 0u);
+  EXPECT_GE(testutil::Count(w, " PD;"), 3);
+  EXPECT_GE(testutil::Count(w, ";di 1,0;"), 8);  // the tick numbers of both axes
+  GRPLOT(A(), IA(), 0, 0, 4);  // gives the window back
+  PLOTCLOS(A(), IA());
+  glim = GraphLimits{};
 }
 
 TEST_F(HpglTest, CopyWritesTheHpglFile) {
