@@ -5,6 +5,7 @@
 #include "frame/errors.h"
 #include "graphics/device.h"
 #include "graphics/graphics.h"
+#include "graphics/hpgl.h"
 #include "graphics/pspage.h"
 #include "graphics/record.h"
 
@@ -31,6 +32,7 @@ PlotDevice* BuiltIn(int32_t code) {
   if (code == kDevRecord) return &RecordingDevice();
   if (code == kDevScreen) return &ScreenDeviceInstance();
   if (code == kDevPostScript) return &PostScriptDeviceInstance();
+  if (code == kDevHpgl) return &HpglDeviceInstance();
   return &unbuilt;
 }
 

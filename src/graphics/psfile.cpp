@@ -16,6 +16,7 @@
 #include "graphics/hardcopy.h"
 #include "graphics/kernel.h"
 #include "graphics/legend.h"
+#include "graphics/psmeta.h"
 #include "graphics/pspage.h"
 #include "graphics/screen.h"
 #include "plot/plot.h"
@@ -47,6 +48,7 @@ void Line(std::string_view s) {
 }
 
 bool Colour() { return hcs.ipscol != 0; }
+bool Meta() { return hcs.iprmf != 0; }
 bool LegendsOff() { return plset.ilgoff != 0; }
 
 std::string Pt(double x, double y) { return " " + F(x, 6, 2) + " " + F(y, 6, 2); }
@@ -204,9 +206,11 @@ class PostScriptDevice final : public PlotDevice {
   void End(Real* a, int32_t* ia, int32_t) override {
     A = a;
     IA = ia;
+    if (Meta()) return psmeta::End();
     PSCLOSE();
   }
   void Close(bool errorEnded) override {
+    if (Meta()) return MFCLOSE();  // a failed plot's metafile is closed as it stands
     // A failed plot still ejects its page.
     if (errorEnded && errs.iercod >= 0 && errs.iercod != 70 && Writing()) Line("showpage");
     if (std::FILE* f = PlotUnit()) std::fflush(f);
@@ -218,6 +222,7 @@ class PostScriptDevice final : public PlotDevice {
   void FillColour(int32_t colour) override { PSCOLOR(colour); }
   void Move(double x, double y) override {
     if (!Writing()) return;
+    if (Meta()) return psmeta::Move(x, y);
     StrokePending();
     MoveLine(PSPAGEX(x), PSPAGEY(y));
     psd.lastx = x;
@@ -225,6 +230,7 @@ class PostScriptDevice final : public PlotDevice {
   }
   void Draw(double x, double y) override {
     if (!Writing()) return;
+    if (Meta()) return psmeta::Draw(x, y);
     psd.segments += 1;
     if (psd.segments > psp::kMaxSegments) {
       PSSTROKE();
@@ -238,12 +244,14 @@ class PostScriptDevice final : public PlotDevice {
   }
   void Text(double x, double y, int32_t n, std::string_view text, TextKind) override {
     if (!Writing()) return;
+    if (Meta()) return psmeta::Text(x, y, n, text);
     Move(x, y);
     const std::string field = PSESCAPE(text, n, psp::kTextField);
     TextLine(std::string_view(field).substr(0, size_t(n)));
   }
   void Legend(Real*, int32_t*, std::string_view caption, int32_t length) override {
     if (!Writing()) return;
+    if (Meta()) return psmeta::Legend(caption, length);
     PSCLIPOF();
     gks.legy -= gks.legstep;
     if (csleg.pending != 0) {
@@ -257,7 +265,7 @@ class PostScriptDevice final : public PlotDevice {
     gks.legy += gks.legstep;
   }
   void Fill(const double* x, const double* y, int32_t n, int32_t, int32_t shade) override {
-    if (!Writing() || n < 1) return;
+    if (!Writing() || n < 1 || Meta()) return;
     StrokePending();
     Line(" newpath " + F(PSPAGEX(x[0]), 6, 2) + " " + F(PSPAGEY(y[0]), 6, 2) + " moveto");
     for (int32_t k = 1; k < n; ++k) Line(Pt(PSPAGEX(x[k]), PSPAGEY(y[k])) + " @d");
@@ -276,6 +284,7 @@ class PostScriptDevice final : public PlotDevice {
   }
   void ScaleBar(double length) override {
     if (!Writing()) return;
+    if (Meta()) return psmeta::ScaleBar(length);
     PSLEGNXT();
     PSSCBAR(length);
     PSCLIPON();
@@ -285,7 +294,8 @@ class PostScriptDevice final : public PlotDevice {
     return true;
   }
   bool AxisScale(int32_t, int32_t ix, int32_t iy, double sx, double sy, int32_t ex, int32_t ey) override {
-    PSAXES(ix, iy, sx, sy, ex, ey);
+    if (Meta()) psmeta::Axes(ix, iy, sx, sy, ex, ey);
+    else PSAXES(ix, iy, sx, sy, ex, ey);
     return true;
   }
 
@@ -307,10 +317,7 @@ void PostScriptDevice::PSOPEN() {
   psd.colour = 0;
   if (hcs.psscx == 0) hcs.psscx = 1.0;
   if (hcs.psscy == 0) hcs.psscy = 1.0;
-  if (hcs.iprmf != 0) {  // the printer text metafile is not built
-    RAISE(90);
-    return;
-  }
+  if (Meta()) return psmeta::Open(A, IA);
   PAGELINE(Colour() ? " Plot data is for Color Postscript Printer" : " Plot data is for Postscript Laserprinter");
   PAGELINE(" Plot data is being sent to " + txt::Pad(gdev.plotfn, 32).substr(0, 32));
   if (gdev.plotFileOpen == 0 || !Writing()) {
@@ -391,6 +398,7 @@ void PostScriptDevice::PSLEGHD() {
 
 void PostScriptDevice::PSLIMITS() {
   if (LegendsOff() || scrf.igraph != 0 || cdev.ipldev != kDevPostScript || !Writing()) return;
+  if (Meta()) return psmeta::Limits();
   PSCLIPOF();
   int32_t colour = 0, style = 0;
   GETPEN(colour, style);
@@ -622,7 +630,7 @@ void PSLTYPE(int32_t k) {
 }
 
 void PSCLIPON() {
-  if (!Writing()) return;
+  if (!Writing() || Meta()) return;
   StrokePending();
   if (psd.clipped == 0) {
     Line(" @cwf ");
@@ -631,7 +639,7 @@ void PSCLIPON() {
 }
 
 void PSCLIPOF() {
-  if (!Writing()) return;
+  if (!Writing() || Meta()) return;
   StrokePending();
   if (!LegendsOff() && psd.clipped != 0) {
     Line(" @iw ");

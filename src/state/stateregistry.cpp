@@ -29,8 +29,10 @@
 #include "graphics/graph.h"
 #include "graphics/graphics.h"
 #include "graphics/hardcopy.h"
+#include "graphics/hpgl.h"
 #include "graphics/kernel.h"
 #include "graphics/legend.h"
+#include "graphics/psmeta.h"
 #include "graphics/pspage.h"
 #include "graphics/screen.h"
 #include "grid/range.h"
@@ -192,6 +194,9 @@ const StateRecord kRecords[] = {
     PASS(csleg, "graphics", kTransient, "pending colour-scale legend"),
     RUN(psd, "graphics", kTransient, "PostScript writer: colour, style and path of the run"),
     RUN(ldate, "graphics", kTransient, "legend date text; set by SAVE and RESTORE with the restored-date flag"),
+    RUN(mfp, "graphics", kTransient, "printer metafile: current page point"),
+    RUN(hps, "graphics", kTransient, "HPGL scale factors of the plot area"),
+    RUN(hpen, "graphics", kTransient, "HPGL pen selection, kept over plots and files"),
     RUN(plst, "plot", kTransient, "movie settings of the run"),
     RUN(hcd, "graphics", kTransient, "hard-copy device choice of SET PLOT: process-wide"),
     RUN(pap, "graphics", kTransient, "colours and fill order of the run; the fill order is in the save file's lists record"),

@@ -273,16 +273,15 @@ TEST_F(PostScriptFile, FailuresStillEndThePageOrWriteNothing) {
   CLRERR();
   EXPECT_EQ(gdev.plotFileOpen, 0);
 
-  // The printer metafile is not built.
-  gdev.plotfn = "mura.eps";
+  // The printer metafile that cannot be opened: error 70 too, nothing left open.
   hcs.iprmf = 1;
   cdev.ipldev = kDevPostScript;
   PLOTOPEN(A(), IA());
-  EXPECT_EQ(errs.iercod, 90);
+  EXPECT_EQ(errs.iercod, 70);
   PLOTCLOS(A(), IA());
   cdev.ipldev = kDevRecord;
   CLRERR();
-  EXPECT_EQ(gdev.plotFileOpen, 0);
+  EXPECT_EQ(PlotUnit(), nullptr);
 }
 
 TEST_F(PostScriptFile, GridPageMatchesTheReferenceImage) {

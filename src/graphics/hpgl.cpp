@@ -1,0 +1,504 @@
+// The HPGL plot file: one page per plot on unit 7. Every routine that writes into an area
+// of the page first selects that area's scaling; world points are written times fx, fy.
+#include "graphics/hpgl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "frame/console.h"
+#include "frame/datetime.h"
+#include "frame/errors.h"
+#include "frame/fieldfmt.h"
+#include "frame/pager.h"
+#include "frame/program.h"
+#include "frame/text.h"
+#include "graphics/device.h"
+#include "graphics/graphics.h"
+#include "graphics/hardcopy.h"
+#include "graphics/kernel.h"
+#include "graphics/legend.h"
+#include "graphics/plotlife.h"
+#include "graphics/pspage.h"
+#include "plot/plot.h"
+#include "state/gpb.h"
+#include "state/openout.h"
+
+namespace {
+
+using ff::F;
+using ff::I;
+
+constexpr char kEtx = '\x03';
+constexpr char kEsc = '\x1b';
+const std::string kEtxB = std::string(1, kEtx) + " ";
+constexpr double kAspect = 1.3464;
+
+void Line(std::string_view s) {
+  std::FILE* f = PlotUnit();
+  if (f == nullptr) return;
+  std::fwrite(s.data(), 1, s.size(), f);
+  std::fwrite("\r\n", 1, 2, f);
+}
+
+bool Writing() { return PlotUnit() != nullptr; }
+bool LegendsOff() { return plset.ilgoff != 0; }
+bool Printer() { return hcd.ihpgen != 0; }
+bool ColourOut() { return hcs.ipscol != 0; }
+int32_t Pens() { return std::max<int32_t>(hcd.npens, 1); }
+
+std::string F20(double v) { return F(v, 20, 5); }
+
+// An "ip" line from corner fractions of the narrowed page range (truncated toward zero).
+long long Corner(double lo, double d, double a) { return static_cast<long long>(std::trunc(lo + a * d)); }
+void InputRect(double ax, double ay, double bx, double by, bool x2Itself = false) {
+  const double* r = hcs.hprng;
+  const double dx = r[1] - r[0], dy = r[3] - r[2];
+  const long long p2x = x2Itself ? static_cast<long long>(std::trunc(r[1])) : Corner(r[0], dx, bx);
+  Line(" ip " + I(Corner(r[0], dx, ax), 6) + "," + I(Corner(r[2], dy, ay), 6) + "," + I(p2x, 6) + "," +
+       I(Corner(r[2], dy, by), 6) + ";");
+}
+
+// The legend position line at a point in legend units.
+void At(double x, double y) { Line(" pu;pa" + F20(x) + F20(y) + ";"); }
+
+// A line of the colour-scale boxes in legend units.
+void KeyLine(double xa, double ya, double xb, double yb) {
+  Line(" pu;pa" + F20(xa) + F20(ya) + "; ");
+  Line(" pd;pa " + F20(xb) + F20(yb) + ";");
+}
+
+// The caption label: "lb " and exactly n characters, then ETX.
+void CaptionLabel(std::string_view caption, int32_t length) {
+  const std::string_view cut = caption.substr(0, std::min<size_t>(caption.size(), size_t(std::max(length, 0))));
+  const int32_t n = LEGLEN(txt::Pad(cut, 80));
+  const std::string text = HpglLabel(txt::Pad(cut, size_t(n)).substr(0, size_t(n)));
+  Line("lb " + text + std::string(1, kEtx));
+}
+
+// Grey classes of the monochrome fills.
+constexpr double kGrey[8] = {0.01, 0.05, 0.15, 0.30, 0.40, 0.70, 0.90, 1.00};
+double GreyClass(int32_t k) { return kGrey[std::clamp<int32_t>(k, 1, 8) - 1]; }
+
+// Next position in the contour colour order, wrapping as the other devices do.
+int32_t NextColourPos(int32_t pos) { return gdev.icolsc != 0 ? pos % 12 + 1 : pos % 3 + 1; }
+
+class HpglDevice final : public PlotDevice {
+ public:
+  Real* A = nullptr;
+  int32_t* IA = nullptr;
+
+  int32_t Open(Real* a, int32_t* ia) override {
+    A = a;
+    IA = ia;
+    HPOPEN();
+    return 0;
+  }
+  void Limits(Real* a, int32_t* ia) override;
+  void End(Real* a, int32_t* ia, int32_t) override {
+    A = a;
+    IA = ia;
+    if (!Writing()) return;
+    HPFRAME();
+    HPCLOSE();
+  }
+  void Close(bool) override {
+    if (std::FILE* f = PlotUnit()) std::fflush(f);
+  }
+  void Pen(int32_t colour, int32_t) override {
+    if (Writing()) HPPEN(colour);
+  }
+  void Move(double x, double y) override {
+    if (Writing()) HPMOVE(x, y);
+  }
+  void Draw(double x, double y) override {
+    if (Writing()) HPDRAW(x, y);
+  }
+  void Text(double x, double y, int32_t n, std::string_view text, TextKind kind) override;
+  void Legend(Real* a, int32_t* ia, std::string_view caption, int32_t length) override {
+    A = a;
+    IA = ia;
+    if (Writing()) HPLEG(caption, length);
+  }
+  void Fill(const double* x, const double* y, int32_t n, int32_t colour, int32_t shade) override {
+    if (Writing() && Printer()) HPFILL(x, y, n, colour, shade);
+  }
+  void ScaleBar(double length) override {
+    if (!Writing()) return;
+    HPLEGNXT();
+    HPSCBAR(length);
+    HPPLOTVP(A, IA);
+  }
+  bool GraphArea() override {
+    if (Writing()) HPPLOTVP(A, IA);
+    return true;
+  }
+
+ private:
+  void HPOPEN();
+  void HPLEGHD();
+  void HPLEGNXT();
+  void HPLEG(std::string_view caption, int32_t length);
+  void ColourScale();
+  void HPFRAME();
+  void HPCLOSE();
+};
+
+void HpglDevice::HPOPEN() {
+  cdev.ipldev = kDevHpgl;
+  // Narrow the page range to the aspect of the page about its centre.
+  double* r = hcs.hprng;
+  const double dx = r[1] - r[0], dy = r[3] - r[2];
+  const double tiny = 1e-9 * (std::abs(dx) + std::abs(dy));  // a range at the aspect stays as it is
+  if (dy != 0 && dx / dy > kAspect) {
+    const double d = (dx - kAspect * dy) / 2;
+    if (std::abs(d) > tiny) r[0] += d, r[1] -= d;
+  } else if (dy != 0) {
+    const double d = (dy - dx / kAspect) / 2;
+    if (std::abs(d) > tiny) r[2] += d, r[3] -= d;
+  }
+  if (hcd.ihproland != 0) PAGELINE(" Plot data is for Roland GRX 300");
+  else if (Printer()) PAGELINE(ColourOut() ? " Plot data is in COLOR HPGL format" : " Plot data is in HPGL format");
+  else PAGELINE(" Plot data is for HP Plotter");
+  PAGELINE(" Plot data is being sent to " + txt::TrimRight(gdev.plotfn));
+  if (gdev.plotFileOpen == 0 || !Writing()) {
+    int32_t cancelled = 1;
+    std::FILE* unit = nullptr;
+    OPENOUT(A, IA, unit, txt::TrimRight(gdev.plotfn), cancelled, oom::PLOTFILE);
+    if (cancelled != 0 || unit == nullptr) {
+      gdev.plotFileOpen = 0;
+      RAISE(70);
+      return;
+    }
+    PlotUnit() = unit;
+    gdev.plotFileOpen = 1;
+  }
+  if (Printer()) {
+    Line(std::string(1, kEsc) + "E" + kEsc + "&l1#O" + kEsc + "%0Bin;sp1;");
+    if (hcs.ia4pg != 0) Line(std::string(1, kEsc) + "&l26A");
+  } else {
+    Line("IN;SP1;CS " + I(hcd.ichr1, 2) + ";");
+    if (hcd.ipslow != 0) Line("vs 15;");
+  }
+  HPLEGHD();
+  HPPLOTVP(A, IA);
+}
+
+void HpglDevice::HPLEGHD() {
+  if (LegendsOff()) return;
+  HPLEGVP();
+  gks.legstep = 170;
+  gks.legx = 200;
+  gks.legy = 6900;
+  const double step = gks.legstep, x = gks.legx;
+  double& y = gks.legy;
+  Line(" pa" + F20(x) + F20(y) + ";dt" + kEtxB + ";");
+  Line(" sr 2.76,1.61;sl.5;lb  MURA (Version " + F(prg.vernum, 4, 2) + ")  " + kEtxB);
+  if (plst.isvdat == 0) ldate.text = txt::Pad(DATETXT(), 16).substr(0, 16);
+  y -= 7 * step;
+  Line(" pu;pa900," + F20(y) + "pd;pr900,0;pu;pr-900,0;");
+  Line(" cp1,.35;sr2.76,1.61;sl;lbLEGEND" + kEtxB + "pu;");
+  Line(" sr2.036,1.194;sl;");
+  y -= 4 * step;
+  At(x, y);
+  Line("LB " + HpglLabel(ff::L(ldate.text, 16)) + kEtxB);
+  y -= step;
+  At(x, y);
+  Line(" LB  step " + I(sc.ncycle, 9) + kEtxB);
+  for (int k = 0; k < 2; ++k) {
+    y -= step;
+    At(x, y);
+  }
+  HPPLOTVP(A, IA);
+}
+
+void HpglDevice::Limits(Real* a, int32_t* ia) {
+  A = a;
+  IA = ia;
+  if (!Writing() || LegendsOff()) return;
+  HPLEGVP();
+  double& y = gks.legy;
+  const char* const kAxis[2] = {" < x < ", " < y < "};
+  const double lo[2] = {pwl.xmin, pwl.ymin}, hi[2] = {pwl.xmax, pwl.ymax};
+  for (int k = 0; k < 2; ++k) {
+    y -= gks.legstep;
+    Line("pu;pa" + F20(gks.legx) + F20(y) + ";");
+    Line("LB " + ff::E(lo[k], 11, 3, 1) + kAxis[k] + ff::E(hi[k], 11, 3, 1) + kEtxB);
+  }
+  y -= gks.legstep;
+  HPPLOTVP(A, IA);
+}
+
+void HpglDevice::HPLEGNXT() {
+  if (LegendsOff()) return;
+  HPLEGVP();
+  gks.legy -= gks.legstep;
+  At(gks.legx, gks.legy);
+}
+
+void HpglDevice::Text(double x, double y, int32_t n, std::string_view text, TextKind kind) {
+  if (!Writing()) return;
+  if (kind == TextKind::Char) {
+    HPMOVE(x, y);
+    Line(" pd; lb " + HpglLabel(txt::Pad(text.substr(0, std::min<size_t>(1, text.size())), 1)) + kEtx + " pu;");
+    return;
+  }
+  if (kind == TextKind::Sized) HPPLOTVP(A, IA);
+  Line("pu;pa " + F(x * hps.fx, 20, 4) + "," + F(y * hps.fy, 20, 4) + ";di 1,0;");
+  const size_t count = kind == TextKind::Sized ? 30 : size_t(std::max(n, 0));
+  Line("lb" + HpglLabel(txt::Pad(text.substr(0, std::min(count, text.size())), count)) + kEtxB);
+}
+
+void HpglDevice::HPLEG(std::string_view caption, int32_t length) {
+  if (csleg.pending != 0 && Printer()) {
+    ColourScale();
+  } else if (plmod.iblock != 0) {
+    HPLEGVP();
+    double& y = gks.legy;
+    y -= gks.legstep;
+    const double xl = gks.legx + 175, xr = gks.legx + 425, ylo = y, yhi = y + 0.9 * gks.legstep;
+    At(1.05 * xr, y);
+    CaptionLabel(caption, length);
+    const double bx[4] = {xl / hps.fx, xl / hps.fx, xr / hps.fx, xr / hps.fx};
+    const double by[4] = {ylo / hps.fy, yhi / hps.fy, yhi / hps.fy, ylo / hps.fy};
+    HPFILL(bx, by, 4, gks.ipncol, gks.ipnsty);
+    HPPEN(1);
+    Line(" EP;");
+  } else {
+    HPLEGNXT();
+    CaptionLabel(caption, length);
+  }
+  HPPLOTVP(A, IA);
+}
+
+void HpglDevice::ColourScale() {
+  csleg.pending = 0;
+  HPLEGVP();
+  int32_t per = 1;
+  const std::vector<ColourScaleLevel> levels = ColourScaleLevels(csleg, per);
+  const double step = gks.legstep, x = gks.legx;
+  double& y = gks.legy;
+  double h = y - step;
+  for (const ColourScaleLevel& lv : levels) {
+    if (!lv.text) continue;
+    At(x, h);
+    Line(" lb       " + ff::E(lv.k * plmod.pltint, 9, 2, 1) + ff::X(11) + kEtx);
+    h -= step;
+  }
+  const double xl = x, xr = x + 250, xt = xr + (xr - xl) / 10;
+  csleg.colourPos = 2;
+  bool drawn = false;
+  double lastLow = 0;
+  for (const ColourScaleLevel& lv : levels) {
+    if (ERRFLG()) break;
+    ESCCHK();
+    if (ERRFLG()) break;
+    double ylo = y - 1.25 * step, yhi = ylo + step, ym = (ylo + yhi) / 2;
+    if (per > 1) {
+      const double d = (yhi - ylo) / per;
+      ym -= lv.r * d;
+      yhi = ym + d / 2;
+      ylo = ym - d / 2 - 1;
+    }
+    const double ux[4] = {xl / hps.fx, xl / hps.fx, xr / hps.fx, xr / hps.fx};
+    const double uy[4] = {ym / hps.fy, yhi / hps.fy, yhi / hps.fy, ym / hps.fy};
+    HPFILL(ux, uy, 4, ContourColour(csleg.colourPos), csleg.colourPos);
+    csleg.colourPos = NextColourPos(csleg.colourPos);
+    const double ly[4] = {ylo / hps.fy, ym / hps.fy, ym / hps.fy, ylo / hps.fy};
+    HPFILL(ux, ly, 4, ContourColour(csleg.colourPos), csleg.colourPos);
+    HPPEN(1);
+    KeyLine(xl, ylo, xl, yhi);
+    KeyLine(xr, ylo, xr, yhi);
+    KeyLine(xl, ym, xr, ym);
+    if (per == 1 || lv.r == 0) KeyLine(xr, ym, xt, ym);
+    if (per == 1 || lv.r == per - 1) y -= step;
+    drawn = true;
+    lastLow = ylo;
+  }
+  if (drawn && step > 0)
+    while (y + step > lastLow) y -= step;
+}
+
+void HpglDevice::HPFRAME() {
+  if (LegendsOff()) return;
+  Line("lt; sp2;");
+  Line(" iw;");
+  InputRect(0.016087, 0.0392157, 0, 0.9986928, true);
+  Line(" sc 100,10300,300,7640;");
+  for (const char* l : {" pu;pa100,300;pd;pa10300,300;", " pa10300,7640;pa100,7640;pa100,300;pu;pa2900,300;",
+                        " pd;pa2900,7400;pu;pa100,7400;pd;pa9600,7400;pu;",
+                        " pu;pa2900,700;pd;pa9600,700;pa9600,7640;pu;"})
+    Line(l);
+  Line(" pa400,7475;sr.525,.96;pu;");
+  Line("lbJOB TITLE : " + HpglLabel(txt::Pad(job.title, 80).substr(0, 80)) + kEtxB + "pu;");
+  Line(" pa100,6545;pd;pr2800,0;pu;pa100,6535;pd;pr2800,0;pu;");
+  HPPLOTVP(A, IA);
+  Line("iw;");
+  PLOTAXES(A, IA);
+}
+
+void HpglDevice::HPCLOSE() {
+  // With legends off the customer lines stay out, but the page is still ended.
+  if (!LegendsOff()) {
+    HPLEGVP();
+    const double ys[2] = {770, 600};
+    for (int k = 0; k < 2; ++k) {
+      Line(" lt; sp1;pu;pa" + F20(gks.legx) + F20(ys[k]) + ";sr1.8,1.2;");
+      Line(" pu;lb" + HpglLabel(txt::Pad(prg.customer[k], 33).substr(0, 33)) + kEtxB);
+    }
+  }
+  if (Printer()) Line(std::string(" pg1;") + kEsc + "%0A" + kEsc + "E");
+  else Line(" pg1;");
+}
+
+HpglDevice& Device() {
+  static HpglDevice device;
+  return device;
+}
+
+}  // namespace
+
+PlotDevice& HpglDeviceInstance() { return Device(); }
+
+std::string HpglLabel(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 32 && c != '\x7f') out += c;
+  return out;
+}
+
+void HPLEGVP() {
+  InputRect(0.0245631, 0.0392157, 0.2815534, 0.9150327);
+  Line(" sc 150,2900,300,7000;");
+  Line(" sr 2.036,1.194;");
+  Line(" iw;");
+}
+
+double HpglFactor(double lo, double hi) {
+  if (std::abs(lo) >= 100 || std::abs(hi) >= 100) return 1;
+  const double d = hi - lo;
+  if (!(std::abs(d) > 0) || !std::isfinite(d)) return 1;
+  int32_t e = int32_t(std::trunc(std::log10(std::abs(d))));
+  if (d < 1) e -= 2;
+  return std::pow(10.0, std::max(std::abs(e), 2));
+}
+
+void HPPLOTVP(Real* A, int32_t* IA) {
+  if (plset.ilgoff != 0) InputRect(0.1657, 0.05, 0.8343, 0.95);
+  else InputRect(0.2815, 0.0915, 0.932, 0.9673);
+  Line(" sr 0.84,1.194;");
+  if (plset.iwauto != 0) AUTOWIN(A, IA);
+  plset.iwauto = 0;
+  hps.fx = HpglFactor(pwl.xmin, pwl.xmax);
+  hps.fy = HpglFactor(pwl.ymin, pwl.ymax);
+  Line(" sc " + F20(pwl.xmin * hps.fx) + F20(pwl.xmax * hps.fx));
+  Line(F20(pwl.ymin * hps.fy) + F20(pwl.ymax * hps.fy) + ";");
+}
+
+void HPPEN(int32_t c) {
+  gks.ipncol = c;
+  const int32_t pens = Pens();
+  int32_t pen = c, lt = -1;
+  if (c > pens) {
+    pen = 1;
+    lt = 0;
+    int32_t k = 1;
+    for (int32_t r = c - pens; r > 0; --r) {
+      lt += 1;
+      if (lt > 9) {
+        lt = k;
+        pen += 1;
+        if (pen > pens) {
+          pen = 1;
+          lt = 0;
+          k = 0;
+        }
+      }
+    }
+  }
+  if (c == hpen.colour && lt == hpen.ltype) return;
+  static const char* const kType[10] = {" lt; sp",         " lt -2,2.0; sp", " lt -1,.2; sp",  " lt -4,3.0; sp",
+                                        " lt -1,.5; sp",   " lt -6,3.0; sp", " lt -7,3.0; sp", " lt -8,3.0; sp",
+                                        " lt -5,3.0; sp",  " lt -3,2.0; sp"};
+  Line(std::string(kType[std::max(lt, 0)]) + I(pen, 2) + ";");
+  hpen.colour = c;
+  hpen.ltype = lt;
+}
+
+void HPMOVE(double x, double y) {
+  Line(" PU;");
+  Line(" PA" + F20(x * hps.fx) + "," + F20(y * hps.fy) + ";");
+}
+
+void HPDRAW(double x, double y) {
+  Line(" PD;");
+  Line(" PA" + F20(x * hps.fx) + "," + F20(y * hps.fy) + ";");
+}
+
+void HPFILL(const double* x, const double* y, int32_t n, int32_t colour, int32_t shade) {
+  if (n < 3) return;
+  double g = 1;
+  if (ColourOut()) {
+    HPPEN(colour);
+  } else if (csleg.levelBelow == 0 && csleg.levelAbove == 0) {
+    g = GreyClass(colour);
+  } else {
+    const int32_t a = csleg.levelAbove - csleg.levelBelow;
+    if (a == 1) {
+      g = 0.2;
+    } else {
+      // No span of levels (equal ends): the class of the colour, as without levels.
+      int32_t k = colour;
+      if (a >= 4 && a <= 7) k = shade - 1;
+      else if (a != 0) k = (shade - 1) * 8 / a;
+      g = std::clamp(GreyClass(k), 0.0, 1.0);
+      if (plps.invers != 0) g = 1 - g;
+    }
+  }
+  HPMOVE(x[0], y[0]);
+  Line(" FT10," + F(100 * g, 4, 0) + "; PM0;");
+  for (int32_t k = 1; k < n; ++k) HPDRAW(x[k], y[k]);
+  HPDRAW(x[n - 1], y[n - 1]);
+  Line(" PM2;FP;");
+}
+
+void HPSCBAR(double length) {
+  if (plset.ilgoff != 0) return;
+  const double s = length * 7100 / (pwl.xmax - pwl.xmin);
+  if (!(s > 0) || !std::isfinite(s)) return;
+  const double t = std::log10(2000 / s);
+  int32_t m = int32_t(std::trunc(t));
+  if (t < 0) m -= 1;
+  const int32_t n = t > m + 0.69897 ? 5 : t > m + 0.30103 ? 2 : 1;
+  const double D = n * std::pow(10.0, m) * s, u = D / n;
+  double& y = gks.legy;
+  const double x0 = gks.legx + 157, x1 = x0 + D;
+  y -= gks.legstep;
+  auto seg = [](double xa, double ya, double xb, double yb) {
+    Line(" pu;pa" + F20(xa) + F20(ya) + ";");
+    Line(" pd;pa" + F20(xb) + F20(yb) + ";pu;");
+  };
+  seg(x0, y, x1, y);
+  double p = x0;
+  for (int32_t d = 0; d < n; ++d) {
+    seg(p, y + 100, p, y);
+    if (n != 5)
+      for (int j = 1; j <= 9; ++j) seg(p + j * u / 10, y + 50, p + j * u / 10, y);
+    p += u;
+  }
+  seg(x1, y + 100, x1, y);
+  y -= gks.legstep;
+  At(gks.legx + 157, y);
+  Line(" lb0" + kEtxB);
+  At(x1 - 200, y);
+  Line(" lb" + I(n, 2) + "E" + I(m, 3) + kEtxB);
+  y -= gks.legstep;
+}
+
+int32_t HPMODEN() {
+  if (hcd.ihpgen == 0) return 10;
+  return hcs.ipscol != 0 ? 42 : 8;
+}

@@ -1,0 +1,47 @@
+// Device 2, the HPGL plot file: pen plotters get plain HPGL, HPGL printers the HPGL inside
+// a PCL job. The page has three scalings selected by "ip"/"sc"/"sr" commands: the whole
+// page (frame and title), the legend column (fixed legend units) and the plot area (world
+// points times the factors fx, fy).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "frame/build.h"
+
+// Factors by which world x and y are multiplied before they are written; set by every
+// plot-area scaling.
+struct HpglScale {
+  double fx = 1, fy = 1;
+  bool operator==(const HpglScale&) const = default;
+};
+inline HpglScale hps;
+
+// The colour and line type of the previous pen selection (kept over plots and files).
+struct HpglPenState {
+  int32_t colour = 0, ltype = 0;
+  bool operator==(const HpglPenState&) const = default;
+};
+inline HpglPenState hpen;
+
+class PlotDevice;
+PlotDevice& HpglDeviceInstance();
+
+// Scalings: the legend column; the plot area (sets fx, fy).
+void HPLEGVP();
+void HPPLOTVP(Real* A, int32_t* IA);
+// The power-of-ten factor of a window range (1 when either end is 100 or more in size).
+double HpglFactor(double lo, double hi);
+// Pen and line type of a colour by the pen count; writes the selection when it changes.
+void HPPEN(int32_t colour);
+void HPMOVE(double x, double y);
+void HPDRAW(double x, double y);
+// Filled polygon of n points in the current scaling (divided by fx, fy).
+void HPFILL(const double* x, const double* y, int32_t n, int32_t colour, int32_t shade);
+// Length-scale bar of world length L in the legend column.
+void HPSCBAR(double length);
+// 10 for a pen plotter, 42 for a colour HPGL printer, 8 for a monochrome one.
+int32_t HPMODEN();
+// A label text with its control bytes removed: ETX would end the label early and ESC
+// would start a printer command.
+std::string HpglLabel(std::string_view text);
