@@ -286,4 +286,44 @@ TEST_F(StructPlot, MaterialPlotHasAtMostThirtyNineEntries) {
   EXPECT_EQ(keys[14].v.at(0), keys[1].v.at(0));  // colours repeat after 13 entries
 }
 
+TEST_F(StructPlot, ElementNumbersBesideTheElementOnItsLeftNormal) {
+  Fresh(10, 2);
+  s.Run("structure beam begin 0 1 end 4 1");
+  s.Run("structure beam begin 10 1.5 end 6 1.5");  // end 2 on the left: label below
+  ASSERT_EQ(Plot("plot structure element"), 0);
+  EXPECT_EQ(Legends().back(), "Structural Element Numbers");
+  const double cw = 0.01434 * W(), ch = 0.017686 * W();
+  std::vector<PlotRecordLine> texts;  // the labels, before the axis scale
+  for (const PlotRecordLine& r : PlotRecordLines()) {
+    if (r.op == "titleblock") break;
+    if (r.op == "textcol") texts.push_back(r);
+  }
+  ASSERT_EQ(texts.size(), 2u);
+  // Newest first.
+  EXPECT_EQ(texts[0].text, "2");
+  EXPECT_NEAR(texts[0].v[0], 8 - cw / 2, 1e-6);
+  EXPECT_NEAR(texts[0].v[1], 1.5 - ch / 2 - 4.0 / 3.0 * cw, 1e-6);
+  EXPECT_EQ(texts[1].text, "1");
+  EXPECT_NEAR(texts[1].v[0], 2 - cw / 2, 1e-6);
+  EXPECT_NEAR(texts[1].v[1], 1 - ch / 2 + 4.0 / 3.0 * cw, 1e-6);
+}
+
+TEST_F(StructPlot, FilledPanelOfOppositeEndValuesIsTwoTriangles) {
+  Fresh(10, 2);
+  s.Run("structure beam begin 0 1 end 10 1");
+  SetAll(se::MOM1, 100);
+  SetAll(se::MOM2, 100);  // end values 100 and -100
+  ASSERT_EQ(Plot("plot structure moment fill"), 0);
+  const auto fills = Lines("fill");
+  ASSERT_EQ(fills.size(), 2u);
+  const double l = W() / 20;
+  const std::vector<double> a = {0, 1, 0, 1 - l, 5, 1}, b = {5, 1, 10, 1 + l, 10, 1};
+  for (int t = 0; t < 2; ++t) {
+    ASSERT_EQ(fills[t].v.size(), 9u);
+    EXPECT_EQ(fills[t].v[2], 3);
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(fills[t].v[3 + k], (t == 0 ? a : b)[k], 1e-6);
+  }
+  EXPECT_EQ(Legends().back(), "# 1 (Beam )      1.000E+02");
+}
+
 }  // namespace
