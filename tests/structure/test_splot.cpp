@@ -326,4 +326,22 @@ TEST_F(StructPlot, FilledPanelOfOppositeEndValuesIsTwoTriangles) {
   EXPECT_EQ(Legends().back(), "# 1 (Beam )      1.000E+02");
 }
 
+TEST_F(StructPlot, SupportsInTheSupportPlotAndTheMaterialPlot) {
+  IJSet holes;
+  for (int i = 3; i <= 6; ++i)
+    for (int j = 3; j <= 4; ++j) holes.insert({i, j});
+  Fresh(8, 6, holes);
+  ASSERT_EQ(Code("structure support 4.5 3"), 0);
+  s.Run("structure beam begin 0 1 end 8 1 prop 2");
+  // Drawn from end 2 (floor) to end 1 (roof).
+  ASSERT_EQ(Plot("plot support"), 0);
+  EXPECT_EQ(Legends(), std::vector<std::string>{"Support plot"});
+  EXPECT_EQ(Rec({"move", "draw"}).substr(0, 27), "move 4.5 2; draw 4.5 4; mov");
+  // Liners only: no supports; every element and support: one common legend.
+  ASSERT_EQ(Plot("plot structure liner material"), 0);
+  EXPECT_EQ(Legends(), (std::vector<std::string>{"Liner Plot", "Liner materials"}));
+  ASSERT_EQ(Plot("plot structure material"), 0);
+  EXPECT_EQ(Legends(), (std::vector<std::string>{"Structure Materials", " Material    2", " Material    1"}));
+}
+
 }  // namespace
