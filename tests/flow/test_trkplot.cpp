@@ -21,6 +21,7 @@ class TrackPlot : public PlotTest {
   TrackPlot() { RecordScreen(true); }
   ~TrackPlot() override {
     RecordScreen(false);
+    spl = SavedPlotLine{};  // no PLOT line left for a later COPY
     plset = PlotSettings{};
     scrf = ScreenFlags{};
   }

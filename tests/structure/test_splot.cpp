@@ -24,6 +24,7 @@ class StructPlot : public PlotTest {
   StructPlot() { RecordScreen(true); }
   ~StructPlot() override {
     RecordScreen(false);
+    spl = SavedPlotLine{};  // no PLOT line left for a later COPY
     plset = PlotSettings{};
     scrf = ScreenFlags{};
   }
