@@ -15,3 +15,5 @@ int EchoConsoleLine(const std::string& line, int kind);
 void SendCyclingState(int state);
 void SendCyclingDone();
 void SendModelCatalogues();
+// Sends one vector (x, y, dx, dy) to the front end in place of a drawn arrow.
+void DrawDravVector(double x, double y, double dx, double dy);

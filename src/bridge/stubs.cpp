@@ -12,3 +12,4 @@ int EchoConsoleLine(const std::string&, int) { return 0; }
 void SendCyclingState(int) {}
 void SendCyclingDone() {}
 void SendModelCatalogues() {}
+void DrawDravVector(double, double, double, double) {}  // stand-in: no front end to draw on

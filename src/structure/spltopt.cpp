@@ -1,5 +1,9 @@
 // The option words of the structure plot item.
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "frame/errors.h"
 #include "frame/keywords.h"
@@ -7,6 +11,22 @@
 #include "graphics/screen.h"
 #include "plot/plot.h"
 #include "structure/splot.h"
+
+namespace {
+
+bool OptionWordInFull(std::string_view t) {
+  std::string low(t);
+  for (char& c : low) c = char(std::tolower(static_cast<unsigned char>(c)));
+  std::string_view d = kStructPlotOptionDictionary;
+  for (size_t at = 0; at < d.size();) {
+    const size_t end = std::min(d.find(' ', at), d.size());
+    if (d.substr(at, end - at) == low) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
 
 void SPLTOPT(Real* A, int32_t* IA, int32_t& k, int32_t* opt) {
   int32_t& idlo = opt[1];
@@ -17,7 +37,9 @@ void SPLTOPT(Real* A, int32_t* IA, int32_t& k, int32_t* opt) {
     DICTHELP(kStructPlotOptionDictionary, k, 0);
     return;
   }
-  KWMATCH(kStructPlotTypeDictionary, k, n);
+  // "line" is an option word written out, not the type "liner" abbreviated.
+  tok.badtok = 1;
+  if (!OptionWordInFull(TOKEN(k))) KWMATCH(kStructPlotTypeDictionary, k, n);
   if (tok.badtok == 0) {
     plmod.istsel = n;
     ++k;

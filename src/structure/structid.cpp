@@ -116,7 +116,8 @@ void SVALUE(Real* A, int32_t* IA, int32_t e, int q, double& v1, double& v2) {
   const bool cable = IA[e + se::FAMILY] == ef::CABLE;
   double sp = 1;
   if (p != 0) {
-    if (q <= 9 && A[p + spw::SPACING] == 0) A[p + spw::SPACING] = 1;
+    // The forces and the yield ratio take a spacing of 0 as 1.
+    if ((q <= 9 || q == 16) && A[p + spw::SPACING] == 0) A[p + spw::SPACING] = 1;
     sp = A[p + spw::SPACING];
   }
   auto nodes = [&](int w) {

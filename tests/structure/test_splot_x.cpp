@@ -1,0 +1,103 @@
+// PLOT structure drawn into the plot window on a real X server (Xvfb, started for the test
+// on a display number it picks itself).
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "graphics/plot_fixture.h"
+#include "graphics/plotlife.h"
+#include "graphics/screen.h"
+#include "platform/plotwin.h"
+#include "records/structrec.h"
+#include "structure/splot.h"
+#include "testutil.h"
+
+namespace {
+
+const char* const kXvfb = "/usr/bin/Xvfb";
+
+std::string StartXvfb(pid_t& pid) {
+  int fds[2];
+  if (pipe(fds) != 0) return "";
+  pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    const std::string fd = std::to_string(fds[1]);
+    execl(kXvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  while (poll(&p, 1, 10000) > 0) {
+    char c = 0;
+    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  close(fds[0]);
+  return number.empty() ? "" : ":" + number;
+}
+
+class StructPlotX : public PlotTest {
+ protected:
+  void SetUp() override {
+    if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    display = StartXvfb(xvfb);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    PlotWindowShutdown();
+    PlotWindowSetDisplay(display.c_str());
+    setenv("XDG_CONFIG_HOME", (dir.Path() + "/config").c_str(), 1);
+  }
+  void TearDown() override {
+    PLOTCLOS(A(), IA());
+    PlotWindowShutdown();
+    PlotWindowSetDisplay(nullptr);
+    if (xvfb > 0) {
+      kill(xvfb, SIGTERM);
+      waitpid(xvfb, nullptr, 0);
+    }
+    plset = PlotSettings{};
+    scrf = ScreenFlags{};
+    pwl = PlotWindowLimits{};
+  }
+  testutil::TempDir dir;
+  std::string display;
+  pid_t xvfb = -1;
+};
+
+TEST_F(StructPlotX, AxialDiagramAndElementNumbersShowInTheWindow) {
+  Fresh(10, 2);
+  s.Run("structure beam begin 0 1 end 10 1 segment 2");
+  for (int32_t e = IA()[mp.istpnt + stb::ELEMS]; e != 0; e = IA()[e + se::LINK]) A()[e + se::AXIAL] = 1000;
+  cdev.ipldev = kDevScreen;
+  plset.iwauto = 1;
+  PLOTOPEN(A(), IA());
+  ASSERT_FALSE(ERRFLG());
+  ASSERT_TRUE(PlotWindowIsX());
+  SETPEN(A(), IA(), 14, 1);
+  SPLOT(A(), IA(), 7, 0, 0);
+  SETPEN(A(), IA(), 11, 1);
+  SPLOT(A(), IA(), 1, 0, 0);
+  ASSERT_FALSE(ERRFLG());
+  PumpWindowMessages();
+  int w = 0, h = 0;
+  const auto px = PlotWindowPixels(w, h);
+  ASSERT_EQ(size_t(w) * size_t(h), px.size());
+  // The panels below the beam in yellow, the element lines and numbers in cyan.
+  const auto yellow = std::count(px.begin(), px.end(), ScreenPaletteColour(14));
+  const auto cyan = std::count(px.begin(), px.end(), ScreenPaletteColour(11));
+  EXPECT_GT(yellow, 300);
+  EXPECT_GT(cyan, 300);
+}
+
+}  // namespace
