@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "boundary/boundary.h"
+#include "boundary/dynstep.h"
 #include "boundary/ffield.h"
 #include "flow/gwflow.h"
+#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/session.h"
@@ -197,6 +199,19 @@ TEST_F(FfGw, FlowStepReducedForTheColumns) {
   EXPECT_EQ(errs.ierflg, 0);
 }
 
+// The pore fluid stiffens and weighs the columns: half the zone height over
+// sqrt((M + Kf/n)/(rho + n rho_w)) is their critical step.
+TEST_F(FfGw, CriticalStepWithPoreFluid) {
+  Build(2, 3, 1e-8, 0.4, 2e8, "water dens 1000;");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  Run("step 1");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const double m = 1e8 + 4 * 5e7 / 3 + 2e8 / 0.4, rho = 2000 + 0.4 * 1000;
+  const double want = 0.5 / std::sqrt(m / rho);
+  EXPECT_NEAR(dyg.ffdt, want, want * (kSp ? 1e-6 : 1e-12));
+  EXPECT_NEAR(A()[FFROW(1, 2) + gw::RMASS], 1 / rho, 1e-6 / rho);
+}
+
 // Null fluid models in the columns with flow on: error 149 after the error line; the
 // caller's model-call mode comes back.
 TEST_F(FfGw, NullColumnFluidModels) {
@@ -259,6 +274,10 @@ TEST_F(FfGw, ColumnDarcyFlow) {
     FFZDISCH(A(), IA(), FFROW(1, 1), q);
     if (c.s1 == 1 && c.s2 == 1) {
       EXPECT_NEAR(q, c.q1, tol);
+      // Flow vectors of the column zones: vertical only.
+      FLOWVEC(A(), IA());
+      EXPECT_EQ(A()[FFROW(1, 1) + gw::SCRATCH], 0);
+      EXPECT_NEAR(A()[FFROW(1, 1) + gw::SCRATCH + 1], c.q1, tol);
     }
   }
 }
