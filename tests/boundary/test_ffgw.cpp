@@ -232,6 +232,17 @@ TEST_F(FfGw, NullColumnFluidModels) {
   errs.ierflg = 0;
 }
 
+// Columns with flow but no pore volume: error 150 after the error line.
+TEST_F(FfGw, ZeroColumnPoreVolume) {
+  Build(2, 2, 1e-8, 0.4, 2e9);
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  for (int side = 1; side <= 2; ++side)
+    for (int j = 1; j <= 2; ++j) A()[IA()[FFROW(side, j) + OPTW(cfg.ofgwblk)] + gfb::POROSITY] = 0;
+  const std::string out = Run("step 1");
+  EXPECT_EQ(errs.ierlst, 150);
+  EXPECT_NE(out.find("\n FF : GW error\n *** Zero pore volume in one or more zones"), std::string::npos) << out;
+}
+
 // Darcy flow of one column zone with gravity, and the unsaturated weight r^2 (3 - 2r) of
 // the saturation r of the grid point that gives water: a dry one passes none.
 TEST_F(FfGw, ColumnDarcyFlow) {
