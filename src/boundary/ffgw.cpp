@@ -36,7 +36,7 @@ const double kBig = double(float(1.0e20));
 const double kSatFlow = double(float(0.9999));
 const double kSatCap = double(float(0.99998));
 constexpr double kSaturated = 0.99999;
-constexpr double kLinear = 2;  // gw_linear
+constexpr int32_t kLinear = 2;  // gw_linear
 
 inline double Tiny0(double s) { return s <= 1.0e-8 ? 0.0 : s; }
 inline double Clamp01(double s) { return std::min(std::max(s, 0.0), 1.0); }
