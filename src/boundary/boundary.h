@@ -33,8 +33,8 @@ inline double zimpp = 0;  // its p-wave impedance
 inline double zimps = 0;  // its s-wave impedance
 
 // Boundary conductances for the stable time steps: mode 2 adds those of groundwater
-// leakage conditions to qsum of their grid points, mode 3 those of thermal convection and
-// radiation conditions to the thermal conductance sum (ofth2).
+// leakage conditions to qsum of their grid points, mode 3 those of thermal convection,
+// radiation and temperature conditions to the thermal conductance sum (ofth2).
 void APPCONDS(Real* A, int32_t* IA, int mode);
 // Removes from the applied lists the grid points that are no longer on a boundary.
 void APPPRUNE(Real* A, int32_t* IA);

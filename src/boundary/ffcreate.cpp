@@ -81,6 +81,25 @@ bool Vertical(Real* A, int32_t* IA, int32_t i, int32_t n) {
   return std::fabs(xmax - xmin) <= 0.001 * std::fabs(ymax - ymin);
 }
 
+// A private copy of the fluid block of zone zs for the column record dst (error 9).
+void CopyFluidBlock(Real* A, int32_t* IA, int32_t zs, int32_t dst) {
+  const int32_t from = IA[zs + OPTW(cfg.ofgwblk)];
+  IA[dst + OPTW(cfg.ofgwblk)] = 0;
+  if (from == 0) return;
+  const int32_t len = ModelBlockLength(A, IA, ModelFamily::kFluid, IA[zs + OPTW(cfg.ofgwmod)]);
+  int32_t blk = 0;
+  GETMEM(A, IA, len, blk);
+  if (ERRFLG()) {
+    IA[dst + OPTW(cfg.ofgwmod)] = gm::NULLMODEL;
+    return;
+  }
+  for (int32_t k = 0; k < len; ++k) {
+    A[blk + k] = A[from + k];
+    IA[blk + k] = IA[from + k];
+  }
+  IA[dst + OPTW(cfg.ofgwblk)] = blk;
+}
+
 // Copies the zone and grid point of the side's source columns into the column rows
 // 1..n. Errors 10 (property block).
 void CopyColumn(Real* A, int32_t* IA, int side) {
@@ -129,6 +148,10 @@ void CopyColumn(Real* A, int32_t* IA, int side) {
         }
         IA[dst + gw::PROPS] = blk;
       }
+      if (cfg.igwflo != 0) {
+        CopyFluidBlock(A, IA, zs, dst);
+        if (ERRFLG()) return;
+      }
       const int32_t flags = IA[zs + gw::FLAGS];
       zpf.ioffab = (flags & gf::OFFAB) != 0 ? 1 : 0;
       zpf.ioffcd = (flags & gf::OFFCD) != 0 ? 1 : 0;
@@ -151,6 +174,11 @@ void CopyColumn(Real* A, int32_t* IA, int side) {
     A[dst + gw::XDISP] = A[src + gw::XDISP];
     A[dst + gw::YDISP] = A[src + gw::YDISP];
     IA[dst + OPTW(cfg.ofgmstep)] = 1;
+    if (cfg.igwflo != 0) {
+      for (int32_t of : {cfg.ofgpp, cfg.ofsat, cfg.offmod, cfg.ofgw10}) A[dst + OPTW(of)] = A[src + OPTW(of)];
+      A[dst + OPTW(cfg.offlow)] = 0;
+      A[dst + OPTW(cfg.ofgw3)] = 0;
+    }
     // The damping of the column grid point is that of the boundary grid point beside it
     // (also at the top row, which copies no zone).
     for (int32_t of : {cfg.ofdmpknd, cfg.ofdmpcof, cfg.ofdy25, cfg.ofdy26, cfg.ofdy27}) {
@@ -290,6 +318,10 @@ void FFZERO(Real* A, int32_t* IA) {
         A[r + k] = 0;
       A[r + OPTW(cfg.ofaccx)] = 0;
       A[r + OPTW(cfg.ofaccy)] = 0;
+      if (cfg.igwflo != 0) {
+        A[r + OPTW(cfg.offlow)] = 0;
+        A[r + OPTW(cfg.ofgw3)] = 0;
+      }
     }
   }
   (void)IA;
@@ -313,11 +345,18 @@ void FFCLEAR(Real* A, int32_t* IA) {
       }
       IA[r + gw::PROPS] = 0;
       IA[r + gw::MODEL] = gm::NULLMODEL;
+      if (cfg.igwflo != 0) {
+        const int32_t fblk = IA[r + OPTW(cfg.ofgwblk)];
+        if (fblk != 0)
+          FREEMEM(A, IA, ModelBlockLength(A, IA, ModelFamily::kFluid, IA[r + OPTW(cfg.ofgwmod)]), fblk);
+        IA[r + OPTW(cfg.ofgwblk)] = 0;
+      }
       // The record's hysteresis object goes with it: its handle is in the integer view.
       if (cfg.idynam != 0) DeleteHystObject(IA[r + OPTW(cfg.ofhyst)]);
       // In mura_sp both views share storage: clearing the integers clears the reals too.
       for (int32_t k = 0; k < w; ++k) IA[r + k] = 0;
       IA[r + gw::MODEL] = gm::NULLMODEL;
+      if (cfg.igwflo != 0) IA[r + OPTW(cfg.ofgwmod)] = gm::NULLMODEL;
       IA[r + gw::FLAGS] |= gf::NULLGP;
       IA[FFROW(side, j + 1) + gw::FLAGS] |= gf::NULLGP;
     }
@@ -326,8 +365,8 @@ void FFCLEAR(Real* A, int32_t* IA) {
 
 void FFCREATE(Real* A, int32_t* IA, int32_t& flag) {
   const int32_t nx = grd.izones, ny = grd.jzones;
-  // The columns carry no pore fluid or two-phase flow here yet.
-  if (cfg.igwflo != 0 || cfg.itpflo != 0) {
+  // Two-phase flow in the columns is not built.
+  if (cfg.itpflo != 0) {
     RAISE(90);
     return;
   }

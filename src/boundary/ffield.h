@@ -30,3 +30,11 @@ void FFRELEASE(Real* A, int32_t* IA);
 
 // Record start of row j of a column (side 1 left, 2 right).
 int32_t FFROW(int side, int32_t j);
+
+// Pore fluid of the columns (CONFIG gwflow). FFGWCHK: conductances, pore volumes and the
+// flow-step check, which only ever lowers flowdt (errors 149, 150). FFGWSAT: pressures and
+// saturations from the volume change of the last column step. FFZDISCH: vertical specific
+// discharge q of the column zone in record r (0 without a gw_linear fluid model).
+void FFGWCHK(Real* A, int32_t* IA);
+void FFGWSAT(Real* A, int32_t* IA);
+void FFZDISCH(Real* A, int32_t* IA, int32_t r, double& q);

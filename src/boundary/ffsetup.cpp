@@ -25,12 +25,14 @@ inline int32_t Opt(int32_t of) { return OPTW(of); }
 
 inline int32_t Rows(int side) { return side == 1 ? ffg.nffl : ffg.nffr; }
 
-// The columns need the pore-fluid terms of groundwater, not built for them.
+// Two-phase flow in the columns is not built.
 bool FluidRefused() {
-  if (cfg.igwflo == 0 && cfg.itpflo == 0) return false;
+  if (cfg.itpflo == 0) return false;
   RAISE(90);
   return true;
 }
+
+inline Real& FlowSum(Real* A, int32_t rs) { return A[rs + OPTW(cfg.offlow)]; }
 
 }  // namespace
 
@@ -71,6 +73,7 @@ void FFZINIT(Real* A, int32_t* IA) {
       const int32_t r = FFROW(side, j);
       A[r + gw::XFORCE] = 0;
       A[r + gw::YFORCE] = 0;
+      if (cfg.igwflo != 0) FlowSum(A, r) = 0;
     }
   }
   mcmode = ModelService::kInitialise;
@@ -122,6 +125,8 @@ void FFSETUP(Real* A, int32_t* IA) {
   }
   if (FluidRefused()) return;
   const ModelService old = mcmode;
+  const bool gwater = cfg.igwflo != 0;
+  if (gwater) cfg.effpp = 1;
   const int32_t ny = grd.jzones;
   for (int side = 1; side <= 2; ++side) {
     for (int32_t j = 1; j <= ny + 1; ++j) {
@@ -140,7 +145,19 @@ void FFSETUP(Real* A, int32_t* IA) {
       ZMODULI(A, IA, r, 0);
       const bool solid = IA[r + gw::MODEL] != gm::NULLMODEL;
       const bool thermal = cfg.itherm != 0 && IA[r + Opt(cfg.ofthmod)] != gm::NULLMODEL;
-      if (!solid && !thermal) continue;
+      const bool fluid = gwater && IA[r + Opt(cfg.ofgwmod)] != gm::NULLMODEL;
+      // The pore fluid adds its stiffness Kf/porosity (no Biot factor) and its weight.
+      double phi = 0, sbar = 0;
+      if (gwater && solid) {
+        sbar = 0.5 * (double(A[r + Opt(cfg.ofsat)]) + A[u + Opt(cfg.ofsat)]);
+        const double kf = 0.5 * (double(A[r + Opt(cfg.offmod)]) + A[u + Opt(cfg.offmod)]);
+        const int32_t blk = IA[r + Opt(cfg.ofgwblk)];
+        if (fluid && blk != 0) {
+          phi = A[blk];
+          if (phi > 0) mmod.cmod += kf / phi;
+        }
+      }
+      if (!solid && !thermal && !fluid) continue;
       const double dy = PosY(A, u) - PosY(A, r);
       if (dy <= 0) {
         RAISEIJ(21, side, j);
@@ -148,7 +165,7 @@ void FFSETUP(Real* A, int32_t* IA) {
         return;
       }
       if (!solid) continue;
-      const double rho = A[r + gw::DENS];
+      const double rho = double(mset.rhow) * phi * sbar + A[r + gw::DENS];
       if (rho <= 0) {
         RAISE(15);
         mcmode = old;
@@ -172,6 +189,7 @@ void FFSETUP(Real* A, int32_t* IA) {
       if (A[r + gw::RMASS] != 0) A[r + gw::RMASS] = static_cast<Real>(1.0 / A[r + gw::RMASS]);
     }
   }
+  if (gwater) FFGWCHK(A, IA);
   mcmode = old;
 }
 

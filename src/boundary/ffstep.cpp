@@ -6,6 +6,8 @@
 
 #include "boundary/boundary.h"
 #include "boundary/ffield.h"
+#include "flow/flow.h"
+#include "flow/gwflow.h"
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "grid/recaddr.h"
@@ -33,6 +35,16 @@ void ZoneStress(Real* A, int32_t* IA, int32_t r, int32_t u) {
   zpf.ioffab = zpf.ioffcd = 0;
   st.zvisc = 0;
   st.zdpp = 0;
+  zmeanev = 0;
+  double e = 0, f = 0;
+  const bool gwater = cfg.igwflo != 0;
+  // Undrained stiffness of the pore fluid: Kf/(2 porosity) from each saturated grid point.
+  double g = 0;
+  if (gwater) {
+    const double phi = GWPOROS(A, IA, r);
+    for (int32_t p : {r, u})
+      if (phi > 0 && A[p + Opt(cfg.ofsat)] >= 0.99999) g += A[p + Opt(cfg.offmod)] / (2 * phi);
+  }
   const double dt = sc.dyndt;
   const double dy = PosY(A, u) - PosY(A, r);
   st.zde11 = 0;
@@ -67,6 +79,15 @@ void ZoneStress(Real* A, int32_t* IA, int32_t r, int32_t u) {
   A[r + gw::TRI_SYY(0)] = static_cast<Real>(st.zs22);
   A[r + gw::TRI_SXY(0)] = static_cast<Real>(st.zs12);
   A[r + gw::SZZ] = static_cast<Real>(st.zs33);
+  if (gwater) {
+    const double dev = st.zde11 + st.zde22;
+    const double q = st.zdpp;
+    const double load = g * dev - q;
+    for (int k : {gw::TRI_SXX(0), gw::TRI_SYY(0), gw::SZZ}) Add(A, r, k, load);
+    zmeanev += dev;
+    e = dy * dev;
+    f = g != 0 ? dy * (-q / g) : 0.0;
+  }
   double sxy = A[r + gw::TRI_SXY(0)], syy = A[r + gw::TRI_SYY(0)];
   // Stiffness-proportional damping only while the zone is elastic.
   if (st.zvisc != 0) {
@@ -78,6 +99,23 @@ void ZoneStress(Real* A, int32_t* IA, int32_t r, int32_t u) {
   Add(A, u, gw::XFORCE, -sxy);
   Add(A, r, gw::YFORCE, syy);
   Add(A, u, gw::YFORCE, -syy);
+  if (!gwater) return;
+  // The volume change goes to the grid points whose pore pressure is free.
+  const double w[2] = {A[r + Opt(cfg.ofgwwt)], A[r + Opt(cfg.ofgwwt) + 1]};
+  const int32_t at[2] = {r, u};
+  double b = 0;
+  for (int k = 0; k < 2; ++k)
+    if ((IA[at[k] + gw::FLAGS] & gf::FIXPP) == 0) b += w[k];
+  if (b != 0)
+    for (int k = 0; k < 2; ++k)
+      if ((IA[at[k] + gw::FLAGS] & gf::FIXPP) == 0) Add(A, at[k], Opt(cfg.offlow), (e + f) * w[k] / b);
+  const int32_t fblk = IA[r + Opt(cfg.ofgwblk)];
+  if (IA[r + Opt(cfg.ofgwmod)] > 1 && fblk != 0) {
+    const ModelService kept = mcmode;
+    mcmode = ModelService::kZoneCoupling;
+    GWMODEL(A, IA, fblk);
+    mcmode = kept;
+  }
 }
 
 // Law of motion of column row r, then the coupling dashpots onto boundary grid point b.
@@ -170,6 +208,10 @@ void FFSTEP(Real* A, int32_t* IA) {
       Add(A, b, gw::XFORCE, A[r + 10]);
       Add(A, b, gw::YFORCE, A[r + 11]);
     }
+  }
+  if (cfg.igwflo != 0) {
+    FFGWSAT(A, IA);
+    if (igwperc != 0) FFGWCHK(A, IA);
   }
   const int32_t rec = icurrec;
   for (int side = 1; side <= 2; ++side) {

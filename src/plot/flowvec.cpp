@@ -1,5 +1,6 @@
 // Flow vectors: every zone's specific discharge into its scratch words 30 and 31, for the
 // flow plots and the PRINT flow columns.
+#include "boundary/ffield.h"
 #include "flow/flow.h"
 #include "flow/gwflow.h"
 #include "frame/alloc.h"
@@ -34,5 +35,16 @@ void FLOWVEC(Real* A, int32_t* IA) {
       A[zs + gw::SCRATCH] = static_cast<Real>(qx);
       A[zs + gw::SCRATCH + 1] = static_cast<Real>(qy);
     }
+  // The zones of the free-field columns carry vertical flow only.
+  if (mp.ifflpt != 0) {
+    for (int side = 1; side <= 2; ++side)
+      for (int32_t j = 1; j <= grd.jzones; ++j) {
+        const int32_t zs = FFROW(side, j);
+        double qy = 0;
+        if (on) FFZDISCH(A, IA, zs, qy);
+        A[zs + gw::SCRATCH] = 0;
+        A[zs + gw::SCRATCH + 1] = static_cast<Real>(qy);
+      }
+  }
   mcmode = kept;
 }

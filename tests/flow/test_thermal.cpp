@@ -63,15 +63,15 @@ TEST_F(Thermal, TimeStepAndUserStep) {
   EXPECT_EQ(sc.thtime, t);
 }
 
-// A convection boundary adds h times the half segment length to the conductance sum of
+// A convection boundary adds h times the full segment length to the conductance sum of
 // each end: on a single unit zone with k = 1 and rho c = 4 the corners' local steps are
-// 1/(1 + h/2).
+// 1/(1 + h).
 TEST_F(Thermal, ConvectionLowersTheStep) {
   Run("config thermal;grid 1 1;model elastic;model th_iso;"
       "prop dens 1 shear 1e8 bulk 2e8 spec_heat 4 conduct 1;set mech off;step 1");
   EXPECT_NEAR(sc.thermdt, 0.8, 0.8 * kRel);
   Run("apply conv 0 2 from 1 1 to 1 2;step 1");
-  EXPECT_NEAR(sc.thermdt, 0.4, 0.4 * kRel);
+  EXPECT_NEAR(sc.thermdt, 0.8 / 3, 0.8 / 3 * kRel);
 }
 
 // Steady conduction between fixed temperatures: a linear profile.
