@@ -1,6 +1,6 @@
 // The front end in a real JVM, each in a child process of its own (a process can create
 // one JVM only): the jar's method signatures, a scripted front end that runs the program's
-// commands, and the refused start of a jar that lacks a method.
+// commands until it fails, and the refused start of a jar that lacks a method.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -69,11 +69,12 @@ TEST(DravJar, EverySignatureOfTheClassInterface) {
 TEST(DravJvm, ScriptedFrontEndRunsTheProgram) {
   if (kSanitized) GTEST_SKIP() << "JVM runs in the normal build only";
   testutil::TempDir dir;
-  dir.Write("script", "grid 2 2\ngrid 2 2\nstop\n");
+  // The front end fails at its third prompt: the console takes the rest of the commands.
+  dir.Write("script", "grid 2 2\ngrid 2 2\n!throw\n");
   setenv("MURA_DRAV_SCRIPT", (dir.Path() + "/script").c_str(), 1);
   setenv("MURA_DRAV_LOG", (dir.Path() + "/log").c_str(), 1);
   testutil::Child c = testutil::StartProgram(dir.Path(), {});
-  testutil::Send(c, "gui\n");
+  testutil::Send(c, "gui\nprint memory\nstop\n");
   int status = 0;
   std::string out;
   ASSERT_TRUE(testutil::WaitEnd(c, status, 120s, &out)) << out;
@@ -86,6 +87,11 @@ TEST(DravJvm, ScriptedFrontEndRunsTheProgram) {
   // Each prompt is the state dump and code 90; the program's lines come back as message 2.
   EXPECT_TRUE(Contains(log, "msg 5 0\nmsg 90\nsend grid 2 2\n"));
   EXPECT_TRUE(Contains(log, "msg 2 1  *** Cannot re-define grid at this stage.\n")) << log;
+  // A Java exception is described and ends the connection.
+  EXPECT_TRUE(Contains(out, "java.lang.IllegalStateException: the front end failed")) << out;
+  EXPECT_TRUE(Contains(out, "DRAV canceled.\n"));
+  EXPECT_TRUE(Contains(out, "Bytes available")) << out;
+  EXPECT_FALSE(Contains(log, "Bytes available"));
 }
 
 TEST(DravJvm, JarWithoutAMethodIsNotStarted) {

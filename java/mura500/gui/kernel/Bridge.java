@@ -37,7 +37,13 @@ public final class Bridge {
         Console.get().byteFromProgram(b & 0xff);
     }
 
+    public static volatile boolean failNext;
+
     public static int Remove() {
+        if (failNext) {
+            failNext = false;
+            throw new IllegalStateException("the front end failed");
+        }
         try {
             return toProgram.take();
         } catch (InterruptedException e) {

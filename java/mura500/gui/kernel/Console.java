@@ -17,7 +17,8 @@ import java.util.List;
  * A text front end: it decodes the program's messages, shows console lines on standard
  * output and answers each prompt with a command line. Command lines come from the script
  * named by MURA_DRAV_SCRIPT (one a line; a line "# b b ..." queues those bytes as they are
- * and goes on with the next line), else from standard input. MURA_DRAV_LOG names a file
+ * and goes on with the next line; a line "!throw" makes the next Remove fail), else from
+ * standard input. MURA_DRAV_LOG names a file
  * that receives one line per call and per decoded message.
  */
 public final class Console {
@@ -171,7 +172,12 @@ public final class Console {
     private void prompt() {
         if (script == null) {
             Thread t = new Thread(() -> {
-                String line = readLine(new FileInputStream(FileDescriptor.in));
+                String line;
+                do {
+                    System.out.print("DRAV> ");
+                    System.out.flush();
+                    line = readLine(new FileInputStream(FileDescriptor.in), System.console() != null);
+                } while (line != null && line.trim().isEmpty());
                 Bridge.queue(2);
                 Bridge.queue(1);
                 Bridge.queueString(line == null ? "stop" : line);
@@ -182,6 +188,12 @@ public final class Console {
         }
         while (!script.isEmpty()) {
             String line = script.poll();
+            if (line.equals("!throw")) {
+                // The next Remove fails, as a broken front end would.
+                log("throw");
+                Bridge.failNext = true;
+                return;
+            }
             if (line.startsWith("#")) {
                 for (String w : line.substring(1).trim().split("\\s+")) {
                     if (!w.isEmpty()) Bridge.queue(Integer.parseInt(w));
@@ -197,15 +209,33 @@ public final class Console {
         log("end of script");
     }
 
-    // One line, byte by byte, so that nothing beyond it is taken from the stream.
-    private static String readLine(InputStream in) {
+    // One line, byte by byte, so that nothing beyond it is taken from the stream. On a
+    // terminal (which the program keeps in raw mode) the typed keys are echoed here.
+    private static boolean afterCr;
+
+    private static String readLine(InputStream in, boolean echo) {
         StringBuilder s = new StringBuilder();
         try {
             for (;;) {
                 int b = in.read();
                 if (b < 0) return s.length() == 0 ? null : s.toString();
-                if (b == '\n') return s.toString();
-                if (b != '\r') s.append((char) b);
+                boolean skip = afterCr && b == '\n';
+                afterCr = b == '\r';
+                if (skip) continue;
+                if (b == '\n' || b == '\r') {
+                    if (echo) System.out.print("\r\n");
+                    return s.toString();
+                }
+                if (b == 8 || b == 127) {
+                    if (s.length() > 0) {
+                        s.setLength(s.length() - 1);
+                        if (echo) System.out.print("\b \b");
+                    }
+                } else if (b >= 32) {
+                    s.append((char) b);
+                    if (echo) System.out.print((char) b);
+                }
+                if (echo) System.out.flush();
             }
         } catch (IOException e) {
             return null;
