@@ -3,6 +3,8 @@
 // modes of a started front end, and the texts kept with a saved model.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "frame/console.h"
 #include "fakefrontend.h"
 #include "frame/session.h"
+#include "platform/settings.h"
 #include "platform/terminal.h"
 #include "state/gpb.h"
 #include "testutil.h"
@@ -238,6 +241,29 @@ TEST_F(DravStream, GuiModesOfAStartedFrontEnd) {
   EXPECT_EQ(drav.attached, 1);
   EXPECT_EQ(drav.kind, 2);  // the slope front end stays
   EXPECT_EQ(fe.calls, (std::vector<std::string>{"hide", "show"}));
+}
+
+TEST_F(DravStream, JvmOptionsFromTheSettings) {
+  testutil::TempDir dir;
+  setenv("XDG_CONFIG_HOME", (dir.Path() + "/config").c_str(), 1);
+  SettingsSetMachinePath("");
+  std::string used;
+  std::vector<std::string> opts = DravJvmOptions("/prg/", 0, used);
+  EXPECT_EQ(opts, (std::vector<std::string>{"-Djava.class.path=/prg/:/prg/mura500/gui/drav50.jar", "-Xms24m",
+                                            "-Xmx512m", "-Xrs"}));
+  EXPECT_EQ(out,
+            "Did not load key from registry\n[dravpath] is (/prg/)\nDid not load key [maxdravmem] from "
+            "registry, maxdravmem is set to 512 MB\n");
+  std::filesystem::create_directories(dir.Path() + "/config/mura");
+  dir.Write("config/mura/settings", "dravpath=/fe\nmaxdravmem=256\n");
+  out.clear();
+  opts = DravJvmOptions("/prg/", 1, used);
+  EXPECT_EQ(used, "/fe");
+  EXPECT_EQ(opts, (std::vector<std::string>{"-Djava.class.path=/fe:/fe/mura500/gui/drav50.jar", "-Xms24m",
+                                            "-Xmx256m", "-Xint", "-Xrs"}));
+  EXPECT_EQ(out,
+            "Loaded [dravpath] from registry, path name: /fe\nLoaded [maxdravmem] from registry: 256 MB\n"
+            "Run DRAV without JIT compiler\n");
 }
 
 TEST_F(DravStream, TitleKeepsOneLengthByte) {
