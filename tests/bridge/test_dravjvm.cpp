@@ -30,14 +30,6 @@ std::string Command(const std::string& cmd) {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The JVM needs signal handlers and memory mappings of its own that the address
-// sanitizer's runtime does not leave it: the JVM runs are made in the normal build only.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 TEST(DravJar, EverySignatureOfTheClassInterface) {
   const std::string out = Command(std::string(MURA_JAVAP) + " -s -cp " + MURA_DRAV_JAR +
                                   " mura500.gui.kernel.Bridge mura500.gui.main.BridgeInfo"
@@ -67,7 +59,6 @@ TEST(DravJar, EverySignatureOfTheClassInterface) {
 }
 
 TEST(DravJvm, ScriptedFrontEndRunsTheProgram) {
-  if (kSanitized) GTEST_SKIP() << "JVM runs in the normal build only";
   testutil::TempDir dir;
   // The front end fails at its third prompt: the console takes the rest of the commands.
   dir.Write("script", "grid 2 2\ngrid 2 2\n!throw\n");
@@ -95,7 +86,6 @@ TEST(DravJvm, ScriptedFrontEndRunsTheProgram) {
 }
 
 TEST(DravJvm, JarWithoutAMethodIsNotStarted) {
-  if (kSanitized) GTEST_SKIP() << "JVM runs in the normal build only";
   testutil::TempDir dir;
   std::filesystem::create_directories(dir.Path() + "/config/mura");
   dir.Write("config/mura/settings", std::string("dravpath=") + MURA_NOLINETO_DIR + "\n");
