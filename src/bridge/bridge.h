@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/build.h"
+
 // 1 while the front end is connected.
 int IsDravAttached();
 void SetDravMode(const std::string& path, int mode, int nojit, const std::string& prgdir);
@@ -17,3 +19,14 @@ void SendCyclingDone();
 void SendModelCatalogues();
 // Sends one vector (x, y, dx, dy) to the front end in place of a drawn arrow.
 void DrawDravVector(double x, double y, double dx, double dy);
+// Kind 1 a model was saved, any other restored; the two 80-character texts.
+void SendSaveRestoreNotice(int kind, const std::string& text1, const std::string& text2);
+// Message 3 and the front end's one-byte reply (0 when not attached, 1 after a quit request).
+int QueryDrav();
+int GetDravKind();
+void ShowDrav();
+void HideDrav();
+// The front end's console and record texts into the main array before SAVE, and back
+// after RESTORE.
+void FetchDravTexts(Real* A, int32_t* IA);
+void RestoreDravTexts(Real* A, int32_t* IA);

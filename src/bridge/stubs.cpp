@@ -1,15 +1,10 @@
-// Least front-end services until the bridge is built: no front end is ever attached.
+// Least front-end services until their parts are built.
 #include "bridge/bridge.h"
+#include "bridge/dravdump.h"
 
-int IsDravAttached() { return 0; }
-void SetDravMode(const std::string&, int, int, const std::string&) {}
-int WaitForDravInput(std::string& line) {
-  line.clear();
-  return 0;
-}
-int ReadDravMessage(int) { return 0; }
-int EchoConsoleLine(const std::string&, int) { return 0; }
-void SendCyclingState(int) {}
-void SendCyclingDone() {}
+// The bodies of the state dump and of the grid sections: empty until the model dumps are
+// built (the messages still carry their codes and the end marker).
+void SendStateDumpBody() {}
+void SendGridSectionBody(int) {}
 void SendModelCatalogues() {}
 void DrawDravVector(double, double, double, double) {}  // stand-in: no front end to draw on

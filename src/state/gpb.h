@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "bridge/dravrec.h"
 #include "frame/build.h"
 #include "frame/config.h"
 #include "frame/mainptrs.h"
@@ -33,6 +34,7 @@ struct GpbFields {
   StructSettings strset;
   FreeFieldGlobals ffg;
   ImplicitState imp;
+  DravTextWords dtx;
 };
 
 // 3375 words in mura (reals take two), 2299 in mura_sp.
@@ -75,3 +77,4 @@ inline GroupState& grp = gpb.grp;
 inline StructSettings& strset = gpb.strset;
 inline FreeFieldGlobals& ffg = gpb.ffg;
 inline ImplicitState& imp = gpb.imp;
+inline DravTextWords& dtx = gpb.dtx;

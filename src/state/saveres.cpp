@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/bridge.h"
 #include "frame/commands.h"
 #include "frame/console.h"
 #include "frame/datetime.h"
@@ -225,6 +226,9 @@ void Fail(Real* A, int32_t* IA, std::FILE*& unit, int code) {
 }
 
 void Save(Real* A, int32_t* IA, const std::string& name, const std::string& stateName) {
+  // The front end's texts go into the array before the block is taken.
+  FetchDravTexts(A, IA);
+  if (ERRFLG()) return;
   SaveImage im;
   im.stateName = stateName;
   if (!Capture(A, IA, im)) {
@@ -276,6 +280,7 @@ void Save(Real* A, int32_t* IA, const std::string& name, const std::string& stat
   plst.isvdat = 1;
   ldate.text = im.date;
   EndBusy(A, IA);
+  SendSaveRestoreNotice(1, name, name);
 }
 
 void Restore(Real* A, int32_t* IA, const std::string& name) {
@@ -303,6 +308,7 @@ void Restore(Real* A, int32_t* IA, const std::string& name) {
     EndBusy(A, IA);
     return;
   }
+  RestoreDravTexts(A, IA);
   if (!text) plset.savnam = txt::Pad(name, 80);
   plst.isvdat = 1;
   ldate.text = im.date;
@@ -313,6 +319,7 @@ void Restore(Real* A, int32_t* IA, const std::string& name) {
   BUSYMSG(A, IA, 2);
   if (text) im.stateName.clear();
   Report(im);
+  SendSaveRestoreNotice(2, name, im.title);
 }
 
 // A quoted word without its quotes.

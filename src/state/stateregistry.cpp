@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "boundary/apstate.h"
+#include "bridge/drav.h"
 #include "boundary/boundary.h"
 #include "boundary/dynstep.h"
 #include "flow/flow.h"
@@ -157,6 +158,7 @@ const StateRecord kRecords[] = {
     PASS(strset, "structure", kSaved, kGpb),
     PASS(ffg, "boundary", kSaved, kGpb),
     PASS(imp, "flow", kSaved, kGpb),
+    PASS(dtx, "bridge", kSaved, kGpb),
     // Solver.
     PASS(scmd, "solver", kTransient, "the current stepping command"),
     PASS(gmratio, "solver", kTransient, ""),
@@ -183,6 +185,7 @@ const StateRecord kRecords[] = {
     PASS(pwl, "graphics", kTransient, ""),
     RUN(gdev, "graphics", kHandles, "start-up settings; plotFileOpen names the open plot file"),
     RUN(svp, "graphics", kTransient, "screen viewport of the last open"),
+    RUN(drav, "bridge", kTransient, "the front end's connection lives as long as the process and its JVM"),
     RUN(scrf, "graphics", kHandles, "iwinop and igron follow the plot window"),
     PASS(plset, "plot", kSaved, "scalars record: ncontr, iscan, pltcoh, pltfri, pltten, ucs, hbm, hbs"),
     RUN(spl, "plot", kTransient, "the last PLOT command, replayed"),
