@@ -141,6 +141,31 @@ TEST_F(ContourTest, UniformAndEmptyFieldsDrawNothing) {
   EXPECT_EQ(Legends(), "legend 10 1 'X-displacement contours'; legend 10 1 '*** No Contour Values'");
 }
 
+// Without the zero level the bands on either side of 0 share one colour.
+TEST_F(ContourTest, ZeroOmittedJoinsTheBandsBesideZero) {
+  Fresh(5, 1);
+  s.Run("initialize xdisp -2.5 var 5 0");  // value x - 2.5
+  ASSERT_EQ(Plot("plot xdisp interval 1 fill zero"), 0);
+  EXPECT_NE(Legends().find("'(zero contour omitted)'"), std::string::npos) << Legends();
+  std::map<int, std::set<int>> colours;  // by the band of the value at the polygon's centre
+  for (const PlotRecordLine& f : Lines("fill")) {
+    const int n = int(f.v[2]);
+    double mean = 0;
+    for (int p = 0; p < n; ++p) mean += f.v[3 + 2 * p] / n;
+    const double v = mean - 2.5;
+    if (std::abs(v - std::round(v)) < 1e-9) continue;  // a polygon on a level line
+    colours[int(std::floor(v))].insert(int(f.v[0]));
+  }
+  ASSERT_EQ(colours.size(), 6u);  // -3 .. 2
+  for (const auto& c : colours) EXPECT_EQ(c.second.size(), 1u) << c.first;
+  // First level -2: [-2,-1) at position 3, [-1,0) and [0,1) at 4, [1,2) at 5.
+  const int32_t* order = plps.icntcol;
+  EXPECT_EQ(*colours[-2].begin(), order[2]);
+  EXPECT_EQ(*colours[-1].begin(), order[3]);
+  EXPECT_EQ(*colours[0].begin(), order[3]);
+  EXPECT_EQ(*colours[1].begin(), order[4]);
+}
+
 // An interval far too small for the values: nothing drawn, no level counted past the limit.
 TEST_F(ContourTest, TinyIntervalDrawsNothing) {
   Fresh(10, 1);
