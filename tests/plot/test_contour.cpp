@@ -117,6 +117,11 @@ TEST_F(ContourTest, AutomaticIntervalAndFirstLevel) {
     EXPECT_NE(Legends().find(std::string("'Contour interval= ") + c.interval + "'"), std::string::npos)
         << c.range << ": " << Legends();
   }
+  // No intervals asked for: the range is one interval.
+  s.Run("set ncontours 0");
+  ASSERT_EQ(Plot("plot xdisp"), 0);
+  EXPECT_NE(Legends().find("'Contour interval=  1.00E-01'"), std::string::npos) << Legends();
+  s.Run("set ncontours 5");
   s.Run("initialize xdisp -2.5 var 5 0");
   ASSERT_EQ(Plot("plot xdisp interval 1"), 0);
   EXPECT_NE(Legends().find("'Minimum:  -2.00E+00'; legend 10 1 'Maximum:   2.00E+00'"), std::string::npos)
@@ -263,7 +268,7 @@ TEST_F(ContourTest, ColourOrders) {
   // An order that does not exist ends the command with a message.
   const std::string out = s.Run("plot grid colscale 4");
   EXPECT_EQ(errs.ierlst, 76);
-  EXPECT_NE(out.find(" *** "), std::string::npos) << out;
+  EXPECT_NE(out.find(" *** CONFIG must be done before grid is specified"), std::string::npos) << out;
   CLRERR();
 }
 
