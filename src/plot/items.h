@@ -23,11 +23,13 @@ void BNDSTEP(int32_t& i, int32_t& j, int32_t side);
 // grid points next to a null zone.
 bool GPINTERI(Real* A, int32_t* IA, int32_t i, int32_t j);
 
-// Item routines of later issues; until they are built each refuses with error 90.
-// CONTOUR, PROFPLOT: a grid-record word (source) per grid point (mode 1) or per zone (2);
-// the profile code of PROFPLOT; VECPLOT: the x word of a pair (y follows), flag 1 reaction
-// forces.
+// Contours (lines, or filled bands with the fill modifier) of a grid-record word (source)
+// per grid point (mode 1) or per zone (2), with the caption and the contour legend lines.
 void CONTOUR(Real* A, int32_t* IA, int32_t source, int32_t mode, std::string_view caption);
+
+// Item routines of later issues; until they are built each refuses with error 90.
+// PROFPLOT: a grid-record word (source) and the profile code; VECPLOT: the x word of a pair
+// (y follows), flag 1 reaction forces.
 void PROFPLOT(Real* A, int32_t* IA, int32_t source, int32_t code, std::string_view caption);
 void ZBLOCK(Real* A, int32_t* IA, std::string_view caption);
 void VECPLOT(Real* A, int32_t* IA, int32_t source, std::string_view caption, int32_t flag);

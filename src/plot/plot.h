@@ -100,6 +100,15 @@ struct PlotPassState {
 };
 inline PlotPassState plps;
 
+// The line modifier's profile: x1, y1, x2, y2 and the number of points, and its marks
+// (1 line, 2 cross, 3 both). Kept until the next line modifier.
+struct ProfileLine {
+  double line[5] = {0, 0, 0, 0, 0};
+  int32_t iprofm = 0;
+  bool operator==(const ProfileLine&) const = default;
+};
+inline ProfileLine prfl;
+
 // Characters of a legend caption to write: 25 for the captions of structural-element
 // histories ("(El" at 16-18; "(Nd" too on the Windows-style hard copy), else the last
 // non-blank among the first 79, at least 1.

@@ -23,6 +23,7 @@
 #include "interface/intplot.h"
 #include "listing/zonequant.h"
 #include "models/hyst.h"
+#include "plot/contour.h"
 #include "plot/items.h"
 #include "plot/plot.h"
 #include "plot/plotcmd.h"
@@ -518,6 +519,8 @@ PassEnd Items(Real* A, int32_t* IA, int32_t start, bool firstPass) {
         return PassEnd::Done;
       }
     }
+    // A failed modifier ends the command: the item draws nothing.
+    if (ERRFLG()) return PassEnd::Done;
     if (code == pit::FAIL) {
       // FAILOPT reads the rest of the line.
       FAILOPT(A, IA, k);
@@ -532,6 +535,7 @@ PassEnd Items(Real* A, int32_t* IA, int32_t start, bool firstPass) {
 
 void PLOTCMD(Real* A, int32_t* IA) {
   if (Help(A, IA)) return;
+  ctl = ContourLabels{};
   bool open = true;   // the pass opens the plot
   bool first = true;  // first pass of the command
   for (;;) {

@@ -1,16 +1,21 @@
-// The modifiers of a PLOT item: limits and interval, colour words, fills and blocks, the
-// user colour order, the alias caption. The line profile and colscale (the colour orders of
-// the contour items) are refused until those items are built.
+// The modifiers of a PLOT item: limits and interval, colour words, the line profile, fills
+// and blocks, the active and the user colour order, the alias caption.
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "frame/errors.h"
 #include "frame/keywords.h"
 #include "frame/tokens.h"
 #include "graphics/appearance.h"
+#include "graphics/device.h"
+#include "graphics/hardcopy.h"
 #include "graphics/graphics.h"
 #include "graphics/kernel.h"
 #include "grid/table.h"
+#include "plot/contour.h"
 #include "plot/plot.h"
 #include "plot/plotcmd.h"
 
@@ -48,28 +53,72 @@ void PLTMOD(Real* A, int32_t* IA, int32_t& k) {
         tok.nomore = 1;
         return;
       }
-      RAISE(90);
+      plps.iline = 1;
+      for (int n = 0; n < 5; ++n) {
+        if (!ArgReal(A, IA, ++k, v)) return;
+        prfl.line[n] = v;
+      }
+      prfl.iprofm = 2;
+      int marks = 0;
+      KWMATCH("line cross both %", k + 1, marks);
+      if (tok.badtok == 0 && tok.nomore == 0 && marks >= 1) {
+        prfl.iprofm = marks;
+        ++k;
+      }
+      tok.badtok = 0;
+      tok.nomore = 0;
       return;
     }
-    case 21: plmod.ifill = 1; return;
+    case 21:
+      // A pen plotter draws no fills; the HPGL printer does.
+      if (cdev.ipldev == kDevHpgl && hcd.ihpgen == 0) {
+        RAISE(118);
+        return;
+      }
+      plmod.ifill = 1;
+      return;
     case 22:
       if (ArgReal(A, IA, ++k, v)) plmod.pltmin = v;
       return;
-    case 23: RAISE(90); return;
+    case 23: {
+      int32_t n = 0;
+      if (!ArgInt(A, IA, ++k, n)) return;
+      PALSEL(A, IA, n == INT32_MIN ? 1 : -n);
+      if (ERRFLG()) {
+        tok.lstarg = k - 1;
+        RAISE(76);
+      }
+      return;
+    }
     case 24: {
+      // The whole order is read first: a value that is no colour keeps the user order.
       int32_t t = 0;
       if (!ArgInt(A, IA, ++k, t)) return;
+      int32_t order[kFillColourCount] = {};
       for (int32_t n = 1; n <= kFillColourCount; ++n) {
         double y = 0;
         TABLOOK(A, IA, double(n), t, y);
         if (ERRFLG()) return;
-        pap.ifilcol[n - 1] = int32_t(std::lround(y));
+        const double c = std::round(y);
+        if (!(c >= 0 && c <= 15)) {
+          tok.lstarg = k - 1;
+          RAISE(2);
+          return;
+        }
+        order[n - 1] = int32_t(c);
       }
+      std::copy(std::begin(order), std::end(order), std::begin(pap.ifilcol));
       return;
     }
     case 25: plps.iabsol = 1; return;
     case 26: plps.invers = 1; return;
-    case 27: plmod.iblock = 1; return;
+    case 27:
+      if (cdev.ipldev == kDevHpgl) {
+        RAISE(118);
+        return;
+      }
+      plmod.iblock = 1;
+      return;
     case 28: return;
     case 29: {
       ++k;

@@ -1,15 +1,8 @@
 // Plot services of later issues: each refuses with error 90.
 #include <string>
 
-#include "flow/fluidnames.h"
-#include "frame/config.h"
-#include "state/gpb.h"
 #include "frame/errors.h"
-#include "frame/keywords.h"
-#include "frame/tokens.h"
-#include "models/propdict.h"
 #include "plot/items.h"
-#include "plot/plotcmd.h"
 #include "plot/plot.h"
 
 void WINDOWCM(Real*, int32_t*) { RAISE(90); }
@@ -17,7 +10,6 @@ void SCLINECM(Real*, int32_t*) { RAISE(90); }
 void MOVIECMD(Real*, int32_t*) { RAISE(90); }
 void LABELCMD(Real*, int32_t*, int) { RAISE(90); }
 
-void CONTOUR(Real*, int32_t*, int32_t, int32_t, std::string_view) { RAISE(90); }
 void PROFPLOT(Real*, int32_t*, int32_t, int32_t, std::string_view) { RAISE(90); }
 void ZBLOCK(Real*, int32_t*, std::string_view) { RAISE(90); }
 void VECPLOT(Real*, int32_t*, int32_t, std::string_view, int32_t) { RAISE(90); }
@@ -42,15 +34,3 @@ void OVDXF(Real*, int32_t*) { RAISE(90); }
 void OVUSER(Real*, int32_t*) { RAISE(90); }
 void UJPLOT(Real*, int32_t*) { RAISE(90); }
 void EXVECPLT(Real*, int32_t*, int32_t, int32_t, int32_t) { RAISE(90); }
-
-// Property items: a zone property name is recognised and refused until property plots are
-// built; any other word is left to the next interpretation.
-void PLTPROP(Real*, int32_t*, int32_t k, std::string& name) {
-  name = std::string(12, ' ');
-  int n = 0;
-  KWMATCH(kPropertyNameDictionary, k, n);
-  if (tok.badtok != 0 && cfg.igwflo != 0) KWMATCH(kGwPropertyDictionary, k, n);
-  if (tok.badtok != 0 && cfg.itherm != 0) KWMATCH(kThPropertyDictionary, k, n);
-  if (tok.badtok != 0) return;
-  RAISE(90);
-}

@@ -44,6 +44,7 @@
 #include "models/modelif.h"
 #include "models/saverec.h"
 #include "models/plugin.h"
+#include "plot/contour.h"
 #include "plot/plot.h"
 #include "solver/mechstate.h"
 #include "solver/fos.h"
@@ -191,6 +192,9 @@ const StateRecord kRecords[] = {
     RUN(spl, "plot", kTransient, "the last PLOT command, replayed"),
     PASS(plmod, "plot", kTransient, "modifiers of the current plot item"),
     PASS(plps, "plot", kTransient, "flags and colour order of the current plot"),
+    PASS(prfl, "plot", kTransient, "profile line of the line modifier"),
+    PASS(scl, "plot", kTransient, "scan lines of SCLINE (not yet in the save file); in use while plset.iscan"),
+    PASS(ctl, "plot", kTransient, "contour letters of the current PLOT command"),
     PASS(glim, "graphics", kTransient, "range of the last graph"),
     PASS(greq, "graphics", kTransient, "graph limits asked for"),
     PASS(gtr, "graphics", kTransient, "graph transform and curve state"),

@@ -122,8 +122,8 @@ TEST_F(PlotCmdTest, ErrorsEndTheCommandWithTheirLinesAndClosedPlot) {
       {"plot vsxx", 117, " *** Grid has not been configured for DYNAMIC"},
       {"plot vstress", 117, " *** Grid has not been configured for DYNAMIC"},
       {"plot iface 2 line", 4, " *** Bad keyword ... line"},
-      {"plot sxx", 90, " *** This function not available on this machine"},
-      {"plot cohesion", 90, " *** This function not available on this machine"},
+      {"plot stress", 90, " *** This function not available on this machine"},
+      {"plot cohesion block", 90, " *** This function not available on this machine"},
   };
   for (const Case& c : cases) {
     PlotRecordClear();
@@ -145,7 +145,7 @@ TEST_F(PlotCmdTest, HeadNeedsGravity) {
   Build(1, 1);
   EXPECT_EQ(Plot("plot head"), 95);
   mset.gravy = -10;
-  EXPECT_EQ(Plot("plot head"), 90);  // the contour item is not built yet
+  EXPECT_EQ(Plot("plot head"), 0);
 }
 
 TEST_F(PlotCmdTest, NoheadHoldsForOnePlotAlsoAfterAnError) {
