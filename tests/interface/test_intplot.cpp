@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/text.h"
+#include "graphics/graph.h"
 #include "graphics/plot_fixture.h"
 #include "graphics/plotlife.h"
 #include "graphics/screen.h"
@@ -28,11 +29,11 @@ class IfacePlotTest : public PlotTest {
 
   // Two blocks of unit zones, the upper resting on the lower along y = 2 (x 0 to 4), with
   // interface `id` between them: side A on the lower block, side B on the upper.
-  void Blocks(int id = 1) {
-    s.Run(testutil::SplitLines(
-        "grid 4 5;gen 0,0 0,5 4,5 4,0;model elastic;model null j 3;ini y add -1 j 4 6;"
-        "int " +
-        std::to_string(id) + " aside from 1 3 to 5 3 bside from 1 4 to 5 4"));
+  // `before` runs ahead of the INTERFACE command (a new interface heads the chain).
+  void Blocks(int id = 1, const std::string& before = "") {
+    s.Run(testutil::SplitLines("grid 4 5;gen 0,0 0,5 4,5 4,0;model elastic;model null j 3;ini y add -1 j 4 6;" +
+                               before + "int " + std::to_string(id) +
+                               " aside from 1 3 to 5 3 bside from 1 4 to 5 4"));
     ASSERT_FALSE(ERRFLG());
     ASSERT_NE(Record(id), 0);
   }
@@ -178,18 +179,18 @@ TEST_F(IfacePlotTest, MaximumDrawsItsValueAtOneFourteenthOfTheWiderOfWindowAndGr
 }
 
 TEST_F(IfacePlotTest, AllZeroValuesEndOnlyThatInterface) {
-  Blocks(1);
-  s.Run("int 2 aside from 1 1 to 5 1 bside from 1 2 to 5 2");
+  // Interface 1, all zero, heads the chain; interface 2 follows it with values.
+  Blocks(1, "int 2 aside from 1 3 to 5 3 bside from 1 4 to 5 4;");
+  ASSERT_EQ(IA()[mp.intpnt + irw::ID], 1);
   const int32_t ir = Record(2);
   Contact(Node(ir, 0, 2), Node(ir, 1, 2), 1, 1, -1e5);
   Contact(Node(ir, 0, 3), Node(ir, 1, 3), 1, 1, -1e5);
   Open(0, 28, 0, 28);
   INTDRAW(A(), IA(), 0, 1);
-  const std::string legends = Legends();
-  EXPECT_NE(legends.find("'*** All Zero Values'"), std::string::npos) << legends;
-  EXPECT_NE(legends.find("'on Interface #  2'; legend 0 0 'Max Value =    1.000E+05'"), std::string::npos)
-      << legends;
-  EXPECT_EQ(Rec(), "move 1 0; draw 1 2; draw 2 2; draw 2 0; draw 1 0");
+  EXPECT_EQ(Legends(), "legend 0 0 'normal stress'; legend 0 1 'on Interface #  1'; "
+                       "legend 0 1 '*** All Zero Values'; legend 0 0 'normal stress'; "
+                       "legend 0 1 'on Interface #  2'; legend 0 1 'Max Value =    1.000E+05'");
+  EXPECT_EQ(Rec(), "move 1 2; draw 1 4; draw 2 4; draw 2 2; draw 1 2");
 }
 
 TEST_F(IfacePlotTest, FillSplitsASignChangeIntoTwoTrianglesAtTheCrossing) {
@@ -209,7 +210,10 @@ TEST_F(IfacePlotTest, FillSplitsASignChangeIntoTwoTrianglesAtTheCrossing) {
 TEST_F(IfacePlotTest, ShearAndRideDrawTheSame) {
   Blocks();
   const int32_t ir = Record(1);
-  for (int k = 2; k <= 4; ++k) Contact(Node(ir, 1, k), Node(ir, 0, k), 1, 1, 0);
+  for (int k = 2; k <= 4; ++k) {
+    Contact(Node(ir, 0, k), Node(ir, 1, k), 1, 1, 0);
+    Contact(Node(ir, 1, k), Node(ir, 0, k), 1, 1, 0);
+  }
   A()[GPREC(3, 4) + gw::XDISP] = Real(0.01);
   ASSERT_EQ(Plot("plot iface 1 ride"), 0);
   const std::string ride = PlotRecordText();
@@ -220,23 +224,23 @@ TEST_F(IfacePlotTest, ShearAndRideDrawTheSame) {
 }
 
 TEST_F(IfacePlotTest, IdsLabelTheDiamondWithTheNumberAlone) {
-  Blocks(7);
-  s.Run("int 12 aside from 1 1 to 5 1 bside from 1 2 to 5 2");
+  Blocks(7, "int 12 aside from 1 1 to 5 1 bside from 1 2 to 5 2;");
   Open(-1, 5, -1, 5);
   INTPLID(A(), IA(), 0);
-  EXPECT_EQ(Rec({"textcol"}), "textcol 0.1 2.1 1 '7'; textcol 0.1 0.1 2 '12'");
+  // Beside the first node of side A (the command lays side A of 12 from x = 4).
+  EXPECT_EQ(Rec({"textcol"}), "textcol 0.1 2.1 1 '7'; textcol 4.1 0.1 2 '12'");
   // A diamond on side A's first node, crosses on the others.
   const std::string strokes = Rec();
   EXPECT_NE(strokes.find("move 0 2.042; draw -0.042 2; draw 0 1.958; draw 0.042 2; draw 0 2.042"),
             std::string::npos);
   EXPECT_NE(strokes.find("move 0.958 2.042; draw 1.042 1.958"), std::string::npos);
-  EXPECT_EQ(Legends(), "legend 0 0 'interface id#''s'");
+  EXPECT_EQ(Legends(), "legend 0 0 'interface id#'s'");
   // Numbers of 0 and below are written as they are.
   IA()[Record(7) + irw::ID] = 0;
   IA()[Record(12) + irw::ID] = -3;
   Open(-1, 5, -1, 5);
   INTPLID(A(), IA(), 0);
-  EXPECT_EQ(Rec({"textcol"}), "textcol 0.1 2.1 1 '0'; textcol 0.1 0.1 2 '-3'");
+  EXPECT_EQ(Rec({"textcol"}), "textcol 0.1 2.1 1 '0'; textcol 4.1 0.1 2 '-3'");
 }
 
 TEST_F(IfacePlotTest, GraphBreaksAtZeroAndAnEmptyGraphHasNoAxes) {
@@ -247,6 +251,17 @@ TEST_F(IfacePlotTest, GraphBreaksAtZeroAndAnEmptyGraphHasNoAxes) {
   ASSERT_EQ(Plot("plot iface 1 nstress line"), 0);
   EXPECT_EQ(Legends(), "legend 2 1 'normal stress'; legend 2 1 '    vs distance'; legend 2 1 '  on interface   1'");
   EXPECT_GT(Strokes(), 0);
+  // Node 3 (distance 2) is out of contact: the curve runs 1-2, then starts again at 4.
+  Open(0, 10, 0, 10);
+  INTGRAPH(A(), IA(), 1, 1);
+  const auto point = [](double d, double v) {
+    return fmt::format("{:.6g} {:.6g}", (d - gtr.dxmin) * gtr.sxs + gtr.gx0, (v - gtr.dymin) * gtr.sys + gtr.gy0);
+  };
+  const std::string strokes = Rec();
+  EXPECT_NE(strokes.find("draw " + point(1, 2e5)), std::string::npos) << strokes;
+  EXPECT_EQ(strokes.find("draw " + point(3, 4e5)), std::string::npos) << strokes;
+  EXPECT_NE(strokes.find("move " + point(3, 4e5)), std::string::npos) << strokes;
+  EXPECT_NE(strokes.find("draw " + point(4, 5e5)), std::string::npos) << strokes;
   // No interface 9: the captions alone.
   ASSERT_EQ(Plot("plot iface 9 nstress line"), 0);
   EXPECT_EQ(Legends(), "legend 2 1 'normal stress'; legend 2 1 '    vs distance'; legend 2 1 '  on interface   9'");
