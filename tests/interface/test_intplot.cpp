@@ -268,4 +268,44 @@ TEST_F(IfacePlotTest, GraphBreaksAtZeroAndAnEmptyGraphHasNoAxes) {
   EXPECT_EQ(Strokes(), 0);
 }
 
+TEST_F(IfacePlotTest, AlternateBarsStandOnTheContactSegmentOfEachNode) {
+  // Side B runs from x = 4 back to x = 0 over side A; the reset puts every node in
+  // contact with the node opposite it.
+  Blocks();
+  INTRESET(A(), IA(), 1);
+  const int32_t ir = Record(1);
+  for (int side = 0; side < 2; ++side)
+    for (int k = 1; k <= 5; ++k) {
+      const int32_t n = Node(ir, side, k);
+      ASSERT_EQ(A()[n + inw::Q], 1);
+      A()[n + inw::FN] = Real(-1e6 * A()[n + inw::LEN]);
+    }
+  Open(0, 28, 0, 28);
+  plmod.ialtst = 1;
+  plmod.ifill = 1;
+  plmod.pltmax = 1e6;
+  INTDRAW(A(), IA(), 1, 1);
+  EXPECT_EQ(Rec({"legend"}), "legend 0 0 'Normal Stress (alternate)'; legend 2 1 'on Interface #  1'; "
+                             "legend 2 1 'Max Value =    1.000E+06'");
+  // One bar per node, each 2 (the full length) high on the base half-way to its
+  // neighbours; both sides' bars of a stress in tension point the same way.
+  const auto fills = Lines("fill");
+  ASSERT_EQ(fills.size(), 10u);
+  const std::string bars = Rec({"fill"});
+  EXPECT_EQ(bars.find("fill 2 0 4 0 2 0.5 2 0.5 0 0 0; "), 0u) << bars;
+  EXPECT_NE(bars.find("fill 2 0 4 2.5 2 1.5 2 1.5 0 2.5 0"), std::string::npos) << bars;
+}
+
+TEST_F(IfacePlotTest, SlipMarksTheNodeAndHalfOfItsSegments) {
+  Blocks();
+  INTRESET(A(), IA(), 1);
+  const int32_t ir = Record(1);
+  IA()[Node(ir, 0, 3) + inw::SLIP] = 1;
+  Open(0, 28, 0, 28);
+  INTDRAW(A(), IA(), 1, 7);
+  EXPECT_EQ(Legends(), "legend 0 1 'Interface Slip'");
+  EXPECT_EQ(Rec(), "move 1.804 2.196; draw 2.196 1.804; move 1.804 1.804; draw 2.196 2.196; "
+                   "move 1.5 2; draw 2 2; move 2.5 2; draw 2 2");
+}
+
 }  // namespace
