@@ -18,7 +18,7 @@ void INTPLKEY(Real* A, int32_t* IA, int32_t k, int32_t& code);
 void INTPLOT(Real* A, int32_t* IA, int32_t number, int32_t code);
 
 // One entry of the distance list: an interface node (negated for side B once INTDRAW has
-// marked the sides, or replaced by a value in INTGRAPH) and its distance along side A.
+// marked the sides), its distance along side A and, in INTGRAPH, the node's value.
 struct IfaceDistEntry {
   int32_t node = 0;
   double dist = 0;
