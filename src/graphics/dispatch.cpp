@@ -7,6 +7,7 @@
 #include "graphics/graphics.h"
 #include "graphics/pspage.h"
 #include "graphics/record.h"
+#include "graphics/wdcopy.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ PlotDevice* BuiltIn(int32_t code) {
   if (code == kDevRecord) return &RecordingDevice();
   if (code == kDevScreen) return &ScreenDeviceInstance();
   if (code == kDevPostScript) return &PostScriptDeviceInstance();
+  if (code == kDevHardCopy) return &HardCopyDeviceInstance();
   return &unbuilt;
 }
 
