@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <functional>
 
@@ -25,6 +26,7 @@
 #include "graphics/screen.h"
 #include "graphics/wdcopy.h"
 #include "platform/hcpage.h"
+#include "platform/terminal.h"
 #include "plot/items.h"
 #include "state/gpb.h"
 #include "testutil.h"
@@ -114,7 +116,7 @@ class HardCopyTest : public PlotTest {
     SETWDEV(kind);
     gdev.plotfn = file;
     cdev.ipldev = kDevHardCopy;
-    prg.ikbinp = 0;  // as from a CALL file: the default printer, no choice asked
+    prg.ikbinp = keyboard;  // 0 as from a CALL file: the default printer, no choice asked
     const size_t before = s.Output().size();
     PLOTOPEN(A(), IA());
     PLOTLIM(A(), IA());
@@ -132,11 +134,11 @@ class HardCopyTest : public PlotTest {
 
   // Stub CUPS programs in ./bin: lpstat names the default destination (none when dest is
   // empty); lp records its arguments in lp.args and keeps the PDF as job.pdf.
-  void StubCups(const std::string& dest, int lpStatus = 0) {
+  void StubCups(const std::string& dest, int lpStatus = 0, const std::string& all = "") {
     mkdir("bin", 0755);
     const std::string d = dir.Path();
     dir.Write("bin/lpstat", dest.empty() ? "#!/bin/sh\necho 'no system default destination'\nexit 0\n"
-                                         : "#!/bin/sh\ncase $1 in -e) echo " + dest +
+                                         : "#!/bin/sh\ncase $1 in -e) printf '" + (all.empty() ? dest : all) + "\\n'" +
                                                ";; *) echo 'system default destination: " + dest + "';; esac\n");
     dir.Write("bin/lp", "#!/bin/sh\necho \"$@\" > '" + d + "/lp.args'\nfor a; do last=$a; done\ncp \"$last\" '" + d +
                             "/job.pdf'\nexit " + std::to_string(lpStatus) + "\n");
@@ -150,6 +152,7 @@ class HardCopyTest : public PlotTest {
   }
 
   testutil::TempDir dir;
+  int keyboard = 0;
   double version = 0;
   std::string path;
 };
@@ -241,6 +244,29 @@ TEST_F(HardCopyTest, PrinterFailuresAreReported) {
   said = Copy(1, "");
   EXPECT_TRUE(ERRFLG());
   EXPECT_NE(said.find(" *** Printer did not accept the plot"), std::string::npos) << said;
+  CLRERR();
+}
+
+TEST_F(HardCopyTest, PrinterIsChosenAtTheKeyboard) {
+  Fresh(2, 1);
+  Window(0, 2, 0, 2);
+  StubCups("alpha", 0, "alpha\\nbeta");
+  keyboard = 1;
+  std::deque<std::string> input{"2", "0"};
+  ConSetInputQueue(&input);
+  std::string said = Copy(1, "");
+  EXPECT_FALSE(ERRFLG()) << said;
+  EXPECT_NE(said.find(" 1  alpha  (default)"), std::string::npos) << said;
+  EXPECT_NE(said.find(" 2  beta"), std::string::npos) << said;
+  EXPECT_EQ(dir.Read("lp.args").substr(0, 21), "-d beta -t MURA 4.10 ");
+  // Cancelled: the plot stops without a message.
+  std::remove("lp.args");
+  said = Copy(1, "");
+  ConSetInputQueue(nullptr);
+  EXPECT_TRUE(ERRFLG());
+  EXPECT_EQ(errs.iercod, 0);
+  EXPECT_EQ(said.find("***"), std::string::npos) << said;
+  EXPECT_EQ(dir.Read("lp.args"), "");
   CLRERR();
 }
 
@@ -394,6 +420,18 @@ TEST_F(HardCopyTest, RecordedLegendAndAxisOperations) {
   EXPECT_EQ(find("Second entry")->v[1], 327.5);
   ASSERT_NE(find("JOB TITLE : "), nullptr);
   EXPECT_EQ(find("JOB TITLE : ")->v[1], 560);
+
+  // A polygon of 14 world points is filled with all of them.
+  HardCopyRecord(true);
+  std::vector<double> wx, wy;
+  for (int k = 0; k < 14; ++k) {
+    wx.push_back(1.5 + std::cos(k * 0.45));
+    wy.push_back(1.5 + std::sin(k * 0.45));
+  }
+  WDPOLYW(wx.data(), wy.data(), 14, 3, 4);
+  ASSERT_EQ(HardCopyOps().size(), 1u);
+  EXPECT_EQ(HardCopyOps()[0].op, "poly");
+  EXPECT_EQ(HardCopyOps()[0].v[0], 14);
 
   // The axis scale of y 0..3, dy 0.5 from tick 0: long ticks numbered at 0.5, 1.5, 2.5.
   HardCopyRecord(true);
