@@ -134,7 +134,8 @@ class HardCopyTest : public PlotTest {
 
   // Stub CUPS programs in ./bin: lpstat names the default destination (none when dest is
   // empty); lp records its arguments in lp.args and keeps the PDF as job.pdf.
-  void StubCups(const std::string& dest, int lpStatus = 0, const std::string& all = "") {
+  void StubCups(const std::string& dest, int lpStatus = 0, const std::string& all = "",
+                const std::string& media = "na_letter_8.5x11in") {
     mkdir("bin", 0755);
     const std::string d = dir.Path();
     dir.Write("bin/lpstat", dest.empty() ? "#!/bin/sh\necho 'no system default destination'\nexit 0\n"
@@ -142,6 +143,8 @@ class HardCopyTest : public PlotTest {
                                                ";; *) echo 'system default destination: " + dest + "';; esac\n");
     dir.Write("bin/lp", "#!/bin/sh\necho \"$@\" > '" + d + "/lp.args'\nfor a; do last=$a; done\ncp \"$last\" '" + d +
                             "/job.pdf'\nexit " + std::to_string(lpStatus) + "\n");
+    dir.Write("bin/lpoptions", "#!/bin/sh\necho 'copies=1 media=" + media + " sides=one-sided'\n");
+    chmod("bin/lpoptions", 0755);
     chmod("bin/lpstat", 0755);
     chmod("bin/lp", 0755);
     setenv("PATH", (d + "/bin:" + path).c_str(), 1);
@@ -250,7 +253,7 @@ TEST_F(HardCopyTest, PrinterFailuresAreReported) {
 TEST_F(HardCopyTest, PrinterIsChosenAtTheKeyboard) {
   Fresh(2, 1);
   Window(0, 2, 0, 2);
-  StubCups("alpha", 0, "alpha\\nbeta");
+  StubCups("alpha", 0, "alpha\\nbeta", "iso_a4_210x297mm");
   keyboard = 1;
   std::deque<std::string> input{"2", "0"};
   ConSetInputQueue(&input);
@@ -259,6 +262,11 @@ TEST_F(HardCopyTest, PrinterIsChosenAtTheKeyboard) {
   EXPECT_NE(said.find(" 1  alpha  (default)"), std::string::npos) << said;
   EXPECT_NE(said.find(" 2  beta"), std::string::npos) << said;
   EXPECT_EQ(dir.Read("lp.args").substr(0, 21), "-d beta -t MURA 4.10 ");
+  // On the destination's A4 paper.
+  Need("/usr/bin/pdfinfo", "poppler-utils");
+  int rc = 0;
+  const std::string info = Shell("/usr/bin/pdfinfo job.pdf", rc);
+  EXPECT_NE(info.find("595 x 842 pts"), std::string::npos) << info;
   // Cancelled: the plot stops without a message.
   std::remove("lp.args");
   said = Copy(1, "");
