@@ -530,7 +530,7 @@ int CloseHardCopyDevice(bool abandon) {
   };
   if (page.kind == kHcPrinter) cairo_show_page(page.cr);
   if (page.bitmap) {
-    const int s = abandon ? kBitmapWritten : SaveBitmap();
+    const int s = SaveBitmap();
     if (s == kBitmapNoFile) note(HardCopyFault::FileOpen);
     else if (s != kBitmapWritten) note(HardCopyFault::FileWrite);
   } else {

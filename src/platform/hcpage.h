@@ -33,7 +33,7 @@ HardCopyFault HardCopyLastFault();
 // target is open, 0 when not (see HardCopyLastFault).
 int OpenHardCopyDevice(int kind, const std::string& file, int colour, int width, int height, int ask);
 // Finishes the target and releases everything; with abandon, a printer or clipboard page
-// is dropped. 0 when the target was finished and handed on, 1 on a failure.
+// is dropped (files are still written). 0 when the target was finished and handed on, 1 on a failure.
 int CloseHardCopyDevice(bool abandon = false);
 bool HardCopyDeviceOpen();
 

@@ -204,6 +204,11 @@ TEST_F(HardCopyTest, PrinterPageGoesToLpAndMatchesTheReference) {
   EXPECT_EQ(dir.Read("lp.args").substr(0, 23), "-d testpr -t MURA 4.10 ");
   ASSERT_EQ(dir.Read("job.pdf").rfind("%PDF", 0), 0u);
   int rc = 0;
+  const std::string info = Shell("/usr/bin/pdfinfo job.pdf", rc);
+  const size_t pages = info.find("Pages:");
+  ASSERT_NE(pages, std::string::npos) << info;
+  EXPECT_EQ(info.substr(info.find_first_not_of(' ', pages + 6), 2), "1\n") << info;
+  EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
   const std::string log = Shell("/usr/bin/pdftoppm -r 72 -png -singlefile job.pdf page", rc);
   ASSERT_EQ(rc, 0) << log;
   if (const char* out = std::getenv("MURA_WRITE_REFERENCE")) std::system(("cp page.png " + std::string(out)).c_str());
@@ -247,6 +252,14 @@ TEST_F(HardCopyTest, PrinterFailuresAreReported) {
   said = Copy(1, "");
   EXPECT_TRUE(ERRFLG());
   EXPECT_NE(said.find(" *** Printer did not accept the plot"), std::string::npos) << said;
+  CLRERR();
+  // A plot stopped by an error (ESC) sends no page.
+  std::remove("lp.args");
+  StubCups("testpr");
+  Copy(1, "", [] { RAISE(104); });
+  EXPECT_EQ(errs.iercod, 104);
+  EXPECT_EQ(dir.Read("lp.args"), "");
+  EXPECT_FALSE(HardCopyDeviceOpen());
   CLRERR();
 }
 
