@@ -55,7 +55,7 @@ int BMPNAME(std::string& name, int kind) {
       std::string last3 = sp.base.substr(a - 3, 3);
       if (IsDigits(last3)) counter = std::min(std::stoi(last3) + 1, 999);
     }
-    std::string ext = sp.extLen > 0 ? txt::TrimRight(sp.ext) : (kind == 1 ? "pcx" : "jpg");
+    std::string ext = sp.extLen > 0 ? txt::TrimRight(sp.ext) : (kind == 1 ? "pcx" : kind == 2 ? "bmp" : "jpg");
     std::string built = txt::TrimRight(sp.dir.substr(0, sp.dirLen)) + sp.base.substr(0, std::min(a, 5)) +
                         ff::I(counter, 3, 3) + "." + ext;
     name = txt::Pad(built, 80);

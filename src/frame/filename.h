@@ -28,7 +28,7 @@ struct HardCopyNaming {
 inline HardCopyNaming hcname;
 
 // Replaces the 80-character name by the next numbered name that is free: the base cut to
-// 5 characters, a 3-digit counter, the extension ("pcx" for kind 1, else "jpg", when the
-// name has none). 0, or 1 with error 70 raised when the counter has reached 999 and
+// 5 characters, a 3-digit counter, the extension ("pcx" for kind 1, "bmp" for kind 2, else
+// "jpg", when the name has none). 0, or 1 with error 70 raised when the counter has reached 999 and
 // that name exists too.
 int BMPNAME(std::string& name, int kind);

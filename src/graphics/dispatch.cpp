@@ -8,6 +8,7 @@
 #include "graphics/hpgl.h"
 #include "graphics/pspage.h"
 #include "graphics/record.h"
+#include "graphics/wdcopy.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ PlotDevice* BuiltIn(int32_t code) {
   if (code == kDevScreen) return &ScreenDeviceInstance();
   if (code == kDevPostScript) return &PostScriptDeviceInstance();
   if (code == kDevHpgl) return &HpglDeviceInstance();
+  if (code == kDevHardCopy) return &HardCopyDeviceInstance();
   return &unbuilt;
 }
 

@@ -61,7 +61,8 @@ TEST(BMPNAME, NumbersNamesThatAreFree) {
       {"abc.pcx", 1, "abc001.pcx"},  // a base of exactly 3 starts at 1
       {"C:\\plots\\fig.pcx", 1, "C:\\plots\\fig001.pcx"},
       {"fig", 1, "fig001.pcx"},
-      {"fig", 2, "fig001.jpg"},
+      {"fig", 2, "fig001.bmp"},  // a BMP file ends ".bmp"
+      {"fig", 3, "fig001.jpg"},
       {"longername.bmp", 2, "longe001.bmp"},
       {"v1.2/fig", 1, "v1.2/fig001.pcx"},
   };

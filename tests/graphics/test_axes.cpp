@@ -78,7 +78,7 @@ TEST_F(AxesTest, NoScaleForGraphsProfilesNoscaleLegendsOffOrMonochrome) {
 
 TEST_F(AxesTest, PageDevicesGetTheTicksHandedOver) {
   Window(-150, 350, 0, 10);
-  cdev.ipldev = kDevHardCopy;  // not built: refused
+  cdev.ipldev = kDevDxf;  // not built: refused
   PLOTAXES(A(), IA());
   EXPECT_EQ(errs.iercod, 90);
   CLRERR();

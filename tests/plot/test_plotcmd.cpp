@@ -177,9 +177,11 @@ TEST_F(PlotCmdTest, HoldWaitsForAKeyOnTheWindowOnly) {
 TEST_F(PlotCmdTest, CopyReplaysOnTheHardCopyDeviceAndNamesThePlotFile) {
   Fresh(1, 1);
   EXPECT_EQ(Plot("plot boundary"), 0);
-  // The hard-copy device is not built here: refused.
+  // A hard-copy device that is not built (DXF here) is refused.
+  gdev.ihcdev = kDevDxf;
   EXPECT_EQ(Plot("copy"), 90);
   EXPECT_EQ(Count("open"), 0);
+  gdev.ihcdev = kDevHardCopy;
   SetPlotDevice(kDevHardCopy, &RecordingDevice());
   gdev.plotFileOpen = 1;
   ASSERT_EQ(Plot("copy pic.eps"), 0);

@@ -1,0 +1,63 @@
+// The hard-copy page: one cairo surface in page points (792 x 612 landscape, y upward)
+// drawn on one target at a time: a PDF handed to CUPS (`lp`), SVG put on the X clipboard
+// (`xclip`), an SVG file, or a bitmap saved as PCX, BMP (16 colours) or JPEG. Lines have
+// our own dash machine; bitmaps are drawn without antialiasing. Every drawing call does
+// nothing while no target is open.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/bitmapfile.h"
+
+// Targets.
+inline constexpr int kHcPrinter = 1, kHcClipboard = 2, kHcMetafile = 3, kHcPcx = 4, kHcBmp = 5, kHcJpeg = 6;
+
+// Why the last open or close failed.
+enum class HardCopyFault {
+  None,
+  Cancelled,      // no printer chosen at the keyboard
+  NoPrinter,      // no CUPS destination
+  NoDisplay,      // the clipboard needs an X display
+  NoClipTool,     // xclip is not installed
+  FileOpen,       // the file cannot be created
+  FileWrite,      // writing or finishing the file failed
+  PrintRejected,  // lp did not take the job
+  ClipRejected    // xclip did not take the plot
+};
+HardCopyFault HardCopyLastFault();
+
+// Opens a target: kind 1-6, the file of kinds 3-6, colour flag, bitmap width and height,
+// ask flag (the printer is chosen at the keyboard among the CUPS destinations). 1 when a
+// target is open, 0 when not (see HardCopyLastFault).
+int OpenHardCopyDevice(int kind, const std::string& file, int colour, int width, int height, int ask);
+// Finishes the target and releases everything; with abandon, a printer or clipboard page
+// is dropped (files are still written). 0 when the target was finished and handed on, 1 on a failure.
+int CloseHardCopyDevice(bool abandon = false);
+bool HardCopyDeviceOpen();
+
+void SetHardCopyPageScale(float sx, float sy);
+void SetHardCopyPageOrigin(float x, float y);
+void SelectHardCopyColour(int index);
+void SelectHardCopyLineStyle(int pattern, int width);
+void PageToDeviceCoords(float x, float y, int& X, int& Y);
+void DrawHardCopyLine(float x1, float y1, float x2, float y2);
+void DrawHardCopyRectangle(float x1, float y1, float x2, float y2);
+void DrawHardCopyText(float x, float y, std::string_view text, int size, int colour, int length);
+void SetHardCopyClipRect(float x1, float y1, float x2, float y2);
+void FillHardCopyPolygon(const double* x, const double* y, int n);
+void FillHardCopyPolygonGrey(const double* x, const double* y, int n, float grey);
+BitmapRgb HardCopyPaletteColour(int index);
+int IsPrinterAvailable();
+
+// The mapping of the open target: extents and viewport origin in device units.
+struct HardCopyMapping {
+  int xext = 0, yext = 0, xorg = 0, yorg = 0;
+  double pageWidth = 0, pageHeight = 0;  // the target's size in device units
+};
+HardCopyMapping HardCopyCurrentMapping();
+
+// The palette image of a bitmap surface (rows from the top): each pixel the nearest of the
+// 16 plot colours. Shared with the captures of the plot window.
+IndexedImage PaletteImage(const uint8_t* argb, int width, int height, int stride);
