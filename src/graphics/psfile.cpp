@@ -189,8 +189,6 @@ std::string ExponentText(int32_t e) {
   return ff::I(e, 3);
 }
 
-constexpr int kTickLimit = 100000;
-
 class PostScriptDevice final : public PlotDevice {
  public:
   Real* A = nullptr;
@@ -463,46 +461,28 @@ void PostScriptDevice::PSAXES(int64_t kx, int64_t ky, double dx, double dy, int3
   const double xmin = pwl.xmin, xmax = pwl.xmax, ymin = pwl.ymin, ymax = pwl.ymax;
   if (dy > 0 && ymax != ymin) {
     const double p = std::pow(10.0, ey);
-    bool labelled = true;
-    for (int guard = 0; guard < kTickLimit; ++guard) {
-      double v = 0, yp = 0;
-      int tries = 0;
-      do {
-        ky += 1;
-        v = double(ky) * dy;
-        yp = (v - ymin) * psp::kSquareSide / (ymax - ymin) + psp::kSquareY0;
-      } while (yp < 90 && ++tries < kTickLimit);
-      if (yp > 550 || tries >= kTickLimit) break;
+    psp::WalkAxisTicks(ky, dy, ymin, ymax, psp::kSquareY0, 90, 550,
+                       [&](double v, double yp, bool labelled) {
       if (labelled) {
         Line(" 728 " + F(yp, 7, 2) + " @m 733 " + F(yp, 7, 2) + " @d @l");
         Line(" 735 " + F(yp, 7, 2) + " @m (" + F(v / p, 6, 3) + ") @s ");
       } else {
         Line(" 728 " + F(yp, 7, 2) + " @m 731 " + F(yp, 7, 2) + " @d @l");
       }
-      labelled = !labelled;
-    }
+    });
   }
   if (ey != 0) Line(" 733 560 @m ((*10^" + ExponentText(ey) + ")) @s ");
   if (dx > 0 && xmax != xmin) {
     const double p = std::pow(10.0, ex);
-    bool labelled = true;
-    for (int guard = 0; guard < kTickLimit; ++guard) {
-      double v = 0, xp = 0;
-      int tries = 0;
-      do {
-        kx += 1;
-        v = double(kx) * dx;
-        xp = (v - xmin) * psp::kSquareSide / (xmax - xmin) + psp::kSquareX0;
-      } while (xp < 275 && ++tries < kTickLimit);
-      if (xp > 725 || tries >= kTickLimit) break;
+    psp::WalkAxisTicks(kx, dx, xmin, xmax, psp::kSquareX0, 275, 725,
+                       [&](double v, double xp, bool labelled) {
       if (labelled) {
         Line(" " + F(xp, 7, 2) + " 84 @m " + F(xp, 7, 2) + " 78 @d @l");
         Line(" " + F(xp - 15, 7, 2) + " 70 @m (" + F(v / p, 6, 3) + ") @s ");
       } else {
         Line(" " + F(xp, 7, 2) + " 84 @m " + F(xp, 7, 2) + " 80 @d @l");
       }
-      labelled = !labelled;
-    }
+    });
   }
   if (ex != 0) Line(" 470 60 @m ((*10^" + ExponentText(ex) + ")) @s ");
   Line(" setfont grestore");

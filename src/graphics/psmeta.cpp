@@ -57,8 +57,6 @@ std::string ExponentDigits(int32_t e) {
   return I(e, 3);
 }
 
-constexpr int kTickLimit = 100000;
-
 // The legend head: version, heading, date and step lines.
 void LegendHead() {
   gks.legx = psp::kLegendX;
@@ -231,38 +229,20 @@ void Axes(int64_t kx, int64_t ky, double dx, double dy, int32_t ex, int32_t ey) 
   auto label = [](double v) { return ff::F(v, 5, 2) + "   "; };
   if (dy > 0 && ymax != ymin) {
     const double p = std::pow(10.0, ey);
-    bool labelled = true;
-    for (int guard = 0; guard < kTickLimit; ++guard) {
-      double v = 0, yp = 0;
-      int tries = 0;
-      do {
-        ky += 1;
-        v = double(ky) * dy;
-        yp = (v - ymin) * psp::kSquareSide / (ymax - ymin) + psp::kSquareY0;
-      } while (yp < 90 && ++tries < kTickLimit);
-      if (yp > 550 || tries >= kTickLimit) break;
+    psp::WalkAxisTicks(ky, dy, ymin, ymax, psp::kSquareY0, 90, 550,
+                       [&](double v, double yp, bool labelled) {
       MFLINE(728, yp, labelled ? 733 : 731, yp);
       if (labelled) MFTEXT(735, yp, 8, label(v / p));
-      labelled = !labelled;
-    }
+    });
   }
   if (ey != 0) MFTEXT(733, 560, 8, txt::Pad("*1e" + ExponentDigits(ey), 8));
   if (dx > 0 && xmax != xmin) {
     const double p = std::pow(10.0, ex);
-    bool labelled = true;
-    for (int guard = 0; guard < kTickLimit; ++guard) {
-      double v = 0, xp = 0;
-      int tries = 0;
-      do {
-        kx += 1;
-        v = double(kx) * dx;
-        xp = (v - xmin) * psp::kSquareSide / (xmax - xmin) + psp::kSquareX0;
-      } while (xp < 275 && ++tries < kTickLimit);
-      if (xp > 725 || tries >= kTickLimit) break;
+    psp::WalkAxisTicks(kx, dx, xmin, xmax, psp::kSquareX0, 275, 725,
+                       [&](double v, double xp, bool labelled) {
       MFLINE(xp, 84, xp, labelled ? 78 : 80);
       if (labelled) MFTEXT(xp - 15, 70, 8, label(v / p));
-      labelled = !labelled;
-    }
+    });
   }
   if (ex != 0) MFTEXT(470, 60, 8, txt::Pad("*1e" + ExponentDigits(ex), 8));
   MFREAL(0.075);

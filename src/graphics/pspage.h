@@ -19,6 +19,28 @@ inline constexpr double kCustomerY1 = 95, kCustomerY2 = 80;
 inline constexpr int32_t kCaptionField = 80, kTextField = 90, kCustomerField = 40, kTitleField = 90;
 inline constexpr int32_t kTitleHalf = 45;
 inline constexpr int32_t kMaxSegments = 1000;
+
+// Walks the ticks of one axis of the plot square: multiples k+1, k+2, ... of d, placed at
+// origin + 472 (v - wmin) / (wmax - wmin) points; ticks below `first` are passed over and
+// the walk ends past `last`. Every other tick, starting with the first, is labelled.
+template <class Emit>
+void WalkAxisTicks(int64_t k, double d, double wmin, double wmax, double origin, double first,
+                   double last, Emit emit) {
+  constexpr int kTickLimit = 100000;
+  bool labelled = true;
+  for (int guard = 0; guard < kTickLimit; ++guard) {
+    double v = 0, at = 0;
+    int tries = 0;
+    do {
+      k += 1;
+      v = double(k) * d;
+      at = (v - wmin) * kSquareSide / (wmax - wmin) + origin;
+    } while (at < first && ++tries < kTickLimit);
+    if (at > last || tries >= kTickLimit) break;
+    emit(v, at, labelled);
+    labelled = !labelled;
+  }
+}
 }  // namespace psp
 
 // What the PostScript writer remembers over the run.

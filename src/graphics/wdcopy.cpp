@@ -79,8 +79,6 @@ std::string ExponentText(int32_t e) {
 
 double Clamp01(double g) { return std::clamp(g, 0.0, 1.0); }
 
-constexpr int kTickLimit = 100000;
-
 }  // namespace
 
 void HardCopyRecord(bool on) {
@@ -263,24 +261,15 @@ void WDAXES(int64_t kx, int64_t ky, double dx, double dy, int32_t ex, int32_t ey
   WDLSTYLE(1);
   if (dy > 0 && ymax != ymin) {
     const double p = std::pow(10.0, ey);
-    bool labelled = true;
-    for (int guard = 0; guard < kTickLimit; ++guard) {
-      double v = 0, yp = 0;
-      int tries = 0;
-      do {
-        ky += 1;
-        v = double(ky) * dy;
-        yp = 84 + 472 * (v - ymin) / (ymax - ymin);
-      } while (yp < 90 && ++tries < kTickLimit);
-      if (yp > 550 || tries >= kTickLimit) break;
+    psp::WalkAxisTicks(ky, dy, ymin, ymax, psp::kSquareY0, 90, 550,
+                       [&](double v, double yp, bool labelled) {
       if (labelled) {
         WDLINE(728, yp, 733, yp);
         WDTEXT(735, yp, ff::F(v / p, 6, 3), 8, 15, 6);
       } else {
         WDLINE(728, yp, 731, yp);
       }
-      labelled = !labelled;
-    }
+    });
   }
   if (ey != 0) {
     const std::string t = "(*10^" + ExponentText(ey) + ")";
@@ -288,24 +277,15 @@ void WDAXES(int64_t kx, int64_t ky, double dx, double dy, int32_t ex, int32_t ey
   }
   if (dx > 0 && xmax != xmin) {
     const double p = std::pow(10.0, ex);
-    bool labelled = true;
-    for (int guard = 0; guard < kTickLimit; ++guard) {
-      double v = 0, xp = 0;
-      int tries = 0;
-      do {
-        kx += 1;
-        v = double(kx) * dx;
-        xp = 256 + 472 * (v - xmin) / (xmax - xmin);
-      } while (xp < 275 && ++tries < kTickLimit);
-      if (xp > 725 || tries >= kTickLimit) break;
+    psp::WalkAxisTicks(kx, dx, xmin, xmax, psp::kSquareX0, 275, 725,
+                       [&](double v, double xp, bool labelled) {
       if (labelled) {
         WDLINE(xp, 84, xp, 78);
         WDTEXT(xp - 15, 70, ff::F(v / p, 6, 3), 8, 15, 6);
       } else {
         WDLINE(xp, 84, xp, 80);
       }
-      labelled = !labelled;
-    }
+    });
   }
   if (ex != 0) {
     const std::string t = "(*10^" + ExponentText(ex) + ")";
