@@ -30,6 +30,7 @@
 #include "plot/items.h"
 #include "state/gpb.h"
 #include "testutil.h"
+#include "xvfb.h"
 
 namespace {
 
@@ -503,38 +504,11 @@ TEST_F(HardCopyTest, SvgFileHoldsThePage) {
   EXPECT_NE(svg.find("</svg>"), std::string::npos);
 }
 
-// Starts Xvfb on a display number it chooses; the display name, or "" when it failed.
-std::string StartXvfb(pid_t& pid) {
-  int fds[2];
-  if (pipe(fds) != 0) return "";
-  pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const int devnull = open("/dev/null", O_RDWR);
-    dup2(devnull, 1);
-    dup2(devnull, 2);
-    const std::string fd = std::to_string(fds[1]);
-    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  pollfd p{fds[0], POLLIN, 0};
-  while (poll(&p, 1, 10000) > 0) {
-    char c = 0;
-    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-    number += c;
-  }
-  close(fds[0]);
-  return number.empty() ? "" : ":" + number;
-}
-
 TEST_F(HardCopyTest, ClipboardHoldsTheSvgUnderXvfb) {
   Need("/usr/bin/Xvfb", "xvfb");
   Need("/usr/bin/xclip", "xclip");
   pid_t xvfb = 0;
-  const std::string display = StartXvfb(xvfb);
+  const std::string display = StartXvfb(xvfb, "640x480x24");
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
   setenv("DISPLAY", display.c_str(), 1);
   Fresh(2, 1);
