@@ -261,18 +261,7 @@ bool AltBase(Real* A, int32_t* IA, int32_t n, double& b1x, double& b1y, double& 
   if (!IsBeam(IA, n) && !IsBeam(IA, t) && (a1 || b1 || a2 || b2)) {
     if (own == 0 && ownPrev == 0) return false;
     double ox = 0, oy = 0;
-    if (own != 0 && dn > 0) {
-      double x = 0, y = 0;
-      Pos(A, IA, own, x, y);
-      ox += -(y - py) / dn;
-      oy += (x - px) / dn;
-    }
-    if (ownPrev != 0 && dp > 0) {
-      double x = 0, y = 0;
-      Pos(A, IA, ownPrev, x, y);
-      ox += -(py - y) / dp;
-      oy += (px - x) / dp;
-    }
+    intnode::OwnSideNormal(A, IA, own, ownPrev, px, py, dn, dp, ox, oy);
     if (ox * (e1x + e2x) + oy * (e1y + e2y) > 0) return false;
   }
   int go = 0;  // 1 segment 1, 2 segment 2, 3 vertex

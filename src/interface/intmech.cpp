@@ -108,18 +108,7 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
       return;
     }
     double mx = 0, my = 0;
-    if (own != 0 && dn > 0) {
-      double x = 0, y = 0;
-      Pos(A, IA, own, x, y);
-      mx += -(y - py) / dn;
-      my += (x - px) / dn;
-    }
-    if (ownPrev != 0 && dp > 0) {
-      double x = 0, y = 0;
-      Pos(A, IA, ownPrev, x, y);
-      mx += -(py - y) / dp;
-      my += (px - x) / dp;
-    }
+    intnode::OwnSideNormal(A, IA, own, ownPrev, px, py, dn, dp, mx, my);
     facing = mx * (e1x + e2x) + my * (e1y + e2y) <= 0;
   }
 

@@ -26,6 +26,27 @@ inline void Pos(const Real* A, const int32_t* IA, int32_t n, double& x, double& 
   }
 }
 
+// Sum of the unit normals of a node's own side at (px, py): of the segment to its next node
+// (length dn) and of the one from its previous node (length dp); a missing or zero-length
+// segment adds nothing.
+inline void OwnSideNormal(const Real* A, const int32_t* IA, int32_t own, int32_t ownPrev, double px,
+                          double py, double dn, double dp, double& mx, double& my) {
+  mx = 0;
+  my = 0;
+  if (own != 0 && dn > 0) {
+    double x = 0, y = 0;
+    Pos(A, IA, own, x, y);
+    mx += -(y - py) / dn;
+    my += (x - px) / dn;
+  }
+  if (ownPrev != 0 && dp > 0) {
+    double x = 0, y = 0;
+    Pos(A, IA, ownPrev, x, y);
+    mx += -(py - y) / dp;
+    my += (px - x) / dp;
+  }
+}
+
 inline void Vel(const Real* A, const int32_t* IA, int32_t n, double& vx, double& vy) {
   if (IsBeam(IA, n)) {
     const int32_t s = IA[n + inw::REC];
