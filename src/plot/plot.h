@@ -82,6 +82,17 @@ struct PlotItemModifiers {
 };
 inline PlotItemModifiers plmod;
 
+// Source of a principal-stress (tensor) plot, set by the callers around each call:
+// ExTensorWords are the word selectors (word number plus 1) of sxx, syy, sxy; a negative
+// first word means zone values, 0 the zone stresses themselves. ieffst 1 adds the zone pore
+// pressure to sxx and syy (effective stress).
+struct TensorPlotSource {
+  int32_t ExTensorWords[3] = {0, 0, 0};
+  int32_t ieffst = 0;
+  bool operator==(const TensorPlotSource&) const = default;
+};
+inline TensorPlotSource tps;
+
 // Plot state that lasts over the items of one PLOT and is read by the legend column and
 // the axis scale.
 struct PlotPassState {

@@ -191,6 +191,7 @@ const StateRecord kRecords[] = {
     PASS(plset, "plot", kSaved, "scalars record: ncontr, iscan, pltcoh, pltfri, pltten, ucs, hbm, hbs"),
     RUN(spl, "plot", kTransient, "the last PLOT command, replayed"),
     PASS(plmod, "plot", kTransient, "modifiers of the current plot item"),
+    PASS(tps, "plot", kTransient, "source words of the current tensor plot"),
     PASS(plps, "plot", kTransient, "flags and colour order of the current plot"),
     PASS(prfl, "plot", kTransient, "profile line of the line modifier"),
     PASS(scl, "plot", kTransient, "scan lines of SCLINE (not yet in the save file); in use while plset.iscan"),
