@@ -303,6 +303,66 @@ TEST_F(DravDump, TablesAndHistoryLabels) {
   EXPECT_TRUE(h.AtEnd());
 }
 
+TEST_F(DravDump, BoundaryConditionsBeamsAndSymbols) {
+  MuraSession s;
+  drav.attached = 0;
+  s.Run({"grid 2 2", "model elastic", "apply xvel 1e-5 i 3", "structure beam begin 0 0 end 2 0 seg 2 prop 1001",
+         "structure prop 1001 e 2e11 density 7800", "def abc", "abc = 1", "end"});
+  drav.attached = 1;
+  std::vector<int> b = Section(1);
+  Reader r{b};
+  r.p = 4 * (2 + 1);  // nx, ny, no groups
+  EXPECT_EQ(r.I(), 0);  // no attachments: groups, then tied points
+  EXPECT_EQ(r.I(), 0);
+  EXPECT_EQ(r.I(), 0);  // no interfaces
+  // One mechanical item on the three grid points of column 3.
+  std::vector<int> rows;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(r.I(), 3);
+    rows.push_back(r.I());
+  }
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(r.I(), 0);
+  EXPECT_EQ(r.I(), 0);
+  EXPECT_EQ(r.I(), kMarker);
+  EXPECT_TRUE(r.AtEnd());
+
+  b = Section(2);
+  Reader t{b};
+  ASSERT_EQ(t.I(), 3);  // nodes
+  for (int k = 0; k < 3; ++k) {
+    t.I();
+    const float x = t.F();
+    EXPECT_EQ(t.F(), 0.0f);
+    EXPECT_TRUE(x == 0.0f || x == 1.0f || x == 2.0f);
+    t.p += 4 * 7 + 4 * 8 + 4 * 2;  // property, pin, fixities, i, j, motion, loads, slave links
+  }
+  ASSERT_EQ(t.I(), 2);  // elements: number, structure, beam, property, end nodes
+  for (int k = 0; k < 2; ++k) {
+    t.I();
+    EXPECT_EQ(t.I(), 1);
+    EXPECT_EQ(t.I(), 1);
+    EXPECT_EQ(t.I(), 1001);
+    t.p += 8;
+  }
+  EXPECT_EQ(t.I(), 1);  // one beam set, no others
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(t.I(), 0);
+  EXPECT_EQ(t.I(), 1001);
+  EXPECT_EQ(t.F(), 2e11f);
+  EXPECT_EQ(t.F(), 7800.0f);
+  t.p += 11 * 4;
+  EXPECT_EQ(t.I(), 0);  // no supports
+  EXPECT_EQ(t.I(), kMarker);
+  EXPECT_TRUE(t.AtEnd());
+
+  b = Section(5);
+  Reader y{b};
+  ASSERT_GE(y.I(), 1);
+  const std::string all(b.begin(), b.end());
+  EXPECT_NE(all.find(std::string("\0\0\0\3abc", 7)), std::string::npos);
+}
+
 TEST_F(DravDump, CataloguesOnlyAfterTheRequest) {
   MuraSession s;
   fe.bytes.clear();
