@@ -56,7 +56,7 @@ class FrontEnd {
   virtual void Text(const std::vector<int32_t>& t) = 0;
   virtual void CapText(const std::vector<int32_t>& t, int32_t a, int32_t b, int32_t c) = 0;
   virtual void GridSize(int32_t nx, int32_t ny) = 0;
-  virtual void GridZone(int32_t i, int32_t j, float x, float y, int32_t model, int32_t group, int32_t flags) = 0;
+  virtual void GridZone(int32_t i, int32_t j, float x, float y, int32_t flags, int32_t model, int32_t group) = 0;
   virtual void GridDone() = 0;
 };
 

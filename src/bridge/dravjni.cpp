@@ -81,8 +81,8 @@ class JniFrontEnd final : public FrontEnd {
     if (FillText(t)) Void(kCapText, text, a, b, c);
   }
   void GridSize(int32_t nx, int32_t ny) override { Grid(kGridSize, nx, ny); }
-  void GridZone(int32_t i, int32_t j, float x, float y, int32_t model, int32_t group, int32_t flags) override {
-    Grid(kGridZone, i, j, x, y, model, group, flags);
+  void GridZone(int32_t i, int32_t j, float x, float y, int32_t flags, int32_t model, int32_t group) override {
+    Grid(kGridZone, i, j, x, y, flags, model, group);
   }
   void GridDone() override { Grid(kGridDone); }
 

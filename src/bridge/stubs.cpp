@@ -4,7 +4,4 @@
 
 // The bodies of the state dump and of the grid sections: empty until the model dumps are
 // built (the messages still carry their codes and the end marker).
-void SendStateDumpBody() {}
-void SendGridSectionBody(int) {}
-void SendModelCatalogues() {}
 void DrawDravVector(double, double, double, double) {}  // stand-in: no front end to draw on

@@ -3,11 +3,14 @@
 // commands until it fails, and the refused start of a jar that lacks a method.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "child.h"
 #include "frame/build.h"
@@ -76,13 +79,69 @@ TEST(DravJvm, ScriptedFrontEndRunsTheProgram) {
   EXPECT_TRUE(Contains(log, std::string("connectMura ") + (kDoubleBuild ? "1" : "0") + " 1 5.0 346\n"));
   EXPECT_TRUE(Contains(log, "setDravTitle MURA 5.00.346 - graphical front end\n"));
   // Each prompt is the state dump and code 90; the program's lines come back as message 2.
-  EXPECT_TRUE(Contains(log, "msg 5 0\nmsg 90\nsend grid 2 2\n"));
+  EXPECT_TRUE(Contains(log, "msg 5 10706\nmsg 90\nsend grid 2 2\n")) << log;
   EXPECT_TRUE(Contains(log, "msg 2 1  *** Cannot re-define grid at this stage.\n")) << log;
   // A Java exception is described and ends the connection.
   EXPECT_TRUE(Contains(out, "java.lang.IllegalStateException: the front end failed")) << out;
   EXPECT_TRUE(Contains(out, "DRAV canceled.\n"));
   EXPECT_TRUE(Contains(out, "Bytes available")) << out;
   EXPECT_FALSE(Contains(log, "Bytes available"));
+}
+
+// The values of a "body" line of the log (the bytes of a grid section and its end marker).
+std::vector<int> BodyBytes(const std::string& log, size_t from) {
+  std::vector<int> b;
+  const size_t at = log.find("body ", from);
+  if (at == std::string::npos) return b;
+  std::istringstream in(log.substr(at + 5, log.find('\n', at) - at - 5));
+  for (int v = 0; in >> v;) b.push_back(v);
+  return b;
+}
+
+TEST(DravJvm, JavaClientAsksForTheZoneGrid) {
+  testutil::TempDir dir;
+  dir.Write("script",
+            "grid 2 2\nmodel elastic\ngroup soil\nprop dens 2000 bulk 3e8 shear 1.1e8\n# 6 1\nstop\n");
+  setenv("MURA_DRAV_SCRIPT", (dir.Path() + "/script").c_str(), 1);
+  setenv("MURA_DRAV_LOG", (dir.Path() + "/log").c_str(), 1);
+  testutil::Child c = testutil::StartProgram(dir.Path(), {});
+  testutil::Send(c, "gui\n");
+  int status = 0;
+  std::string out;
+  ASSERT_TRUE(testutil::WaitEnd(c, status, 120s, &out)) << out;
+  const std::string log = dir.Read("log");
+  const size_t size = log.find("setGridSize 2 2\n");
+  ASSERT_NE(size, std::string::npos) << log;
+  EXPECT_EQ(testutil::Count(log, "setGridZone "), 9);
+  for (int j = 1; j <= 3; ++j) {
+    for (int i = 1; i <= 3; ++i) {
+      const bool zone = i <= 2 && j <= 2;  // the points beyond carry what their records hold
+      const std::string call = "setGridZone " + std::to_string(i) + " " + std::to_string(j) + " " +
+                               std::to_string(i - 1) + ".0 " + std::to_string(j - 1) + ".0 ";
+      const size_t at = log.find(call, size);
+      ASSERT_NE(at, std::string::npos) << call << "\n" << log;
+      const std::string line = log.substr(at, log.find('\n', at) - at);
+      // The flag word, then the model and the group's place.
+      if (zone) {
+        EXPECT_EQ(line.substr(line.rfind(' ', line.rfind(' ') - 1)), " 2 1") << line;
+      }
+    }
+  }
+  const size_t done = log.find("setGridDone\n", size);
+  ASSERT_NE(done, std::string::npos);
+  const size_t msg = log.find("msg 7 1 ", done);
+  ASSERT_NE(msg, std::string::npos) << log;
+  const std::vector<int> b = BodyBytes(log, msg);
+  std::vector<int32_t> w;
+  for (size_t k = 0; k + 3 < b.size(); k += 4) w.push_back(static_cast<int32_t>(
+      (static_cast<uint32_t>(b[k]) << 24) | (static_cast<uint32_t>(b[k + 1]) << 16) |
+      (static_cast<uint32_t>(b[k + 2]) << 8) | static_cast<uint32_t>(b[k + 3])));
+  const auto f = [](float v) { return std::bit_cast<int32_t>(v); };
+  const std::vector<int32_t> expected = {2, 2, 1, 4, 's', 'o', 'i', 'l', 2, f(2000.0f), f(3e8f), f(1.1e8f),
+                                         0, 0, 0, 0, 0, 0, 0, 0, 5718036};
+  EXPECT_EQ(w, expected) << log;
+  EXPECT_EQ(b.size() % 4, 0u);
+  EXPECT_TRUE(Contains(log.substr(msg), "msg 7 6\n"));
 }
 
 TEST(DravJvm, JarWithoutAMethodIsNotStarted) {

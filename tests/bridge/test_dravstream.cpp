@@ -50,6 +50,16 @@ std::vector<int> Cat(std::vector<int> a, const std::vector<int>& b) {
   return a;
 }
 
+// The state dump message as the program would send it now.
+std::vector<int> Dump() {
+  FakeFrontEnd f;
+  FrontEnd* old = DravFrontEnd();
+  DravSetFrontEnd(&f);
+  SendStateDump();
+  DravSetFrontEnd(old);
+  return f.Bytes();
+}
+
 TEST_F(DravStream, ConsoleLinesAreCleanedStrings) {
   struct Case {
     std::string line;
@@ -101,10 +111,12 @@ TEST_F(DravStream, RequestsThatSendLittleOrNothing) {
     std::vector<int> sent;
     size_t left;
   };
+  const std::vector<int> dump = Dump();
+  ASSERT_EQ(std::vector<int>(dump.end() - 4, dump.end()), kMarker);
   const Case cases[] = {
       {1, {6, 9}, {7, 6}, 0},
       {1, {2, 5, 99}, {}, 1},               // an unknown sub-code reads no more
-      {1, {8, 3}, Cat({5}, kMarker), 0},    // state dump only for the full front end
+      {1, {8, 3}, dump, 0},    // state dump only for the full front end
       {2, {8, 3}, {}, 0},
       {0, {8, 3}, {}, 0},
       {1, {99}, {98}, 0},
@@ -150,8 +162,10 @@ TEST_F(DravStream, WaitSendsDumpAndPromptThenTakesTheLine) {
   std::string line;
   EXPECT_EQ(WaitForDravInput(line), 8);
   EXPECT_EQ(line, "grid 2 2");
-  const std::vector<int> prompt = Cat(Cat({5}, kMarker), {90});
-  EXPECT_EQ(fe.Bytes(), Cat(Cat(prompt, Cat({5}, kMarker)), prompt));
+  const std::vector<int> dump = Dump();
+  EXPECT_EQ(dump[0], 5);
+  const std::vector<int> prompt = Cat(dump, {90});
+  EXPECT_EQ(fe.Bytes(), Cat(Cat(prompt, dump), prompt));
   EXPECT_EQ(drav.cmdready, 0);
 }
 
@@ -164,7 +178,7 @@ TEST_F(DravStream, QuitRequestSilencesUntilTheNextPrompt) {
   fe.QueueCommand("stop");
   std::string line;
   EXPECT_EQ(WaitForDravInput(line), 4);
-  EXPECT_EQ(fe.Bytes(), Cat(Cat({98, 5}, kMarker), {90}));
+  EXPECT_EQ(fe.Bytes(), Cat(Cat({98}, Dump()), {90}));
   EXPECT_EQ(drav.quitreq, 0);
   fe.sent.clear();
   EXPECT_EQ(EchoConsoleLine("a line", 5), 1);

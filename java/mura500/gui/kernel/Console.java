@@ -38,6 +38,8 @@ public final class Console {
     private int strLen = -1;
     private final StringBuilder text = new StringBuilder();
     private int scanned;
+    // Bytes of a grid section's body, logged as they came.
+    private final StringBuilder body = new StringBuilder();
 
     private Console() {
         PrintWriter w = null;
@@ -129,6 +131,7 @@ public final class Console {
             default:
                 value = (value << 8) | b;
                 ++scanned;
+                if (code == 7) body.append(' ').append(b);
                 if (scanned >= 4 && value == END_MARKER) {
                     fields.add(scanned - 4);
                     scanned = 0;
@@ -156,6 +159,10 @@ public final class Console {
         StringBuilder s = new StringBuilder("msg ").append(code);
         for (Object o : fields) s.append(' ').append(o);
         log(s.toString());
+        if (code == 7 && body.length() > 0) {
+            log("body" + body);
+            body.setLength(0);
+        }
         if (code == 2 && fields.size() == 2) {
             int sub = (Integer) fields.get(0);
             if (sub == 2) System.out.print(fields.get(1));

@@ -10,9 +10,9 @@ public final class GridBridgeInfo {
         Console.get().log("setGridSize " + nx + " " + ny);
     }
 
-    public static void setGridZone(int i, int j, float x, float y, int model, int group, int flags) {
-        Console.get().log("setGridZone " + i + " " + j + " " + x + " " + y + " " + model + " " + group + " "
-                + flags);
+    public static void setGridZone(int i, int j, float x, float y, int flags, int model, int group) {
+        Console.get().log("setGridZone " + i + " " + j + " " + x + " " + y + " " + flags + " " + model + " "
+                + group);
     }
 
     public static void setGridDone() {
