@@ -7,4 +7,3 @@
 void SendStateDumpBody() {}
 void SendGridSectionBody(int) {}
 void SendModelCatalogues() {}
-void DrawDravVector(double, double, double, double) {}  // stand-in: no front end to draw on
