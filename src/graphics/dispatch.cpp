@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "bridge/dravplot.h"
 #include "frame/errors.h"
 #include "graphics/device.h"
 #include "graphics/graphics.h"
@@ -35,6 +36,7 @@ PlotDevice* BuiltIn(int32_t code) {
   if (code == kDevPostScript) return &PostScriptDeviceInstance();
   if (code == kDevHpgl) return &HpglDeviceInstance();
   if (code == kDevHardCopy) return &HardCopyDeviceInstance();
+  if (code == kDevFrontEnd) return &DravDeviceInstance();
   return &unbuilt;
 }
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "bridge/dravplot.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
@@ -181,9 +182,9 @@ GraphLimits GraphWorkingRange() {
 
 void GRAXES(Real* A, int32_t* IA) {
   if (ERRFLG()) return;
-  // The front end draws graphs itself; that device is not built.
+  // The front end draws graph frames itself.
   if (cdev.ipldev == kDevFrontEnd) {
-    RAISE(90);
+    SendDravSetArr();
     return;
   }
   ESCCHK();
@@ -292,8 +293,9 @@ void GRAXES(Real* A, int32_t* IA) {
 
 void GRPLOT(Real* A, int32_t* IA, double x, double y, int32_t mode) {
   if (ERRFLG()) return;
+  // The front end scales and clips graph points itself.
   if (cdev.ipldev == kDevFrontEnd) {
-    RAISE(90);
+    DravPenCommand(x, y, mode);
     return;
   }
   ESCCHK();

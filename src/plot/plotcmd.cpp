@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bridge/bridge.h"
+#include "bridge/dravplot.h"
 #include "flow/flow.h"
 #include "flow/plotitems.h"
 #include "frame/config.h"
@@ -577,6 +578,8 @@ void PLOTCMD(Real* A, int32_t* IA) {
     if (!ERRFLG()) {
       PLOTEND(A, IA, plps.hold);
       plps.iline = 0;
+    } else if (cdev.ipldev == kDevFrontEnd) {
+      SendPlotEndMark();  // the front end learns that the plot ended with an error
     }
     // The legend setting holds again after every plot, also after an error.
     plset.ilgoff = 1 - plset.ilegon;

@@ -209,7 +209,7 @@ TEST_F(GraphTest, TheEndOfTheGraphGivesTheWindowBack) {
 
 TEST_F(GraphTest, FrontEndAndUnbuiltHardCopiesAreRefused) {
   Data(0, 8.7, 0, 8.7);
-  for (int32_t dev : {kDevFrontEnd, kDevDxf}) {
+  for (int32_t dev : {kDevDxf}) {
     cdev.ipldev = dev;
     GRAXES(A(), IA());
     EXPECT_EQ(errs.iercod, 90) << dev;
