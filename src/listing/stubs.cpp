@@ -4,12 +4,6 @@
 #include "frame/tokens.h"
 #include "listing/listing.h"
 
-void PRINFO(Real*, int32_t*, int& k) {
-  int n = 0;
-  KWMATCH("general output model dynamic creep groundwater thermal %", k + 1, n);
-  if (tok.badtok == 0) ++k;
-  CLRERR();
-}
 
 // Line profiles: "line" is not read yet.
 void PROFPARS(Real*, int32_t*, int&) { ppl = PrintProfileLine{}; }
