@@ -707,6 +707,8 @@ int CapturePlotClient(std::vector<uint32_t>& pixels, int& width, int& height, in
   Present();
   if (w.dpy == nullptr) return kCaptureFailed;
   XSync(w.dpy, False);
+  DropLostDisplay();
+  if (w.dpy == nullptr) return kCaptureFailed;
   XWindowAttributes a;
   if (XGetWindowAttributes(w.dpy, w.win, &a) == 0 || a.width < 1 || a.height < 1 || a.map_state != IsViewable)
     return kCaptureFailed;  // unmapped or iconified: nothing is shown
