@@ -72,7 +72,9 @@ void PLOTEND(Real* A, int32_t* IA, int32_t hold) {
       if (prg.ikbinp == 1 && plset.iplend == 0) {
         const int32_t mode = (prg.itacmd == 1 && hold == 0) ? 2 : 1;
         while (!ERRFLG() && dev->Wait(mode) != 0) dev->Capture(A, IA);
-      } else if (dev->Wait(hold != 0 ? 1 : 2) != 0) {
+      } else {
+        // CALL files and frames drawn while stepping: one wait, then the captures once.
+        dev->Wait(hold != 0 ? 1 : 2);
         dev->Capture(A, IA);
       }
       break;

@@ -9,11 +9,13 @@
 #include "bridge/bridge.h"
 #include "frame/console.h"
 #include "frame/errors.h"
+#include "graphics/appearance.h"
 #include "graphics/device.h"
 #include "graphics/kernel.h"
 #include "graphics/legend.h"
 #include "graphics/plotlife.h"
 #include "graphics/record.h"
+#include "graphics/wincapture.h"
 #include "platform/plotwin.h"
 #include "platform/terminal.h"
 #include "plot/plot.h"
@@ -373,8 +375,11 @@ class ScreenDevice final : public PlotDevice {
   }
   void TitleBlock(Real* A, int32_t* IA) override { SCRTITLE(A, IA); }
   int32_t Wait(int32_t mode) override { return SCRWAIT(mode); }
-  // Captures (PCX file, movie frame) are not built.
-  void Capture(Real*, int32_t*) override { RAISE(90); }
+  // After a capture request: the movie frame while MOVIE is on, then the PCX file.
+  void Capture(Real*, int32_t*) override {
+    if (plst.movieOn != 0) MOVFRAME();
+    if (!ERRFLG() && bcap.ipcxon != 0) SAVEPCX(1);
+  }
   void Close(bool) override { GRMODE(3); }
 
   void Pen(int32_t colour, int32_t) override { svp.colour = colour; }

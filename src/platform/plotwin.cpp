@@ -674,3 +674,69 @@ int PlotWindowWritePng(const std::string& path) {
   cairo_surface_flush(w.img);
   return cairo_surface_write_to_png(w.img, path.c_str()) == CAIRO_STATUS_SUCCESS ? 0 : 1;
 }
+
+namespace {
+
+// Shift and width of a colour mask of the visual.
+int MaskShift(unsigned long mask) {
+  int s = 0;
+  while (mask != 0 && (mask & 1) == 0) mask >>= 1, ++s;
+  return s;
+}
+uint32_t Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  const unsigned long v = (pixel & mask) >> MaskShift(mask);
+  const unsigned long top = mask >> MaskShift(mask);
+  return uint32_t((v * 255 + top / 2) / top);
+}
+
+int Dpi(int pixels, int millimetres) {
+  return millimetres > 0 ? int(std::lround(pixels * 25.4 / millimetres)) : 96;
+}
+
+}  // namespace
+
+int CapturePlotClient(std::vector<uint32_t>& pixels, int& width, int& height, int& dpiX, int& dpiY) {
+  pixels.clear();
+  if (w.img == nullptr) return kCaptureNoWindow;
+  if (!PlotWindowIsX()) {
+    dpiX = dpiY = 96;
+    pixels = PlotWindowPixels(width, height);
+    return kCaptured;
+  }
+  Present();
+  if (w.dpy == nullptr) return kCaptureFailed;
+  XSync(w.dpy, False);
+  DropLostDisplay();
+  if (w.dpy == nullptr) return kCaptureFailed;
+  XWindowAttributes a;
+  if (XGetWindowAttributes(w.dpy, w.win, &a) == 0 || a.width < 1 || a.height < 1 || a.map_state != IsViewable)
+    return kCaptureFailed;  // unmapped or iconified: nothing is shown
+  const int screen = DefaultScreen(w.dpy);
+  dpiX = Dpi(DisplayWidth(w.dpy, screen), DisplayWidthMM(w.dpy, screen));
+  dpiY = Dpi(DisplayHeight(w.dpy, screen), DisplayHeightMM(w.dpy, screen));
+  // A window reaching past the screen's edge cannot be read (BadMatch, ignored by the
+  // error handler): it shows the drawn image, which is taken instead.
+  XImage* im = XGetImage(w.dpy, w.win, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+  DropLostDisplay();
+  if (im == nullptr) {
+    pixels = PlotWindowPixels(width, height);
+    return pixels.empty() ? kCaptureFailed : kCaptured;
+  }
+  width = a.width;
+  height = a.height;
+  unsigned long rm = im->red_mask, gm = im->green_mask, bm = im->blue_mask;
+  if (rm == 0 && gm == 0 && bm == 0) {
+    rm = a.visual->red_mask;
+    gm = a.visual->green_mask;
+    bm = a.visual->blue_mask;
+  }
+  pixels.resize(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const unsigned long p = XGetPixel(im, x, y);
+      pixels[size_t(y) * size_t(width) + size_t(x)] = Channel(p, rm) << 16 | Channel(p, gm) << 8 | Channel(p, bm);
+    }
+  XDestroyImage(im);
+  return kCaptured;
+}

@@ -69,3 +69,9 @@ unsigned long PlotWindowId();
 std::vector<uint32_t> PlotWindowPixels(int& width, int& height);
 // Writes the drawn image as a PNG file; 0 or 1.
 int PlotWindowWritePng(const std::string& path);
+
+// The client area as the window shows it (XGetImage of the X window, else the off-screen
+// surface) as 0x00RRGGBB rows, top row first, with the display's pixels per inch (96 off
+// screen). 0 captured, 1 no window or surface, 2 the capture failed.
+inline constexpr int kCaptured = 0, kCaptureNoWindow = 1, kCaptureFailed = 2;
+int CapturePlotClient(std::vector<uint32_t>& pixels, int& width, int& height, int& dpiX, int& dpiY);

@@ -12,6 +12,7 @@ struct PlotCommandState {
   int32_t movieOn = 0;                // movie on/off
   int32_t movieBySteps = 0;           // frame capture by steps
   int32_t movieStepInterval = 1000;
+  int32_t movieFullPalette = 1;       // frames in their own colours (0: the 16 plot colours)
   int32_t iplmreq = 0;                // a plot item disturbed the grid-point masses
   int32_t isvdat = 0;                 // legends show the date of a restored save file
   bool operator==(const PlotCommandState&) const = default;

@@ -156,14 +156,15 @@ TEST_F(LifecycleTest, RecordingInPlaceOfTheScreen) {
 TEST_F(LifecycleTest, ScreenEndWaitsForTypedCommandsOnly) {
   struct Case {
     int32_t ikbinp, itacmd, iplend, hold, mode;
+    bool capture;  // the captures are taken once without a capture request
   };
   const Case cases[] = {
-      {1, 0, 0, 0, 1},  // typed PLOT: wait for a key
-      {1, 1, 0, 0, 2},  // from a TALO COMMAND section: no wait
-      {1, 1, 0, 1, 1},  //   unless held
-      {0, 0, 0, 0, 2},  // from a CALL file: no wait
-      {0, 0, 0, 1, 1},  //   unless held
-      {1, 0, 1, 0, 2},  // a frame drawn while stepping
+      {1, 0, 0, 0, 1, false},  // typed PLOT: wait for a key
+      {1, 1, 0, 0, 2, false},  // from a TALO COMMAND section: no wait
+      {1, 1, 0, 1, 1, false},  //   unless held
+      {0, 0, 0, 0, 2, true},   // from a CALL file: no wait
+      {0, 0, 0, 1, 1, true},   //   unless held
+      {1, 0, 1, 0, 2, true},   // a frame drawn while stepping
   };
   RecordScreen(true);
   cdev.ipldev = kDevScreen;
@@ -174,7 +175,8 @@ TEST_F(LifecycleTest, ScreenEndWaitsForTypedCommandsOnly) {
     plset.iplend = c.iplend;
     PlotRecordClear();
     PLOTEND(A(), IA(), c.hold);
-    EXPECT_EQ(Rec({"wait"}), "wait " + std::to_string(c.mode)) << c.ikbinp << c.itacmd << c.iplend << c.hold;
+    EXPECT_EQ(Rec({"wait", "capture"}), "wait " + std::to_string(c.mode) + (c.capture ? "; capture" : ""))
+        << c.ikbinp << c.itacmd << c.iplend << c.hold;
   }
   prg.ikbinp = saved.ikbinp;
   prg.itacmd = saved.itacmd;

@@ -1,6 +1,7 @@
 // The screen device without a display: viewport layout, mapping, text cells, the
 // end-of-plot wait and the zoom driven by console keys, on the off-screen surface.
 #include <deque>
+#include <filesystem>
 
 #include "frame/program.h"
 #include "graphics/plot_fixture.h"
@@ -154,12 +155,16 @@ TEST_F(ScreenTest, WaitEndsOnEnterOrEscAndF2AsksForACapture) {
   keys = {60 * 256};
   EXPECT_EQ(SCRWAIT(2), 0);  // no wait
   EXPECT_EQ(keys.size(), 1u);
-  // A capture request ends the plot with the capture refused: not built.
+  // A capture request with neither MOVIE nor SET pcx on writes nothing; the wait goes on.
   const ProgramState saved = prg;
   prg.ikbinp = 1;
   prg.itacmd = 0;
+  keys = {60 * 256, 13};
   PLOTEND(A(), IA(), 0);
-  EXPECT_EQ(errs.iercod, 90);
+  EXPECT_FALSE(ERRFLG());
+  EXPECT_TRUE(keys.empty());
+  EXPECT_FALSE(std::filesystem::exists("mura.pcx"));
+  EXPECT_FALSE(std::filesystem::exists("mura.dcx"));
   prg.ikbinp = saved.ikbinp;
   prg.itacmd = saved.itacmd;
   PLOTCLOS(A(), IA());

@@ -1,0 +1,21 @@
+// Multi-page PCX files (DCX): a 4-byte mark, a table of page offsets ending with a zero,
+// then the PCX pages. Our files keep room for 1024 offsets and the closing zero.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr uint32_t kDcxMark = 987654321;
+inline constexpr int kDcxMaxPages = 1024;
+inline constexpr int kDcxTableBytes = 4 + 4 * (kDcxMaxPages + 1);
+
+// Pages of the file: 0 when it does not exist or is empty, -1 when it is something else
+// than a multi-page PCX file (no mark, or offsets outside the file).
+int DcxPageCount(const std::string& path);
+
+// Status of an append.
+inline constexpr int kDcxAppended = 0, kDcxNoFile = 1, kDcxWriteFailed = 2, kDcxNotDcx = 3, kDcxFull = 4;
+// Adds a page after the last; pageNumber receives its number (from 1). A new file is
+// created when there is none (or it is empty); a failed write leaves the file as it was
+// (a new file is removed).
+int AppendDcxPage(const std::string& path, const std::vector<uint8_t>& page, int& pageNumber);
