@@ -4,6 +4,7 @@
 
 #include "frame/errors.h"
 #include "graphics/device.h"
+#include "graphics/dxf.h"
 #include "graphics/graphics.h"
 #include "graphics/hpgl.h"
 #include "graphics/pspage.h"
@@ -35,6 +36,7 @@ PlotDevice* BuiltIn(int32_t code) {
   if (code == kDevPostScript) return &PostScriptDeviceInstance();
   if (code == kDevHpgl) return &HpglDeviceInstance();
   if (code == kDevHardCopy) return &HardCopyDeviceInstance();
+  if (code == kDevDxf) return &DxfDeviceInstance();
   return &unbuilt;
 }
 
