@@ -280,6 +280,35 @@ TEST_F(DxfFile, LegendEntriesScaleBarAndAxisExponent) {
   // The axis exponent: the caret doubled into "**".
   EXPECT_NE(find("(*10**-2)"), nullptr);
 
+  // The colour scale: value texts, two SOLID halves per level, edges in palette 0; then a
+  // block key: caption and outline in palette 0, the box in the entry's colour.
+  Page([&] {
+    csleg = ColourScaleLegend{0, 3, 0, 0, 1};
+    plmod.pltint = 1;
+    LEGLINE(A(), IA(), std::string(27, ' '), 1, 1, 27);
+    plmod.iblock = 1;
+    LEGLINE(A(), IA(), "Block key", 4, 1, 30);
+    plmod.iblock = 0;
+  });
+  const std::vector<Entity> legend = Parse();
+  const std::vector<Entity> boxes = Of(legend, "SOLID");
+  ASSERT_EQ(boxes.size(), 5u);
+  const int32_t pens16[16] = {8, 13, 11, 12, 9, 14, 10, 15, 8, 5, 3, 4, 1, 6, 2, 7};
+  for (int k = 0; k < 4; ++k) {
+    const int32_t c = pens16[ContourColour(k == 0 ? 2 : k == 3 ? 4 : 3)];
+    EXPECT_EQ(boxes[size_t(k)].Get(62), ff::I(c, 3)) << k;
+  }
+  EXPECT_EQ(boxes[4].Get(62), "  9");
+  // Two level rows and the step clear of the last box, then the key.
+  EXPECT_NEAR(boxes[4].Real(20), pageY(380 - 3 * 15 - 2), 1e-6);
+  int values = 0, blockCaption = 0;
+  for (const Entity& t : Of(legend, "TEXT")) {
+    values += t.Get(1) == "        1.00E+00" || t.Get(1) == "        2.00E+00";
+    if (t.Get(1) == "Block key") blockCaption += t.Get(62) == "  8";
+  }
+  EXPECT_EQ(values, 2);
+  EXPECT_EQ(blockCaption, 1);
+
   // Slope mode: no step and limit lines; the first entry at 410.
   prg.islope = 1;
   Page([&] { LEGLINE(A(), IA(), "First entry", 3, 1, 30); });
@@ -300,6 +329,36 @@ TEST_F(DxfFile, LegendEntriesScaleBarAndAxisExponent) {
   const std::vector<Entity> off = Of(Parse(), "TEXT");
   ASSERT_EQ(off.size(), 3u);
   EXPECT_TRUE(off[0].Get(1).starts_with("JOB TITLE : "));
+}
+
+TEST_F(DxfFile, CopyAfterSetPlotDxfWritesOneDrawingPerPlot) {
+  Fresh(2, 1);
+  RecordScreen(true);
+  ASSERT_EQ(Code("set plot dxf 256"), 0);
+  ASSERT_EQ(Code("plot grid boundary"), 0);
+  const size_t before = s.Output().size();
+  ASSERT_EQ(Code("copy out.dxf"), 0);
+  EXPECT_NE(s.Output().find(" Plot data is for AutoCad Drawing Interchange File Format in 256 Colors\n", before),
+            std::string::npos);
+  RecordScreen(false);
+  const std::vector<Entity> all = Parse("out.dxf");
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(Of(all, "EOF").size(), 1u);
+  int grid = 0, boundary = 0;
+  for (const Entity& l : Of(all, "LINE")) {
+    grid += l.Get(8) == "MURA1";
+    boundary += l.Get(8) == "MURA2";
+    if (l.Get(8) != "MURA0") {
+      EXPECT_EQ(l.Get(62), "255");  // the DXF default pen 15
+    }
+  }
+  EXPECT_GT(grid, 0);
+  EXPECT_GT(boundary, 0);
+  std::vector<std::string> captions;
+  for (const Entity& t : Of(all, "TEXT"))
+    if (t.Get(8) != "MURA0") captions.push_back(t.Get(1));
+  // Each item's caption and its length-scale bar.
+  EXPECT_EQ(captions, (std::vector<std::string>{"Grid plot", "0", "  2E -1", "Boundary plot", "0", "  2E -1"}));
 }
 
 TEST_F(DxfFile, FailuresLongNamesAndStoppedPlots) {
