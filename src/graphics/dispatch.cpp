@@ -5,6 +5,7 @@
 #include "bridge/dravplot.h"
 #include "frame/errors.h"
 #include "graphics/device.h"
+#include "graphics/dxf.h"
 #include "graphics/graphics.h"
 #include "graphics/hpgl.h"
 #include "graphics/pspage.h"
@@ -37,6 +38,7 @@ PlotDevice* BuiltIn(int32_t code) {
   if (code == kDevHpgl) return &HpglDeviceInstance();
   if (code == kDevHardCopy) return &HardCopyDeviceInstance();
   if (code == kDevFrontEnd) return &DravDeviceInstance();
+  if (code == kDevDxf) return &DxfDeviceInstance();
   return &unbuilt;
 }
 

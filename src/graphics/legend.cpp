@@ -102,10 +102,10 @@ std::string ColourScaleValue(int32_t k) { return ff::X(7) + ff::E(k * plmod.plti
 
 int32_t ContourColour(int32_t pos) { return pos >= 1 && pos <= 13 ? plps.icntcol[pos - 1] : 0; }
 
-ScaleBarLayout SCBARLAY(double a) {
+ScaleBarLayout SCBARLAY(double a, double reach) {
   ScaleBarLayout s;
   if (!(a > 0) || !std::isfinite(a)) return s;
-  const double e = std::log10(145.5 / a);
+  const double e = std::log10(reach / a);
   s.m = int32_t(std::trunc(e));
   if (e < 0) s.m -= 1;
   s.nd = e > s.m + std::log10(5.0) ? 5 : e > s.m + std::log10(2.0) ? 2 : 1;

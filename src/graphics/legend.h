@@ -36,14 +36,15 @@ int32_t ContourColour(int32_t pos);
 
 // Length-scale bar for a reference length that is a page units long: nd divisions of
 // 10^m each, the bar `units` long in world units and `length` on the page; the label is nd
-// in 2 characters, "E", m in 3; minor ticks unless nd = 5.
+// in 2 characters, "E", m in 3; minor ticks unless nd = 5. The divisions come from
+// log10(reach / a).
 struct ScaleBarLayout {
   int32_t nd = 1, m = 0;
   double units = 1, length = 0;
   std::string label;
   bool minor = true;
 };
-ScaleBarLayout SCBARLAY(double a);
+ScaleBarLayout SCBARLAY(double a, double reach = 145.5);
 
 // Screen legend entries: plain captions in the monochrome classes (SCRLEG); in the colour
 // classes the colour scale, a block key or the caption (SCRLEGC). SCRLEGENTRY picks one by

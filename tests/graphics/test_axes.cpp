@@ -9,6 +9,12 @@
 
 namespace {
 
+// A device code whose device is not built.
+class NotBuilt final : public PlotDevice {
+ public:
+  bool Built() const override { return false; }
+};
+
 class AxesTest : public PlotTest {
  protected:
   ~AxesTest() override {
@@ -78,6 +84,8 @@ TEST_F(AxesTest, NoScaleForGraphsProfilesNoscaleLegendsOffOrMonochrome) {
 
 TEST_F(AxesTest, PageDevicesGetTheTicksHandedOver) {
   Window(-150, 350, 0, 10);
+  NotBuilt unbuilt;
+  SetPlotDevice(kDevDxf, &unbuilt);
   cdev.ipldev = kDevDxf;  // not built: refused
   PLOTAXES(A(), IA());
   EXPECT_EQ(errs.iercod, 90);
