@@ -10,7 +10,3 @@ void PRINFO(Real*, int32_t*, int& k) {
   if (tok.badtok == 0) ++k;
   CLRERR();
 }
-
-// Line profiles: "line" is not read yet.
-void PROFPARS(Real*, int32_t*, int&) { ppl = PrintProfileLine{}; }
-void PROFLIST(Real*, int32_t*, int32_t, int32_t, std::string_view) {}
