@@ -27,10 +27,14 @@ bool GPINTERI(Real* A, int32_t* IA, int32_t i, int32_t j);
 // per grid point (mode 1) or per zone (2), with the caption and the contour legend lines.
 void CONTOUR(Real* A, int32_t* IA, int32_t source, int32_t mode, std::string_view caption);
 
+// Graph of a grid-record word (source) against distance along the line modifier's line,
+// sampled on grid points or zones as the profile code says (listing/profile.h); the
+// caption is a field of length characters (30, or 12 for the hysteresis item).
+void PROFPLOT(Real* A, int32_t* IA, int32_t source, int32_t code, std::string_view caption,
+              int32_t length = 30);
+
 // Item routines of later issues; until they are built each refuses with error 90.
-// PROFPLOT: a grid-record word (source) and the profile code; VECPLOT: the x word of a pair
-// (y follows), flag 1 reaction forces.
-void PROFPLOT(Real* A, int32_t* IA, int32_t source, int32_t code, std::string_view caption);
+// VECPLOT: the x word of a pair (y follows), flag 1 reaction forces.
 void ZBLOCK(Real* A, int32_t* IA, std::string_view caption);
 void VECPLOT(Real* A, int32_t* IA, int32_t source, std::string_view caption, int32_t flag);
 void VELVEC(Real* A, int32_t* IA);

@@ -343,7 +343,7 @@ void DrawItem(Real* A, int32_t* IA, int32_t code, int32_t& k, const std::string&
       return;
     case pit::HYST:
       zqs.icntqty = 50;
-      if (plps.iline != 0) PROFPLOT(A, IA, gw::SCRATCH, 1, name);
+      if (plps.iline != 0) PROFPLOT(A, IA, gw::SCRATCH, 1, name, 12);
       else if (plmod.iblock != 0) ZBLOCK(A, IA, name + std::string(18, ' '));
       else CONTOUR(A, IA, gw::SCRATCH, kZone, name);
       return;

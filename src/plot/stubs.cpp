@@ -10,7 +10,6 @@ void SCLINECM(Real*, int32_t*) { RAISE(90); }
 void MOVIECMD(Real*, int32_t*) { RAISE(90); }
 void LABELCMD(Real*, int32_t*, int) { RAISE(90); }
 
-void PROFPLOT(Real*, int32_t*, int32_t, int32_t, std::string_view) { RAISE(90); }
 void ZBLOCK(Real*, int32_t*, std::string_view) { RAISE(90); }
 void VECPLOT(Real*, int32_t*, int32_t, std::string_view, int32_t) { RAISE(90); }
 void VELVEC(Real*, int32_t*) { RAISE(90); }

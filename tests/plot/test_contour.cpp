@@ -239,10 +239,10 @@ TEST_F(ContourTest, LineModifierReadsTheProfileUnlessTheLinerItemFollows) {
     EXPECT_EQ(prfl.iprofm, c.marks) << c.line;
     EXPECT_EQ(prfl.line[4], c.points) << c.line;
   }
-  // A bad profile value is the getter's error; drawing a profile is not built here.
+  // A bad profile value is the getter's error; a complete line draws the profile.
   EXPECT_EQ(Plot("plot sxx line 0 0 10 1.2.3 11"), 3);
   EXPECT_EQ(Plot("plot sxx line 0 0 10"), 8);
-  EXPECT_EQ(Plot("plot sxx line 0 0 10 0 11 both"), 90);
+  EXPECT_EQ(Plot("plot sxx line 0 0 10 0 11 both"), 0);
   CLRERR();
 }
 
