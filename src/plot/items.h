@@ -58,3 +58,12 @@ void OVDXF(Real* A, int32_t* IA);
 void OVUSER(Real* A, int32_t* IA);
 void UJPLOT(Real* A, int32_t* IA);
 void EXVECPLT(Real* A, int32_t* IA, int32_t n1, int32_t n2, int32_t n3);
+
+// Zone fills. MARKREG: every marked region in its own colour; REGFILL: the marked region
+// holding zone (i,j) in colour, shade e (region number e). MODELPLT: every non-null zone in
+// the colour of its model, one legend line per model. ZBLOCK: every non-null zone in the
+// colour of its value (word selector = word number + 1), one legend line per distinct value
+// in ascending order; the title "state" shows plasticity state names. Without a word the
+// value is the zone plot scratch (selector 31).
+void REGFILL(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t colour, int32_t e);
+void ZBLOCK(Real* A, int32_t* IA, int32_t word, std::string_view title);

@@ -205,7 +205,8 @@ void DrawItem(Real* A, int32_t* IA, int32_t code, int32_t& k, const std::string&
     zqs.icntreq = 1;
     if (code == pit::TCONT) plmod.itcont = 1;
     if (code == pit::PERMEABILITY && plmod.iblock != 0) {
-      ZBLOCK(A, IA, q->contour);
+      ZCONVAL(A, IA);
+      ZBLOCK(A, IA, gw::SCRATCH + 1, q->contour);
     } else {
       Field(A, IA, gw::SCRATCH, code == pit::MASS ? kGridPoint : kZone, q->profileCode, q->contour, q->profile);
     }
@@ -254,7 +255,7 @@ void DrawItem(Real* A, int32_t* IA, int32_t code, int32_t& k, const std::string&
       return;
     case pit::DENSITY:
       zqs.icntqty = 50;
-      if (plmod.iblock != 0) ZBLOCK(A, IA, "Density");
+      if (plmod.iblock != 0) ZBLOCK(A, IA, gw::DENS + 1, "Density");
       else CONTOUR(A, IA, gw::DENS, kZone, "Density");
       return;
     case pit::VELOCITY:

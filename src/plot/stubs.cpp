@@ -10,7 +10,6 @@ void SCLINECM(Real*, int32_t*) { RAISE(90); }
 void MOVIECMD(Real*, int32_t*) { RAISE(90); }
 void LABELCMD(Real*, int32_t*, int) { RAISE(90); }
 
-void ZBLOCK(Real*, int32_t*, std::string_view) { RAISE(90); }
 void VECPLOT(Real*, int32_t*, int32_t, std::string_view, int32_t) { RAISE(90); }
 void VELVEC(Real*, int32_t*) { RAISE(90); }
 void NWFLOWV(Real*, int32_t*, int32_t) { RAISE(90); }
@@ -19,8 +18,6 @@ void PLASTATE(Real*, int32_t*, std::string_view) { RAISE(90); }
 void HISTPLOT(Real*, int32_t*, int32_t&) { RAISE(90); }
 void TABPLOT(Real*, int32_t*, int32_t&) { RAISE(90); }
 void APPLYPLT(Real*, int32_t*, int32_t) { RAISE(90); }
-void MODELPLT(Real*, int32_t*) { RAISE(90); }
-void MARKREG(Real*, int32_t*) { RAISE(90); }
 void GRIDANNO(Real*, int32_t*, int32_t) { RAISE(90); }
 void FAILOPT(Real*, int32_t*, int32_t&) { RAISE(90); }
 void ISOMAX(Real*, int32_t*) { RAISE(90); }
