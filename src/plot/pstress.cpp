@@ -129,7 +129,7 @@ int32_t StatePosition(Real* A, int32_t* IA, int32_t model, std::map<int32_t, int
   int32_t m = model, k = 0, result = 0, flag = 0;
   std::string name = txt::Pad("state", 12);
   const int32_t badtok = tok.badtok;
-  if (model >= 1) PROPDICT(A, IA, 6, m, k, result, name, flag);
+  PROPDICT(A, IA, 6, m, k, result, name, flag);
   tok.badtok = badtok;
   if (flag != 0) result = 0;
   cache[model] = result;
@@ -243,13 +243,14 @@ void PLASTATE(Real* A, int32_t* IA, std::string_view caption) {
       if (!InWindow(x, y)) continue;
       int32_t n = 0;
       if (ISDLLMOD(model)) {
-        n = std::min<int32_t>(IA[IA[rs + gw::PROPS] + 1], 11);
+        const int32_t b = IA[rs + gw::PROPS];
+        n = b > 0 ? std::min<int32_t>(IA[b + 1], 11) : 0;
         if (n >= 1) dllModel[n] = model;
       } else {
         const int32_t p = StatePosition(A, IA, model, positions);
         if (p == 0) continue;
         const double v = A[IA[rs + gw::PROPS] + p - 1];
-        n = static_cast<int32_t>(std::clamp(std::trunc(v + 0.5), -1e9, 1e9));
+        n = std::isfinite(v) ? static_cast<int32_t>(std::clamp(std::trunc(v + 0.5), -1e9, 1e9)) : 0;
         if (n >= 1 && n <= 11) builtin[n] = true;
       }
       if (plps.nopast != 0 && IsPastYieldState(n)) continue;

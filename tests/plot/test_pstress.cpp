@@ -2,6 +2,7 @@
 // directions, bar lengths in the window scale, legend fields, tension arrows, state codes.
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,57 @@ TEST_F(PStressTest, EffectiveStressAddsThePorePressureThroughThePlotCommand) {
   EXPECT_NE(Rec({"legend"}).find("'Max. Value =  -2.000E+00'"), std::string::npos) << Rec({"legend"});
   EXPECT_EQ(tps, TensorPlotSource{});
   RecordScreen(false);
+}
+
+TEST_F(PStressTest, ViscousStressesAreZoneWordsOfTheDynamicOption) {
+  s.Run("new");
+  s.Run("config dynamic");
+  Build(1, 1);
+  const int32_t rs = GPREC(1, 1);
+  A()[rs + OPTW(cfg.ofdsxx)] = -10;
+  A()[rs + OPTW(cfg.ofdsyy)] = -4;
+  A()[rs + OPTW(cfg.ofdsxy)] = 4;
+  RecordScreen(true);
+  PlotRecordClear();
+  s.Run("plot vstress");
+  EXPECT_EQ(Rec({"legend"}),
+            "legend 1 1 'Viscous Principal Stresses'; legend 1 1 'Max. Value =  -2.000E+00'; "
+            "legend 1 1 'Min. Value =  -1.200E+01'");
+  EXPECT_EQ(tps, TensorPlotSource{});
+  RecordScreen(false);
+}
+
+TEST_F(PStressTest, GridPointTensorIsDrawnAtEveryLiveGridPoint) {
+  Fresh(2, 1, {{2, 1}});  // the zone (2,1) null: grid points (3,1) and (3,2) are null
+  for (int j = 1; j <= 2; ++j)
+    for (int i = 1; i <= 3; ++i) {
+      A()[GPREC(i, j) + gw::XDISP] = -10;
+      A()[GPREC(i, j) + gw::YDISP] = -4;
+      A()[GPREC(i, j) + gw::XVEL] = 4;
+    }
+  tps.ExTensorWords[0] = gw::XDISP + 1;
+  tps.ExTensorWords[1] = gw::YDISP + 1;
+  tps.ExTensorWords[2] = gw::XVEL + 1;
+  Window(-5, 5, -5, 5);
+  double maxabs = 0, mx = 0, mn = 0;
+  PRSRANGE(A(), IA(), maxabs, mx, mn);
+  EXPECT_EQ(maxabs, 12);
+  EXPECT_NEAR(mx, -2, 1e-12);
+  EXPECT_NEAR(mn, -12, 1e-12);
+  prstr.scale = 0.01;
+  PlotRecordClear();
+  PRSDRAW(A(), IA());
+  // Two bars at each of the four live grid points, centred on them.
+  std::multiset<std::pair<double, double>> centres;
+  double x = 0, y = 0;
+  for (const PlotRecordLine& r : PlotRecordLines()) {
+    if (r.op == "draw") centres.insert({std::round(50 * (x + r.v[0])) / 100, std::round(50 * (y + r.v[1])) / 100});
+    if (r.op == "move" || r.op == "draw") x = r.v[0], y = r.v[1];
+  }
+  const std::multiset<std::pair<double, double>> want = {{0, 0}, {0, 0}, {1, 0}, {1, 0},
+                                                         {0, 1}, {0, 1}, {1, 1}, {1, 1}};
+  EXPECT_EQ(centres, want);
+  prstr = plot::PrincipalStress{};
 }
 
 TEST_F(PStressTest, StateCodesRoundToNearestAndNoPastHidesThePast) {
