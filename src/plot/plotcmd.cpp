@@ -284,9 +284,21 @@ void DrawItem(Real* A, int32_t* IA, int32_t code, int32_t& k, const std::string&
       GRIDPLOT(A, IA, kind);
       return;
     }
-    case pit::STRESS: PSTRESS(A, IA, "Principal stresses"); return;
-    case pit::ESTRESS: PSTRESS(A, IA, "Effective Principal Stress"); return;
-    case pit::VSTRESS: PSTRESS(A, IA, "Viscous Principal Stresses"); return;
+    case pit::STRESS:
+      tps.ieffst = 0;
+      PSTRESS(A, IA, "Principal stresses");
+      return;
+    case pit::ESTRESS:
+      tps.ieffst = 1;
+      PSTRESS(A, IA, "Effective Principal Stress");
+      tps.ieffst = 0;
+      return;
+    case pit::VSTRESS:
+      // The viscous stresses are zone values: a negative first selector.
+      tps = TensorPlotSource{{-cfg.ofdsxx, cfg.ofdsyy, cfg.ofdsxy}, 0};
+      PSTRESS(A, IA, "Viscous Principal Stresses");
+      tps = TensorPlotSource{};
+      return;
     case pit::WATER: WTPLOT(A, IA); return;
     case pit::PLASTICITY: PLASTATE(A, IA, "Plasticity Indicator"); return;
     case pit::HISTORY: HISTPLOT(A, IA, k); return;

@@ -13,8 +13,6 @@ void LABELCMD(Real*, int32_t*, int) { RAISE(90); }
 void VECPLOT(Real*, int32_t*, int32_t, std::string_view, int32_t) { RAISE(90); }
 void VELVEC(Real*, int32_t*) { RAISE(90); }
 void NWFLOWV(Real*, int32_t*, int32_t) { RAISE(90); }
-void PSTRESS(Real*, int32_t*, std::string_view) { RAISE(90); }
-void PLASTATE(Real*, int32_t*, std::string_view) { RAISE(90); }
 void HISTPLOT(Real*, int32_t*, int32_t&) { RAISE(90); }
 void TABPLOT(Real*, int32_t*, int32_t&) { RAISE(90); }
 void APPLYPLT(Real*, int32_t*, int32_t) { RAISE(90); }

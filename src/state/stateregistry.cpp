@@ -46,6 +46,7 @@
 #include "models/plugin.h"
 #include "plot/contour.h"
 #include "plot/plot.h"
+#include "plot/pstress.h"
 #include "solver/mechstate.h"
 #include "solver/fos.h"
 #include "solver/solvecontrol.h"
@@ -192,6 +193,7 @@ const StateRecord kRecords[] = {
     RUN(spl, "plot", kTransient, "the last PLOT command, replayed"),
     PASS(plmod, "plot", kTransient, "modifiers of the current plot item"),
     PASS(tps, "plot", kTransient, "source words of the current tensor plot"),
+    PASS(prstr, "plot", kTransient, "stress state of the last principal-stress cross"),
     PASS(plps, "plot", kTransient, "flags and colour order of the current plot"),
     PASS(prfl, "plot", kTransient, "profile line of the line modifier"),
     PASS(scl, "plot", kTransient, "scan lines of SCLINE (not yet in the save file); in use while plset.iscan"),
