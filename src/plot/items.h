@@ -32,7 +32,7 @@ void CONTOUR(Real* A, int32_t* IA, int32_t source, int32_t mode, std::string_vie
 // (y follows), flag 1 reaction forces.
 void PROFPLOT(Real* A, int32_t* IA, int32_t source, int32_t code, std::string_view caption);
 void ZBLOCK(Real* A, int32_t* IA, std::string_view caption);
-void VECPLOT(Real* A, int32_t* IA, int32_t source, std::string_view caption, int32_t flag);
+void VECPLOT(Real* A, int32_t* IA, int32_t wx, int32_t wy, std::string_view caption, int32_t flag);
 void VELVEC(Real* A, int32_t* IA);
 void NWFLOWV(Real* A, int32_t* IA, int32_t kind);
 void PSTRESS(Real* A, int32_t* IA, std::string_view caption);

@@ -12,9 +12,6 @@ void LABELCMD(Real*, int32_t*, int) { RAISE(90); }
 
 void PROFPLOT(Real*, int32_t*, int32_t, int32_t, std::string_view) { RAISE(90); }
 void ZBLOCK(Real*, int32_t*, std::string_view) { RAISE(90); }
-void VECPLOT(Real*, int32_t*, int32_t, std::string_view, int32_t) { RAISE(90); }
-void VELVEC(Real*, int32_t*) { RAISE(90); }
-void NWFLOWV(Real*, int32_t*, int32_t) { RAISE(90); }
 void PSTRESS(Real*, int32_t*, std::string_view) { RAISE(90); }
 void PLASTATE(Real*, int32_t*, std::string_view) { RAISE(90); }
 void HISTPLOT(Real*, int32_t*, int32_t&) { RAISE(90); }
@@ -33,4 +30,3 @@ void OVDXFNAM(Real*, int32_t*, int32_t&) { RAISE(90); }
 void OVDXF(Real*, int32_t*) { RAISE(90); }
 void OVUSER(Real*, int32_t*) { RAISE(90); }
 void UJPLOT(Real*, int32_t*) { RAISE(90); }
-void EXVECPLT(Real*, int32_t*, int32_t, int32_t, int32_t) { RAISE(90); }
