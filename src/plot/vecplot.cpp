@@ -71,11 +71,12 @@ void ToGlobal(Real* A, int32_t* IA, int32_t rs, double& vx, double& vy) {
   const CurGridPoint kept = cgp;
   cgp.iapnd = node;
   GETAPND(A, IA);
-  const double c1 = cgp.cosa, c2 = cgp.sina;
+  const double c = cgp.cosa, sn = cgp.sina;
   cgp = kept;
+  // The inverse of the law of motion's turn into the local axes.
   const double s = vx, n = vy;
-  vx = n * c1 + s * c2;
-  vy = n * c2 - s * c1;
+  vx = c * s + sn * n;
+  vy = c * n - sn * s;
 }
 
 }  // namespace

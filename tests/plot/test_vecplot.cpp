@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "boundary/applied.h"
+#include "boundary/boundary.h"
 #include "frame/errors.h"
 #include "graphics/plot_fixture.h"
 #include "plot/plot.h"
@@ -163,6 +165,30 @@ TEST_F(VecPlotTest, ReactionForcesKeepFixedComponentsInGlobalAxesWithoutANode) {
       EXPECT_NEAR(std::hypot(a.dx, a.dy), Unit(), kTol * Unit());
       EXPECT_NEAR(std::atan2(a.dy, a.dx), std::atan2(4.0, 3.0), kTol);
     }
+  }
+}
+
+// On the left edge, walked upwards, s is +y and n the outward normal -x.
+TEST_F(VecPlotTest, ReactionForcesAtSkewedAxesAreTurnedByTheNodeCosines) {
+  struct Case {
+    double s, n, angle;
+  } cases[] = {{1, 0, std::numbers::pi / 2}, {0, 1, std::numbers::pi}, {1, 1, 3 * std::numbers::pi / 4}};
+  for (const Case& c : cases) {
+    Fresh(4, 4);
+    s.Run("apply nvel 0 svel 0 from 1 1 to 1 5");
+    // The node axes, as a step leaves them.
+    APLFAMILY(apf::MECH);
+    APPEVAL(A(), IA(), 1, 2);
+    ASSERT_NE(Flags(1, 3) & gf::LOCALAX, 0);
+    Flags(1, 3) |= gf::FIXX | gf::FIXY;
+    A()[GPREC(1, 3) + gw::XUNBAL] = Real(c.s);
+    A()[GPREC(1, 3) + gw::YUNBAL] = Real(c.n);
+    ASSERT_EQ(Plot("plot rforce"), 0);
+    const std::vector<Arrow> arrows = Arrows();
+    ASSERT_EQ(arrows.size(), 1u);
+    EXPECT_EQ(arrows[0].x, 0.0);
+    EXPECT_EQ(arrows[0].y, 2.0);
+    EXPECT_NEAR(std::atan2(arrows[0].dy, arrows[0].dx), c.angle, kTol) << c.s << " " << c.n;
   }
 }
 
