@@ -33,10 +33,11 @@ void CONTOUR(Real* A, int32_t* IA, int32_t source, int32_t mode, std::string_vie
 void PROFPLOT(Real* A, int32_t* IA, int32_t source, int32_t code, std::string_view caption,
               int32_t length = 30);
 
-// Item routines of later issues; until they are built each refuses with error 90.
-// VECPLOT: the x word of a pair (y follows), flag 1 reaction forces.
+// Plot items. VECPLOT: the words wx, wy of a vector (word number plus 1, a negative wx
+// zone values), flag 1 local axes (reaction forces). Items of later issues (HISTPLOT on)
+// refuse with error 90 until they are built.
 void ZBLOCK(Real* A, int32_t* IA, std::string_view caption);
-void VECPLOT(Real* A, int32_t* IA, int32_t source, std::string_view caption, int32_t flag);
+void VECPLOT(Real* A, int32_t* IA, int32_t wx, int32_t wy, std::string_view caption, int32_t flag);
 void VELVEC(Real* A, int32_t* IA);
 void NWFLOWV(Real* A, int32_t* IA, int32_t kind);
 void PSTRESS(Real* A, int32_t* IA, std::string_view caption);

@@ -28,6 +28,7 @@
 #include "plot/items.h"
 #include "plot/plot.h"
 #include "plot/plotcmd.h"
+#include "plot/vecfill.h"
 #include "records/gridrec.h"
 #include "solver/fos.h"
 #include "state/gpb.h"
@@ -261,21 +262,24 @@ void DrawItem(Real* A, int32_t* IA, int32_t code, int32_t& k, const std::string&
     case pit::VELOCITY:
       if (CreepVelocity()) {
         VELVEC(A, IA);
-        VECPLOT(A, IA, gw::SCRATCH, "Velocity vectors", 0);
+        VECPLOT(A, IA, gw::SCRATCH + 1, gw::SCRATCH + 2, "Velocity vectors", 0);
       } else {
-        VECPLOT(A, IA, gw::XVEL, "Velocity vectors", 0);
+        VECPLOT(A, IA, gw::XVEL + 1, gw::YVEL + 1, "Velocity vectors", 0);
       }
       return;
-    case pit::DISPLACEMENT: VECPLOT(A, IA, gw::XDISP, "Displacement vectors", 0); return;
-    case pit::RFORCE: VECPLOT(A, IA, gw::SCRATCH, "Reaction forces", 1); return;
+    case pit::DISPLACEMENT: VECPLOT(A, IA, gw::XDISP + 1, gw::YDISP + 1, "Displacement vectors", 0); return;
+    case pit::RFORCE:
+      ReactionForceVectors(A, IA);
+      VECPLOT(A, IA, gw::SCRATCH + 1, gw::SCRATCH + 2, "Reaction forces", 1);
+      return;
     case pit::FLOW:
       if (SinglePhase()) FLOWVEC(A, IA);
       else NWFLOWV(A, IA, 1);
-      VECPLOT(A, IA, gw::SCRATCH, "Flow vectors", 0);
+      VECPLOT(A, IA, -(gw::SCRATCH + 1), gw::SCRATCH + 2, "Flow vectors", 0);
       return;
     case pit::NWFLOW:
       NWFLOWV(A, IA, 2);
-      VECPLOT(A, IA, gw::SCRATCH, "nw-Flow vectors", 0);
+      VECPLOT(A, IA, -(gw::SCRATCH + 1), gw::SCRATCH + 2, "nw-Flow vectors", 0);
       return;
     case pit::GRID:
     case pit::BOUNDARY: {

@@ -10,9 +10,6 @@ void SCLINECM(Real*, int32_t*) { RAISE(90); }
 void MOVIECMD(Real*, int32_t*) { RAISE(90); }
 void LABELCMD(Real*, int32_t*, int) { RAISE(90); }
 
-void VECPLOT(Real*, int32_t*, int32_t, std::string_view, int32_t) { RAISE(90); }
-void VELVEC(Real*, int32_t*) { RAISE(90); }
-void NWFLOWV(Real*, int32_t*, int32_t) { RAISE(90); }
 void HISTPLOT(Real*, int32_t*, int32_t&) { RAISE(90); }
 void TABPLOT(Real*, int32_t*, int32_t&) { RAISE(90); }
 void APPLYPLT(Real*, int32_t*, int32_t) { RAISE(90); }
@@ -27,4 +24,3 @@ void OVDXFNAM(Real*, int32_t*, int32_t&) { RAISE(90); }
 void OVDXF(Real*, int32_t*) { RAISE(90); }
 void OVUSER(Real*, int32_t*) { RAISE(90); }
 void UJPLOT(Real*, int32_t*) { RAISE(90); }
-void EXVECPLT(Real*, int32_t*, int32_t, int32_t, int32_t) { RAISE(90); }

@@ -15,7 +15,9 @@
 #include "graphics/legend.h"
 #include "graphics/plot_fixture.h"
 #include "graphics/plotlife.h"
+#include "plot/items.h"
 #include "plot/plotcmd.h"
+#include "records/gridrec.h"
 #include "testutil.h"
 
 namespace {
@@ -322,6 +324,27 @@ TEST_F(DravPlotTest, KernelOperationsOnTheFrontEnd) {
   // The text's lone start point is sent again by every flush; the graph's path goes out
   // at the plot end.
   EXPECT_EQ(Take(), "arr; moveto 4 4; polyline 2; point 1 1; point 2 2; byte 0");
+  cdev.ipldev = kDevRecord;
+}
+
+// Vectors go whole, at the unit reference length, from every grid point: no thinning and
+// no window on the front end.
+TEST_F(DravPlotTest, VectorsFromEveryPointAtUnitLength) {
+  OneZone();
+  drav.attached = 0;
+  s.Run("initialize xdisp 3 ydisp 4");
+  drav.attached = 1;
+  cdev.ipldev = kDevFrontEnd;
+  plset.iwauto = 0;
+  plset.nvecmx = 1;
+  Window(5, 10, 5, 10);
+  PLOTOPEN(A(), IA());
+  fe.calls.clear();
+  VECPLOT(A(), IA(), gw::XDISP + 1, gw::YDISP + 1, "Displacement vectors", 0);
+  EXPECT_EQ(fe.Only({"vector"}), (std::vector<std::string>{"vector 0 0 0.6 0.8", "vector 0 1 0.6 0.8",
+                                                            "vector 1 0 0.6 0.8", "vector 1 1 0.6 0.8"}));
+  PLOTEND(A(), IA(), 0);
+  PLOTCLOS(A(), IA());
   cdev.ipldev = kDevRecord;
 }
 
