@@ -7,7 +7,37 @@
 
 #include "bridge/drav.h"
 
-class FakeFrontEnd final : public FrontEnd {
+// Every call of the front end does nothing: test fronts override what they look at.
+class QuietFrontEnd : public FrontEnd {
+ public:
+  void Add(int32_t) override {}
+  int32_t Remove() override { return 0; }
+  int32_t Pending() override { return 0; }
+  void SetTitle(const std::vector<signed char>&) override {}
+  bool GetConsole(std::u16string&) override { return false; }
+  bool GetRecord(std::u16string&) override { return false; }
+  void SetConsole(const std::u16string*) override {}
+  void SetRecord(const std::u16string*) override {}
+  void Show() override {}
+  void Hide() override {}
+  void Moveto(float, float) override {}
+  void Symbol(int32_t, float, float, float) override {}
+  void Vector(float, float, float, float) override {}
+  void Tensor(float, float, float, float, float) override {}
+  void Color(int32_t) override {}
+  void PolyFill(int32_t) override {}
+  void Polyline(int32_t) override {}
+  void Polygon(int32_t) override {}
+  void PolyPoint(float, float) override {}
+  void Arr() override {}
+  void Text(const std::vector<int32_t>&) override {}
+  void CapText(const std::vector<int32_t>&, int32_t, int32_t, int32_t) override {}
+  void GridSize(int32_t, int32_t) override {}
+  void GridZone(int32_t, int32_t, float, float, int32_t, int32_t, int32_t) override {}
+  void GridDone() override {}
+};
+
+class FakeFrontEnd final : public QuietFrontEnd {
  public:
   std::vector<int32_t> sent;     // values passed to Add
   std::deque<int32_t> incoming;  // bytes for Remove
@@ -63,21 +93,6 @@ class FakeFrontEnd final : public FrontEnd {
   void SetRecord(const std::u16string* t) override { restored.push_back("record " + Describe(t)); }
   void Show() override { calls.push_back("show"); }
   void Hide() override { calls.push_back("hide"); }
-  void Moveto(float, float) override {}
-  void Symbol(int32_t, float, float, float) override {}
-  void Vector(float, float, float, float) override {}
-  void Tensor(float, float, float, float, float) override {}
-  void Color(int32_t) override {}
-  void PolyFill(int32_t) override {}
-  void Polyline(int32_t) override {}
-  void Polygon(int32_t) override {}
-  void PolyPoint(float, float) override {}
-  void Arr() override {}
-  void Text(const std::vector<int32_t>&) override {}
-  void CapText(const std::vector<int32_t>&, int32_t, int32_t, int32_t) override {}
-  void GridSize(int32_t, int32_t) override {}
-  void GridZone(int32_t, int32_t, float, float, int32_t, int32_t, int32_t) override {}
-  void GridDone() override {}
 
  private:
   static std::string Describe(const std::u16string* t) {

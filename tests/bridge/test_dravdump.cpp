@@ -17,11 +17,12 @@
 #include "frame/session.h"
 #include "state/gpb.h"
 #include "state/gpbwalk.h"
+#include "fakefrontend.h"
 #include "testutil.h"
 
 namespace {
 
-class RecordingFrontEnd final : public FrontEnd {
+class RecordingFrontEnd final : public QuietFrontEnd {
  public:
   std::vector<int> bytes;  // low byte of every Add
   std::deque<int32_t> incoming;
@@ -35,25 +36,6 @@ class RecordingFrontEnd final : public FrontEnd {
     return b;
   }
   int32_t Pending() override { return static_cast<int32_t>(incoming.size()); }
-  void SetTitle(const std::vector<signed char>&) override {}
-  bool GetConsole(std::u16string&) override { return false; }
-  bool GetRecord(std::u16string&) override { return false; }
-  void SetConsole(const std::u16string*) override {}
-  void SetRecord(const std::u16string*) override {}
-  void Show() override {}
-  void Hide() override {}
-  void Moveto(float, float) override {}
-  void Symbol(int32_t, float, float, float) override {}
-  void Vector(float, float, float, float) override {}
-  void Tensor(float, float, float, float, float) override {}
-  void Color(int32_t) override {}
-  void PolyFill(int32_t) override {}
-  void Polyline(int32_t) override {}
-  void Polygon(int32_t) override {}
-  void PolyPoint(float, float) override {}
-  void Arr() override {}
-  void Text(const std::vector<int32_t>&) override {}
-  void CapText(const std::vector<int32_t>&, int32_t, int32_t, int32_t) override {}
   void GridSize(int32_t nx, int32_t ny) override {
     grid.push_back("size " + std::to_string(nx) + " " + std::to_string(ny));
   }

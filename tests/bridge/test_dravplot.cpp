@@ -18,12 +18,13 @@
 #include "plot/items.h"
 #include "plot/plotcmd.h"
 #include "records/gridrec.h"
+#include "fakefrontend.h"
 #include "testutil.h"
 
 namespace {
 
 // Every drawing call as one line; bytes of the stream as "byte N".
-class RecordingFrontEnd final : public FrontEnd {
+class RecordingFrontEnd final : public QuietFrontEnd {
  public:
   std::vector<std::string> calls;
   std::deque<int32_t> replies;
@@ -50,13 +51,6 @@ class RecordingFrontEnd final : public FrontEnd {
     return b;
   }
   int32_t Pending() override { return int32_t(replies.size()); }
-  void SetTitle(const std::vector<signed char>&) override {}
-  bool GetConsole(std::u16string&) override { return false; }
-  bool GetRecord(std::u16string&) override { return false; }
-  void SetConsole(const std::u16string*) override {}
-  void SetRecord(const std::u16string*) override {}
-  void Show() override {}
-  void Hide() override {}
   void Moveto(float x, float y) override { Put(fmt::format("moveto {:g} {:g}", x, y)); }
   void Symbol(int32_t k, float x, float y, float s) override { Put(fmt::format("symbol {} {:g} {:g} {:g}", k, x, y, s)); }
   void Vector(float x, float y, float dx, float dy) override {
@@ -79,9 +73,6 @@ class RecordingFrontEnd final : public FrontEnd {
     lastText = t;
     Put(fmt::format("captext {} '{}' {} {} {}", t.empty() ? -1 : t[0], Chars(t), a, b, c));
   }
-  void GridSize(int32_t, int32_t) override {}
-  void GridZone(int32_t, int32_t, float, float, int32_t, int32_t, int32_t) override {}
-  void GridDone() override {}
 
   std::string Joined() const {
     std::string out;
