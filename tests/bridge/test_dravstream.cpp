@@ -24,6 +24,7 @@ namespace {
 class DravStream : public ::testing::Test {
  protected:
   void SetUp() override {
+    gpb = GlobalParameterBlock{};  // no model: an earlier test's grid has lost its array
     Attach();
     DravSetFrontEnd(&fe);
     ConSetCapture(&out);
