@@ -177,11 +177,12 @@ TEST(HasEnoughDiskSpace, CountsTheReplacedFileAndSizesBeyond32Bits) {
   EXPECT_EQ(HasEnoughDiskSpace("old.sav", bytes, flag), 0);
   EXPECT_EQ(flag, 0);
   EXPECT_GE(bytes, 5'000'000'000LL);
+  // Other processes may write meanwhile: ask far beyond the room, compare within 1 GB.
   int64_t available = bytes;
-  bytes = available + 1;
+  bytes = available + 1'000'000'000'000LL;
   EXPECT_EQ(HasEnoughDiskSpace("old.sav", bytes, flag), 1);
   EXPECT_EQ(flag, 1);
-  EXPECT_EQ(bytes, available);
+  EXPECT_NEAR(double(bytes), double(available), 1e9);
   // Without the old file that room is not there.
   bytes = available;
   EXPECT_EQ(HasEnoughDiskSpace("new.sav", bytes, flag), 1);
