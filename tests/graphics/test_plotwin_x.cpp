@@ -22,7 +22,7 @@
 #include "platform/terminal.h"
 #include "plot/items.h"
 #include "testutil.h"
-#include "xvfb.h"
+#include "graphics/xplotwin.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with the headers above.
 #include <X11/Xlib.h>
@@ -36,11 +36,8 @@ class PlotWindowX : public PlotTest {
  protected:
   void SetUp() override {
     if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    display = StartXvfb(xvfb);
+    display = OpenXvfbPlotWindow(xvfb, dir.Path() + "/config");
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    PlotWindowShutdown();
-    PlotWindowSetDisplay(display.c_str());
-    setenv("XDG_CONFIG_HOME", (dir.Path() + "/config").c_str(), 1);
     Placement(0, 0, 640, 480);
     cdev.ipldev = kDevScreen;
     plset = PlotSettings{};
@@ -49,12 +46,7 @@ class PlotWindowX : public PlotTest {
   void TearDown() override {
     ConSetKeyQueue(nullptr);
     GRMODE(3);
-    PlotWindowShutdown();
-    PlotWindowSetDisplay(nullptr);
-    if (xvfb > 0) {
-      kill(xvfb, SIGTERM);
-      waitpid(xvfb, nullptr, 0);
-    }
+    CloseXvfbPlotWindow(xvfb);
     plset = PlotSettings{};
     scrf = ScreenFlags{};
     pwl = PlotWindowLimits{};
@@ -77,27 +69,10 @@ class PlotWindowX : public PlotTest {
     SCRTXTRC(9, "Grid plot", 15, 2, 30);
     PumpWindowMessages();
   }
-  // Runs actions on a connection of its own, each after a pause.
   std::thread Inject(std::vector<std::function<void(Display*)>> actions) {
-    return std::thread([name = display, actions] {
-      Display* d = XOpenDisplay(name.c_str());
-      if (d == nullptr) return;
-      for (const auto& act : actions) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        act(d);
-        XFlush(d);
-      }
-      XSync(d, False);
-      XCloseDisplay(d);
-    });
+    return InjectX(display, std::move(actions));
   }
-  static std::function<void(Display*)> Key(KeySym k) {
-    return [k](Display* d) {
-      const KeyCode code = XKeysymToKeycode(d, k);
-      XTestFakeKeyEvent(d, code, True, 0);
-      XTestFakeKeyEvent(d, code, False, 0);
-    };
-  }
+  static std::function<void(Display*)> Key(KeySym k) { return XKey(k); }
   // A click at a point of the window (top-down window coordinates; the window is at 0, 0).
   static std::function<void(Display*)> Click(int x, int y) {
     return [x, y](Display* d) {

@@ -23,7 +23,7 @@
 #include "platform/terminal.h"
 #include "plot/items.h"
 #include "testutil.h"
-#include "xvfb.h"
+#include "graphics/xplotwin.h"
 
 // X last: its macros would reach into our headers.
 #include <X11/Xlib.h>
@@ -37,11 +37,8 @@ class CaptureX : public PlotTest {
  protected:
   void SetUp() override {
     if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    display = StartXvfb(xvfb);
+    display = OpenXvfbPlotWindow(xvfb, dir.Path() + "/config");
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    PlotWindowShutdown();
-    PlotWindowSetDisplay(display.c_str());
-    setenv("XDG_CONFIG_HOME", (dir.Path() + "/config").c_str(), 1);
     std::string out;
     ConSetCapture(&out);
     SaveWindowPlacement(0, 0, 320, 200, 1);
@@ -51,12 +48,7 @@ class CaptureX : public PlotTest {
   }
   void TearDown() override {
     GRMODE(3);
-    PlotWindowShutdown();
-    PlotWindowSetDisplay(nullptr);
-    if (xvfb > 0) {
-      kill(xvfb, SIGTERM);
-      waitpid(xvfb, nullptr, 0);
-    }
+    CloseXvfbPlotWindow(xvfb);
     plset = PlotSettings{};
     scrf = ScreenFlags{};
     pwl = PlotWindowLimits{};
@@ -74,27 +66,10 @@ class CaptureX : public PlotTest {
     SCRTXTRC(9, "Grid plot", 15, 2, 10);
     PumpWindowMessages();
   }
-  // Runs actions on a connection of its own, each after a pause.
   std::thread Inject(std::vector<std::function<void(Display*)>> actions) {
-    return std::thread([name = display, actions] {
-      Display* d = XOpenDisplay(name.c_str());
-      if (d == nullptr) return;
-      for (const auto& act : actions) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        act(d);
-        XFlush(d);
-      }
-      XSync(d, False);
-      XCloseDisplay(d);
-    });
+    return InjectX(display, std::move(actions));
   }
-  static std::function<void(Display*)> Key(KeySym k) {
-    return [k](Display* d) {
-      const KeyCode code = XKeysymToKeycode(d, k);
-      XTestFakeKeyEvent(d, code, True, 0);
-      XTestFakeKeyEvent(d, code, False, 0);
-    };
-  }
+  static std::function<void(Display*)> Key(KeySym k) { return XKey(k); }
   // The window as the X server shows it.
   std::vector<uint32_t> Grab(int& w, int& h) {
     std::vector<uint32_t> out;

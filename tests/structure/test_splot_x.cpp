@@ -17,7 +17,7 @@
 #include "records/structrec.h"
 #include "structure/splot.h"
 #include "testutil.h"
-#include "xvfb.h"
+#include "graphics/xplotwin.h"
 
 namespace {
 
@@ -25,20 +25,12 @@ class StructPlotX : public PlotTest {
  protected:
   void SetUp() override {
     if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    display = StartXvfb(xvfb);
+    display = OpenXvfbPlotWindow(xvfb, dir.Path() + "/config");
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    PlotWindowShutdown();
-    PlotWindowSetDisplay(display.c_str());
-    setenv("XDG_CONFIG_HOME", (dir.Path() + "/config").c_str(), 1);
   }
   void TearDown() override {
     PLOTCLOS(A(), IA());
-    PlotWindowShutdown();
-    PlotWindowSetDisplay(nullptr);
-    if (xvfb > 0) {
-      kill(xvfb, SIGTERM);
-      waitpid(xvfb, nullptr, 0);
-    }
+    CloseXvfbPlotWindow(xvfb);
     plset = PlotSettings{};
     scrf = ScreenFlags{};
     pwl = PlotWindowLimits{};
