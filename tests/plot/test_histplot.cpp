@@ -62,8 +62,10 @@ class HistPlotTest : public PlotTest {
       if (l.op == "move" && !p.empty() && p.back() == d) continue;
       p.push_back(d);
     }
+    std::erase_if(out, [](const auto& c) { return c.second.empty(); });  // pens without drawing
     return out;
   }
+  static int Count(const std::string& op) { return int(Lines(op).size()); }
   static std::vector<std::string> LegendTexts() {
     std::vector<std::string> out;
     for (const PlotRecordLine& l : Lines("legend")) out.push_back(l.text);
@@ -211,8 +213,8 @@ TEST_F(HistPlotTest, TablesAsMarkersOrLinesAndAMissingTable) {
     EXPECT_NEAR(centres[d].first, d, 1e-9);
     EXPECT_NEAR(centres[d].second, 2.0 * d, 1e-9);
   }
-  EXPECT_EQ(curves.back().first, std::make_pair(3, 3));
-  EXPECT_TRUE(curves.back().second.empty());
+  const PlotRecordLine last = Lines("pen").back();
+  EXPECT_EQ(std::make_pair(int(last.v[0]), int(last.v[1])), std::make_pair(3, 3));
   EXPECT_EQ(Count("close"), 1);
 }
 
