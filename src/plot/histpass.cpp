@@ -1,23 +1,39 @@
-// Extremes of a history over the samples that the history options select.
+// One pass over the samples of the current history: its extremes, or its curve.
 #include <algorithm>
 
 #include "frame/errors.h"
+#include "graphics/graph.h"
 #include "plot/plot.h"
 #include "state/history.h"
 
 void HISTPASS(Real* A, int32_t* IA, int mode, double& xmin, double& xmax, double& ymin,
               double& ymax) {
-  xmin = ymin = 1.0e20;
-  xmax = ymax = -1.0e20;
-  if (mode != 1) return;
-  const int32_t skip = std::max(hpo.skip, 1);
+  if (hpo.skip <= 0) hpo.skip = 1;
+  const int32_t skip = hpo.skip;
+  if (mode == 1) {
+    xmin = ymin = 1.0e20;
+    xmax = ymax = -1.0e20;
+  } else if (mode == 0) {
+    GRPLOT(A, IA, 0, 0, -1);
+  } else {
+    return;
+  }
   int32_t state = 1, cycle = 0, count = 0;
   double x = 0, y = 0;
   for (;;) {
     HISNEXT(A, IA, hpo.current, x, y, state, cycle);
-    if (state != 0 || ERRFLG()) return;
+    if (ERRFLG()) return;
+    if (state != 0) {
+      if (mode == 0) GRPLOT(A, IA, 0, 0, 4);
+      return;
+    }
     ++count;
     if (cycle < hpo.begin || cycle > hpo.end || count % skip != 0) continue;
+    if (mode == 0) {
+      GRPLOT(A, IA, x, y, hpo.curmode);
+      if (ERRFLG()) return;
+      continue;
+    }
     xmin = std::min(xmin, x);
     xmax = std::max(xmax, x);
     ymin = std::min(ymin, y);

@@ -129,6 +129,7 @@ int32_t LEGLEN(std::string_view caption);
 void PLOTCMD(Real* A, int32_t* IA);
 // Mode 1: the extremes of x and y over the samples of the current history (the history
 // options' current number) that pass begin, end and skip; +1.0e20 and -1.0e20 when none.
+// Mode 0: those samples as one graph curve in the current-curve mode, the limits untouched.
 void HISTPASS(Real* A, int32_t* IA, int mode, double& xmin, double& xmax, double& ymin,
               double& ymax);
 void WINDOWCM(Real* A, int32_t* IA);

@@ -65,12 +65,7 @@ void ResetPass(Real* A, int32_t* IA) {
   plps.ihsopt = 0;
   plps.tokbnd = 400;
   scrf.igraph = 0;
-  hpo.xnum = 0;
-  hpo.current = 0;
-  hpo.count = 0;
-  hpo.begin = 0;
-  hpo.end = 1000000000;
-  hpo.skip = 0;
+  hpo = HistoryPlotOptions{};  // also the x history, reversals and curve pens of the last PLOT
   greq = GraphRequest{};
   csleg.skipZero = 0;
   csleg.pending = 0;

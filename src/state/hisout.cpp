@@ -12,7 +12,10 @@
 #include "frame/pager.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
+#include "graphics/graph.h"
+#include "graphics/kernel.h"
 #include "plot/plot.h"
+#include "plot/plotcmd.h"
 #include "state/gpb.h"
 #include "state/history.h"
 
@@ -184,6 +187,8 @@ int HISPLOPT(Real* A, int32_t* IA, int k) {
       }
       hpo.list[hpo.count] = n;
       hpo.style[hpo.count] = 0;
+      hpo.colour[hpo.count] = 0;
+      hpo.lstyle[hpo.count] = 0;
       hpo.count += 1;
       hpo.lastint = a;
     }
@@ -212,8 +217,12 @@ int HISPLOPT(Real* A, int32_t* IA, int k) {
         errs.ierflg = 1;
         return 2;
       }
-      double* lim = hpo.lastint < 0 ? hpo.xlim : hpo.ylim;
+      const bool x = hpo.lastint < 0;
+      double* lim = x ? hpo.xlim : hpo.ylim;
       lim[w - 5] = v;
+      // The limit asked of the graph's axis.
+      if (x) (w == 5 ? greq.xmin : greq.xmax) = v;
+      else (w == 5 ? greq.ymin : greq.ymax) = v;
       return 2;
     }
     case 7:
@@ -221,10 +230,29 @@ int HISPLOPT(Real* A, int32_t* IA, int k) {
     case 9:
       if (hpo.count > 0) hpo.style[hpo.count - 1] = w == 7 ? 2 : (w == 8 ? 1 : 3);
       return 1;
-    default:
-      // Pen modifiers belong to the plot items, not built yet.
-      RAISE(90);
-      return 1;
+    default: {
+      // A pen modifier: its pen becomes the last listed curve's, the item's pen stays.
+      int32_t c0 = 0, s0 = 0;
+      GETPEN(c0, s0);
+      int32_t p = k + 1;
+      tok.badtok = 0;
+      tok.nomore = 0;
+      PLTMOD(A, IA, p);
+      if (ERRFLG()) return p - k + 1;
+      if (tok.badtok != 0 || tok.nomore != 0) {
+        tok.badtok = 0;
+        tok.nomore = 0;
+        return 1;
+      }
+      int32_t c = 0, st = 0;
+      GETPEN(c, st);
+      if (hpo.count > 0) {
+        hpo.colour[hpo.count - 1] = c;
+        hpo.lstyle[hpo.count - 1] = st;
+      }
+      SETPEN(A, IA, c0, s0);
+      return p - k + 1;
+    }
   }
 }
 

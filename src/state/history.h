@@ -113,6 +113,7 @@ struct HistoryPlotOptions {
   int32_t lastint = 0;    // last number read: > 0 listed history, < 0 the x-axis history
   double ylim[2] = {0, 0}, xlim[2] = {0, 0};  // user axis limits of PLOT history
   int32_t itemArg = 0;    // an option was given (read by the PLOT history item)
+  int32_t curmode = 1;    // mode of the curve being drawn: 1 line, 2 cross, 3 both
   bool operator==(const HistoryPlotOptions&) const = default;
 };
 inline HistoryPlotOptions hpo;

@@ -172,7 +172,7 @@ TEST_F(History, CommandErrors) {
       {"", "history write table 3", 40},
       {"history unbal", "history write 1 vs 4 table 3", 40},
       {"history read ramp.his;history unbal", "history dump 2 vs 1", 147},
-      {"history unbal", "history dump 1 color", 90},
+      {"history unbal", "history dump 1 color red", 0},
       {"history unbal", "history max 1 minimum", 8},
       {"history unbal", "history dump 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 &;"
                         " 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36", 220},
