@@ -132,7 +132,8 @@ TEST_F(ApplyPlotTest, VelocitiesAtSkewedAxesAppearInGlobalAxes) {
 }
 
 // Applied pore pressures: a circle for a positive pressure, a cross for a negative one, the
-// size following the value; the pore pressures of the model are those before the plot.
+// size following the value; the pore pressures and stresses of the model are those before
+// the plot.
 TEST_F(ApplyPlotTest, AppliedPorePressuresAsMarks) {
   struct Case {
     const char* apply;
@@ -143,16 +144,25 @@ TEST_F(ApplyPlotTest, AppliedPorePressuresAsMarks) {
       {"apply pp -5 from 1 1 to 3 1", "legend 10 1 ' X  Min Value  =  5.000E+00'", false},
   };
   for (const Case& c : cases) {
-    if (grd.izones > 0) s.Run("new");
-    s.Run("config gwflow");
-    Build(2, 2);
+    s.Run("new");
+    // With the pore pressures coupled to the zones, a change of a grid point's pressure
+    // reaches the pressures and stresses of its zones.
+    Lines({"config gwflow ats", "grid 2 2", "model elastic", "prop dens 1 shear 1 bulk 1 perm 1 poros 0.5",
+           "init pp 2"});
     cdev.ipldev = kDevRecord;
-    ASSERT_EQ(Code("init pp 2"), 0);
+    ASSERT_EQ(Flags(1, 1) & gf::NOFLUID, 0);
     ASSERT_EQ(Code(c.apply), 0) << c.apply;
     std::vector<double> pp;
     for (int i = 1; i <= 3; ++i)
       for (int j = 1; j <= 3; ++j) pp.push_back(RWord(i, j, OPTW(cfg.ofgpp)));
-    const double zonePP = RWord(1, 1, gw::PP);
+    auto Zones = [&] {
+      std::vector<double> z;
+      for (int i = 1; i <= 2; ++i)
+        for (int j = 1; j <= 2; ++j)
+          for (int w : {gw::PP, gw::TRI_SXX(0), gw::TRI_SYY(3), gw::SZZ}) z.push_back(RWord(i, j, w));
+      return z;
+    };
+    const std::vector<double> zones = Zones();
     ASSERT_EQ(Plot("plot apply appressure"), 0) << c.apply;
     EXPECT_EQ(Legends(), std::string("legend 10 1 'Applied Pore Pressures'; ") + c.legend);
     const std::vector<Seg> segs = Segments();
@@ -167,7 +177,7 @@ TEST_F(ApplyPlotTest, AppliedPorePressuresAsMarks) {
     size_t k = 0;
     for (int i = 1; i <= 3; ++i)
       for (int j = 1; j <= 3; ++j) EXPECT_EQ(RWord(i, j, OPTW(cfg.ofgpp)), pp[k++]) << i << "," << j;
-    EXPECT_EQ(RWord(1, 1, gw::PP), zonePP);
+    EXPECT_EQ(Zones(), zones) << c.apply;
   }
 }
 
