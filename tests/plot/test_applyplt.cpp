@@ -181,6 +181,41 @@ TEST_F(ApplyPlotTest, AppliedPorePressuresAsMarks) {
   }
 }
 
+// An interior heat source of 8 in a unit zone: a quarter at each corner, shown as circles.
+TEST_F(ApplyPlotTest, HeatSourcesAsCircles) {
+  Lines({"config thermal", "grid 2 2", "model elastic", "model th_iso",
+         "prop dens 1 shear 1 bulk 1 spec_heat 1 conduct 1", "interior source 8 i 1 j 1"});
+  cdev.ipldev = kDevRecord;
+  ASSERT_EQ(Flags(1, 1) & gf::NOTHERM, 0);
+  ASSERT_EQ(Plot("plot apply"), 0);
+  EXPECT_EQ(Legends(), "legend 10 1 'Applied Heat Sources'; legend 10 1 ' O  Max Value  =  2.000E+00'");
+  const std::vector<Seg> segs = Segments();
+  ASSERT_EQ(segs.size(), 48u);
+  const double u = (pwl.xmax - pwl.xmin) / 44.0;
+  for (const Seg& sg : segs) EXPECT_NEAR(sg.Length(), 2 * u * std::sin(std::numbers::pi / 12), 1e-6 * u);
+  // The start of the first circle: one radius right of grid point (1,1).
+  EXPECT_NEAR(segs[0].x1, u, 1e-6 * u);
+  EXPECT_NEAR(segs[0].y1, 0.0, 1e-6 * u);
+}
+
+// Without a maximum every kind is scaled to its own largest vector; with one, each kind
+// says so.
+TEST_F(ApplyPlotTest, EveryKindStartsFromTheGivenMaximum) {
+  Fresh(2, 2);
+  ASSERT_EQ(Code("apply xforce 3 yforce 4 from 1 3 to 3 3"), 0);
+  ASSERT_EQ(Code("apply xvel 2 from 3 1 to 3 2"), 0);
+  ASSERT_EQ(Plot("plot apply"), 0);
+  EXPECT_EQ(Legends(),
+            "legend 10 1 'Net Applied Forces'; legend 10 1 'max vector =    5.000E+00'; "
+            "legend 10 1 'Applied Velocities'; legend 10 1 'max vector =    2.000E+00'");
+  ASSERT_EQ(Plot("plot apply maximum 10"), 0);
+  EXPECT_EQ(Legends(),
+            "legend 10 1 'Net Applied Forces'; legend 10 1 'scaled to max =   1.000E+01'; "
+            "legend 10 1 'max vector =    5.000E+00'; "
+            "legend 10 1 'Applied Velocities'; legend 10 1 'scaled to max =   1.000E+01'; "
+            "legend 10 1 'max vector =    2.000E+00'");
+}
+
 TEST_F(ApplyPlotTest, QuietBoundariesAsCirclesAndArrows) {
   struct Case {
     const char* apply;
