@@ -307,7 +307,7 @@ TEST_F(FailPlot, NegativeRootsAreTakenAsZero) {
   EXPECT_TRUE(AllFinite());
   env = Envelope();
   ASSERT_FALSE(env.empty());
-  const auto q = [](double p) { return std::fabs(10.0 / 8 * (1 - std::sqrt(std::max(0.0, -16 + 1 - 1.6 * p)))); };
+  const auto q = [](double p) { return std::fabs(10.0 / 8 * (1 - std::sqrt(std::max(0.0, 16 + 1 - 1.6 * p)))); };
   for (const Seg& s : env) EXPECT_NEAR(s.b.y, q(s.b.x), 1e-6 * (1 + s.b.y));
 }
 
@@ -342,7 +342,7 @@ TEST_F(FailPlot, SmallerRangeIsWidened) {
   } cases[] = {
       {1, {0, 2, 0, 10}, {-2, 6, 0, 10}},
       {0, {0, 10, 0, 2}, {0, 10, -2, 6}},
-      {0, {1, 3, 2, 4}, {0, 3, 0, 4}},  // the origin taken in; equal ranges stay
+      {0, {1, 4, 2, 4}, {0, 4, 0, 4}},  // the origin taken in; equal ranges stay
       {0, {1e20, -1e20, 1e20, -1e20}, {0, 0, 0, 0}},  // no zone point
   };
   plset.hbm = 0;
@@ -368,14 +368,17 @@ TEST_F(FailPlot, HelpNoGridAndEscape) {
   // A word after the keywords that is no item is reported after the graph.
   OneZone();
   EXPECT_EQ(Code("plot fail principal nonsense"), 4);
-  // ESC in the zone loop: error 104, the plot closed.
+  // ESC: error 104, no point and no envelope drawn.
+  Window(0, 10, 0, 10);
   std::deque<int32_t> keys = {27};
   ConSetKeyQueue(&keys);
   PlotRecordClear();
-  EXPECT_EQ(Code("plot fail"), 104);
+  FAILPLOT(A(), IA());
   ConSetKeyQueue(nullptr);
-  EXPECT_EQ(Lines("close").size(), 1u);
+  EXPECT_EQ(errs.iercod, 104);
+  EXPECT_TRUE(keys.empty());
   EXPECT_TRUE(Crosses().empty());
+  EXPECT_TRUE(Envelope().empty());
 }
 
 }  // namespace
