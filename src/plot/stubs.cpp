@@ -11,7 +11,6 @@ void MOVIECMD(Real*, int32_t*) { RAISE(90); }
 void LABELCMD(Real*, int32_t*, int) { RAISE(90); }
 
 void GRIDANNO(Real*, int32_t*, int32_t) { RAISE(90); }
-void FAILOPT(Real*, int32_t*, int32_t&) { RAISE(90); }
 void ISOMAX(Real*, int32_t*) { RAISE(90); }
 void ISOMIN(Real*, int32_t*) { RAISE(90); }
 void ISOMAXR(Real*, int32_t*) { RAISE(90); }

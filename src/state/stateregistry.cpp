@@ -45,6 +45,7 @@
 #include "models/saverec.h"
 #include "models/plugin.h"
 #include "plot/contour.h"
+#include "plot/failplot.h"
 #include "plot/plot.h"
 #include "plot/pstress.h"
 #include "solver/mechstate.h"
@@ -196,6 +197,7 @@ const StateRecord kRecords[] = {
     PASS(prstr, "plot", kTransient, "stress state of the last principal-stress cross"),
     PASS(plps, "plot", kTransient, "flags and colour order of the current plot"),
     PASS(prfl, "plot", kTransient, "profile line of the line modifier"),
+    PASS(fpo, "plot", kTransient, "keywords of the last fail item"),
     PASS(scl, "plot", kTransient, "scan lines of SCLINE (not yet in the save file); in use while plset.iscan"),
     PASS(ctl, "plot", kTransient, "contour letters of the current PLOT command"),
     PASS(glim, "graphics", kTransient, "range of the last graph"),
