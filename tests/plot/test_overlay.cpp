@@ -176,8 +176,8 @@ TEST_F(OverlayTest, SetOptionsHandBackOtherWordsAndRefuseBadValues) {
     const char* line;
     const char* message;
   } bad[] = {{"set dxf xoff 5 yscale abc", " *** Bad keyword ... abc"},
-             {"set dxf xoff 5 yscale", " *** Bad keyword ... "},
-             {"set dxf xoff 5 filename", " *** Bad keyword ... "}};
+             {"set dxf xoff 5 yscale", " *** Bad keyword ..."},
+             {"set dxf xoff 5 filename", " *** Bad keyword ..."}};
   for (const auto& b : bad) {
     plset = PlotSettings{};
     errs.ierlst = 0;
