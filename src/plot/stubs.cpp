@@ -16,7 +16,4 @@ void ISOMIN(Real*, int32_t*) { RAISE(90); }
 void ISOMAXR(Real*, int32_t*) { RAISE(90); }
 void ISOMINR(Real*, int32_t*) { RAISE(90); }
 void LBLDRAW(Real*, int32_t*, int32_t&) { RAISE(90); }
-void OVDXFNAM(Real*, int32_t*, int32_t&) { RAISE(90); }
-void OVDXF(Real*, int32_t*) { RAISE(90); }
-void OVUSER(Real*, int32_t*) { RAISE(90); }
 void UJPLOT(Real*, int32_t*) { RAISE(90); }
