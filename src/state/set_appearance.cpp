@@ -14,6 +14,7 @@
 #include "graphics/appearance.h"
 #include "graphics/graphics.h"
 #include "grid/table.h"
+#include "plot/grafmode.h"
 #include "plot/plot.h"
 #include "state/set.h"
 
@@ -225,8 +226,12 @@ SetStep SetAppearanceKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
   }
   if (w == "range") return Range(A, IA, k);
   if (w == "filcolor") return FillColour(A, IA, k);
-  if (w == "mode" || w == "dxf" || w == "overlay") {
-    RAISE(90);  // screen modes and plot overlays come with the plot items
+  if (w == "mode") {
+    GRAFMODE(A, IA, k);
+    return ERRFLG() ? SetStep::kFail : SetStep::kNext;
+  }
+  if (w == "dxf" || w == "overlay") {
+    RAISE(90);  // plot overlays come with the plot items
     return SetStep::kFail;
   }
   return SetStep::kNotMine;
