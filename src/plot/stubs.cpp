@@ -7,7 +7,6 @@
 
 void WINDOWCM(Real*, int32_t*) { RAISE(90); }
 void SCLINECM(Real*, int32_t*) { RAISE(90); }
-void MOVIECMD(Real*, int32_t*) { RAISE(90); }
 void LABELCMD(Real*, int32_t*, int) { RAISE(90); }
 
 void GRIDANNO(Real*, int32_t*, int32_t) { RAISE(90); }

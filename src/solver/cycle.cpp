@@ -12,6 +12,7 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/tokens.h"
+#include "graphics/appearance.h"
 #include "graphics/graphics.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
@@ -161,7 +162,7 @@ void MechSubSteps(Real* A, int32_t* IA, const RunState& run) {
   }
 }
 
-// Replays the last PLOT command while stepping (movie frames by steps).
+// Replays the last PLOT command while stepping (movie frames and bitmaps by steps).
 void Replot(Real* A, int32_t* IA) {
   RESTPLOTLINE();
   plset.iplend = 1;
@@ -227,7 +228,7 @@ bool Step(Real* A, int32_t* IA, RunState& run) {
   if (sc.iautdt != 0 && run.creep) AUTODT(A, IA, run.flowKept);
   if (hst.hsopen != 0 && sc.ncycle % std::max(hst.hnstep, 1) == 0) HISSAMP(A, IA, run.samples);
   if (plst.movieBySteps != 0 && sc.ncycle % std::max(plst.movieStepInterval, 1) == 0 &&
-      plst.movieOn != 0)
+      (plst.movieOn != 0 || bcap.ipcxon != 0 || bcap.ipcxev != 0))
     Replot(A, IA);
   if (Escaped(run)) return false;
   if (prg.isolve != 0 && SOLVELIM(A, IA, run.counter, run.alt) != 0) return false;

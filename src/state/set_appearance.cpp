@@ -14,6 +14,7 @@
 #include "graphics/appearance.h"
 #include "graphics/graphics.h"
 #include "grid/table.h"
+#include "plot/grafmode.h"
 #include "plot/overlay.h"
 #include "plot/plot.h"
 #include "state/set.h"
@@ -227,8 +228,8 @@ SetStep SetAppearanceKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
   if (w == "range") return Range(A, IA, k);
   if (w == "filcolor") return FillColour(A, IA, k);
   if (w == "mode") {
-    RAISE(90);  // screen modes come with the plot items
-    return SetStep::kFail;
+    GRAFMODE(A, IA, k);
+    return ERRFLG() ? SetStep::kFail : SetStep::kNext;
   }
   if (w == "dxf" || w == "overlay") {
     if (w == "dxf") OVDXFOPT(A, IA, k);

@@ -46,6 +46,7 @@
 #include "models/plugin.h"
 #include "plot/contour.h"
 #include "plot/failplot.h"
+#include "plot/grafmode.h"
 #include "plot/plot.h"
 #include "plot/pstress.h"
 #include "solver/mechstate.h"
@@ -210,6 +211,7 @@ const StateRecord kRecords[] = {
     RUN(hps, "graphics", kTransient, "HPGL scale factors of the plot area"),
     RUN(hpen, "graphics", kTransient, "HPGL pen selection, kept over plots and files"),
     RUN(plst, "plot", kTransient, "movie settings of the run"),
+    RUN(gmtab, "plot", kTransient, "graphics-mode table of SET mode: sizes of the last trial opens"),
     RUN(hcd, "graphics", kTransient, "hard-copy device choice of SET PLOT: process-wide"),
     RUN(pap, "graphics", kTransient, "colours and fill order of the run; the fill order is in the save file's lists record"),
     RUN(bcap, "graphics", kTransient, "bitmap captures of SET pcx: process-wide"),

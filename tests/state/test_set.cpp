@@ -157,7 +157,8 @@ TEST(Set, KeywordLoopAndTaloFallback) {
       {"", "set echo off", V(prg.iecho), 0, 0},
       {"", "set echo large", V(prg.iecho * 10 + sc.ilarge), 11, 0},
       {"set echo off", "set echo maybe", V(prg.iecho), 0, 4},
-      {"", "set large mode 3 small", V(sc.ilarge), 1, 90},
+      // mode lists the modes for a key it does not know; the loop goes on after the key.
+      {"", "set large mode 3 small", V(sc.ilarge), 0, 0},
       {"", "set talocall 1 f", V(0), 0, 106},
   });
   MuraSession s(5000);

@@ -180,7 +180,7 @@ TEST(SetRest, AppearanceSettings) {
       {"", "set pcx step 0", V(PcxInterval() * 10 + bcap.ipcxev), 11, 0},
       {"set pcx filename pic.pcx", "set pcx filename", V(gdev.pcxnam == "mura.pcx"), 1, 0},
       {"", "set pcx filename pic.pcx", V(gdev.pcxnam == "pic.pcx"), 1, 0},
-      {"", "set mode 3", V(0), 0, 90},
+      {"", "set mode 3", V(gdev.igrmod), 3139, 0},
   });
 }
 
