@@ -15,10 +15,6 @@ void TABPLOT(Real*, int32_t*, int32_t&) { RAISE(90); }
 void APPLYPLT(Real*, int32_t*, int32_t) { RAISE(90); }
 void GRIDANNO(Real*, int32_t*, int32_t) { RAISE(90); }
 void FAILOPT(Real*, int32_t*, int32_t&) { RAISE(90); }
-void ISOMAX(Real*, int32_t*) { RAISE(90); }
-void ISOMIN(Real*, int32_t*) { RAISE(90); }
-void ISOMAXR(Real*, int32_t*) { RAISE(90); }
-void ISOMINR(Real*, int32_t*) { RAISE(90); }
 void LBLDRAW(Real*, int32_t*, int32_t&) { RAISE(90); }
 void OVDXFNAM(Real*, int32_t*, int32_t&) { RAISE(90); }
 void OVDXF(Real*, int32_t*) { RAISE(90); }
