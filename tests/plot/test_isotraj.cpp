@@ -128,11 +128,11 @@ TEST_F(IsoPlot, CurvesEndAtANullZoneAtMostOneStepInside) {
 }
 
 TEST_F(IsoPlot, CurveThatComesBackToItsSeedIsClosedAtTheSeedCentre) {
-  // s1 tangential round the grid point (2, 2): the isomax curves are circles.
-  Fresh(4, 4);
-  for (int j = 1; j <= 4; ++j)
-    for (int i = 1; i <= 4; ++i) {
-      const double f = std::atan2(j - 0.5 - 2, i - 0.5 - 2), c = std::cos(f), s = std::sin(f);
+  // s1 tangential round the grid point (4, 4): the isomax curves are circles.
+  Fresh(8, 8);
+  for (int j = 1; j <= 8; ++j)
+    for (int i = 1; i <= 8; ++i) {
+      const double f = std::atan2(j - 0.5 - 4, i - 0.5 - 4), c = std::cos(f), s = std::sin(f);
       const double rr = -10, tt = -5;
       Stress(i, j, rr * c * c + tt * s * s, rr * s * s + tt * c * c, (rr - tt) * s * c);
     }
@@ -142,18 +142,22 @@ TEST_F(IsoPlot, CurveThatComesBackToItsSeedIsClosedAtTheSeedCentre) {
   for (const Path& p : paths) {
     if (p.front() != p.back()) continue;
     ++closed;
-    // Starts at a zone centre and goes round once near its radius.
+    // Starts at a zone centre and goes round the centre once, near its radius.
     EXPECT_NEAR(p[0].first - std::floor(p[0].first), 0.5, 1e-12);
     EXPECT_NEAR(p[0].second - std::floor(p[0].second), 0.5, 1e-12);
-    const double r0 = std::hypot(p[0].first - 2, p[0].second - 2);
-    double turned = 0;
+    const double r0 = std::hypot(p[0].first - 4, p[0].second - 4);
+    double turned = 0, drift = 0;
     for (size_t k = 1; k < p.size(); ++k) {
-      EXPECT_NEAR(std::hypot(p[k].first - 2, p[k].second - 2), r0, 0.1 * r0);
-      double a = std::atan2(p[k].second - 2, p[k].first - 2) - std::atan2(p[k - 1].second - 2, p[k - 1].first - 2);
-      a = std::remainder(a, 2 * kPi);
-      turned += a;
+      drift = std::max(drift, std::fabs(std::hypot(p[k].first - 4, p[k].second - 4) - r0));
+      turned += std::remainder(std::atan2(p[k].second - 4, p[k].first - 4) -
+                                   std::atan2(p[k - 1].second - 4, p[k - 1].first - 4),
+                               2 * kPi);
     }
     EXPECT_NEAR(std::fabs(turned), 2 * kPi, 1e-9);
+    // Away from the four zones round the centre, where one zone spans a quarter turn.
+    if (r0 > 1) {
+      EXPECT_LT(drift, 0.1 * r0) << r0;
+    }
     // Not traced in its second sense: no other curve starts there.
     EXPECT_EQ(std::count_if(paths.begin(), paths.end(), [&](const Path& q) { return q.front() == p.front(); }), 1);
   }
@@ -201,8 +205,8 @@ TEST_F(IsoPlot, FirstSeedOutsideItsDistortedZoneStepsByItsOwnSize) {
   const auto paths = Paths();
   ASSERT_FALSE(paths.empty());
   const double m = (std::hypot(0.1, 0.1) + 2 * std::hypot(0.3, 0.7) + std::hypot(0.3, 0.3)) / 4;
-  EXPECT_NEAR(paths[0][0].first, 0.3 + 0.02 * m, 1e-9);
-  EXPECT_NEAR(paths[0][0].second, 0.3, 1e-9);
+  EXPECT_NEAR(paths[0][0].first, 0.3 + 0.02 * m, 1e-6);  // float coordinates in mura_sp
+  EXPECT_NEAR(paths[0][0].second, 0.3, 1e-6);
   EXPECT_GT(paths[0].back().first, 2.0);  // on across the grid
 }
 
@@ -234,11 +238,15 @@ TEST_F(IsoPlot, InterruptWhileTracingStopsThePlotWith104) {
       ConSetKeyQueue(&keys);
     }
     kin.nescct = 0;  // the poll reads input once in every 1000 calls while plotting
-    const int code = Plot("plot isomax");
+    PlotRecordClear();
+    testutil::Tok(s, "plot isomax");
+    cdev.ipldev = kDevScreen;
+    PLOTCMD(A(), IA());
     ConSetKeyQueue(nullptr);
     DravSetFrontEnd(nullptr);
     drav = DravConnection{};
-    EXPECT_EQ(code, 104) << frontEnd;
+    EXPECT_EQ(errs.iercod, 104) << frontEnd;
+    CLRERR();
     EXPECT_TRUE(Paths().empty()) << frontEnd;
     EXPECT_EQ(Lines("open").size(), 1u) << frontEnd;
     EXPECT_EQ(Lines("close").size(), 1u) << frontEnd;
