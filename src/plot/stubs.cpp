@@ -10,9 +10,5 @@ void SCLINECM(Real*, int32_t*) { RAISE(90); }
 void LABELCMD(Real*, int32_t*, int) { RAISE(90); }
 
 void GRIDANNO(Real*, int32_t*, int32_t) { RAISE(90); }
-void ISOMAX(Real*, int32_t*) { RAISE(90); }
-void ISOMIN(Real*, int32_t*) { RAISE(90); }
-void ISOMAXR(Real*, int32_t*) { RAISE(90); }
-void ISOMINR(Real*, int32_t*) { RAISE(90); }
 void LBLDRAW(Real*, int32_t*, int32_t&) { RAISE(90); }
 void UJPLOT(Real*, int32_t*) { RAISE(90); }
