@@ -32,5 +32,6 @@ void LBLCLEAR(Real* A, int32_t* IA);
 // The last non-blank position among the first 79 characters, at least 1.
 int32_t LBLLEN(std::string_view text);
 // Reads the text line (keyboard, front end or CALL file): the first 79 characters and a
-// blank, and its length. False when no line could be read (the error, if any, raised).
+// blank, and its length. False when no line could be read (the error, if any, raised;
+// 6 when the CALL files ended before it).
 bool LBLREAD(Real* A, int32_t* IA, std::string& text, int32_t& len);

@@ -84,7 +84,10 @@ bool LBLREAD(Real* A, int32_t* IA, std::string& text, int32_t& len) {
     NEXTLINE(A, IA);
     if (ERRFLG()) return false;
     // The CALL files ended: input went back to the keyboard with no line read.
-    if (prg.ikbinp == 1) return false;
+    if (prg.ikbinp == 1) {
+      RAISE(6);
+      return false;
+    }
     line = tok.inplin;
     if (prg.iecho != 0) {
       PAGELINE(txt::TrimRight(" >" + line.substr(0, 77)));

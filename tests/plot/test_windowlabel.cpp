@@ -72,9 +72,7 @@ TEST_F(WindowLabelTest, WindowFixesChecksAndAutoRanges) {
   ASSERT_EQ(Code("window 0 10 0 10"), 0);
   EXPECT_EQ(plset.iwauto, 0);
   ASSERT_EQ(Plot("plot grid"), 0);
-  const std::vector<PlotRecordLine> fixed = Lines("limits");
-  ASSERT_FALSE(fixed.empty());
-  EXPECT_EQ(fixed.back().v, (std::vector<double>{0, 10, 0, 10}));
+  EXPECT_EQ(pwl, (PlotWindowLimits{0, 10, 0, 10}));
 
   // A missing limit: error 8 and the window as it was.
   ASSERT_EQ(Code("window 0 10 0"), 8);
@@ -85,13 +83,12 @@ TEST_F(WindowLabelTest, WindowFixesChecksAndAutoRanges) {
   EXPECT_NE(out.find(" *** Bad window dimensions"), std::string::npos) << out;
   EXPECT_EQ(plset.iwauto, 1);
   ASSERT_EQ(Plot("plot grid"), 0);
-  const std::vector<PlotRecordLine> autoRanged = Lines("limits");
-  ASSERT_FALSE(autoRanged.empty());
-  const std::vector<double>& w = autoRanged.back().v;
   // Around the 2 x 2 grid of unit zones, not the 10 x 10 window.
-  EXPECT_LT(w[1] - w[0], 5.0);
-  EXPECT_LE(w[0], 0.0);
-  EXPECT_GE(w[1], 2.0);
+  EXPECT_LT(pwl.xmax - pwl.xmin, 5.0);
+  EXPECT_LE(pwl.xmin, 0.0);
+  EXPECT_GE(pwl.xmax, 2.0);
+  EXPECT_LE(pwl.ymin, 0.0);
+  EXPECT_GE(pwl.ymax, 2.0);
 
   // auto, square [on|off].
   ASSERT_EQ(Code("window 0 10 0 10"), 0);
@@ -139,25 +136,36 @@ TEST_F(WindowLabelTest, ScanLinesKeepOneSlotPerNumber) {
   EXPECT_EQ(scl.ids[0], 4);
 }
 
-// A linear field x = 0..10: the contour x = k crosses the line y = 0.5 at x = k.
+// A linear field x = 0..10: the contour x = k crosses the line y = 0.5 at x = k. The
+// level on the grid's edge (x = 10) meets a line that ends there at its end point, which
+// counts as a crossing.
 TEST_F(WindowLabelTest, ContourLettersOnAScanLine) {
   Fresh(10, 1);
   s.Run("initialize xdisp 0 var 10 0");
-  ASSERT_EQ(Code("scline 1 0 0.5 10 0.5"), 0);
-  ASSERT_EQ(Plot("plot xdisp"), 0);
-  const std::vector<PlotRecordLine> chars = Lines("char");
-  std::string letters;
-  for (const PlotRecordLine& c : chars) {
-    const int level = int(std::lround(c.v[0]));
-    EXPECT_NEAR(c.v[0], level, 1e-6) << c.line;
-    EXPECT_NEAR(c.v[1], 0.5, 1e-9) << c.line;
-    EXPECT_EQ(c.text, std::string(1, char('A' + level))) << c.line;
-    letters += c.text;
+  const struct {
+    const char* line;
+    const char* letters;
+    const char* highest;
+  } cases[] = {{"scline 1 0 0.5 9.5 0.5", "BCDEFGHIJ", "' J:    9.000E+00'"},
+               {"scline 1 0 0.5 10 0.5", "BCDEFGHIJK", "' K:    1.000E+01'"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(Code(c.line), 0);
+    ASSERT_EQ(Plot("plot xdisp"), 0);
+    std::string letters;
+    for (const PlotRecordLine& r : Lines("char")) {
+      const int level = int(std::lround(r.v[0]));
+      EXPECT_NEAR(r.v[0], level, 1e-6) << r.line;
+      EXPECT_NEAR(r.v[1], 0.5, 1e-9) << r.line;
+      EXPECT_EQ(r.text, std::string(1, char('A' + level))) << r.line;
+      letters += r.text;
+    }
+    EXPECT_EQ(letters, c.letters);
+    // The letter legend in place of the minimum and maximum lines.
+    EXPECT_EQ(Rec({"legend"}), std::string("legend 10 1 'X-displacement contours'; legend 10 1 "
+                                           "'Contour interval=  1.00E+00'; legend 10 1 ' B:    1.000E+00'; "
+                                           "legend 10 1 ") + c.highest);
   }
-  EXPECT_EQ(letters, "BCDEFGHIJ");
-  const std::string legends = Rec({"legend"});
-  EXPECT_NE(legends.find("' B:    1.000E+00'"), std::string::npos) << legends;
-  EXPECT_NE(legends.find("' J:    9.000E+00'"), std::string::npos) << legends;
 }
 
 TEST_F(WindowLabelTest, LabelKeepsOneRecordPerKindAndNumber) {
@@ -228,7 +236,8 @@ TEST_F(WindowLabelTest, LabelTextFromACallFile) {
 
   // The file ends where the text line should be: the list is left as it was.
   dir.Write("cut.dat", "label plot 1 7 8\n");
-  s.Run("call cut.dat");
+  // End of file, not announced once input is back at the keyboard.
+  EXPECT_EQ(Code("call cut.dat"), 6);
   dir.Write("cut2.dat", "label plot 3 7 8\n");
   s.Run("call cut2.dat");
   l = Labels();
@@ -282,6 +291,7 @@ TEST_F(WindowLabelTest, LabelOnAGraphSitsAtItsDataPoint) {
   gtr.dxmin = 0, gtr.sxs = 0.02, gtr.gx0 = 1;
   gtr.dymin = 0, gtr.sys = 20, gtr.gy0 = 2;
   scrf.igraph = 1;
+  Window(0, 10, 0, 10);
   testutil::Tok(s, "plot label");
   PlotRecordClear();
   int32_t k = 2;
