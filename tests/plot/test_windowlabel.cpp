@@ -298,16 +298,17 @@ TEST_F(WindowLabelTest, LabelOnAGraphSitsAtItsDataPoint) {
   LBLDRAW(A(), IA(), k);
   scrf.igraph = 0;
   EXPECT_EQ(errs.ierflg, 0);
+  // 0.05 is stored as a Real: 1e-6 covers mura_sp.
   const std::vector<Written> t = Texts();
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0].text, "Peak");
-  EXPECT_NEAR(t[0].x, 2.0, 1e-12);
-  EXPECT_NEAR(t[0].y, 3.0, 1e-12);
+  EXPECT_NEAR(t[0].x, 2.0, 1e-6);
+  EXPECT_NEAR(t[0].y, 3.0, 1e-6);
   // The line is cut at the graph's right edge (x = 100).
   const std::vector<PlotRecordLine> draws = Lines("draw");
   ASSERT_FALSE(draws.empty());
-  EXPECT_NEAR(draws.back().v[0], 3.0, 1e-12);
-  EXPECT_NEAR(draws.back().v[1], 3.0, 1e-12);
+  EXPECT_NEAR(draws.back().v[0], 3.0, 1e-6);
+  EXPECT_NEAR(draws.back().v[1], 3.0, 1e-6);
 }
 
 TEST_F(WindowLabelTest, SaveAndRestoreKeepLabelsWindowAndScanLines) {
