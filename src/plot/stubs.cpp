@@ -5,10 +5,6 @@
 #include "plot/items.h"
 #include "plot/plot.h"
 
-void WINDOWCM(Real*, int32_t*) { RAISE(90); }
-void SCLINECM(Real*, int32_t*) { RAISE(90); }
-void LABELCMD(Real*, int32_t*, int) { RAISE(90); }
 
 void GRIDANNO(Real*, int32_t*, int32_t) { RAISE(90); }
-void LBLDRAW(Real*, int32_t*, int32_t&) { RAISE(90); }
 void UJPLOT(Real*, int32_t*) { RAISE(90); }

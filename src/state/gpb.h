@@ -14,6 +14,7 @@
 #include "records/gridrec.h"
 #include "records/group.h"
 #include "records/implicit.h"
+#include "records/plotview.h"
 #include "records/solvecontrol.h"
 #include "records/structrec.h"
 #include "records/water.h"
@@ -35,6 +36,7 @@ struct GpbFields {
   FreeFieldGlobals ffg;
   ImplicitState imp;
   DravTextWords dtx;
+  PlotViewWords pvw;
 };
 
 // 3375 words in mura (reals take two), 2299 in mura_sp.
@@ -78,3 +80,4 @@ inline StructSettings& strset = gpb.strset;
 inline FreeFieldGlobals& ffg = gpb.ffg;
 inline ImplicitState& imp = gpb.imp;
 inline DravTextWords& dtx = gpb.dtx;
+inline PlotViewWords& pvw = gpb.pvw;

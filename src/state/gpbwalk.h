@@ -257,4 +257,14 @@ void WalkGpbFields(GpbFields& g, Visit&& v) {
   v(g.dtx.nconch);
   v(g.dtx.irectx);
   v(g.dtx.nrecch);
+  v(g.pvw.xmin);
+  v(g.pvw.xmax);
+  v(g.pvw.ymin);
+  v(g.pvw.ymax);
+  v(g.pvw.iwauto);
+  v(g.pvw.iscan);
+  v(g.pvw.nscan);
+  for (int32_t& id : g.pvw.ids) v(id);
+  for (Real* a : {g.pvw.x1, g.pvw.y1, g.pvw.x2, g.pvw.y2})
+    for (int s = 0; s < 5; ++s) v(a[s]);
 }

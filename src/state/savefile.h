@@ -66,7 +66,8 @@ struct SaveImage {
   int32_t iscan = 0;
   double ucs = 0;
   int32_t ncwrit = 0;
-  // Lists record (the scan lines and fill colours have no owner yet: kept as read).
+  // Lists record (the scan lines are written from the plot records; RESTORE takes them
+  // from the parameter block, which holds them whole).
   int32_t italcl[sav::kTalocall] = {};
   int32_t scanId[sav::kScan] = {};
   Real scanXy[4][sav::kScan] = {};

@@ -25,7 +25,9 @@
 #include "models/hyssav.h"
 #include "models/plugin.h"
 #include "models/saverec.h"
+#include "plot/contour.h"
 #include "plot/plot.h"
+#include "plot/plotview.h"
 #include "state/gpb.h"
 #include "state/history.h"
 #include "state/openout.h"
@@ -80,6 +82,7 @@ bool Capture(Real* A, int32_t* IA, SaveImage& im) {
   im.relknd = prg.irelknd;
   im.title = job.title;
   im.date = DATETXT();
+  PlotViewToWords(pvw);
   im.block = gpb;
   im.hbm = plset.hbm;
   im.hbs = plset.hbs;
@@ -96,6 +99,14 @@ bool Capture(Real* A, int32_t* IA, SaveImage& im) {
   im.pltfri = plset.pltfri;
   im.pltten = plset.pltten;
   im.iscan = plset.iscan;
+  im.nscan = scl.nscan;
+  for (int s = 0; s < sav::kScan; ++s) {
+    im.scanId[s] = scl.ids[s];
+    im.scanXy[0][s] = static_cast<Real>(scl.x1[s]);
+    im.scanXy[1][s] = static_cast<Real>(scl.y1[s]);
+    im.scanXy[2][s] = static_cast<Real>(scl.x2[s]);
+    im.scanXy[3][s] = static_cast<Real>(scl.y2[s]);
+  }
   im.ucs = plset.ucs;
   im.ncwrit = prg.ncwrite;
   std::memcpy(im.ifilcol, pap.ifilcol, sizeof im.ifilcol);
@@ -152,6 +163,8 @@ void Apply(Real* A, int32_t* IA, SaveImage& im) {
   plset.pltfri = im.pltfri;
   plset.pltten = im.pltten;
   plset.iscan = im.iscan;
+  // The window and the scan lines come whole from the parameter block.
+  PlotViewFromWords(pvw);
   plset.ucs = im.ucs;
   prg.ncwrite = im.ncwrit;
   std::memcpy(pap.ifilcol, im.ifilcol, sizeof pap.ifilcol);

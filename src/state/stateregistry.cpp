@@ -163,6 +163,9 @@ const StateRecord kRecords[] = {
     PASS(ffg, "boundary", kSaved, kGpb),
     PASS(imp, "flow", kSaved, kGpb),
     PASS(dtx, "bridge", kSaved, kGpb),
+    PASS(pvw, "plot", kSaved,
+         "global parameter block; SAVE copies pwl, plset.iwauto and the scan lines in, RESTORE "
+         "copies them back"),
     // Solver.
     PASS(scmd, "solver", kTransient, "the current stepping command"),
     PASS(gmratio, "solver", kTransient, ""),
@@ -186,7 +189,7 @@ const StateRecord kRecords[] = {
     PASS(cdev, "graphics", kTransient, ""),
     RUN(gks, "graphics", kTransient, "pen and pen track live for the run"),
     PASS(hcs, "graphics", kSaved, "scalars record: ia3pg"),
-    PASS(pwl, "graphics", kTransient, ""),
+    PASS(pwl, "graphics", kTransient, "saved through pvw"),
     RUN(gdev, "graphics", kHandles, "start-up settings; plotFileOpen names the open plot file"),
     RUN(svp, "graphics", kTransient, "screen viewport of the last open"),
     RUN(drav, "bridge", kTransient, "the front end's connection lives as long as the process and its JVM"),
@@ -199,7 +202,7 @@ const StateRecord kRecords[] = {
     PASS(plps, "plot", kTransient, "flags and colour order of the current plot"),
     PASS(prfl, "plot", kTransient, "profile line of the line modifier"),
     PASS(fpo, "plot", kTransient, "keywords of the last fail item"),
-    PASS(scl, "plot", kTransient, "scan lines of SCLINE (not yet in the save file); in use while plset.iscan"),
+    PASS(scl, "plot", kTransient, "scan lines of SCLINE, in use while plset.iscan; saved through pvw"),
     PASS(ctl, "plot", kTransient, "contour letters of the current PLOT command"),
     PASS(glim, "graphics", kTransient, "range of the last graph"),
     PASS(greq, "graphics", kTransient, "graph limits asked for"),

@@ -52,10 +52,10 @@ TEST(Registry, EveryGlobalRecordIsARow) {
 // The members of the saved block are rows marked saved. (The binding below names every
 // member: a new member does not compile until it is added here and to the table.)
 TEST(Registry, GlobalParameterBlockMembersAreSavedRows) {
-  auto& [mpr, cfgr, grdr, scr, msetr, fsetr, dmpr, seedsr, watr, grpr, strsetr, ffgr, impr, dtxr] =
+  auto& [mpr, cfgr, grdr, scr, msetr, fsetr, dmpr, seedsr, watr, grpr, strsetr, ffgr, impr, dtxr, pvwr] =
       static_cast<GpbFields&>(gpb);
   const void* members[] = {&mpr, &cfgr, &grdr, &scr, &msetr, &fsetr, &dmpr, &seedsr, &watr, &grpr, &strsetr,
-                           &ffgr, &impr, &dtxr};
+                           &ffgr, &impr, &dtxr, &pvwr};
   for (const void* m : members) {
     const StateRecord* r = Find(m);
     ASSERT_NE(r, nullptr);
