@@ -35,16 +35,6 @@ void CurvePen(int32_t curve, int32_t c0, int32_t s0, int32_t& colour, int32_t& s
   }
 }
 
-bool LabelText(const Real* A, const int32_t* IA, int32_t kind, int32_t id, std::string& text) {
-  for (int32_t r = mp.ilbpnt; r != 0; r = IA[r + lbw::LINK]) {
-    if (IA[r + lbw::KIND] == kind && IA[r + lbw::ID] == id) {
-      text = LBLTEXT(A, IA, r + lbw::TEXT);
-      return true;
-    }
-  }
-  return false;
-}
-
 namespace {
 
 constexpr double kBig = 1.0e20;
@@ -97,7 +87,7 @@ void HISTGRAF(Real* A, int32_t* IA, int32_t c0, int32_t s0) {
     std::string text = ff::I(number, 4) + " " + HISTITLE(IA, kind, rec, 30);
     int32_t length = 35;
     std::string label;
-    if (LabelText(A, IA, 2, number, label)) {
+    if (LBLFIND(A, IA, 2, number, label) != 0) {
       text = label;
       length = 80;
     } else if (hpo.list[e] < 0) {
@@ -116,7 +106,7 @@ void HISTGRAF(Real* A, int32_t* IA, int32_t c0, int32_t s0) {
     int32_t kind = 0, rec = 0;
     HISFIND(A, IA, number, kind, rec);
     std::string label;
-    if (LabelText(A, IA, 2, number, label)) {
+    if (LBLFIND(A, IA, 2, number, label) != 0) {
       LEGLINE(A, IA, label, c0, 1, 80);
     } else {
       std::string text = ff::I(number, 4) + "  " + HISTITLE(IA, kind, rec, 29);

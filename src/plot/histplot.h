@@ -8,6 +8,3 @@
 // Pen of curve n (from 1) of a graph that started in pen (c0, s0): curve 1 that pen, curve
 // n > 1 colour and style n + 1; a colour option of the curve replaces both.
 void CurvePen(int32_t curve, int32_t c0, int32_t s0, int32_t& colour, int32_t& style);
-// The 80-character text of the newest label of a kind (1 table, 2 history) and number;
-// false when there is none.
-bool LabelText(const Real* A, const int32_t* IA, int32_t kind, int32_t id, std::string& text);

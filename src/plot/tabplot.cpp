@@ -16,6 +16,7 @@
 #include "grid/table.h"
 #include "plot/histplot.h"
 #include "plot/items.h"
+#include "plot/label.h"
 #include "plot/plot.h"
 #include "state/history.h"
 
@@ -69,7 +70,7 @@ void TABPLOT(Real* A, int32_t* IA, int32_t&) {
     CurvePen(e + 1, c0, s0, colour, style);
     if (e == 0) firstStyle = style;
     std::string label;
-    if (LabelText(A, IA, 1, number, label)) LEGLINE(A, IA, label, colour, style, 80);
+    if (LBLFIND(A, IA, 1, number, label) != 0) LEGLINE(A, IA, label, colour, style, 80);
     else LEGLINE(A, IA, "  Table " + ff::I(number, 3) + std::string(16, ' '), colour, style, 27);
     if (ERRFLG()) return;
     if (hpo.count > 1 && firstStyle == 1 && style == 1) {
