@@ -13,7 +13,6 @@ void LABELCMD(Real*, int32_t*, int) { RAISE(90); }
 void HISTPLOT(Real*, int32_t*, int32_t&) { RAISE(90); }
 void TABPLOT(Real*, int32_t*, int32_t&) { RAISE(90); }
 void APPLYPLT(Real*, int32_t*, int32_t) { RAISE(90); }
-void GRIDANNO(Real*, int32_t*, int32_t) { RAISE(90); }
 void FAILOPT(Real*, int32_t*, int32_t&) { RAISE(90); }
 void ISOMAX(Real*, int32_t*) { RAISE(90); }
 void ISOMIN(Real*, int32_t*) { RAISE(90); }

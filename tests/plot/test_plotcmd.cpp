@@ -129,7 +129,6 @@ TEST_F(PlotCmdTest, ErrorsEndTheCommandWithTheirLinesAndClosedPlot) {
       {"plot vstress", 117, " *** Grid has not been configured for DYNAMIC"},
       {"plot iface 2 line", 4, " *** Bad keyword ... line"},
       {"plot isomax", 90, " *** This function not available on this machine"},
-      {"plot number", 90, " *** This function not available on this machine"},
   };
   for (const Case& c : cases) {
     PlotRecordClear();
