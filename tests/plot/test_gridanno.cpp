@@ -38,10 +38,12 @@ class GridAnnoTest : public PlotTest {
     double x, y;
     int n, colour;
   };
+  // The texts of the picture, before the title block.
   static std::vector<Text> Texts() {
     std::vector<Text> out;
     int colour = -1;
     for (const PlotRecordLine& r : PlotRecordLines()) {
+      if (r.op == "titleblock") break;  // the axis scale that follows writes texts too
       if (r.op == "pen") colour = int(r.v[0]);
       if (r.op == "textcol") out.push_back({txt::TrimRight(r.text), r.v[0], r.v[1], int(r.v[2]), colour});
     }
@@ -93,7 +95,9 @@ TEST_F(GridAnnoTest, GridPointNumbersMoveIntoTheirZoneUnlessItIsNullOrAbsent) {
   Fresh(2, 2, {{1, 2}});
   ASSERT_EQ(Plot("plot gnumber"), 0);
   const std::map<std::string, Text> t = ByText();
-  EXPECT_EQ(t.size(), 9u);  // the top and right grid points too
+  // The top and right grid points too; (1,3) is a corner of the null zone only: null.
+  EXPECT_EQ(t.size(), 8u);
+  EXPECT_EQ(t.count("1,3"), 0u);
   Near(t.at("1,1"), 0.05, 0.05);  // a tenth of the way to the centroid (0.5, 0.5)
   Near(t.at("1,2"), 0, 1);        // zone (1,2) is null: on the grid point
   Near(t.at("3,3"), 2, 2);        // beyond the last zone row and column
@@ -185,6 +189,21 @@ TEST_F(GridAnnoTest, HistoryLocationsOfTheListedHistories) {
   // A number no history has draws nothing and raises no error.
   ASSERT_EQ(Plot("plot grid history 9"), 0);
   EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(GridAnnoTest, StructuralHistoriesAtTheirNodeAndElementMidpoint) {
+  Fresh(10, 2);
+  s.Run("structure beam begin 0 1 end 10 1 segment 2");  // nodes at x = 0, 5, 10
+  s.Run("history node 2 xvel");
+  s.Run("history element 1 axial");
+  ASSERT_EQ(Plot("plot grid history"), 0);
+  const std::vector<Text> t = Texts();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].text, "1");
+  Near(t[0], 5, 1);
+  EXPECT_EQ(t[1].text, "2");
+  Near(t[1], 2.5, 1);
+  EXPECT_EQ(t[1].colour, 15);
 }
 
 TEST_F(GridAnnoTest, AttachJoinsThePointsOfEachAttachmentOnly) {
