@@ -25,6 +25,7 @@
 #include "listing/zonequant.h"
 #include "models/hyst.h"
 #include "plot/contour.h"
+#include "plot/gridanno.h"
 #include "plot/items.h"
 #include "plot/plot.h"
 #include "plot/plotcmd.h"
@@ -300,7 +301,11 @@ void DrawItem(Real* A, int32_t* IA, int32_t code, int32_t& k, const std::string&
       return;
     case pit::WATER: WTPLOT(A, IA); return;
     case pit::PLASTICITY: PLASTATE(A, IA, "Plasticity Indicator"); return;
-    case pit::HISTORY: HISTPLOT(A, IA, k); return;
+    case pit::HISTORY:
+      // Not the first item, or no numbers: the history locations on the grid.
+      if (HistoryLocationsItem()) GRIDANNO(A, IA, 4);
+      else HISTPLOT(A, IA, k);
+      return;
     case pit::TABLE:
       plps.iline = 1;
       TABPLOT(A, IA, k);

@@ -6,5 +6,4 @@
 #include "plot/plot.h"
 
 
-void GRIDANNO(Real*, int32_t*, int32_t) { RAISE(90); }
 void UJPLOT(Real*, int32_t*) { RAISE(90); }
