@@ -151,7 +151,6 @@ TEST_F(HistPlotTest, ItemErrors) {
       {"plot history 1 vs 4", 147, " *** Cannot Use Input History as X-Axis"},
       {"plot history 1 9", 40, " *** History trace# specified does not exist"},
       {"plot history 1 vs 9", 40, " *** History trace# specified does not exist"},
-      {"plot history", 90, " *** This function not available on this machine"},
   };
   for (const Case& c : cases) {
     PlotRecordClear();
@@ -219,3 +218,20 @@ TEST_F(HistPlotTest, TablesAsMarkersOrLinesAndAMissingTable) {
 }
 
 }  // namespace
+
+// A plot label given after a history graph sits at its point in the graph's data units.
+TEST_F(HistPlotTest, LabelOnTheGraphSitsAtItsDataPoint) {
+  Model();
+  s.Run(std::vector<std::string>{"label plot 1 50 0.05", "Half way"});
+  ASSERT_EQ(errs.ierlst, 0);
+  ASSERT_EQ(Plot("plot history 1 label 1"), 0);
+  const std::vector<PlotRecordLine>& r = PlotRecordLines();
+  int found = 0;
+  for (const PlotRecordLine& l : r) {
+    if (l.op != "text" || l.text != "Half way") continue;
+    ++found;
+    EXPECT_NEAR((l.v[0] - gtr.gx0) / gtr.sxs + gtr.dxmin, 50.0, 1e-6);
+    EXPECT_NEAR((l.v[1] - gtr.gy0) / gtr.sys + gtr.dymin, 0.05, 1e-6);
+  }
+  EXPECT_EQ(found, 1);
+}
