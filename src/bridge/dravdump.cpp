@@ -15,6 +15,7 @@
 #include "graphics/graphics.h"
 #include "graphics/hardcopy.h"
 #include "plot/plot.h"
+#include "plot/plotview.h"
 #include "state/gpb.h"
 #include "state/gpbwalk.h"
 #include "state/history.h"
@@ -43,6 +44,7 @@ void Raw(const std::string& s, int n) {
 }
 
 void ParameterBlock() {
+  PlotViewToWords(pvw);  // the live window and scan lines, not those of the last SAVE
   Values v;
   WalkGpbFields(gpb, [&v](auto& x) {
     if constexpr (std::is_floating_point_v<std::remove_reference_t<decltype(x)>>)

@@ -369,3 +369,19 @@ TEST_F(DravDump, CataloguesOnlyAfterTheRequest) {
 }
 
 }  // namespace
+
+// The dump carries the window and scan lines as they are now, not as the last SAVE left them.
+TEST_F(DravDump, StateDumpCarriesTheLiveWindowAndScanLines) {
+  MuraSession s;
+  drav.attached = 0;  // commands from the test, not from the front end
+  s.Run(std::vector<std::string>{"grid 2 2", "window 0 10 -1 5", "scline 3 0 1 2 1"});
+  drav.attached = 1;
+  fe.bytes.clear();
+  fe.incoming = {8, 0};
+  ReadDravMessage(0);
+  EXPECT_EQ(pvw.xmax, 10);
+  EXPECT_EQ(pvw.ymin, -1);
+  EXPECT_EQ(pvw.iwauto, 0);
+  EXPECT_EQ(pvw.nscan, 1);
+  EXPECT_EQ(pvw.ids[0], 3);
+}
