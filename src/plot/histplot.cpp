@@ -53,18 +53,6 @@ void Reverse(double& lo, double& hi) {
   hi = -l;
 }
 
-// The line sample of a curve drawn in the solid style, which the legend line itself
-// leaves out, so that several curves can be told apart.
-void SolidSample(int32_t style) {
-  if (cdev.ipldev == kDevPostScript) {
-    PSLTYPE(style);
-    PSLEGSMP();
-  } else if (cdev.ipldev == kDevHardCopy) {
-    WDLSTYLE(style);
-    WDLEGSEP();
-  }
-}
-
 void HISTGRAF(Real* A, int32_t* IA, int32_t c0, int32_t s0) {
   if (ERRFLG()) return;
   LEGLINE(A, IA, std::string(27, ' '), c0, 1, 27);
@@ -134,6 +122,16 @@ void HISTGRAF(Real* A, int32_t* IA, int32_t c0, int32_t s0) {
 }
 
 }  // namespace
+
+void SolidSample(int32_t style) {
+  if (cdev.ipldev == kDevPostScript) {
+    PSLTYPE(style);
+    PSLEGSMP();
+  } else if (cdev.ipldev == kDevHardCopy) {
+    WDLSTYLE(style);
+    WDLEGSEP();
+  }
+}
 
 void HISTPLOT(Real* A, int32_t* IA, int32_t&) {
   if (ERRFLG()) return;

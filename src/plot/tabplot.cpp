@@ -73,15 +73,7 @@ void TABPLOT(Real* A, int32_t* IA, int32_t&) {
     if (LBLFIND(A, IA, 1, number, label) != 0) LEGLINE(A, IA, label, colour, style, 80);
     else LEGLINE(A, IA, "  Table " + ff::I(number, 3) + std::string(16, ' '), colour, style, 27);
     if (ERRFLG()) return;
-    if (hpo.count > 1 && firstStyle == 1 && style == 1) {
-      if (cdev.ipldev == kDevPostScript) {
-        PSLTYPE(style);
-        PSLEGSMP();
-      } else if (cdev.ipldev == kDevHardCopy) {
-        WDLSTYLE(style);
-        WDLEGSEP();
-      }
-    }
+    if (hpo.count > 1 && firstStyle == 1 && style == 1) SolidSample(style);
   }
   if (ERRFLG()) return;
 
