@@ -201,7 +201,8 @@ TEST_F(PlotWindowX, PlotBoundaryCommandMatchesTheReference) {
     if (d == nullptr) return;
     ::Window win = 0;
     std::vector<uint32_t> last;
-    for (int tries = 0; tries < 100 && shown.empty(); ++tries) {
+    int same = 0;  // grabs in a row equal to the one before: a loaded machine can stall mid-drawing
+    for (int tries = 0; tries < 150 && shown.empty(); ++tries) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       ::Window root = 0, parent = 0, *kids = nullptr;
       unsigned n = 0;
@@ -221,7 +222,8 @@ TEST_F(PlotWindowX, PlotBoundaryCommandMatchesTheReference) {
       for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x) now.push_back(uint32_t(XGetPixel(img, x, y)) & 0xffffffu);
       XDestroyImage(img);
-      if (now == last) {
+      same = now == last ? same + 1 : 0;
+      if (same >= 4) {
         shown = now;
         w = a.width;
         h = a.height;
