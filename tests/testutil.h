@@ -1,7 +1,10 @@
 // Small helpers shared by the tests.
 #pragma once
+#include <stdio.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -69,5 +72,21 @@ class TempDir {
   std::string path_;
   std::filesystem::path old_;
 };
+
+// Runs a shell command in the current directory; its output (with standard error) and exit status.
+inline std::string Shell(const std::string& cmd, int& rc) {
+  std::string out;
+  std::FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (p == nullptr) {
+    rc = -1;
+    return out;
+  }
+  char buf[4096];
+  size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int st = pclose(p);
+  rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
 
 }  // namespace testutil

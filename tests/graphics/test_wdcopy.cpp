@@ -34,23 +34,9 @@
 
 namespace {
 
-const char* const kPython = "/usr/bin/python3";
+using testutil::Shell;
 
-// Runs a shell command in the current directory; its output and exit status.
-std::string Shell(const std::string& cmd, int& rc) {
-  std::string out;
-  std::FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (p == nullptr) {
-    rc = -1;
-    return out;
-  }
-  char buf[4096];
-  size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int st = pclose(p);
-  rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
-}
+const char* const kPython = "/usr/bin/python3";
 
 // A 4-bit BMP as palette indices, rows from the top.
 struct Bmp4 {

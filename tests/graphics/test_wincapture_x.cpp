@@ -33,6 +33,8 @@
 
 namespace {
 
+using testutil::Shell;
+
 class CaptureX : public PlotTest {
  protected:
   void SetUp() override {
@@ -92,21 +94,6 @@ class CaptureX : public PlotTest {
   std::string display;
   pid_t xvfb = -1;
 };
-
-std::string Shell(const std::string& cmd, int& rc) {
-  std::string out;
-  std::FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (p == nullptr) {
-    rc = -1;
-    return out;
-  }
-  char buf[4096];
-  size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int st = pclose(p);
-  rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
-}
 
 TEST_F(CaptureX, F2WritesThePictureTheServerShows) {
   GridPlot();
