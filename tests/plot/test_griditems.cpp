@@ -8,6 +8,7 @@
 
 #include "fmt/format.h"
 #include "graphics/hardcopy.h"
+#include "graphics/hpgl.h"
 #include "graphics/plot_fixture.h"
 #include "graphics/pspage.h"
 #include "graphics/screen.h"
@@ -32,6 +33,8 @@ class GridItemsTest : public PlotTest {
     hcs = HardCopySettings{};
     hcd = HardCopyDevice{};
     psd = PostScriptDeviceState{};
+    hps = HpglScale{};
+    hpen = HpglPenState{};
     scrf = ScreenFlags{};
   }
   int Plot(const std::string& line) {
@@ -256,6 +259,34 @@ TEST_F(GridItemsTest, PostScriptPageHoldsTheItemsAndTheirLegend) {
   EXPECT_NE(page.find(fmt::format("\r\n  50.00 {:6.2f} @m \r\n @cwf \r\n", yj - psp::kLegendStep)), std::string::npos);
   EXPECT_EQ(yw - yg, psp::kLegendStep);
   EXPECT_EQ(yg - ys, psp::kLegendStep);
+}
+
+TEST_F(GridItemsTest, HpglStepsTheLegendAndDrawsTheJointsInThePlotScaling) {
+  Fresh(1, 1);
+  for (const char* c : {"model ubiquitous", "prop jangle 0", "window -1 2 -1 2", "set plot hp7470a"})
+    ASSERT_EQ(Code(c), 0) << c;
+  ASSERT_EQ(Plot("plot jangle grid"), 0);
+  ASSERT_EQ(Plot("copy mura.hp"), 0);
+  const std::string page = dir.Read("mura.hp");
+  // The legend line of the caption, and the y of each legend position before a label.
+  auto y = [&](const std::string& label) {
+    const size_t at = page.find("lb " + label + "\x03");
+    EXPECT_NE(at, std::string::npos) << label;
+    const size_t p = page.rfind("pu;pa", at);
+    return std::stod(page.substr(p + 25, 20));
+  };
+  const double yj = y("jangle"), yg = y("Grid plot");
+  EXPECT_EQ(yj - yg, 2 * 170.0);
+  // After the caption: the step to the next legend line, the plot scaling (world times
+  // 100), then the joint line through (0.5, 0.5), half a diagonal each way.
+  const std::string step = fmt::format(" pu;pa{:20.5f}{:20.5f};\r\n ip   2899,   699,  9599,  7399;", 200.0, yj - 170);
+  const size_t at = page.find(step, page.find("lb jangle"));
+  ASSERT_NE(at, std::string::npos) << page;
+  const size_t joint = page.find(" PU;\r\n PA           120.71068,            50.00000;\r\n PD;\r\n"
+                                 " PA           -20.71068,            50.00000;",
+                                 at);
+  EXPECT_NE(joint, std::string::npos);
+  EXPECT_LT(joint, page.find("lb Grid plot"));
 }
 
 }  // namespace
