@@ -60,6 +60,8 @@ class PlotDevice {
   virtual void Fill(const double*, const double*, int32_t /*n*/, int32_t /*colour*/, int32_t /*shade*/) {}
   // Length-scale bar of reference length L in the legend (hard-copy devices).
   virtual void ScaleBar(double) {}
+  // The legend step and plot-area clip of an item that adds no scale bar (hard-copy devices).
+  virtual void LegendStep(Real*, int32_t*) {}
   // Graphs on the hard-copy devices: HPGL scales to its plot area, the page devices clip
   // to the plot square. False when the device cannot draw graphs.
   virtual bool GraphArea() { return false; }

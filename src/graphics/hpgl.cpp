@@ -131,6 +131,11 @@ class HpglDevice final : public PlotDevice {
     HPSCBAR(length);
     HPPLOTVP(A, IA);
   }
+  void LegendStep(Real* a, int32_t* ia) override {
+    if (!Writing()) return;
+    HPLEGNXT();
+    HPPLOTVP(a, ia);
+  }
   bool GraphArea() override {
     if (Writing()) HPPLOTVP(A, IA);
     return true;

@@ -111,3 +111,8 @@ void PLTSCBAR(Real*, int32_t*, double length) {
   if (cdev.ipldev < kDevHpgl || cdev.ipldev > kDevHardCopy) return;
   if (PlotDevice* dev = LiveDevice()) dev->ScaleBar(length);
 }
+
+void PLTLEGSTP(Real* A, int32_t* IA) {
+  if (cdev.ipldev < kDevHpgl || cdev.ipldev > kDevHardCopy) return;
+  if (PlotDevice* dev = LiveDevice()) dev->LegendStep(A, IA);
+}

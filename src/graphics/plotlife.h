@@ -35,3 +35,6 @@ void SCRTITLE(Real* A, int32_t* IA);
 // The length-scale bar of reference length L that the grid items add to the legend of
 // the hard-copy devices (HPGL, PostScript, DXF, Windows-style hard copy).
 void PLTSCBAR(Real* A, int32_t* IA, double length);
+// The legend step and the clip to the plot area of the HPGL, PostScript and Windows-style
+// hard-copy devices, for an item that draws inside the plot after its caption.
+void PLTLEGSTP(Real* A, int32_t* IA);

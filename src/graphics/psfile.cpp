@@ -287,6 +287,16 @@ class PostScriptDevice final : public PlotDevice {
     PSSCBAR(length);
     PSCLIPON();
   }
+  void LegendStep(Real*, int32_t*) override {
+    if (!Writing()) return;
+    if (Meta()) {
+      gks.legy -= gks.legstep;
+      mfp = {gks.legx, gks.legy};
+      return;
+    }
+    PSLEGNXT();
+    PSCLIPON();
+  }
   bool GraphArea() override {
     PSCLIPON();
     return true;

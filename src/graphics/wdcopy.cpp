@@ -343,6 +343,10 @@ class HardCopyPlotDevice final : public PlotDevice {
     WDSCBAR(length);
     WDCLIPON();
   }
+  void LegendStep(Real*, int32_t*) override {
+    WDLEGSTP();
+    WDCLIPON();
+  }
   bool GraphArea() override {
     WDCLIPON();
     return true;

@@ -34,8 +34,7 @@ void PROFPLOT(Real* A, int32_t* IA, int32_t source, int32_t code, std::string_vi
               int32_t length = 30);
 
 // Plot items. VECPLOT: the words wx, wy of a vector (word number plus 1, a negative wx
-// zone values), flag 1 local axes (reaction forces). Items of later issues (HISTPLOT on)
-// refuse with error 90 until they are built.
+// zone values), flag 1 local axes (reaction forces).
 void ZBLOCK(Real* A, int32_t* IA, std::string_view caption);
 void VECPLOT(Real* A, int32_t* IA, int32_t wx, int32_t wy, std::string_view caption, int32_t flag);
 void VELVEC(Real* A, int32_t* IA);
@@ -57,7 +56,6 @@ void LBLDRAW(Real* A, int32_t* IA, int32_t& k);
 void OVDXFNAM(Real* A, int32_t* IA, int32_t& k);
 void OVDXF(Real* A, int32_t* IA);
 void OVUSER(Real* A, int32_t* IA);
-void UJPLOT(Real* A, int32_t* IA);
 void EXVECPLT(Real* A, int32_t* IA, int32_t n1, int32_t n2, int32_t n3);
 
 // Zone fills. MARKREG: every marked region in its own colour; REGFILL: the marked region
@@ -68,3 +66,10 @@ void EXVECPLT(Real* A, int32_t* IA, int32_t n1, int32_t n2, int32_t n3);
 // value is the zone plot scratch (selector 31).
 void REGFILL(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t colour, int32_t e);
 void ZBLOCK(Real* A, int32_t* IA, int32_t word, std::string_view title);
+
+// The ubiquitous-joint orientations: the caption (the first 27 characters of the title, or
+// the alias), the hard-copy legend step and clip, then UJDRAW. UJDRAW: a line through the
+// centre of every ubiquitous-joint zone in the window, at the angle (degrees) held in
+// grid-record word `word`, as long as the zone's shorter diagonal.
+void UJPLOT(Real* A, int32_t* IA, int32_t word, std::string_view title);
+void UJDRAW(Real* A, int32_t* IA, int32_t word);

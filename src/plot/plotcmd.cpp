@@ -366,7 +366,7 @@ void DrawItem(Real* A, int32_t* IA, int32_t code, int32_t& k, const std::string&
       return;
     case pit::PROPERTY:
       zqs.icntqty = 50;
-      if (name.rfind("jangle", 0) == 0) UJPLOT(A, IA);
+      if (name.rfind("jangle", 0) == 0) UJPLOT(A, IA, gw::SCRATCH, name);
       else if (plmod.iblock != 0) ZBLOCK(A, IA, name);
       else CONTOUR(A, IA, gw::SCRATCH, kZone, name);
       return;

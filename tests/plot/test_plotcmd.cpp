@@ -128,7 +128,6 @@ TEST_F(PlotCmdTest, ErrorsEndTheCommandWithTheirLinesAndClosedPlot) {
       {"plot vsxx", 117, " *** Grid has not been configured for DYNAMIC"},
       {"plot vstress", 117, " *** Grid has not been configured for DYNAMIC"},
       {"plot iface 2 line", 4, " *** Bad keyword ... line"},
-      {"plot water", 90, " *** This function not available on this machine"},
   };
   for (const Case& c : cases) {
     PlotRecordClear();
