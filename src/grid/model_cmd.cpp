@@ -82,6 +82,14 @@ FluidPresets FindPresets(Real* A, int32_t* IA) {
   return p;
 }
 
+// The fluid defaults of a new gw_linear block: porosity 0.5 and Biot coefficient 1.
+void PresetFluid(Real* A, int32_t fblk, const FluidPresets& presets) {
+  if (presets.porosity > 0) A[fblk + presets.porosity - 1] = static_cast<Real>(0.5);
+  else PAGELINE(" ERROR IN MODEL routine ***");
+  if (presets.biot > 0) A[fblk + presets.biot - 1] = static_cast<Real>(1.0);
+  else PAGELINE(" ERROR IN MODEL routine ***");
+}
+
 // Gives zone (i,j) the model of the family. The new block is made before the old
 // one is given back, so a zone that cannot get its block keeps its old model and
 // properties. False with error 29 when memory runs out.
@@ -142,6 +150,7 @@ bool AssignZone(Real* A, int32_t* IA, int32_t i, int32_t j, Family fam, int32_t 
   if (model == gm::NULLMODEL) return true;
   IA[w.model] = model;
   IA[w.block] = blk;
+  if (fam == Family::kFluid && model == 2) PresetFluid(A, blk, presets);
   if (fam != Family::kMech) return true;
 
   if (cfg.igwflo && IA[zs + OPTW(cfg.ofgwmod)] == gm::NULLMODEL) {
@@ -153,10 +162,7 @@ bool AssignZone(Real* A, int32_t* IA, int32_t i, int32_t j, Family fam, int32_t 
     }
     IA[zs + OPTW(cfg.ofgwmod)] = 2;
     IA[zs + OPTW(cfg.ofgwblk)] = fblk;
-    if (presets.porosity > 0) A[fblk + presets.porosity - 1] = static_cast<Real>(0.5);
-    else PAGELINE(" ERROR IN MODEL routine ***");
-    if (presets.biot > 0) A[fblk + presets.biot - 1] = static_cast<Real>(1.0);
-    else PAGELINE(" ERROR IN MODEL routine ***");
+    PresetFluid(A, fblk, presets);
   }
   if (!cfg.igwflo && WATERDEF(A, IA)) {  // hydrostatic pore pressure below the water table
     WTPPONE(A, IA, wat.iwtab, 0.0, i, j);

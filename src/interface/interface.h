@@ -1,6 +1,7 @@
 // Interfaces: the records, the INTERFACE command, contact mechanics, reset and cutting.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "frame/build.h"
 
@@ -96,6 +97,10 @@ void INTCUT(Real* A, int32_t* IA);
 int INTSEGAC(Real* A, int32_t* IA, int32_t node);
 // Clears the contact of every node of the list that targets m.
 void INTCLRC(Real* A, int32_t* IA, int32_t head, int32_t m);
+// Structural node records about to be freed: the interface nodes on them are removed from
+// the ends of their sides; an interface left with a gap or a side of fewer than two nodes
+// is deleted with a warning.
+void DropDeletedStructNodes(Real* A, int32_t* IA, std::vector<int32_t> gone);
 // Current distance between two interface nodes.
 double INTNDIST(Real* A, int32_t* IA, int32_t a, int32_t b);
 

@@ -3,7 +3,14 @@
 // block holds the compliance in model axes as its adjugate and determinant, so the
 // stiffness is adjugate / determinant. Under large strain the material axes turn with the
 // zone. It has a plane-stress branch and takes no hysteretic damping.
+//
+// The compliance is scaled by a power of two to entries near 1 before it is inverted, so
+// the stored adjugate and determinant share one exact factor (their ratio, the stiffness,
+// is unchanged) and stay inside the range of either program's reals whatever the units.
+// The matrix is singular when its determinant is tiny against the product of its
+// diagonal terms, a measure free of units.
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "frame/errors.h"
@@ -18,10 +25,9 @@ namespace {
 
 namespace w = mw::aniso;
 
-// Smallest determinant accepted at initialise and after a turn of the axes; in mura_sp
-// the stored words cannot go below the float range.
-constexpr double kTinyInit = kDoubleBuild ? 1e-300 : 1e-30;
-constexpr double kTinyTurn = 1e-30;
+// Smallest determinant accepted, relative to the product of the diagonal terms (which
+// bounds it for an admissible material); round-off leaves about 1e-16 on a singular one.
+constexpr double kTinyRelative = 1e-12;
 
 struct Compliance {
   double s11, s22, s33, s12, s13, s23, s16, s26, s36, s66;
@@ -70,9 +76,26 @@ double Cofactor4(const double (&m)[4][4], int r, int c) {
   return ((r + c) % 2 == 0) ? d : -d;
 }
 
-// Stores the adjugate entries and the determinant of the compliance for the current angle.
-void Store(Real* b, bool pstress) {
-  const Compliance x = Build(b);
+// The power of two that brings the diagonal terms to about 1 on average.
+double Scale(std::initializer_list<double> diagonal) {
+  int e = 0, n = 0;
+  for (double d : diagonal) {
+    if (!(std::isfinite(d) && d != 0.0)) continue;
+    e += std::ilogb(d);
+    ++n;
+  }
+  return n == 0 ? 1.0 : std::ldexp(1.0, -e / n);
+}
+
+// Stores the adjugate entries and the determinant of the compliance for the current angle,
+// both times the same power of two. Returns false when the compliance is singular.
+bool Store(Real* b, bool pstress) {
+  Compliance x = Build(b);
+  const double f = pstress ? Scale({x.s11, x.s22, x.s66}) : Scale({x.s11, x.s22, x.s33, x.s66});
+  for (double* v : {&x.s11, &x.s22, &x.s33, &x.s12, &x.s13, &x.s23, &x.s16, &x.s26, &x.s36, &x.s66})
+    *v *= f;
+  // With the compliance scaled by f the adjugate of n rows scales by f^(n-1) and the
+  // determinant by f^n: the adjugate is stored times f once more.
   if (pstress) {
     const double m[3][3] = {{x.s11, x.s12, x.s16}, {x.s12, x.s22, x.s26}, {x.s16, x.s26, x.s66}};
     const double a11 = m[1][1] * m[2][2] - m[1][2] * m[2][1];
@@ -81,14 +104,15 @@ void Store(Real* b, bool pstress) {
     const double a22 = m[0][0] * m[2][2] - m[0][2] * m[2][0];
     const double a23 = -(m[0][0] * m[1][2] - m[0][2] * m[1][0]);
     const double a33 = m[0][0] * m[1][1] - m[0][1] * m[1][0];
-    b[w::ADJ + 0] = static_cast<Real>(a11);
-    b[w::ADJ + 1] = static_cast<Real>(a12);
-    b[w::ADJ + 2] = static_cast<Real>(a13);
-    b[w::ADJ + 4] = static_cast<Real>(a22);
-    b[w::ADJ + 5] = static_cast<Real>(a23);
-    b[w::ADJ + 7] = static_cast<Real>(a33);
-    b[w::DET] = static_cast<Real>(m[0][0] * a11 + m[0][1] * a12 + m[0][2] * a13);
-    return;
+    b[w::ADJ + 0] = static_cast<Real>(a11 * f);
+    b[w::ADJ + 1] = static_cast<Real>(a12 * f);
+    b[w::ADJ + 2] = static_cast<Real>(a13 * f);
+    b[w::ADJ + 4] = static_cast<Real>(a22 * f);
+    b[w::ADJ + 5] = static_cast<Real>(a23 * f);
+    b[w::ADJ + 7] = static_cast<Real>(a33 * f);
+    const double d = m[0][0] * a11 + m[0][1] * a12 + m[0][2] * a13;
+    b[w::DET] = static_cast<Real>(d);
+    return std::fabs(d) >= kTinyRelative * std::fabs(x.s11 * x.s22 * x.s66);
   }
   const double m[4][4] = {{x.s11, x.s12, x.s13, x.s16},
                           {x.s12, x.s22, x.s23, x.s26},
@@ -100,11 +124,13 @@ void Store(Real* b, bool pstress) {
   for (int r = 0; r < 4; ++r) {
     for (int c = r; c < 4; ++c) {
       adj[r][c] = Cofactor4(m, c, r);
-      b[k++] = static_cast<Real>(adj[r][c]);
+      b[k++] = static_cast<Real>(adj[r][c] * f);
     }
   }
-  b[w::DET] = static_cast<Real>(m[0][0] * adj[0][0] + m[0][1] * adj[0][1] + m[0][2] * adj[0][2] +
-                                m[0][3] * adj[0][3]);
+  const double d =
+      m[0][0] * adj[0][0] + m[0][1] * adj[0][1] + m[0][2] * adj[0][2] + m[0][3] * adj[0][3];
+  b[w::DET] = static_cast<Real>(d);
+  return std::fabs(d) >= kTinyRelative * std::fabs(x.s11 * x.s22 * x.s33 * x.s66);
 }
 
 // The singular-compliance report: the four lines of diagonal compliances, each after a
@@ -131,8 +157,7 @@ void Initialise(Real* b, ZoneModelState& st) {
     return;
   }
   st.zrotac = 0;
-  Store(b, cfg.ipstrs != 0);
-  if (std::fabs(static_cast<double>(b[w::DET])) < kTinyInit) Singular(b, true);
+  if (!Store(b, cfg.ipstrs != 0)) Singular(b, true);
 }
 
 void Update(Real* b, ZoneModelState& st) {
@@ -161,8 +186,7 @@ void Update(Real* b, ZoneModelState& st) {
   const double f = (zpf.ioffab == 0 && zpf.ioffcd == 0) ? 0.25 : 0.5;
   b[w::ANGLE] = static_cast<Real>(b[w::ANGLE] + f * st.zrotac / static_cast<double>(dgtord));
   st.zrotac = 0;
-  Store(b, cfg.ipstrs != 0);
-  if (std::fabs(static_cast<double>(b[w::DET])) < kTinyTurn) Singular(b, false);
+  if (!Store(b, cfg.ipstrs != 0)) Singular(b, false);
 }
 
 }  // namespace

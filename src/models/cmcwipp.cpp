@@ -92,7 +92,7 @@ void Update(Real* b, ZoneModelState& st) {
   const double rho = b[w::RHO], rhof = b[w::D_F];
   const double fd = b[w::FRAC_D];
   const double dt = sc.crdt;
-  const creep::SaltLaw law = creep::SaltConstants(b);
+  const creep::SaltLaw law = creep::SaltConstants(b, st);
   const creep::Split p = creep::SplitCall(st);
 
   // Consolidation: a half-step solution for the volumetric creep and the new mean.

@@ -45,7 +45,7 @@ void Update(Real* b, ZoneModelState& st) {
   const double g = static_cast<double>(b[w::SHEAR_MOD]) * st.zhfac;
   const double g2 = 2.0 * g;
   const double l = (k * qphi * qpsi + g) * dtp;
-  const creep::SaltLaw law = creep::SaltConstants(b);
+  const creep::SaltLaw law = creep::SaltConstants(b, st);
   const creep::Split p = creep::SplitCall(st);
   const double strial = p.sm + k * p.dv;
   const double alphap = b[w::ALPHAP], taup = b[w::TAUP];

@@ -22,7 +22,9 @@ void Derive(Real* b, double g) {
 void Update(Real* b, ZoneModelState& st) {
   const double g = static_cast<double>(b[w::SHEAR_MOD]) * st.zhfac;
   Derive(b, g);
-  const double r = static_cast<double>(b[w::GBY2ETA]) * static_cast<double>(sc.crdt);
+  // r from the moduli themselves: the stored G / (2 eta) is rounded in mura_sp.
+  const double eta = b[w::VISCOSITY];
+  const double r = (eta > 0.0 ? g / (2.0 * eta) : 0.0) * static_cast<double>(sc.crdt);
   if (r > 0.5) {
     RAISE(81);
     return;

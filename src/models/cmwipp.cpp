@@ -21,7 +21,7 @@ thread_local double primary[6] = {};
 void Update(Real* b, ZoneModelState& st) {
   const int n = soften::SubZone(st);
   primary[n] = b[w::E_PRIMARY];
-  const creep::SaltLaw law = creep::SaltConstants(b);
+  const creep::SaltLaw law = creep::SaltConstants(b, st);
   const double g2 = 2.0 * static_cast<double>(b[w::SHEAR_MOD]) * st.zhfac;
   const double dt = sc.crdt;
   const creep::Split p = creep::SplitCall(st);

@@ -8,7 +8,6 @@
 #include "models/blockwords.h"
 #include "models/elastic.h"
 #include "models/modelif.h"
-#include "solver/mechstate.h"
 #include "state/gpb.h"
 
 namespace creep {
@@ -100,9 +99,9 @@ inline double PrimaryRate(const SaltLaw& w, double es, double ep) {
 
 namespace creep {
 
-inline SaltLaw SaltConstants(const Real* b) {
+inline SaltLaw SaltConstants(const Real* b, const ZoneModelState& st) {
   namespace w = mw::wipp;
-  const double temp = cfg.itherm != 0 ? zmtemp : static_cast<double>(b[w::TEMP_WIPP]);
+  const double temp = cfg.itherm != 0 ? st.ztemp : static_cast<double>(b[w::TEMP_WIPP]);
   SaltLaw law;
   law.d = b[w::D_WIPP];
   law.n = b[w::N_WIPP];

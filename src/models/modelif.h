@@ -50,6 +50,7 @@ struct ZoneModelStateOf {
   V zzarea = 0;                                   // area of the whole zone
   V zw28 = 0;                                     // cleared by the cycle at its start
   V zhfac = 1;                                    // shear-modulus factor of hysteretic damping
+  V ztemp = 0;  // zone mean temperature under CONFIG thermal (salt creep); no exchange word
   bool operator==(const ZoneModelStateOf&) const = default;
 };
 

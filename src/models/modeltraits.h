@@ -16,7 +16,7 @@
 
 namespace mt {  // switches of a row
 inline constexpr uint32_t CREEP = 0x1;         // MODEL needs CONFIG creep (error 130)
-inline constexpr uint32_t TEMPERATURE = 0x2;   // reads the zone mean temperature zmtemp
+inline constexpr uint32_t TEMPERATURE = 0x2;   // reads the zone mean temperature ztemp
 inline constexpr uint32_t NEEDS_SZZ = 0x4;     // set-up warns of in-plane stress with szz 0
 inline constexpr uint32_t PLANE_STRESS = 0x8;  // allowed under CONFIG p_stress (else error 93)
 inline constexpr uint32_t ANISOTROPY = 0x10;   // MODEL warns under CONFIG axisymmetry

@@ -14,7 +14,6 @@ inline int32_t nzupd = 0;      // zones updated in the zone loop
 inline double zsmsum = 0;      // sum of their stress measures
 inline double zsmmean = 0;     // zsmsum / nzupd: reference of the force ratio
 inline double fsnmax = 0;      // largest zone stress norm under fast flow
-inline double zmtemp = 0;      // mean corner temperature of the current zone (creep models)
 
 // Record start of the zone or grid point being processed by the loops.
 inline int32_t icurrec = 0;

@@ -31,6 +31,21 @@ bool Runnable(int32_t* IA) {
   return true;
 }
 
+// Axisymmetry: a grid point clearly left of the axis is error 84 naming it, before the mass
+// pass puts the corners near the axis on it (which would move this one silently).
+bool LeftOfAxis(Real* A) {
+  if (cfg.iaxsym == 0) return false;
+  for (int32_t j = 1; j <= grd.jzones + 1; ++j)
+    for (int32_t i = 1; i <= grd.izones + 1; ++i) {
+      const int32_t s = GPREC(i, j);
+      if (!(double(A[s + gw::X]) + A[s + gw::XLS] > -1.0e-12)) {
+        RAISEIJ(84, i, j);
+        return true;
+      }
+    }
+  return false;
+}
+
 // Mean of one stress word over the active triangles (word w of triangle A; the others
 // follow every third word, szz every word).
 double Mean(Real* A, int32_t* IA, int32_t zs, int w, int stride) {
@@ -118,6 +133,7 @@ void STEPSETUP(Real* A, int32_t* IA) {
     RAISE(213);
     return;
   }
+  if (LeftOfAxis(A)) return;
   GPMASS(A, IA);
   if (ERRFLG()) return;
   if (mp.istpnt != 0) {

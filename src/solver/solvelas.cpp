@@ -71,9 +71,10 @@ void SOLVELAS(Real* A, int32_t* IA) {
     }
   }
   if (!allowed) {
-    // Refused: the error stops a command file here.
+    // Refused: the two lines say why; an error of no message of its own stops a command
+    // file here.
     sc.ielast = 0;
-    RAISE(11);
+    RAISE(13);
   } else {
     fos.ifosesc = 0;
     ELSTRSET(A, IA, kRaise, 1);

@@ -74,7 +74,7 @@ bool SolveKeywords(Real* A, int32_t* IA, bool& continued) {
         break;
       case 2:  // step
         // Kept as given: a limit below 1 makes every SOLVE take no step until it is
-        // raised again.
+        // raised again (a limit of 0 says so at each SOLVE).
         if (!Int1(A, IA, k, iv)) return false;
         sc.steplim = static_cast<Real>(iv);
         ++k;
@@ -180,6 +180,7 @@ bool SolveKeywords(Real* A, int32_t* IA, bool& continued) {
   const double lim = std::trunc(double(sc.steplim));
   scmd.nsteps = lim >= double(INT32_MAX) ? INT32_MAX : lim <= double(INT32_MIN) ? INT32_MIN
                                                                                 : int32_t(lim);
+  if (scmd.nsteps == 0) PAGELINE("    Step limit is 0 - no step taken");
   CLOCKSTART();
   return true;
 }

@@ -698,7 +698,7 @@ void ZONELOOP(Real* A, int32_t* IA) {
           const int32_t rec[4] = {zs, zs + kc.ioffi, zs + kc.ioffij, zs + kc.ioffj};
           double t = 0;
           for (int32_t r : rec) t += A[r + OPTW(cfg.oftemp)];
-          zmtemp = 0.25 * t;
+          st.ztemp = 0.25 * t;
         }
       }
       if (axi) {

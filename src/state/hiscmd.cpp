@@ -204,6 +204,7 @@ struct Line {
     if (ERRFLG()) return false;
     created = true;
     HISREAD(A, IA, id, number, name);
+    if (ERRFLG()) DropInputHistory(A, IA, number);
     return false;
   }
 
@@ -221,9 +222,16 @@ struct Line {
     HISNUM(A, IA, 1, id, n1);
     if (ERRFLG()) return false;
     HISNUM(A, IA, 1, id + 1, n2);
-    if (ERRFLG()) return false;
+    if (ERRFLG()) {
+      DropInputHistory(A, IA, n1);
+      return false;
+    }
     created = true;
     HISRINT(A, IA, id, id + 1, n1, n2, factor, name);
+    if (ERRFLG()) {
+      DropInputHistory(A, IA, n1);
+      DropInputHistory(A, IA, n2);
+    }
     return false;
   }
 

@@ -85,7 +85,13 @@ int32_t NewInput(Real* A, int32_t* IA, int32_t id, int32_t n, double dt, const s
   GETMEM(A, IA, n, block);
   if (ERRFLG()) return 0;
   GETMEM(A, IA, ih::SIZE, r);
-  if (ERRFLG()) return 0;
+  if (ERRFLG()) {
+    const ErrorState pending = errs;
+    errs.ierflg = 0;
+    FREEMEM(A, IA, n, block);
+    errs = pending;
+    return 0;
+  }
   IA[r + ih::LINK] = mp.ihspin;
   mp.ihspin = r;
   IA[r + ih::ID] = id;

@@ -227,6 +227,32 @@ void HISNUM(Real* A, int32_t* IA, int32_t input, int32_t target, int32_t& number
   PAGECLR();
 }
 
+void DropInputHistory(Real* A, int32_t* IA, int32_t number) {
+  const ErrorState pending = errs;
+  errs.ierflg = 0;
+  int32_t prev = 0, l = hst.ihsnum;
+  while (l != 0 && IA[l + hn::NUMBER] != number) {
+    prev = l;
+    l = IA[l + hn::LINK];
+  }
+  if (l != 0 && IA[l + hn::INPUT] == 1) {
+    (prev == 0 ? hst.ihsnum : IA[prev + hn::LINK]) = IA[l + hn::LINK];
+    const int32_t id = IA[l + hn::TARGET];
+    FREEMEM(A, IA, hn::SIZE, l);
+    int32_t before = 0, r = mp.ihspin;
+    while (r != 0 && IA[r + ih::ID] != id) {
+      before = r;
+      r = IA[r + ih::LINK];
+    }
+    if (r != 0 && !ERRFLG()) {
+      (before == 0 ? mp.ihspin : IA[before + ih::LINK]) = IA[r + ih::LINK];
+      FREEMEM(A, IA, IA[r + ih::N], IA[r + ih::VALUES]);
+      if (!ERRFLG()) FREEMEM(A, IA, ih::SIZE, r);
+    }
+  }
+  errs = pending;
+}
+
 void HISNEW(Real* A, int32_t* IA, int32_t code, std::string_view title, int32_t i, int32_t j,
             int32_t& number, int32_t kind) {
   int32_t r = 0;

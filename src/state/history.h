@@ -165,6 +165,9 @@ void HISNEW(Real* A, int32_t* IA, int32_t code, std::string_view title, int32_t 
 std::string HISTITLE(const int32_t* IA, int32_t kind, int32_t rec, int n);
 // The number link of a new history (input: 1 for an input history).
 void HISNUM(Real* A, int32_t* IA, int32_t input, int32_t target, int32_t& number);
+// Gives back history number of an input history that could not be read: its number link,
+// and its record and values when they were made. A pending error stays.
+void DropInputHistory(Real* A, int32_t* IA, int32_t number);
 
 // --- Values ---
 void HISVAL(Real* A, int32_t* IA, int32_t rec, double& value);

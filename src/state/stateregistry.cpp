@@ -174,7 +174,6 @@ const StateRecord kRecords[] = {
     PASS(zsmsum, "solver", kTransient, ""),
     PASS(zsmmean, "solver", kTransient, ""),
     PASS(fsnmax, "solver", kTransient, ""),
-    PASS(zmtemp, "solver", kTransient, ""),
     PASS(icurrec, "solver", kTransient, ""),
     PASS(cgp, "solver", kTransient, ""),
     // Histories.

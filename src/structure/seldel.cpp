@@ -1,5 +1,6 @@
 // STRUCTURE kind DELETE [first [last]]: removes the elements of the kind in the number
-// range, then every node no element uses any more, unless it is a master or a slave.
+// range, then every node no element uses any more, unless it is a master or a slave. The
+// interface nodes on the freed nodes go with them.
 #include <algorithm>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
 #include "frame/tokens.h"
+#include "interface/interface.h"
 #include "records/gridrec.h"
 #include "state/gpb.h"
 #include "structure/strcmd.h"
@@ -60,6 +62,7 @@ void SELDEL(Real* A, int32_t* IA, int32_t kind) {
   }
   std::sort(used.begin(), used.end());
   int kept = 0;
+  std::vector<int32_t> freed;
   for (int32_t prev = 0, p = IA[b + stb::NODES]; p != 0;) {
     const int32_t next = IA[p + sn::LINK];
     if (std::binary_search(used.begin(), used.end(), p)) {
@@ -72,10 +75,13 @@ void SELDEL(Real* A, int32_t* IA, int32_t kind) {
       else IA[prev + sn::LINK] = next;
       if (IA[p + sn::KIND] == nt::TIED && SNGRID(A, IA, IA[p + sn::GPI], IA[p + sn::GPJ]) == 0)
         IA[IA[p + sn::HOST] + 1 + gw::FLAGS] &= ~gf::STRUCT;
-      FREEMEM(A, IA, sn::SIZE, p);
+      freed.push_back(p);
     }
     p = next;
   }
+  // Interfaces built on the nodes let go of them before the records are reused.
+  DropDeletedStructNodes(A, IA, freed);
+  for (int32_t p : freed) FREEMEM(A, IA, sn::SIZE, p);
   if (kept > 0) {
     PAGELINE(" *** Warning! " + ff::I(kept, 3) + " Master or Slave Nodes Remain");
     PAGELINE("        Unattached to Elements, Unslave to Delete");

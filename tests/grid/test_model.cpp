@@ -138,6 +138,12 @@ TEST_F(Model, FluidModelsUnderGwflow) {
   EXPECT_EQ(ROpt(1, 1, cfg.ofgpp), 0.0);
   EXPECT_EQ(RWord(1, 1, gw::PP), 0.0);
   EXPECT_EQ(Word(1, 1, gw::MODEL), 2);  // the mechanical model stays
+  // gw_linear given by name gets the same fluid defaults as the one a mechanical model gives.
+  s.Run("model gw_linear i 1");
+  EXPECT_EQ(Opt(1, 1, cfg.ofgwmod), 2);
+  EXPECT_EQ(Fluid(1, 1, 0), 0.5);
+  EXPECT_EQ(Fluid(1, 1, 7), 1.0);
+  s.Run("model gw_null i 1");
   // Null frees both blocks; a zone that is null already keeps its fluid model.
   s.Run(std::vector<std::string>{"model gw_linear", "model null"});
   EXPECT_EQ(Opt(1, 1, cfg.ofgwmod), 1);

@@ -70,11 +70,12 @@ class Harness : public ::testing::Test {
   }
   int Init() { return Call(ModelService::kInitialise); }
   // One update from the stresses sig (xx, yy, zz, xy) with the increments de, as sub-zone
-  // sub (5: whole zone); the call state keeps its rotation accumulator.
+  // sub (5: whole zone); the call state keeps its rotation accumulator and temperature.
   int Update(const double (&sig)[4], const double (&de)[4], double sub = 5) {
-    const double rot = st.zrotac;
+    const double rot = st.zrotac, temp = st.ztemp;
     st = ZoneModelState{};
     st.zrotac = rot;
+    st.ztemp = temp;
     st.zs11 = sig[0];
     st.zs22 = sig[1];
     st.zs33 = sig[2];

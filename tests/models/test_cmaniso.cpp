@@ -17,8 +17,7 @@ using modeltest::Rad;
 
 constexpr double kTol = kDoubleBuild ? 1e-9 : 2e-5;
 
-// E1 = 60, E2 = 20, G = 8 (GPa: the compliance determinant ~ 1/(E1 E2 E1 G) stays well
-// inside the range of mura_sp's stored words), nu = 0.2, nuz = 0.25.
+// E1 = 60, E2 = 20, G = 8 (GPa), nu = 0.2, nuz = 0.25.
 constexpr double kE1 = 60, kE2 = 20, kG = 8, kNu = 0.2, kNuz = 0.25;
 
 class Aniso : public modeltest::Harness {
@@ -90,8 +89,8 @@ TEST_F(Aniso, IsotropicCaseIsElastic) {
   EXPECT_NEAR(st.zs12, 4e-4 + 2 * g * 2e-4, kTol * 1e-2);
 }
 
-// Inadmissible moduli and ratios are error 28; a compliance whose determinant leaves the
-// number range is error 27 with the four diagonal compliances listed.
+// Inadmissible moduli and ratios are error 28; a singular compliance (1 - nuz - 2 E1 nu^2 /
+// E2 = 0) is error 27 with the four diagonal compliances listed, in any units.
 TEST_F(Aniso, BadProperties) {
   struct Case {
     int word;
@@ -104,15 +103,22 @@ TEST_F(Aniso, BadProperties) {
     b[c.word] = static_cast<Real>(c.value);
     EXPECT_EQ(Init(), 28) << c.word << " " << c.value;
   }
-  const double big = kDoubleBuild ? 1e80 : 1e12;
-  Props({{w::SHEAR_MOD, big}, {w::XMOD, big}, {w::YMOD, big}});
-  const size_t before = s.Output().size();
-  EXPECT_EQ(Init(), 27);
-  const std::string out = "\n" + s.Output().substr(before);
-  const std::string s33 = "     S33 = " + std::string(ff::E(1.0 / big, 11, 3));
-  for (const char* lead : {"\n *** S11 = ", "\n     S22 = ", "\n     S33 = ", "\n     S66 = "})
-    EXPECT_NE(out.find(std::string("\n") + lead), std::string::npos) << out;
-  EXPECT_NE(out.find(s33), std::string::npos) << out;
+  for (double e : {1.0, 1e8, 1e12}) {
+    for (double angle : {0.0, 35.0}) {
+      Props({{w::SHEAR_MOD, 0.4 * e}, {w::XMOD, e}, {w::YMOD, e}, {w::NUYX, 0.25},
+             {w::NUZX, 0.875}, {w::ANGLE, angle}});
+      const size_t before = s.Output().size();
+      EXPECT_EQ(Init(), 27) << e << " " << angle;
+      const std::string out = "\n" + s.Output().substr(before);
+      const std::string s33 = "     S33 = " + std::string(ff::E(1.0 / e, 11, 3));
+      for (const char* lead : {"\n *** S11 = ", "\n     S22 = ", "\n     S33 = ", "\n     S66 = "})
+        EXPECT_NE(out.find(std::string("\n") + lead), std::string::npos) << out;
+      EXPECT_NE(out.find(s33), std::string::npos) << out;
+    }
+  }
+  // Just inside the admissible range the matrix is not singular.
+  Props({{w::SHEAR_MOD, 4e7}, {w::XMOD, 1e8}, {w::YMOD, 1e8}, {w::NUYX, 0.25}, {w::NUZX, 0.87}});
+  EXPECT_EQ(Init(), 0);
 }
 
 // The moduli service: the larger constrained modulus of the two directions, or the larger
@@ -187,19 +193,34 @@ TEST_F(Aniso, AxesTurnWithTheZone) {
   EXPECT_NEAR(b[w::ANGLE], now + 0.5 * 0.04 / Rad(1), 1e-4);
 }
 
-// Moduli in pascals: the compliance determinant, about 1e-43, is accepted at initialise
-// in mura (threshold 1e-300) but not after a turn (1e-30), which reports the four
-// compliances after one blank line; mura_sp refuses it at initialise already.
-TEST_F(Aniso, DeterminantLimits) {
+// The same material in pascals, from soil to hard rock (determinants 1e-30 to 1e-44 of
+// the compliance), steps in both programs: its stresses are those of the material in GPa
+// times 1e9, at initialise and after a large-strain turn of the axes.
+TEST_F(Aniso, AnyUnitsGiveTheSameStiffness) {
   sc.ilarge = 1;
-  Props({{w::SHEAR_MOD, kG * 1e9}, {w::XMOD, kE1 * 1e9}, {w::YMOD, kE2 * 1e9}, {w::NUYX, kNu},
-         {w::NUZX, kNuz}});
-  if (!kDoubleBuild) {
-    EXPECT_EQ(Init(), 27);
-    return;
+  const double de[4] = {2e-4, -1e-4, 0.5e-4, 0.7e-4}, zero[4] = {0, 0, 0, 0};
+  double ref[2][4] = {};
+  for (double unit : {1.0, 1e9, 3e7 / kE2, 1e11 / kE1}) {
+    SCOPED_TRACE(unit);
+    Props({{w::SHEAR_MOD, kG * unit}, {w::XMOD, kE1 * unit}, {w::YMOD, kE2 * unit},
+           {w::NUYX, kNu}, {w::NUZX, kNuz}, {w::ANGLE, 20}});
+    ASSERT_EQ(Init(), 0);
+    for (int turn = 0; turn < 2; ++turn) {
+      if (turn == 1) {
+        st.zrotac = 0;
+        ASSERT_EQ(Update(zero, zero, 4), 0);  // the axes turn (by nothing) and are rebuilt
+      }
+      ASSERT_EQ(Update(zero, de, 5), 0);
+      const double sg[4] = {st.zs11, st.zs22, st.zs33, st.zs12};
+      for (int i = 0; i < 4; ++i) {
+        if (unit == 1.0) ref[turn][i] = sg[i];
+        EXPECT_NEAR(sg[i] / unit, ref[turn][i], kTol * 1e-2) << turn << " " << i;
+      }
+    }
   }
-  ASSERT_EQ(Init(), 0);
-  const double zero[4] = {0, 0, 0, 0};
+  // A turn that leaves no usable matrix (an angle that is no number) is reported with the
+  // four compliances after one blank line.
+  st.zrotac = std::nan("");
   const size_t before = s.Output().size();
   EXPECT_EQ(Update(zero, zero, 4), 27);
   const std::string out = s.Output().substr(before);

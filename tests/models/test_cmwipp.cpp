@@ -23,7 +23,6 @@ class Salt : public modeltest::Harness {
   void TearDown() override {
     sc.crdt = 0;
     cfg.itherm = 0;
-    zmtemp = 0;
     Harness::TearDown();
   }
   // G = 1e9, K = 2e9 and the creep law; the other words zero.
@@ -57,7 +56,7 @@ TEST_F(Salt, SteadyRateUnderConstantStress) {
     SCOPED_TRACE(c.sv);
     Law(gas, q, n, d, 0, 0, 0, c.therm ? 10 : c.temp);
     cfg.itherm = c.therm;
-    zmtemp = c.temp;
+    st.ztemp = c.temp;
     const double rate = d * std::pow(c.sv, n) * std::exp(-q / (gas * c.temp));
     ASSERT_GT(ShearStrain(rate, dt), 1e-6);
     const double tau = c.sv / std::sqrt(3.0);

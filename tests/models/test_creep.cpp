@@ -86,9 +86,14 @@ TEST_F(Creep, ViscousElasticLimitsAndStepCheck) {
     ASSERT_EQ(Update(sig, de), 0);
     ExpectStress(want);
   }
+  // r = G dt / (2 eta) = 0.5 exactly, also where G / (2 eta) has no exact float.
+  const double half[][3] = {{1, 1, 1}, {1e6, 1e9, 1000}};  // G, eta, dt
+  for (const auto& h : half) {
+    Props({{w::SHEAR_MOD, h[0]}, {w::BULK_MOD, 2}, {w::VISCOSITY, h[1]}});
+    sc.crdt = static_cast<Real>(h[2]);
+    EXPECT_EQ(Update(sig, de), 0) << h[1];
+  }
   Props({{w::SHEAR_MOD, 1}, {w::BULK_MOD, 2}, {w::VISCOSITY, 1}});
-  sc.crdt = 1;  // r = 0.5
-  EXPECT_EQ(Update(sig, de), 0);
   sc.crdt = 1.001f;
   EXPECT_EQ(Update(sig, de), 81);
   const double same[4] = {sig[0], sig[1], sig[2], sig[3]};

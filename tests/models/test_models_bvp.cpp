@@ -95,9 +95,9 @@ TEST(ModelBvp, DruckerSampleReachesItsPlaneStrainStrength) {
 // Anisotropic elastic sample, material axes at 30 degrees, compressed between smooth
 // platens: sxx = sxy = 0 and ezz = 0, so the platen pressure is eyy / (S22 - S23^2 / S33)
 // with the compliances of the turned transversely isotropic material. Each step moves the
-// platen by vel. Moduli in kPa keep the compliance determinant in mura_sp's range.
+// platen by vel. Moduli in pascals (a compliance determinant near 1e-33) in both programs.
 TEST(ModelBvp, AnisotropicSampleFollowsItsCompliance) {
-  const double e1 = 4e5, e2 = 1.5e5, g = 0.8e5, nu = 0.2, nuz = 0.25, th = 30 * kPi / 180;
+  const double e1 = 4e8, e2 = 1.5e8, g = 0.8e8, nu = 0.2, nuz = 0.25, th = 30 * kPi / 180;
   const double c = std::cos(th), s = std::sin(th);
   const double s22 =
       std::pow(s, 4) / e1 + std::pow(c, 4) / e2 + (1 / g - 2 * nu / e2) * s * s * c * c;
@@ -106,7 +106,7 @@ TEST(ModelBvp, AnisotropicSampleFollowsItsCompliance) {
   const int steps = 1000;
   const std::vector<double> p =
       Compress("anisotropic",
-               "shear 0.8e5 xmod 4e5 ymod 1.5e5 nuyx 0.2 nuzx 0.25 angle 30 dens 2000", vel, 2,
+               "shear 0.8e8 xmod 4e8 ymod 1.5e8 nuyx 0.2 nuzx 0.25 angle 30 dens 2000", vel, 2,
                steps);
   for (int k = 0; k < 2; ++k) {
     const double want = vel * steps * (k + 1) / (s22 - s23 * s23 / s33);

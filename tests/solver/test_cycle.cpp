@@ -259,7 +259,7 @@ TEST_F(Cycle, Arguments) {
       {"new;config dynamic;grid 2 2;set crdt 10;step 1", 0, 153, nullptr},
       {"solve continue", 0, 0, nullptr},
       {"model elastic;prop shear 1e7 bulk 2e7 dens 2000;solve fos", 0, 212, [] { return scmd.ifos == 1 && job.imsgon == 1; }},
-      {"model elastic;prop shear 1e7 bulk 2e7 dens 2000;solve elastic", 0, 11, [] { return sc.ielast == 0; }},
+      {"model elastic;prop shear 1e7 bulk 2e7 dens 2000;solve elastic", 0, 13, [] { return sc.ielast == 0; }},
   };
   for (const Case& c : cases) {
     Run("new;grid 2 2");
@@ -285,8 +285,8 @@ TEST_F(Cycle, Arguments) {
 }
 
 // A step limit below 1, from SET or from SOLVE, is kept: every SOLVE then takes no step
-// and runs no set-up (these zones would fail it). A limit of 0 prints nothing; a negative
-// one prints the heading and the end line of a run of no step.
+// and runs no set-up (these zones would fail it). A limit of 0 says so in one line; a
+// negative one prints the heading and the end line of a run of no step.
 TEST_F(Cycle, StepLimitBelowOneTakesNoStep) {
   struct Case {
     const char* lines;
@@ -296,6 +296,7 @@ TEST_F(Cycle, StepLimitBelowOneTakesNoStep) {
       {"set step 0;solve", 0, false},
       {"set step -1;solve", -1, true},
       {"solve step 0", 0, false},
+      {"solve", 0, false},  // a later bare SOLVE says it again
       {"solve step -3", -3, true},
       {"solve", -3, true},  // the limit of the line before
       {"solve sratio 1e-4", -3, true},
@@ -310,6 +311,8 @@ TEST_F(Cycle, StepLimitBelowOneTakesNoStep) {
     EXPECT_EQ(errs.ierlst, 0) << out;
     EXPECT_EQ(out.find("    Step       force     Ratio\n") != std::string::npos, c.lines_shown) << out;
     EXPECT_EQ(out.find("    Step       0    ") != std::string::npos, c.lines_shown) << out;
+    EXPECT_EQ(testutil::Count(out, "    Step limit is 0 - no step taken\n"), c.steplim == 0 ? 1 : 0)
+        << out;
   }
   // With a limit of 1 or more SOLVE steps again (and its set-up runs).
   Run("set step 3;solve");
@@ -567,6 +570,35 @@ TEST(GravityColumn, SolvedToClosedForm) {
 }  // namespace
 
 namespace {
+
+// Axisymmetry, corners of zones that step: one clearly left of the axis is error 84 naming
+// it, before anything is moved or stepped; one just left of the axis (round-off) or right
+// of it within a hundredth of the zone size is put on the axis.
+TEST(StepSetup, AxisymmetricCornersLeftOfTheAxis) {
+  struct Case {
+    double x;        // x of grid point (1,2)
+    int code;        // error of STEP
+    double after;    // x after the command
+  } cases[] = {{-0.3, 84, -0.3}, {-1e-11, 84, -1e-11}, {-5e-13, 0, 0}, {0.002, 0, 0}, {0.2, 0, 0.2}};
+  for (const Case& c : cases) {
+    MuraSession s(100000);
+    prg.ibeep = 0;
+    s.Run({"config axi", "grid 2 2", "gen 0,0 0,1 1,1 1,0", "model elastic",
+           "prop bulk 1e8 shear 3e7 dens 2000", "fix y j 1"});
+    Real* A = s.A();
+    A[GPREC(1, 2) + gw::X] = static_cast<Real>(c.x);
+    errs.ierlst = 0;
+    const std::string out = s.Run("step 1");
+    EXPECT_EQ(errs.ierlst, c.code) << c.x;
+    EXPECT_EQ(sc.ncycle, c.code == 0 ? 1 : 0) << c.x;
+    EXPECT_EQ(A[GPREC(1, 2) + gw::X], static_cast<Real>(c.after)) << c.x;
+    if (c.code != 0) {
+      EXPECT_NE(out.find(" *** x must be positive for axisymmetric problem:   1,   2"),
+                std::string::npos)
+          << out;
+    }
+  }
+}
 
 // The set-up's own checks: an axisymmetric grid point left of the axis (in the zone part
 // of the set-up and through STEP), a water table that does not exist.

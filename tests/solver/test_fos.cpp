@@ -266,4 +266,26 @@ TEST(SolveElastic, TwoStagesAndStrengthsBack) {
   EXPECT_EQ(errs.ierlst, 216);
 }
 
+// A model other than null, Mohr-Coulomb or ubiquitous joint: the two lines that say so and
+// nothing else; nothing is stepped, and a command file stops there.
+TEST(SolveElastic, RefusedModelTwoLinesAndFileStops) {
+  testutil::TempDir dir;
+  MuraSession s;
+  prg.ibeep = 0;
+  s.Run(testutil::SplitLines(kSmallCut));
+  s.Run(testutil::SplitLines("model elastic i 8 j 5;prop shear 3e7 bulk 5e7 dens 2000 i 8 j 5"));
+  dir.Write("sel.dat", "solve elastic\nprint ncycle\n");
+  const std::string out = s.Run("call sel.dat");
+  EXPECT_NE(out.find("solve elastic\n"
+                     " *** Only built-in Mohr-Coulomb and Ubiquitous-Joint models allowed\n\n"
+                     " Reading of data file has been PAUSED due to error\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("One of the models"), std::string::npos) << out;
+  EXPECT_EQ(out.find("print ncycle"), std::string::npos) << out;
+  EXPECT_EQ(sc.ncycle, 0);
+  EXPECT_EQ(sc.ielast, 0);
+  EXPECT_FALSE(fs::exists(kSolElTempFile));
+}
+
 }  // namespace

@@ -437,6 +437,47 @@ TEST_F(History, ScratchFileFallback) {
     unsetenv("TEMP");
 }
 
+// A READ or R_INTEGRATE that fails (no file, a short file, no name, a file too large for
+// memory) takes no number and leaves no record: the next history gets the number asked for
+// without a warning, and each number shows its own series.
+TEST_F(History, FailedReadTakesNoNumber) {
+  dir.Write("good.his", "good series\n3 1.0\n10\n20\n30\n");
+  dir.Write("short.his", "short\n5 1.0\n1\n2\n");
+  dir.Write("huge.his", "huge\n900000 1.0\n1\n");
+  struct Case {
+    const char* line;
+    int code;
+  } fails[] = {{"history read 5 wrong.his", 16},    {"history read 5 short.his", 17},
+               {"history read", 16},                {"history read 2 huge.his", 9},
+               {"history r_integrate 1 short.his", 17}, {"history r_integrate 1 nofile.his", 16}};
+  int32_t mfree = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : fails) {
+      EXPECT_EQ((Run(c.line), errs.ierlst), c.code) << c.line;
+      EXPECT_EQ(hst.ihsnum, 0) << c.line;
+      EXPECT_EQ(mp.ihspin, 0) << c.line;
+    }
+    if (pass == 0) mfree = mp.mfree;
+  }
+  EXPECT_EQ(mp.mfree, mfree);  // the second round reuses what the first gave back
+  std::string out = Run("history read 5 good.his");
+  EXPECT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
+  Run("history unbal");
+  out = Run("history list");
+  EXPECT_NE(out.find("    1   Out  Max.  unbal.  force"), std::string::npos) << out;
+  EXPECT_NE(out.find("    5   Inp  good series"), std::string::npos) << out;
+  EXPECT_EQ(Count(out, "Inp"), 1) << out;
+  const std::vector<Sample> five = Samples(5);
+  ASSERT_EQ(five.size(), 3u);
+  EXPECT_NEAR(five[2].y, 30, 1e-6);
+  int32_t kind = 0, rec = 0;
+  for (int32_t n : {2, 3, 4}) {
+    HISFIND(A(), IA(), n, kind, rec);
+    EXPECT_EQ(rec, 0) << n;
+  }
+}
+
 // Input histories: read, listed, integrated, interpolated at a time, copied into a table.
 TEST_F(History, InputHistories) {
   dir.Write("ramp.his", "A ramp\n4 1.0\n10\n20 extra words\n30\n40\n");

@@ -226,6 +226,65 @@ TEST_F(Structure, PathWithInterface) {
   EXPECT_EQ(I(Elem(14), se::END2), I(Elem(3), se::END1));
 }
 
+// Deleting elements built with an interface takes the interface nodes of the freed nodes
+// along: they go from the ends of the side; a gap in the side, or a side left with fewer
+// than two nodes, deletes the interface. No interface node is left on a freed record.
+TEST_F(Structure, DeletionTakesInterfaceNodesAlong) {
+  // Structural nodes of side B of interface id, each a live node of the list.
+  auto sideB = [&](int id) {
+    std::vector<int> numbers;
+    for (int32_t ir = mp.intpnt; ir != 0; ir = I(ir, irw::NEXT)) {
+      if (I(ir, irw::ID) != id) continue;
+      for (int32_t n = I(ir, irw::HEADB); n != 0; n = I(n, inw::NEXT)) {
+        bool live = false;
+        for (int32_t p = I(mp.istpnt, stb::NODES); p != 0; p = I(p, sn::LINK))
+          live = live || p == I(n, inw::REC);
+        EXPECT_TRUE(live) << I(n, inw::I);
+        numbers.push_back(I(n, inw::I));
+      }
+      // No node of side A targets a node that is no longer on side B.
+      for (int32_t n = I(ir, irw::HEADA); n != 0; n = I(n, inw::NEXT)) {
+        bool found = I(n, inw::TARGET) == 0;
+        for (int32_t m = I(ir, irw::HEADB); m != 0; m = I(m, inw::NEXT))
+          found = found || I(n, inw::TARGET) == m;
+        EXPECT_TRUE(found);
+      }
+    }
+    return numbers;
+  };
+  Build(4, 2);
+  ASSERT_EQ(Code("structure beam from 1 1 to 5 1 interface 3"), 0);
+  ASSERT_EQ(Code("structure cable from 5 3 to 1 3 interface 9"), 0);  // left alone
+  ASSERT_EQ(sideB(3), (std::vector<int>{5, 4, 3, 2, 1}));
+  INTRESET(A(), IA(), 1);  // targets found
+  struct Case {
+    const char* line;
+    std::vector<int> side;  // empty: the interface is gone
+  } cases[] = {
+      {"structure beam delete 1", {5, 4, 3, 2}},  // node 1 freed: the tail goes
+      {"structure beam delete 4", {4, 3, 2}},     // node 5: the head
+      {"structure beam delete 6", {4, 3, 2}},     // a cable: no beam node freed
+      {"structure beam delete 3", {3, 2}},        // node 4
+      {"structure beam delete", {}},              // a side of no node
+  };
+  for (const Case& c : cases) {
+    const std::string out = s.Run(c.line);
+    EXPECT_EQ(sideB(3), c.side) << c.line;
+    EXPECT_EQ(Count(out, " Warning! Interface     3 has been deleted ..."), c.side.empty() ? 1 : 0)
+        << out;
+  }
+  EXPECT_EQ(I(mp.intpnt, irw::ID), 9);
+  // A freed node inside the side leaves a gap: the interface goes.
+  ASSERT_EQ(Code("structure beam from 1 1 to 5 1 interface 4"), 0);
+  s.Run("structure beam delete 10 11");  // elements 9 to 12
+  EXPECT_TRUE(sideB(4).empty());
+  // New nodes in the freed records couple to nothing.
+  s.Run("structure beam delete");
+  s.Run("structure beam begin 0 7 end 4 7 segment 4");
+  EXPECT_EQ(I(mp.intpnt, irw::ID), 9);
+  EXPECT_EQ(I(mp.intpnt, irw::NEXT), 0);
+}
+
 TEST_F(Structure, DeleteByKind) {
   struct Case {
     const char* line;
