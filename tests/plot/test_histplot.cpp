@@ -160,6 +160,8 @@ TEST_F(HistPlotTest, CurvePensAndColourOption) {
   EXPECT_EQ(coloured[2].first, std::make_pair(4, 4));
 }
 
+// A history or x-axis history that does not exist is an error (40), not a silent empty
+// graph: the user learns that the number is wrong.
 TEST_F(HistPlotTest, ItemErrors) {
   Model();
   dir.Write("ramp.his", "A ramp\n3 1.0\n1\n2\n3\n");
