@@ -102,6 +102,7 @@ const std::vector<ErrorMessage>& ErrorMessageTable() {
       {94, {" *** Structural logic may not be used with axisymmetry"}},
       {95, {" *** Gravity must be non-zero for head plot"}},
       {96, {}},
+      {97, {" *** Unknown colour order ... {T20}"}},
       {99, {" *** WIPP law requires CONFIG THERMAL"}},
       {100, {" *** Axisymmetry not available for anisotropic,", "     ubiquitous joint or strain-softening model"}},
       {102, {" *** Command not appropriate for used CONFIGuration"}},

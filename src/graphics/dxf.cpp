@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -250,6 +251,9 @@ class DxfDevice final : public PlotDevice {
     if (Writing()) DXFLINE(x, y);
   }
   void Text(double x, double y, int32_t n, std::string_view text, TextKind) override {
+    // A position that a 4-byte real cannot hold would be a field of asterisks.
+    constexpr double kBig = std::numeric_limits<float>::max();
+    if (!(std::abs(x) <= kBig && std::abs(y) <= kBig)) return;
     if (Writing()) DXFTEXT(x, y, 0, n, text);
   }
   void Legend(Real*, int32_t*, std::string_view caption, int32_t length) override {
@@ -364,9 +368,10 @@ void DXFOPEN(Real* A, int32_t* IA) {
     PAGELINE(" Plot data is for AutoCad Drawing Interchange File Format in 256 Colors");
   else
     PAGELINE(" Plot data is for AutoCAD Drawing Interchange File Format in 16 Colors");
-  // The whole name: a long path is not cut.
+  // The report shows 32 characters; the file is opened under the whole name (a long path
+  // is not cut).
   const std::string name = txt::TrimRight(gdev.plotfn);
-  PAGELINE(" Plot data is being sent to " + name);
+  PAGELINE(" Plot data is being sent to " + txt::Pad(name, 32).substr(0, 32));
   if (gdev.plotFileOpen == 0 || !Writing()) {
     int32_t cancelled = 1;
     std::FILE* unit = nullptr;

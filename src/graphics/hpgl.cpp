@@ -164,10 +164,10 @@ void HpglDevice::HPOPEN() {
     const double d = (dy - dx / kAspect) / 2;
     if (std::abs(d) > tiny) r[2] += d, r[3] -= d;
   }
-  if (hcd.ihproland != 0) PAGELINE(" Plot data is for Roland GRX 300");
+  if (hcd.ihproland != 0) PAGELINE("Plot data is for Roland GRX 300");
   else if (Printer()) PAGELINE(ColourOut() ? " Plot data is in COLOR HPGL format" : " Plot data is in HPGL format");
-  else PAGELINE(" Plot data is for HP Plotter");
-  PAGELINE(" Plot data is being sent to " + txt::TrimRight(gdev.plotfn));
+  else PAGELINE("Plot data is for HP Plotter");
+  PAGELINE("Plot data is being sent to " + txt::Pad(gdev.plotfn, 80).substr(0, 80));
   if (gdev.plotFileOpen == 0 || !Writing()) {
     int32_t cancelled = 1;
     std::FILE* unit = nullptr;
@@ -244,7 +244,7 @@ void HpglDevice::HPLEGNXT() {
 }
 
 void HpglDevice::Text(double x, double y, int32_t n, std::string_view text, TextKind kind) {
-  if (!Writing()) return;
+  if (!Writing() || !TextMayShow(x, y)) return;
   if (kind == TextKind::Char) {
     HPMOVE(x, y);
     Line(" pd; lb " + HpglLabel(txt::Pad(text.substr(0, std::min<size_t>(1, text.size())), 1)) + kEtx + " pu;");

@@ -83,6 +83,10 @@ void TEXTAT(Real* A, int32_t* IA, double x, double y, std::string_view text);
 void TEXTSZ(Real* A, int32_t* IA, double x, double y, int32_t n, std::string_view text);
 // The first n characters in the given colour (line style 1); the pen is restored.
 void TEXTCOL(Real* A, int32_t* IA, double x, double y, int32_t n, std::string_view text, int32_t colour);
+// False for a text anchor (world point) farther than three window spans outside the plot
+// window, or not finite: no text line is long enough to reach the page from there, and the
+// page devices leave such a text out rather than write its position.
+bool TextMayShow(double x, double y);
 // One caption line in the legend column with the pen (colour, style) as its key; nothing
 // while legends are off. length is the caption's field length.
 void LEGLINE(Real* A, int32_t* IA, std::string_view text, int32_t colour, int32_t style, int32_t length);

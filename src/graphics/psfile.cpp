@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/datetime.h"
 #include "frame/fieldfmt.h"
@@ -51,7 +52,15 @@ bool Colour() { return hcs.ipscol != 0; }
 bool Meta() { return hcs.iprmf != 0; }
 bool LegendsOff() { return plset.ilgoff != 0; }
 
-std::string Pt(double x, double y) { return " " + F(x, 6, 2) + " " + F(y, 6, 2); }
+// A page coordinate in F(6.2), widened when it does not fit (a text anchored off the page):
+// a field of asterisks would make the file unreadable.
+std::string PageNum(double v) {
+  const std::string s = F(v, 6, 2);
+  if (s.find('*') == std::string::npos) return s;
+  const std::string wide = F(v, 40, 2);
+  return wide.substr(wide.find_first_not_of(' '));
+}
+std::string Pt(double x, double y) { return " " + PageNum(x) + " " + PageNum(y); }
 void MoveLine(double px, double py) { Line(Pt(px, py) + " @m "); }
 void TextLine(std::string_view escaped) { Line(" (" + std::string(escaped) + ") @s "); }
 // The legend cursor's move, in the wide layout of the legend head.
@@ -105,6 +114,9 @@ void ColourScale() {
   const double step = gks.legstep;
   double h = gks.legy;
   for (const ColourScaleLevel& lv : levels) {
+    if (ERRFLG()) return;
+    ESCCHK();
+    if (ERRFLG()) return;
     if (h > 70 && (per == 1 || lv.t % per == 0)) {
       MoveLine(gks.legx, h);
       Line(" (       " + ff::E(lv.k * plmod.pltint, 9, 2, 1) + "           ) @s ");
@@ -122,6 +134,9 @@ void ColourScale() {
     return plps.invers != 0 ? 1.0 - g : g;
   };
   for (const ColourScaleLevel& lv : levels) {
+    if (ERRFLG()) return;
+    ESCCHK();
+    if (ERRFLG()) return;
     if (!(y > 95)) break;
     double ylo = y - 3, yhi = y + 13, ym = (ylo + yhi) / 2;
     if (per > 1) {
@@ -243,6 +258,7 @@ class PostScriptDevice final : public PlotDevice {
   void Text(double x, double y, int32_t n, std::string_view text, TextKind) override {
     if (!Writing()) return;
     if (Meta()) return psmeta::Text(x, y, n, text);
+    if (!TextMayShow(x, y)) return;
     Move(x, y);
     const std::string field = PSESCAPE(text, n, psp::kTextField);
     TextLine(std::string_view(field).substr(0, size_t(n)));

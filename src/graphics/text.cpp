@@ -1,10 +1,12 @@
 // Text at world points and legend caption lines.
 #include <algorithm>
+#include <cmath>
 
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/text.h"
 #include "graphics/device.h"
+#include "graphics/graphics.h"
 #include "graphics/kernel.h"
 #include "plot/plot.h"
 
@@ -17,6 +19,14 @@ std::string Field80(std::string_view text, int32_t& n) {
 }
 
 }  // namespace
+
+bool TextMayShow(double x, double y) {
+  constexpr double kReach = 3;  // window spans
+  const double sx = std::abs(pwl.xmax - pwl.xmin), sy = std::abs(pwl.ymax - pwl.ymin);
+  const double x0 = std::min(pwl.xmin, pwl.xmax), y0 = std::min(pwl.ymin, pwl.ymax);
+  return x >= x0 - kReach * sx && x <= x0 + (1 + kReach) * sx && y >= y0 - kReach * sy &&
+         y <= y0 + (1 + kReach) * sy;
+}
 
 void TEXTAT(Real*, int32_t*, double x, double y, std::string_view text) {
   if (ERRFLG()) return;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "frame/console.h"
 #include "frame/datetime.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
@@ -49,6 +50,8 @@ void ColourScale() {
   double h = gks.legy;
   for (const ColourScaleLevel& lv : levels) {
     if (ERRFLG()) return;
+    ESCCHK();
+    if (ERRFLG()) return;
     if (h > 70 && (per == 1 || lv.t % per == 0)) {
       WDTEXT(gks.legx, h, ColourScaleValue(lv.k), 12, gks.ipncol, 16);
       h -= step;
@@ -65,6 +68,8 @@ void ColourScale() {
     return plps.invers != 0 ? 1.0 - g : g;
   };
   for (const ColourScaleLevel& lv : levels) {
+    if (ERRFLG()) return;
+    ESCCHK();
     if (ERRFLG()) return;
     if (!(y > 95)) break;
     double ylo = y - 3, yhi = y + 13, ym = y + 5;

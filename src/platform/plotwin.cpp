@@ -352,11 +352,20 @@ int MakeXWindow(int fixed, int width, int height) {
 
 }  // namespace
 
+namespace {
+bool g_quietFailure = false;
+void ReportNoWindow() {
+  if (!g_quietFailure) ConWrite("Failed to create plot window!\n");
+}
+}  // namespace
+
+void QuietPlotWindowFailure(bool quiet) { g_quietFailure = quiet; }
+
 int CreatePlotWindow(int fixed, int width, int height) {
   int cw = 0, ch = 0;
   if (OpenDisplay() != nullptr) {
     if (w.win == 0 && MakeXWindow(fixed, width, height) != 0) {
-      ConWrite("Failed to create plot window!\n");
+      ReportNoWindow();
       return 1;
     }
     int x = 0, y = 0;
@@ -367,7 +376,7 @@ int CreatePlotWindow(int fixed, int width, int height) {
     XRaiseWindow(w.dpy, w.win);
   } else if (DisplaySet()) {
     // A display is named but cannot be reached.
-    ConWrite("Failed to create plot window!\n");
+    ReportNoWindow();
     return 1;
   } else {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;

@@ -15,6 +15,8 @@
 // height). Without a display, an off-screen surface of the placement's size (else the
 // desktop size) takes its place. 0, or 1 when a display is set but no window can be made.
 int CreatePlotWindow(int fixed, int width, int height);
+// While set, a failed CreatePlotWindow writes no line of its own (the caller reports).
+void QuietPlotWindowFailure(bool quiet);
 // Clears the key word and the button state; shows the window.
 void ShowPlotWindow();
 // Client size in pixels (unchanged when there is no window or surface).

@@ -98,6 +98,12 @@ void Interface(Real* A, int32_t* IA, int32_t& k, int32_t* opt) {
     opt[1] = 0;
     int32_t v = 0;
     if (ReadInt(A, IA, k, v)) {
+      // No interface has a negative number: error 2 naming the token.
+      if (v < 0) {
+        tok.lstarg = k - 1;
+        RAISE(2);
+        return;
+      }
       opt[0] = v;
       return;
     }
@@ -157,7 +163,11 @@ void AVECPLT(Real* A, int32_t* IA, int32_t& k, int32_t code, int32_t* opt) {
     case pit::CABLE:
     case pit::PILE: Magnify(A, IA, k, opt); return;
     case pit::HISTORY:
-    case pit::TABLE: HistoryNumbers(A, IA, k); return;
+    case pit::TABLE:
+      HistoryNumbers(A, IA, k);
+      // With numbers the item is a graph from the start: it gets no window-limit lines.
+      if (hpo.count > 0) scrf.igraph = 1;
+      return;
     case pit::APPLY: {
       opt[0] = 0;
       int n = 0;

@@ -32,6 +32,9 @@ namespace {
 constexpr int32_t kGridPointValues = 1;  // CONTOUR mode of grid-point words (else zone words)
 constexpr double kNoMax = -1e25, kNoMin = 1e25;
 constexpr double kQuotientLimit = 1e9;   // levels further from 0 than this are not drawn
+// Filled contours list every level in their colour scale (12 colours cycling): an interval
+// that asks for more levels than this is refused rather than drawn for hours.
+constexpr int64_t kMaxFillLevels = 1000;
 
 // The field of the current CONTOUR call.
 struct ContourRun {
@@ -499,6 +502,10 @@ void CONTOUR(Real* A, int32_t* IA, int32_t source, int32_t mode, std::string_vie
   }
   if (vmax - vmin <= std::abs(vmax + vmin) * 1e-7) {
     Line(A, IA, "*** All values = " + Num(vmax));
+    return;
+  }
+  if (drawable && run.fill && !run.tension && run.last - run.first + 1 > kMaxFillLevels) {
+    RAISE(23);
     return;
   }
   if (!run.tension) {

@@ -206,6 +206,8 @@ void FAILLIM() {
       if (g.xmin > st) g.ymin = std::min(g.ymin, HoekMajor(g.xmin));
       if (g.xmax > st) g.ymax = std::max(g.ymax, HoekMajor(g.xmax));
     } else {
+      // A vertical envelope has no principal-space line: 90 degrees is stored as 85.
+      if (plset.pltfri == 90.0) plset.pltfri = 85.0;
       const Coulomb m = MohrCoulomb();
       double nphi = 0, sigc = 0;
       PrincipalCoulomb(m, nphi, sigc);

@@ -13,6 +13,7 @@
 #include "frame/tokens.h"
 #include "graphics/graphics.h"
 #include "graphics/screen.h"
+#include "platform/plotwin.h"
 
 std::array<GraphicsModeRow, kGraphicsModeRows> GraphicsModeRows() {
   const char* const wonderXl = "ATI, VGA Wonder XL";
@@ -113,6 +114,11 @@ int RowOf(Real* A, int32_t* IA, int k) {
 }
 
 void Choose(int i) {
+  // The window is only tried: its failure is told by the lines below alone.
+  struct Quiet {
+    Quiet() { QuietPlotWindowFailure(true); }
+    ~Quiet() { QuietPlotWindowFailure(false); }
+  } quiet;
   if (!TryOpen(gmtab.rows[size_t(i)])) {
     PAGELINE(" *** InitGraphics has already been called");
     PAGELINE(" *** Cannot initalize graphics in selected mode.");

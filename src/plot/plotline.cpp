@@ -3,9 +3,11 @@
 #include <iterator>
 #include <string>
 
+#include "frame/errors.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "graphics/graphics.h"
+#include "graphics/plotlife.h"
 #include "plot/plot.h"
 
 void SavePlotLine() {
@@ -27,13 +29,16 @@ void PlotCmd(Real* A, int32_t* IA) {
 }
 
 void CopyCmd(Real* A, int32_t* IA) {
-  cdev.ipldev = gdev.ihcdev;
   int k = 2;
   RESTARG(A, IA, k);
   if (tok.lenarg > 0) {
     gdev.plotfn = txt::Pad(STRARGTXT(), 80);
     if (gdev.plotFileOpen) PLOTFCLOSE();
   }
+  // The hard-copy device; a port name for the printer metafile is refused before any
+  // file is opened.
+  COPYDEV();
+  if (ERRFLG()) return;
   RESTPLOTLINE();
   tok.inplin = tok.toktxt.substr(0, 80);
   PLOTCMD(A, IA);

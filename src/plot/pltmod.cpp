@@ -86,7 +86,7 @@ void PLTMOD(Real* A, int32_t* IA, int32_t& k) {
       PALSEL(A, IA, n == INT32_MIN ? 1 : -n);
       if (ERRFLG()) {
         tok.lstarg = k - 1;
-        RAISE(76);
+        RAISE(97);
       }
       return;
     }

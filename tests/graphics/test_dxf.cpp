@@ -361,15 +361,35 @@ TEST_F(DxfFile, CopyAfterSetPlotDxfWritesOneDrawingPerPlot) {
   EXPECT_EQ(captions, (std::vector<std::string>{"Grid plot", "0", "  2E -1", "Boundary plot", "0", "  2E -1"}));
 }
 
+// A text far from the window stays in the drawing; one whose position no 4-byte real holds
+// is left out rather than written as asterisks.
+TEST_F(DxfFile, TextOutsideTheWindowKeepsReadablePositions) {
+  Fresh(1, 1);
+  Window(0, 1, 0, 1);
+  Page([&] {
+    TEXTSZ(A(), IA(), 1000, 0.5, 3, "Far");
+    TEXTSZ(A(), IA(), 1e39, 0.5, 4, "Lost");
+  });
+  const std::string text = dir.Read("mura.eps");
+  EXPECT_EQ(text.find("**"), std::string::npos);
+  std::vector<std::string> texts;
+  for (const Entity& t : Of(Parse(), "TEXT"))
+    if (t.Get(8) != "MURA0") {
+      texts.push_back(t.Get(1));
+      EXPECT_EQ(t.Real(10), 1000.0);
+    }
+  EXPECT_EQ(texts, std::vector<std::string>{"Far"});
+}
+
 TEST_F(DxfFile, FailuresLongNamesAndStoppedPlots) {
   Fresh(2, 1);
   Window(0, 1, 0, 1);
-  // The whole name is opened, not its first 32 characters.
+  // The whole name is opened, not its first 32 characters; the report shows those.
   const std::string name = "a_plot_file_name_longer_than_thirty_two.dxf";
   gdev.plotfn = name;
   const std::string said = Page();
   ASSERT_FALSE(ERRFLG());
-  EXPECT_NE(said.find(" Plot data is being sent to " + name + "\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("\n Plot data is being sent to a_plot_file_name_longer_than_thi\n"), std::string::npos) << said;
   EXPECT_EQ(Parse(name).back().Get(0), "EOF");
   EXPECT_EQ(access(name.substr(0, 32).c_str(), F_OK), -1);
 

@@ -218,6 +218,59 @@ TEST_F(HpglTest, LabelsLoseTheirControlBytes) {
   PLOTCLOS(A(), IA());
 }
 
+// The open report of each kind of output: plotters without a leading blank, printers with
+// one; the file name is not cut at 32 characters.
+TEST_F(HpglTest, OpenReportLinesByKind) {
+  Fresh(1, 1);
+  Window(0, 1, 0, 1);
+  const std::string name(45, 'n');
+  struct Case {
+    const char* set;
+    const char* first;
+  };
+  const Case cases[] = {{"hp7550a", "Plot data is for HP Plotter"},
+                        {"_oland", "Plot data is for Roland GRX 300"},
+                        {"hpgl", " Plot data is in HPGL format"},
+                        {"hpgl color", " Plot data is in COLOR HPGL format"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    Set(c.set);
+    gdev.plotfn = "mura.hp";
+    const std::string out0 = s.Output();
+    Page();
+    EXPECT_EQ(s.Output().substr(out0.size()).rfind(std::string(c.first) + "\nPlot data is being sent to mura.hp\n", 0),
+              0u);
+  }
+  gdev.plotfn = name;
+  cdev.ipldev = kDevHpgl;
+  const std::string out0 = s.Output();
+  PLOTOPEN(A(), IA());
+  PLOTCLOS(A(), IA());
+  cdev.ipldev = kDevRecord;
+  EXPECT_NE(s.Output().find("\nPlot data is being sent to " + name + "\n", out0.size()),
+            std::string::npos)
+      << s.Output().substr(out0.size());
+  std::remove(name.c_str());
+}
+
+// A text anchored beyond the reach of the page is left out: its position would overflow
+// its field. One a window span outside is written.
+TEST_F(HpglTest, TextBeyondTheReachOfThePageIsLeftOut) {
+  Fresh(1, 1);
+  Window(0, 1, 0, 1);
+  Set("hp7470a");
+  OpenPlot();
+  EXPECT_EQ(Written([&] {
+              TEXTSZ(A(), IA(), 1e15, 0.5, 3, "Far");
+              TEXTAT(A(), IA(), 0.5, -1e20, "x");
+            }),
+            "");
+  const std::string near = Written([&] { TEXTSZ(A(), IA(), -1, 0.5, 4, "Near"); });
+  EXPECT_NE(near.find(" -100.0000,"), std::string::npos) << near;
+  EXPECT_EQ(near.find('*'), std::string::npos) << near;
+  PLOTCLOS(A(), IA());
+}
+
 TEST_F(HpglTest, PageStartLegendHeadAndEnd) {
   Fresh(1, 1);
   Window(0, 1, 0, 1);
@@ -227,9 +280,8 @@ TEST_F(HpglTest, PageStartLegendHeadAndEnd) {
   ASSERT_EQ(Code("set pslow"), 0);
   const std::string out0 = s.Output();
   std::string page = Page();
-  const std::string said = s.Output().substr(out0.size());
-  EXPECT_NE(said.find(" Plot data is for HP Plotter"), std::string::npos) << said;
-  EXPECT_NE(said.find(" Plot data is being sent to mura.hp"), std::string::npos) << said;
+  EXPECT_EQ(s.Output().substr(out0.size()).rfind("Plot data is for HP Plotter\nPlot data is being sent to mura.hp\n", 0),
+            0u);
   EXPECT_EQ(page.rfind("IN;SP1;CS  5;\r\nvs 15;\r\n", 0), 0u);
   const std::string version = ff::F(prg.vernum, 4, 2);
   EXPECT_TRUE(Has(page, " pa           200.00000          6900.00000;dt" + kEtx + " ;\r\n"

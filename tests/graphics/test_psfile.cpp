@@ -4,9 +4,12 @@
 #include <cairo.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 
+#include "frame/console.h"
 #include "frame/program.h"
 #include "graphics/graph.h"
 #include "graphics/hardcopy.h"
@@ -15,6 +18,7 @@
 #include "graphics/plotlife.h"
 #include "graphics/pspage.h"
 #include "graphics/screen.h"
+#include "platform/terminal.h"
 #include "plot/items.h"
 #include "state/gpb.h"
 #include "testutil.h"
@@ -282,6 +286,52 @@ TEST_F(PostScriptFile, FailuresStillEndThePageOrWriteNothing) {
   cdev.ipldev = kDevRecord;
   CLRERR();
   EXPECT_EQ(PlotUnit(), nullptr);
+}
+
+// Text anchored off the page: its position is written in a wider field (never a field of
+// asterisks), or, beyond the reach of any text line, the text is left out; the file renders.
+TEST_F(PostScriptFile, TextOffThePageIsWidenedOrLeftOut) {
+  Fresh(2, 1);
+  Window(0, 10, 0, 10);
+  const std::string page = Page([&] {
+    TEXTSZ(A(), IA(), -3, 1, 10, "Left label");
+    TEXTSZ(A(), IA(), -20, 5, 4, "Wide");
+    TEXTSZ(A(), IA(), 35, 5, 3, "Far");
+    TEXTSZ(A(), IA(), 1000, 0, 4, "Gone");
+    TEXTSZ(A(), IA(), 5, -1e300, 4, "Lost");
+    TEXTAT(A(), IA(), 5, std::nan(""), "N");
+  });
+  EXPECT_EQ(page.find("**"), std::string::npos);
+  EXPECT_TRUE(HasLine(page, " 114.40 131.20 @m \r\n (Left label) @s "));
+  EXPECT_TRUE(HasLine(page, " -688.00 320.00 @m \r\n (Wide) @s "));
+  EXPECT_TRUE(HasLine(page, " 1908.00 320.00 @m \r\n (Far) @s "));
+  for (const char* gone : {"(Gone)", "(Lost)", "(N)"}) EXPECT_EQ(page.find(gone), std::string::npos) << gone;
+}
+
+// ESC polled inside a colour scale stops it at once (error 104); the page still renders.
+TEST_F(PostScriptFile, EscapeStopsAColourScale) {
+  Fresh(2, 1);
+  Window(0, 1, 0, 1);
+  cdev.ipldev = kDevPostScript;
+  PLOTOPEN(A(), IA());
+  csleg.levelBelow = -1;
+  csleg.levelAbove = 20;
+  csleg.pending = 1;
+  std::deque<int32_t> keys = {27};
+  ConSetKeyQueue(&keys);
+  kin.nescct = 999;  // the entry's own poll is the 999th while plotting; the scale's first is read
+  LEGLINE(A(), IA(), std::string(27, ' '), 15, 1, 27);
+  ConSetKeyQueue(nullptr);
+  EXPECT_EQ(errs.iercod, 104);
+  EXPECT_TRUE(keys.empty());
+  PLOTCLOS(A(), IA());
+  cdev.ipldev = kDevRecord;
+  CLRERR();
+  const std::string page = dir.Read("mura.eps");
+  EXPECT_EQ(testutil::Count(page, " (       "), 0);
+  EXPECT_EQ(testutil::Count(page, "fill"), 0);
+  EXPECT_TRUE(page.ends_with("showpage\r\n"));
+  Render();
 }
 
 TEST_F(PostScriptFile, GridPageMatchesTheReferenceImage) {

@@ -147,4 +147,28 @@ TEST_F(MetafileTest, CopyWritesTheMetafileOfTheGrid) {
   EXPECT_EQ(page.find('@'), std::string::npos);
 }
 
+// A port name takes no printer metafile: COPY stops with error 88 before anything opens.
+TEST_F(MetafileTest, CopyToAPortNameIsRefusedBeforeAnythingIsOpened) {
+  Fresh(2, 1);
+  ASSERT_EQ(Code("set plot _rinter"), 0);
+  ASSERT_EQ(Code("plot grid"), 0);
+  const char* lines[] = {"copy lpt1", "copy com4", "set output lpt3;copy"};
+  for (const char* line : lines) {
+    errs.ierlst = 0;
+    const std::string out = s.Run(testutil::SplitLines(line));
+    EXPECT_EQ(errs.ierlst, 88) << line;
+    EXPECT_NE(out.find(" *** No file open to receive plot for printer\n"
+                       "    - use SET OUTPUT = filename before plotting\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Plot Data is"), std::string::npos) << out;
+    EXPECT_EQ(PlotUnit(), nullptr);
+  }
+  for (const char* port : {"lpt1", "com4", "lpt3"})
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.Path()) / port)) << port;
+  // Any other name is written.
+  ASSERT_EQ(Code("copy lpt4"), 0);
+  EXPECT_EQ(dir.Read("lpt4").rfind(" 1\r\n", 0), 0u);
+}
+
 }  // namespace

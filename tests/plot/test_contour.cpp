@@ -182,6 +182,30 @@ TEST_F(ContourTest, TinyIntervalDrawsNothing) {
   EXPECT_TRUE(Lines("fill").empty());
 }
 
+// Filled contours list every level in their colour scale: an interval that asks for more
+// than 1000 levels is refused (error 23) before anything is drawn; line contours, bounded
+// per triangle, are still drawn.
+TEST_F(ContourTest, FillWithTooManyLevelsIsRefused) {
+  Fresh(10, 1);
+  s.Run("initialize xdisp 0 var 10 0");
+  for (const char* line : {"plot xdisp interval 1e-4 fill", "plot grid xdisp interval 0.00999 fill"}) {
+    PlotRecordClear();
+    errs.ierlst = 0;
+    const std::string out = s.Run(line);
+    EXPECT_EQ(errs.ierlst, 23) << line;
+    EXPECT_NE(out.find(" *** Bad contour interval\n"), std::string::npos) << out;
+    EXPECT_TRUE(Lines("fill").empty()) << line;
+    EXPECT_EQ(csleg.pending, 0) << line;
+    EXPECT_EQ(Lines("close").size(), 1u) << line;
+  }
+  EXPECT_EQ(Plot("plot xdisp interval 1e-4"), 0);
+  // 1000 levels (0 to 999 x 0.01001) are drawn.
+  ASSERT_EQ(Plot("plot xdisp interval 0.01001 fill"), 0);
+  EXPECT_NE(Legends().find("'Contour interval=  1.00E-02'"), std::string::npos) << Legends();
+  ASSERT_EQ(Plot("plot xdisp interval 0.05 fill"), 0);
+  EXPECT_FALSE(Lines("fill").empty());
+}
+
 TEST_F(ContourTest, ModifiersLastForTheirItem) {
   Fresh(10, 2);
   // Zone values 2e5 x at the centroids x = 0.5 .. 9.5.
@@ -267,8 +291,8 @@ TEST_F(ContourTest, ColourOrders) {
   EXPECT_TRUE(std::equal(user, user + 13, pap.ifilcol));
   // An order that does not exist ends the command with a message.
   const std::string out = s.Run("plot grid colscale 4");
-  EXPECT_EQ(errs.ierlst, 76);
-  EXPECT_NE(out.find(" *** CONFIG must be done before grid is specified"), std::string::npos) << out;
+  EXPECT_EQ(errs.ierlst, 97);
+  EXPECT_NE(out.find(" *** Unknown colour order ... 4\n"), std::string::npos) << out;
   CLRERR();
 }
 

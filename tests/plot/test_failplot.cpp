@@ -249,14 +249,16 @@ TEST_F(FailPlot, PrincipalMohrCoulombEnvelopeAndBadCombinations) {
             std::string::npos);
 }
 
-TEST_F(FailPlot, NinetyDegreesIsDrawnAsEightyFiveAndKept) {
+// Principal space stores 85 for 90 (the plot that changed it still shows 90, later ones
+// 85); shear-normal space draws tan 85 and keeps the setting.
+TEST_F(FailPlot, NinetyDegreesIsDrawnAsEightyFiveAndStoredInPrincipalSpace) {
   OneZone();
   Strength(90, 1, 0);
   const double phi = 85 * std::numbers::pi / 180;
   const double n = (1 + std::sin(phi)) / (1 - std::sin(phi)), sc = 2 * std::cos(phi) / (1 - std::sin(phi));
   PlotRecordClear();
   ASSERT_EQ(Code("plot fail principal"), 0);
-  EXPECT_EQ(plset.pltfri, 90.0);
+  EXPECT_EQ(plset.pltfri, 85.0);
   EXPECT_EQ(Legend()[5], "    Friction =  9.0000E+01 ");
   auto env = Envelope();
   ASSERT_FALSE(env.empty());
@@ -264,7 +266,11 @@ TEST_F(FailPlot, NinetyDegreesIsDrawnAsEightyFiveAndKept) {
     if (std::fabs(s.a.x - s.b.x) < 1e-9) continue;  // the tension cut-off
     for (const Pt& p : {s.a, s.b}) EXPECT_NEAR(p.y, n * p.x + sc, 1e-5 * n);
   }
+  PlotRecordClear();
+  ASSERT_EQ(Code("plot fail principal"), 0);
+  EXPECT_EQ(Legend()[5], "    Friction =  8.5000E+01 ");
   // Shear-normal space: tan 85, not tan 90.
+  plset.pltfri = 90;
   PlotRecordClear();
   ASSERT_EQ(Code("plot fail"), 0);
   EXPECT_EQ(plset.pltfri, 90.0);

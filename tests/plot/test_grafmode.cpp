@@ -148,7 +148,8 @@ TEST_F(GrafModeTest, AKeyChoosesItsRowWithTheClientSize) {
 }
 
 // A display that cannot be reached: the row fails, the default row fails too, error 179,
-// and the screen mode stays.
+// and the screen mode stays. Only the three lines and the error message are written; a
+// plot there still says that the window failed.
 TEST_F(GrafModeTest, NoWindowAtAllIsError179) {
   PlotWindowSetDisplay("unix:31999");
   gdev.igrmod = 18;
@@ -156,16 +157,18 @@ TEST_F(GrafModeTest, NoWindowAtAllIsError179) {
   const std::vector<std::string> out = Lines("set mode ve:33", code);
   EXPECT_EQ(code, 179);
   EXPECT_EQ(gdev.igrmod, 18);
-  const std::vector<std::string> want = {"Failed to create plot window!",
-                                         " *** InitGraphics has already been called",
+  const std::vector<std::string> want = {" *** InitGraphics has already been called",
                                          " *** Cannot initalize graphics in selected mode.",
-                                         "     Using Default mode.",
-                                         "Failed to create plot window!",
-                                         " *** Unable to set graphics mode"};
+                                         "     Using Default mode.", " *** Unable to set graphics mode"};
   ASSERT_GE(out.size(), want.size());
   EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + long(want.size())), want);
+  for (const std::string& l : out) EXPECT_EQ(l.find("Failed"), std::string::npos) << l;
   EXPECT_EQ(gmtab, GraphicsModeTable{});
   EXPECT_FALSE(PlotWindowIsOpen());
+  int32_t width = 0, height = 0;
+  const std::string before = s.Output();
+  EXPECT_EQ(SCROPEN(0, width, height), 1);
+  EXPECT_EQ(s.Output().substr(before.size()), "Failed to create plot window!\n");
 }
 
 }  // namespace

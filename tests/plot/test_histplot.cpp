@@ -7,6 +7,7 @@
 
 #include "frame/errors.h"
 #include "graphics/graph.h"
+#include "graphics/hardcopy.h"
 #include "graphics/plot_fixture.h"
 #include "graphics/screen.h"
 #include "state/history.h"
@@ -116,6 +117,26 @@ TEST_F(HistPlotTest, CurveFollowsTheDisplacementOfTheMovingSide) {
   for (const auto& [x, y] : curves[0].second) EXPECT_NEAR(y, x, 1e-9 * x);
 }
 
+// On the PostScript page the graph gets no window-limit lines: its legend starts at 425.
+TEST_F(HistPlotTest, PageLegendOfAGraphStartsBelowTheStepLine) {
+  Model();
+  ASSERT_EQ(Plot("plot history 1"), 0);
+  ASSERT_EQ(Code("set plot postscript"), 0);
+  ASSERT_EQ(Code("copy h.eps"), 0);
+  const std::string page = dir.Read("h.eps");
+  EXPECT_EQ(page.find("<x<"), std::string::npos);
+  EXPECT_NE(page.find("\r\n  50.00 425.00 @m \r\n"), std::string::npos);
+  EXPECT_NE(page.find("(HISTORY PLOT) @s"), std::string::npos);
+  // A model plot keeps them, and its first entry sits at 380.
+  ASSERT_EQ(Code("plot grid"), 0);
+  ASSERT_EQ(Code("copy g.eps"), 0);
+  const std::string model = dir.Read("g.eps");
+  EXPECT_NE(model.find(" <x< "), std::string::npos);
+  EXPECT_NE(model.find("\r\n  50.00 380.00 @m \r\n (Grid plot) @s "), std::string::npos);
+  gdev = GraphicsDeviceState{};
+  hcs = HardCopySettings{};
+}
+
 TEST_F(HistPlotTest, CurvePensAndColourOption) {
   Model();
   ASSERT_EQ(Plot("plot history 1 2 3"), 0);
@@ -139,6 +160,8 @@ TEST_F(HistPlotTest, CurvePensAndColourOption) {
   EXPECT_EQ(coloured[2].first, std::make_pair(4, 4));
 }
 
+// A history or x-axis history that does not exist is an error (40), not a silent empty
+// graph: the user learns that the number is wrong.
 TEST_F(HistPlotTest, ItemErrors) {
   Model();
   dir.Write("ramp.his", "A ramp\n3 1.0\n1\n2\n3\n");

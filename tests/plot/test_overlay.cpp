@@ -235,6 +235,8 @@ TEST_F(OverlayTest, UserOverlayOnAGraphIsClippedAndMapped) {
   PLOTCLOS(A(), IA());
 }
 
+// An overlay file that cannot be opened is an error for the user overlay as for DXF: a
+// plot silently missing its overlay would pass for a complete one.
 TEST_F(OverlayTest, MissingFilesAreErrorSeventeenWithTheirName) {
   const struct {
     const char* setup;

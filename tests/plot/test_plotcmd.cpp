@@ -128,6 +128,8 @@ TEST_F(PlotCmdTest, ErrorsEndTheCommandWithTheirLinesAndClosedPlot) {
       {"plot vsxx", 117, " *** Grid has not been configured for DYNAMIC"},
       {"plot vstress", 117, " *** Grid has not been configured for DYNAMIC"},
       {"plot iface 2 line", 4, " *** Bad keyword ... line"},
+      {"plot iface -1 nstress", 2, " *** Bad integer ... -1\n"},
+      {"plot sxx colscale 9", 97, " *** Unknown colour order ... 9\n"},
   };
   for (const Case& c : cases) {
     PlotRecordClear();
@@ -269,6 +271,24 @@ TEST_F(PlotCmdTest, AfterAGraphOnlyGraphItemsAreDrawn) {
   ASSERT_EQ(Plot("plot grid hist 1"), 0);
   EXPECT_EQ(Count("graph"), 1);
   EXPECT_EQ(Legends(), "legend 10 1 'Grid plot'");
+}
+
+// A history or table graph is a graph from its start: no window-limit lines on the paper
+// devices. History without numbers marks the locations on the model and gets them.
+TEST_F(PlotCmdTest, GraphsGetNoWindowLimitLines) {
+  Fresh(1, 1);
+  s.Run(testutil::SplitLines("prop density 1 bulk 1 shear 1;history unbal;step 2;table 1 0,0 1,1"));
+  SetPlotDevice(kDevHardCopy, &RecordingDevice());
+  gdev.ihcdev = kDevHardCopy;
+  const struct {
+    const char* line;
+    int limits;
+  } cases[] = {{"plot pen history 1", 0}, {"plot pen table 1", 0},  {"plot pen hist 1 grid", 0},
+               {"plot pen grid", 1},      {"plot pen history", 1}, {"plot pen grid history 1", 1}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Plot(c.line), 0) << c.line;
+    EXPECT_EQ(Count("limits"), c.limits) << c.line;
+  }
 }
 
 TEST_F(PlotCmdTest, FactorOfSafetyLine) {
