@@ -14,6 +14,7 @@
 #include "graphics/graphics.h"
 #include "plot/plot.h"
 #include "state/history.h"
+#include "state/openout.h"
 #include "state/set.h"
 
 namespace {
@@ -64,10 +65,18 @@ SetStep Log(Real* A, int32_t* IA, int& k) {
     if (LogIsOpen()) {
       LogHeader(" * log-file recording re-started " + date);
       prg.ilogon = 1;
-    } else if (LogOpen(prg.logname, true)) {
-      prg.ilogop = 1;
-      prg.ilogon = 1;
-      LogHeader(" * MURA log-file opened " + date);
+    } else {
+      // At the keyboard an existing log asks append or overwrite; otherwise it is appended to.
+      std::FILE* unit = nullptr;
+      int32_t cancelled = 1;
+      OPENOUT(A, IA, unit, prg.logname, cancelled, oom::APPEND);
+      if (cancelled == 0) {
+        OUTRELEASE(unit);
+        LogAdopt(unit);
+        prg.ilogop = 1;
+        prg.ilogon = 1;
+        LogHeader(" * MURA log-file opened " + date);
+      }
     }
   } else {
     if (prg.ilogon) LogWriteLine(" * log-file recording stopped " + date);
