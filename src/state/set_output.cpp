@@ -34,10 +34,11 @@ SetStep Reported(Real* A, int32_t* IA, int& k, int32_t& flag, const char* on, co
   return SetStep::kNext;
 }
 
-// A file name longer than its 32-character field is refused, not cut into another name.
+// A file name longer than its 32-character field is refused ("Too many characters"), not
+// cut into another name.
 SetStep NameTooLong(int k) {
   tok.lstarg = k - 1;
-  RAISE(4);
+  RAISE(219);
   return SetStep::kFail;
 }
 
