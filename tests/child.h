@@ -2,6 +2,7 @@
 // (start-up sizes, signals, files left behind).
 #pragma once
 #include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -54,6 +55,33 @@ inline Child StartProgram(const std::filesystem::path& dir, const std::vector<st
   close(out[1]);
   c.input = in[1];
   c.output = out[0];
+  fcntl(c.output, F_SETFL, fcntl(c.output, F_GETFL) | O_NONBLOCK);
+  return c;
+}
+
+// Starts MURA_PROGRAM as StartProgram does, with a pseudo-terminal as its standard input,
+// output and error: input and output are both the terminal's master side.
+inline Child StartProgramPty(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+  std::filesystem::create_directories(dir / "config");
+  const std::string config = (dir / "config").string();
+  int master = -1;
+  Child c;
+  c.pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (c.pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(MURA_PROGRAM));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(MURA_PROGRAM, argv.data());
+    _exit(127);
+  }
+  if (c.pid < 0) return {};
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  c.input = master;
+  c.output = dup(master);
+  fcntl(c.output, F_SETFD, FD_CLOEXEC);
   fcntl(c.output, F_SETFL, fcntl(c.output, F_GETFL) | O_NONBLOCK);
   return c;
 }

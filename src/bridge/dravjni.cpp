@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "bridge/drav.h"
 #include "platform/jvm.h"
@@ -49,7 +51,15 @@ class JniFrontEnd final : public FrontEnd {
   std::array<jmethodID, kGridMethods> g{};
 
   void Add(int32_t b) override { Void(kAdd, static_cast<jint>(b)); }
-  int32_t Remove() override { return Int(kRemove); }
+  // The wait for a byte gives way to a stop signal (0 is read), so that the program can
+  // end through STOP while the front end is silent.
+  int32_t Remove() override {
+    while (Int(kPending) <= 0) {
+      if (ConStopSignal() != 0 || drav.attached == 0) return 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return Int(kRemove);
+  }
   int32_t Pending() override { return Int(kPending); }
   void SetTitle(const std::vector<signed char>& bytes) override {
     jbyteArray a = env->NewByteArray(static_cast<jsize>(bytes.size()));

@@ -134,7 +134,7 @@ int WaitForDravInput(std::string& line) {
   if (!drav.attached) return 0;
   // A line that arrived during a poll is taken as it is; otherwise ask for one.
   while (!drav.cmdready) {
-    if (!drav.attached) return 0;
+    if (!drav.attached || ConStopSignal() != 0) return 0;
     SendStateDump();
     SendBridgeCode(90);
     while (ReadDravMessage(1) == 1) {

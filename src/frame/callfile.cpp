@@ -18,12 +18,20 @@
 #include "frame/startup.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
+#include "platform/inputfile.h"
 #include "platform/textfile.h"
 
 namespace {
 
 int g_scratch = -1;
 std::string g_scratchPath;
+
+// A read of an input file that may never end gives way to ESC: error 104.
+bool InputEscaped() {
+  if (ESCPOLL(1) == 0) return false;
+  if (!ERRFLG()) RAISE(104);
+  return true;
+}
 
 bool WriteRecord(int rec, const std::string& name, int32_t line) {
   if (g_scratch < 0 || rec < 1) return false;
@@ -62,6 +70,7 @@ int OpenCallScratch(const std::string& dir, int secondsOfDay, std::string& path)
 const std::string& CallScratchPath() { return g_scratchPath; }
 
 void CALLINIT() {
+  SetInputInterruptCheck(InputEscaped);
   CALLEXIT();
   TXTCLOSE();
   cst = CallStack{};
@@ -183,7 +192,12 @@ void NEXTLINE(Real* A, int32_t* IA) {
     tok.inplin.assign(80, ' ');
     std::string line;
     bool cut = false;
-    if (TXTREAD(line, &cut) == 0) {
+    const int end = TXTREAD(line, &cut);
+    if (ERRFLG()) {  // ESC while the file was read
+      CALLRSET();
+      return;
+    }
+    if (end == 0) {
       tok.inplin = line;
       tok.lincut = cut ? 1 : 0;
       cst.nclin += 1;

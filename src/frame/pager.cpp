@@ -163,6 +163,11 @@ bool LogOpen(const std::string& name, bool append) {
   return g_log != nullptr;
 }
 
+void LogAdopt(std::FILE* unit) {
+  LogClose();
+  g_log = unit;
+}
+
 void LogClose() {
   if (g_log) std::fclose(g_log);
   g_log = nullptr;
@@ -172,8 +177,18 @@ void LogWriteLine(std::string_view line) {
   if (!g_log) return;
   std::string s = txt::TrimRight(line);
   s += '\n';
-  std::fwrite(s.data(), 1, s.size(), g_log);
-  std::fflush(g_log);  // line by line: a killed run keeps every line written
+  // Line by line: a killed run keeps every line written.
+  const bool written = std::fwrite(s.data(), 1, s.size(), g_log) == s.size();
+  if (std::fflush(g_log) == 0 && written) return;
+  // The log cannot take more (a full disk): it is closed and logging stops, and the
+  // screen says so once. The line being shown through the pager is kept.
+  std::fclose(g_log);
+  g_log = nullptr;
+  prg.ilogon = 0;
+  prg.ilogop = 0;
+  const std::string shown = pg.outlin;
+  PAGELINE(" *** Error writing log file " + txt::TrimRight(prg.logname) + " - logging turned off", 3);
+  pg.outlin = shown;
 }
 
 bool LogIsOpen() { return g_log != nullptr; }

@@ -2,6 +2,7 @@
 // written with PAGEOUT.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,11 @@ void PAGEBRK(int& counter);
 void PAGELINE(std::string_view text, int mode = 0, int slot = 0);
 
 // Log file (unit 2): opened by SET LOG (appending to or overwriting an existing file),
-// closed by SET LOG, STOP and QUIT.
+// closed by SET LOG, STOP and QUIT. A line that cannot be written (a full disk) is
+// reported once, and the log is closed and logging turned off.
 bool LogOpen(const std::string& name, bool append);
+// Makes an open file the log file (opened by the output-file opener); the log owns it.
+void LogAdopt(std::FILE* unit);
 void LogClose();
 void LogWriteLine(std::string_view line);
 bool LogIsOpen();

@@ -1,8 +1,7 @@
 // SYSTEM: list, rename, copy, delete and type files, change directory, open a shell.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "bridge/bridge.h"
@@ -16,6 +15,7 @@
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "graphics/graphics.h"
+#include "platform/inputfile.h"
 #include "platform/shell.h"
 #include "platform/terminal.h"
 #include "state/gpb.h"
@@ -125,22 +125,25 @@ void SysType(Real* A, int32_t* IA) {
   STRARG(A, IA, 3);
   if (tok.lenarg == 0) return;
   std::string name = STRARGTXT();
-  std::error_code ec;
-  std::ifstream in;
-  if (!std::filesystem::is_directory(name, ec)) in.open(name, std::ios::binary);
-  if (!in.is_open()) {
+  std::FILE* in = OpenInputFile(name, true);
+  if (in == nullptr) {
     RAISE(16);
     return;
   }
+  struct Closer {
+    std::FILE* f;
+    ~Closer() { std::fclose(f); }
+  } closer{in};
   // Lines are shown with their first 79 characters; the rest of a long line (or of a
   // file without line ends) is passed over, never held.
   int count = 0;
   std::string line;
   size_t length = 0;
-  std::istreambuf_iterator<char> it(in), end;
-  for (bool more = it != end; more;) {
-    char c = *it;
-    more = ++it != end;
+  int next = std::getc(in);
+  for (bool more = next != EOF; more;) {
+    char c = static_cast<char>(next);
+    next = std::getc(in);
+    more = next != EOF;
     bool lineEnd = c == '\n';
     if (!lineEnd) {
       if (line.size() < 80) line.push_back(c);
@@ -155,7 +158,7 @@ void SysType(Real* A, int32_t* IA) {
     line.clear();
     length = 0;
   }
-  if (in.bad()) RAISE(17);
+  if (std::ferror(in) && !ERRFLG()) RAISE(17);
 }
 
 void SysShell() {

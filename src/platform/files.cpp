@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fmt/format.h"
+#include "platform/inputfile.h"
 #include "platform/terminal.h"
 
 namespace fs = std::filesystem;
@@ -45,7 +46,8 @@ int OpenStream(std::string_view name, const char* mode, int& slot) {
   if (n.empty() || s < 0) return 1;
   struct stat st {};
   if (stat(n.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 1;
-  FILE* f = std::fopen(n.c_str(), mode);
+  // A FIFO or a device read from goes through the input guard: no endless wait.
+  FILE* f = mode[0] == 'r' ? OpenInputFile(n, false) : std::fopen(n.c_str(), mode);
   if (!f) return 1;
   g_streams.slot[s] = f;
   if (s == g_streams.used) ++g_streams.used;

@@ -1,8 +1,8 @@
 #include "platform/textfile.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
+
+#include "platform/inputfile.h"
 
 namespace {
 FILE* g_file = nullptr;
@@ -10,9 +10,7 @@ FILE* g_file = nullptr;
 
 int OpenTextFile(const std::string& name) {
   CloseTextFile();
-  struct stat st {};
-  if (stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 0;
-  g_file = std::fopen(name.c_str(), "rb");
+  g_file = OpenInputFile(name, true);
   return g_file != nullptr ? 1 : 0;
 }
 

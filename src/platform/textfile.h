@@ -5,7 +5,7 @@
 inline constexpr size_t kTextLineLen = 1000;
 
 // Opens the file for reading (closing any open one); 1 when opened, 0 otherwise
-// (a directory does not open).
+// (a directory does not open). A FIFO or a device is read through the input guard.
 int OpenTextFile(const std::string& name);
 // The next line into a blank-filled 1000-character field: 0 with a line, 1 at end of file.
 // A line feed ends a line; a carriage return is not stored but keeps its column (a blank);

@@ -6,8 +6,8 @@
 // characters and split as command lines are.
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "frame/alloc.h"
@@ -17,6 +17,7 @@
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "grid/table.h"
+#include "platform/inputfile.h"
 #include "state/gpb.h"
 #include "state/history.h"
 
@@ -34,12 +35,31 @@ class TokenGuard {
   TokenStore saved_;
 };
 
-// One line as an 80-character field; false at the end of the file.
-bool ReadLine(std::ifstream& in, std::string& line) {
-  if (!std::getline(in, line)) return false;
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using InputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// One line as an 80-character field (the rest of a longer line is passed over, never
+// held); false at the end of the file or when it cannot be read.
+bool ReadLine(const InputFile& in, std::string& line) {
+  line.clear();
+  int c = 0;
+  bool any = false;
+  while ((c = std::getc(in.get())) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    if (line.size() <= 80) line.push_back(static_cast<char>(c));
+  }
+  if (std::ferror(in.get()) || !any) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  line = txt::Pad(line.substr(0, 80), 80);
+  line = txt::Pad(line.substr(0, std::min<size_t>(line.size(), 80)), 80);
   return true;
+}
+
+// A read that failed: error 17, unless the read was ended by ESC (104 already raised).
+void ReadFailed() {
+  if (!ERRFLG()) RAISE(17);
 }
 
 void Tokenize(Real* A, int32_t* IA, const std::string& line) {
@@ -51,7 +71,7 @@ void Tokenize(Real* A, int32_t* IA, const std::string& line) {
 }
 
 // Line 2: n and dt; false when they are not there.
-bool ReadCount(Real* A, int32_t* IA, std::ifstream& in, int32_t& n, double& dt) {
+bool ReadCount(Real* A, int32_t* IA, const InputFile& in, int32_t& n, double& dt) {
   std::string line;
   if (!ReadLine(in, line)) return false;
   Tokenize(A, IA, line);
@@ -62,7 +82,7 @@ bool ReadCount(Real* A, int32_t* IA, std::ifstream& in, int32_t& n, double& dt) 
 }
 
 // The next value line: its first word.
-bool ReadValue(Real* A, int32_t* IA, std::ifstream& in, double& v) {
+bool ReadValue(Real* A, int32_t* IA, const InputFile& in, double& v) {
   std::string line;
   if (!ReadLine(in, line)) return false;
   Tokenize(A, IA, line);
@@ -72,11 +92,9 @@ bool ReadValue(Real* A, int32_t* IA, std::ifstream& in, double& v) {
   return ok;
 }
 
-bool Open(std::ifstream& in, const std::string& name) {
-  std::error_code ec;
-  if (name.empty() || std::filesystem::is_directory(name, ec)) return false;
-  in.open(name);
-  return in.is_open();
+bool Open(InputFile& in, const std::string& name) {
+  in.reset(OpenInputFile(name, true));
+  return in != nullptr;
 }
 
 // A new InputHistory of n samples at the head of the list; its values are left 0.
@@ -113,7 +131,7 @@ void PointsLine(int32_t n, double dt) {
 
 void HISREAD(Real* A, int32_t* IA, int32_t id, int32_t number, const std::string& name) {
   TokenGuard guard;
-  std::ifstream in;
+  InputFile in;
   if (!Open(in, name)) {
     RAISE(16);
     return;
@@ -122,7 +140,7 @@ void HISREAD(Real* A, int32_t* IA, int32_t id, int32_t number, const std::string
   int32_t n = 0;
   double dt = 0.0;
   if (!ReadLine(in, title) || !ReadCount(A, IA, in, n, dt)) {
-    RAISE(17);
+    ReadFailed();
     return;
   }
   PAGELINE(" read history no. " + ff::I(number, 2) + " from file " + txt::Pad(name, 32) + " :");
@@ -136,7 +154,7 @@ void HISREAD(Real* A, int32_t* IA, int32_t id, int32_t number, const std::string
   for (int32_t k = 1; k <= n; ++k) {
     double v = 0.0;
     if (!ReadValue(A, IA, in, v)) {
-      RAISE(17);
+      ReadFailed();
       return;
     }
     A[block + k - 1] = static_cast<Real>(v);
@@ -146,7 +164,7 @@ void HISREAD(Real* A, int32_t* IA, int32_t id, int32_t number, const std::string
 void HISRINT(Real* A, int32_t* IA, int32_t id1, int32_t id2, int32_t number1, int32_t number2,
              double factor, const std::string& name) {
   TokenGuard guard;
-  std::ifstream in;
+  InputFile in;
   if (!Open(in, name)) {
     RAISE(16);
     return;
@@ -155,7 +173,7 @@ void HISRINT(Real* A, int32_t* IA, int32_t id1, int32_t id2, int32_t number1, in
   int32_t n = 0;
   double dt = 0.0;
   if (!ReadLine(in, title) || !ReadCount(A, IA, in, n, dt)) {
-    RAISE(17);
+    ReadFailed();
     return;
   }
   const int32_t r1 = NewInput(A, IA, id1, n, dt, title);
@@ -164,16 +182,14 @@ void HISRINT(Real* A, int32_t* IA, int32_t id1, int32_t id2, int32_t number1, in
   for (int32_t k = 1; k <= n; ++k) {
     double v = 0.0;
     if (!ReadValue(A, IA, in, v)) {
-      RAISE(17);
+      ReadFailed();
       return;
     }
     A[block1 + k - 1] = static_cast<Real>(v * factor);
   }
   // Again from the start, for the integral.
-  in.clear();
-  in.seekg(0);
-  if (!ReadLine(in, title) || !ReadCount(A, IA, in, n, dt)) {
-    RAISE(17);
+  if (std::fseek(in.get(), 0, SEEK_SET) != 0 || !ReadLine(in, title) || !ReadCount(A, IA, in, n, dt)) {
+    ReadFailed();
     return;
   }
   PAGELINE(" read history no." + ff::I(number1, 2) + " from file " + txt::Pad(name, 32));
@@ -191,7 +207,7 @@ void HISRINT(Real* A, int32_t* IA, int32_t id1, int32_t id2, int32_t number1, in
   for (int32_t k = 1; k <= n; ++k) {
     double v = 0.0;
     if (!ReadValue(A, IA, in, v)) {
-      RAISE(17);
+      ReadFailed();
       return;
     }
     v *= factor;

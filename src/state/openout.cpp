@@ -185,11 +185,15 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
   cancelled = 0;
 }
 
-bool OUTCLOSE(std::FILE*& unit) {
-  if (!unit) return true;
+void OUTRELEASE(std::FILE* unit) {
   g_open.erase(std::remove_if(g_open.begin(), g_open.end(),
                               [&](const auto& e) { return e.second == unit; }),
                g_open.end());
+}
+
+bool OUTCLOSE(std::FILE*& unit) {
+  if (!unit) return true;
+  OUTRELEASE(unit);
   const bool closed = std::fclose(unit) == 0;
   unit = nullptr;
   return closed;

@@ -22,3 +22,6 @@ void OPENOUT(Real* A, int32_t* IA, std::FILE*& unit, std::string_view name, int3
              int mode);
 // Closes a unit opened by OPENOUT and sets it to null; false when the close failed.
 bool OUTCLOSE(std::FILE*& unit);
+// Hands a unit opened by OPENOUT to an owner that closes it itself (the log): OPENOUT
+// forgets it, the unit stays open.
+void OUTRELEASE(std::FILE* unit);

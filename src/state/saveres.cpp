@@ -25,6 +25,7 @@
 #include "models/hyssav.h"
 #include "models/plugin.h"
 #include "models/saverec.h"
+#include "platform/inputfile.h"
 #include "plot/contour.h"
 #include "plot/plot.h"
 #include "plot/plotview.h"
@@ -303,7 +304,7 @@ void Restore(Real* A, int32_t* IA, const std::string& name) {
     PAGEBLNK();
   }
   BUSYMSG(A, IA, 1);
-  std::FILE* unit = std::fopen(name.c_str(), text ? "r" : "rb");
+  std::FILE* unit = OpenInputFile(name, text);
   if (unit == nullptr) {
     Fail(A, IA, unit, 16);
     return;

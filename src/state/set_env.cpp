@@ -165,7 +165,7 @@ void Cd(Real* A, int32_t* IA, int k) {
     return;
   }
   if (raw[0] != '@' && raw.size() > 80) {
-    Fail(4, k + 2);  // longer than the path field: refused, not cut
+    Fail(219, k + 2);  // longer than the path field: refused, not cut
     return;
   }
   RESTARG(A, IA, j);
@@ -173,18 +173,20 @@ void Cd(Real* A, int32_t* IA, int k) {
   std::string here;
   int len = 0;
   const bool known = GetWorkDir(here, len) == 0;
-  // The directory left is kept only when the change succeeds.
+  if (known) {
+    // The directory left goes onto the history; a full history drops its oldest entry.
+    here.resize(static_cast<size_t>(len));
+    if (cdh.count == kCdHistory) {
+      for (int i = 1; i < kCdHistory; ++i) cdh.entries[static_cast<size_t>(i - 1)] = cdh.entries[static_cast<size_t>(i)];
+      --cdh.count;
+    }
+    cdh.entries[static_cast<size_t>(cdh.count++)] = here;
+  }
   if (ChangeDirectory(path) != 0) {
     ConWrite(" *** cannot cd to:" + path + "\n");
-    return;
+    // Back to the directory just left, which leaves the history again.
+    if (known) CdBack();
   }
-  if (!known) return;
-  here.resize(static_cast<size_t>(len));
-  if (cdh.count == kCdHistory) {
-    for (int i = 1; i < kCdHistory; ++i) cdh.entries[static_cast<size_t>(i - 1)] = cdh.entries[static_cast<size_t>(i)];
-    --cdh.count;
-  }
-  cdh.entries[static_cast<size_t>(cdh.count++)] = here;
 }
 
 // dravpath, jrepath, maxdravmem: one word into the settings store; ends the command.

@@ -14,6 +14,7 @@
 #include "graphics/graphics.h"
 #include "plot/plot.h"
 #include "state/history.h"
+#include "state/openout.h"
 #include "state/set.h"
 
 namespace {
@@ -33,10 +34,11 @@ SetStep Reported(Real* A, int32_t* IA, int& k, int32_t& flag, const char* on, co
   return SetStep::kNext;
 }
 
-// A file name longer than its 32-character field is refused, not cut into another name.
+// A file name longer than its 32-character field is refused ("Too many characters"), not
+// cut into another name.
 SetStep NameTooLong(int k) {
   tok.lstarg = k - 1;
-  RAISE(4);
+  RAISE(219);
   return SetStep::kFail;
 }
 
@@ -64,10 +66,18 @@ SetStep Log(Real* A, int32_t* IA, int& k) {
     if (LogIsOpen()) {
       LogHeader(" * log-file recording re-started " + date);
       prg.ilogon = 1;
-    } else if (LogOpen(prg.logname, true)) {
-      prg.ilogop = 1;
-      prg.ilogon = 1;
-      LogHeader(" * MURA log-file opened " + date);
+    } else {
+      // At the keyboard an existing log asks append or overwrite; otherwise it is appended to.
+      std::FILE* unit = nullptr;
+      int32_t cancelled = 1;
+      OPENOUT(A, IA, unit, prg.logname, cancelled, oom::APPEND);
+      if (cancelled == 0) {
+        OUTRELEASE(unit);
+        LogAdopt(unit);
+        prg.ilogop = 1;
+        prg.ilogon = 1;
+        LogHeader(" * MURA log-file opened " + date);
+      }
     }
   } else {
     if (prg.ilogon) LogWriteLine(" * log-file recording stopped " + date);

@@ -119,7 +119,9 @@ void RunCompactCode(Real* A, int32_t* IA, int32_t block) {
   const int32_t* code = IA + block;
   const Cells c{reinterpret_cast<char*>(A), Globals()};
   int32_t p = 1;
+  uint32_t polls = 0;
   for (;;) {
+    if (TESCPOLL(polls)) return;  // ESC or a stop signal: the run ends with error 104
     const int32_t* w = code + p;
     switch (w[0]) {
       case tcc::RADD: c.SetReal(w[3], c.Real4(w[1]) + c.Real4(w[2])); p += 4; break;

@@ -6,9 +6,11 @@
 #include <limits>
 #include <string>
 
+#include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
+#include "platform/terminal.h"
 #include "state/gpb.h"
 #include "talo/symtab.h"
 #include "talo/talo.h"
@@ -228,6 +230,14 @@ void TFNNAME(Real*, int32_t* IA, int32_t sym) {
   PAGECLR();
 }
 
+bool TESCPOLL(uint32_t& count) {
+  if (++count < kEscPollSteps) return false;
+  count = 0;
+  if (ESCPOLL(1) == 0 && ConStopSignal() == 0) return false;
+  RAISE(104);
+  return true;
+}
+
 void TEXEC(Real* A, int32_t* IA, int32_t& node, int32_t& suspended, int32_t nested) {
   int32_t optimized = nested;
   TEXECRUN(A, IA, node, suspended, optimized);
@@ -263,7 +273,13 @@ void TEXECRUN(Real* A, int32_t* IA, int32_t& node, int32_t& suspended, int32_t& 
     keep.back = IA[k + tfun::RETNODE];
     IA[k + tfun::RETNODE] = 0;
   }
+  uint32_t polls = 0;
   for (;;) {
+    // An endless loop gives way to ESC and to the stop signals, as stepping does.
+    if (TESCPOLL(polls)) {
+      EndWithError(A, IA);
+      return;
+    }
     if (!NodeOk(k)) {
       TERROR(31, 0);
       TABORT(A, IA);

@@ -12,6 +12,10 @@
 // the compact executor runs one p-code call, which then returns at once after the callee's
 // return; on return it is 1 only after such a return, else 0.
 void TEXECRUN(Real* A, int32_t* IA, int32_t& node, int32_t& suspended, int32_t& optimized);
+// A long run looks for ESC every kEscPollSteps steps (a stop signal reads as ESC); count is
+// the run's own counter. True when ESC came: error 104 is raised and the run is to end.
+inline constexpr uint32_t kEscPollSteps = 1u << 18;
+bool TESCPOLL(uint32_t& count);
 // Evaluates node k as the executor does when its opcode is 1 to 5 or 7 (nothing for any
 // other); a run-time error is reported and the run aborted.
 void TEVALNODE(Real* A, int32_t* IA, int32_t k);

@@ -15,6 +15,7 @@
 #include "frame/program.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
+#include "platform/inputfile.h"
 #include "state/gpb.h"
 #include "state/openout.h"
 #include "talo/symtab.h"
@@ -311,7 +312,7 @@ int32_t TFOPEN(Real* A, int32_t* IA, int32_t direction, int32_t mode) {
     OPENOUT(A, IA, textUnit, name, cancelled, oom::TEXT);
     if (cancelled != 0 || textUnit == nullptr) return 6;
   } else {
-    textUnit = std::fopen(name.c_str(), "r");
+    textUnit = OpenInputFile(name, true);
     if (textUnit == nullptr) return 6;
   }
   tls.files.itfopn = 1;

@@ -163,4 +163,25 @@ TEST(DravJvm, JarWithoutAMethodIsNotStarted) {
   EXPECT_TRUE(Contains(out, "memory")) << out;
 }
 
+// The front end has nothing more to send: SIGTERM still ends the run through STOP, which
+// deletes the CALL-stack scratch file.
+TEST(DravJvm, StopSignalWhileTheFrontEndIsSilent) {
+  testutil::TempDir dir;
+  dir.Write("script", "grid 2 2\n");
+  setenv("MURA_DRAV_SCRIPT", (dir.Path() + "/script").c_str(), 1);
+  setenv("MURA_DRAV_LOG", (dir.Path() + "/log").c_str(), 1);
+  testutil::Child c = testutil::StartProgram(dir.Path(), {});
+  testutil::Send(c, "gui\n");  // standard input stays open
+  std::string out;
+  ASSERT_TRUE(testutil::WaitFor(c, out, 120s, [&] { return Contains(dir.Read("log"), "end of script"); })) << out;
+  kill(c.pid, SIGTERM);
+  int status = 0;
+  EXPECT_TRUE(testutil::WaitEnd(c, status, 60s, &out)) << out;
+  close(c.input);
+  close(c.output);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_NE(e.path().filename().string().rfind("QC", 0), 0u) << e.path();
+}
+
 }  // namespace

@@ -187,13 +187,16 @@ TEST(SetRest, AppearanceSettings) {
 TEST(SetRest, NamesLongerThanTheirFieldAreRefused) {
   const std::string name33(33, 'a');
   MuraSession s(5000);
-  errs.ierlst = 0;
-  s.Run("set hisfile " + name33);
-  EXPECT_EQ(errs.ierlst, 4);
+  // The message says the name is too long.
+  const std::vector<std::vector<std::string>> lines = {
+      {"set hisfile " + name33}, {"set log " + name33}, {"set cd name /" + std::string(60, 'c') + " &", std::string(30, 'd')}};
+  for (const auto& line : lines) {
+    errs.ierlst = 0;
+    const std::string out = s.Run(line);
+    EXPECT_EQ(errs.ierlst, 219) << line[0];
+    EXPECT_NE(out.find(" *** Too many characters\n"), std::string::npos) << out;
+  }
   EXPECT_EQ(prg.hisfile, "mura.his");
-  errs.ierlst = 0;
-  s.Run("set log " + name33);
-  EXPECT_EQ(errs.ierlst, 4);
   EXPECT_EQ(prg.logname, "mura.log");
   errs.ierlst = 0;
   s.Run("set hisfile " + std::string(32, 'b'));
@@ -348,17 +351,23 @@ TEST(SetRest, DirectoryHistory) {
   EXPECT_EQ(cdh.count, 10);  // eleven names keep the last ten directories left
   EXPECT_EQ(cdh.entries[0], (fs::path(dir.Path()) / "d0").string());
   EXPECT_EQ(fs::current_path(), fs::path(dir.Path()) / "d10");
-  // A missing directory: neither the working directory nor the full history changes.
+  // A missing directory: the working directory stays; the directory left was pushed and
+  // taken back off, so a full history has lost its oldest entry.
   const CdHistory before = cdh;
   const std::string out = s.Run("set cd name " + dir.Path() + "/nosuch");
   EXPECT_NE(out.find(" *** cannot cd to:"), std::string::npos) << out;
-  EXPECT_EQ(cdh, before);
   EXPECT_EQ(fs::current_path(), fs::path(dir.Path()) / "d10");
+  ASSERT_EQ(cdh.count, 9);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(cdh.entries[static_cast<size_t>(i)], before.entries[static_cast<size_t>(i + 1)]);
+  // With room in the history, a failed change leaves it as it was.
+  const CdHistory nine = cdh;
+  s.Run("set cd name " + dir.Path() + "/nosuch");
+  EXPECT_EQ(cdh, nine);
   s.Run("set cd back");
   EXPECT_EQ(fs::current_path(), fs::path(dir.Path()) / "d9");
-  EXPECT_EQ(cdh.count, 9);
+  EXPECT_EQ(cdh.count, 8);
   const std::string list = s.Run("set cd print");
-  EXPECT_NE(list.find("Current directory history:\n 1 " + (fs::path(dir.Path()) / "d0").string()), std::string::npos)
+  EXPECT_NE(list.find("Current directory history:\n 1 " + (fs::path(dir.Path()) / "d1").string()), std::string::npos)
       << list;
   cdh = CdHistory{};
   EXPECT_NE(s.Run("set cd back").find(" *** Back failed - no cd history"), std::string::npos);

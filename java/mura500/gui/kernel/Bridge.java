@@ -52,8 +52,9 @@ public final class Bridge {
         }
     }
 
+    // Bytes that Remove gives without waiting; a failing front end answers at once.
     public static int Pending() {
-        return toProgram.size();
+        return failNext ? 1 : toProgram.size();
     }
 
     public static void setDravTitle(byte[] t) {
