@@ -184,6 +184,26 @@ TEST_F(TaloIo, BinaryReadChecksTypeAndLength) {
       EXPECT_EQ(ElStr("ee", 3), "z") << c.file;
     }
   }
+  // A string longer than one chunk of the reader arrives whole; one cut short inside its
+  // words is begun (counted) but leaves no string behind.
+  std::string text;
+  for (int k = 0; text.size() < 5001; ++k) text += std::to_string(k) + ",";
+  text.resize(5001);
+  const std::string rec = Word(3) + Word(5001) + text + std::string(3, '\0');
+  dir.Write("long.bin", kind + rec + Word(1) + Word(9));
+  dir.Write("longcut.bin", kind + rec.substr(0, 4500));
+  Define("rdl", "ee(3) = 'z'|s = open('long.bin', 0, 0)|n = read(ee, 2)|c = close(0)");
+  Run("rdl");
+  ASSERT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(Int("n"), 2);
+  EXPECT_EQ(ElStr("ee", 1), text);
+  EXPECT_EQ(IA[Elem("ee", 2) + tarr::ELVALUE], 9);
+  Define("rdc", "s = open('longcut.bin', 0, 0)|n = read(ee, 3)|c = close(0)");
+  Run("rdc");
+  ASSERT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(Int("n"), 1);
+  EXPECT_NE(ElType("ee", 1), tvt::STRING);
+  EXPECT_EQ(ElStr("ee", 3), "z");
 }
 
 TEST_F(TaloIo, TextFile) {
