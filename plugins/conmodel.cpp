@@ -64,6 +64,13 @@ const char* ConstitutiveModel::Load(const char* file, int32_t capacity) {
   for (int32_t i = 0; i < r->models; ++i) {
     ConstitutiveModel* p = model(i, tableList);
     if (p == nullptr) return Refuse(h, "model library offers a missing model: " + name);
+    // A model's identifier names it in save files: a second model of the same identifier
+    // (another copy of a library already loaded) is refused with its whole library.
+    for (const ConstitutiveModel* known : Available())
+      if (known->id == p->id)
+        return Refuse(h, "model library already loaded: " + name + " (model " + p->Name() + ")");
+    for (const ConstitutiveModel* other : found)
+      if (other->id == p->id) return Refuse(h, "model library offers one model twice: " + name);
     found.push_back(p);
   }
   Handles().push_back(h);  // kept open: its prototypes and instances live in it

@@ -67,6 +67,20 @@ void FREEMEM(Real* A, int32_t* IA, int32_t n, int32_t index) {
   mp.junk = node;
 }
 
+bool MEMFREED(const int32_t* IA, int32_t n, int32_t index) {
+  const int64_t first = index, last = static_cast<int64_t>(index) + n;  // [first, last)
+  // Every free block and node holds at least one entry below mfree: a longer walk means
+  // damaged chains, and stops.
+  int64_t budget = mp.mfree;
+  const auto inArray = [](int32_t k) { return k >= 1 && k < mp.mfree; };
+  for (int32_t node = mp.junk; inArray(node) && budget-- > 0; node = IA[node + fsz::NEXT]) {
+    const int64_t size = IA[node + fsz::BLOCK];
+    for (int32_t b = IA[node + fsz::FIRST]; inArray(b) && budget-- > 0; b = IA[b])
+      if (b < last && first < b + size) return true;
+  }
+  return false;
+}
+
 void FREELIST(Real* A, int32_t* IA, int32_t& head, int32_t n, int32_t link) {
   int32_t first = head;
   head = 0;

@@ -17,6 +17,8 @@ inline constexpr int32_t SIZE = 3;
 void GETMEM(Real* A, int32_t* IA, int32_t n, int32_t& index);
 // Puts the block of n entries at index on the free list of its size.
 void FREEMEM(Real* A, int32_t* IA, int32_t n, int32_t index);
+// True when an entry of the block of n entries at index lies in a block on a free list.
+bool MEMFREED(const int32_t* IA, int32_t n, int32_t index);
 // Frees every record of a chained list of n-entry records linked through word `link`.
 void FREELIST(Real* A, int32_t* IA, int32_t& head, int32_t n, int32_t link);
 

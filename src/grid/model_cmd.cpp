@@ -338,7 +338,9 @@ void MODEL(Real* A, int32_t* IA) {
   CLRERR();
   if (keyword && word == 1) {
     if (!cfg.icppud) {
+      // Its own message only: the load is refused like a library that fails to load.
       TERROR(79, 0);
+      CLRERR();
       return;
     }
     STRARG(A, IA, 3);

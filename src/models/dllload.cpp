@@ -1,6 +1,6 @@
 // Loading of plug-in model libraries: MODEL LOAD names a file; our own Finn and
-// Hoek-Brown objects are loaded once per process from the program's folder (else from
-// the folder the build put them in). No environment variable takes part in finding them.
+// Hoek-Brown objects are loaded once per process from the program's folder, and from no
+// other place. No environment variable takes part in finding them.
 #include <conmodel.h>
 #include <unistd.h>
 
@@ -12,10 +12,6 @@
 #include "models/modelif.h"
 #include "models/plugin.h"
 #include "platform/terminal.h"
-
-#ifndef MURA_PLUGIN_DIR
-#define MURA_PLUGIN_DIR ""
-#endif
 
 namespace {
 
@@ -45,16 +41,12 @@ void LoadOwnDllModels() {
   if (loaded) return;
   loaded = true;
   HqConTableListInit();
+  const std::filesystem::path dir = ProgramDir();
+  if (dir.empty()) return;
   for (const char* model : {"finn", "hoek"}) {
-    const std::string file = std::string("muraplug_") + model + kSuffix;
-    for (const std::filesystem::path& dir : {ProgramDir(), std::filesystem::path(MURA_PLUGIN_DIR)}) {
-      if (dir.empty()) continue;
-      std::error_code ec;
-      const std::filesystem::path p = dir / file;
-      if (!std::filesystem::is_regular_file(p, ec)) continue;
-      Report(ConstitutiveModel::Load(p.c_str(), ndllmx));
-      break;
-    }
+    std::error_code ec;
+    const std::filesystem::path p = dir / (std::string("muraplug_") + model + kSuffix);
+    if (std::filesystem::is_regular_file(p, ec)) Report(ConstitutiveModel::Load(p.c_str(), ndllmx));
   }
 }
 

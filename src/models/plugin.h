@@ -20,8 +20,8 @@ int32_t DllModelsAvailable();
 // Loads a plug-in library; a failure text goes to the console as "    *** Error: ...".
 // A name without a '/' names a file of the current directory (no library search path).
 void LoadDllModels(std::string_view fileName, int32_t length);
-// Loads our own plug-in objects (Finn, Hoek-Brown) once per process: from the folder of
-// the program, else from the folder the build put them in.
+// Loads our own plug-in objects (Finn, Hoek-Brown) once per process, from the folder of
+// the program only.
 void LoadOwnDllModels();
 // Makes the program's table list (HqConTableList) the one every plug-in object is given.
 void HqConTableListInit();

@@ -152,10 +152,11 @@ void TFUNCEV(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double
       integer(index);
       return;
     }
-    case 21: {  // lose_mem: only a block inside the given-out part of the array
+    case 21: {  // lose_mem: only a live block inside the given-out part of the array
       const int32_t size = TARGINT(1), k = TARGINT(2);
       integer(0);
-      if (size > 0 && k >= 1 && static_cast<int64_t>(k) + size <= mp.mfree)
+      if (size > 0 && k >= 1 && static_cast<int64_t>(k) + size <= mp.mfree &&
+          !MEMFREED(IA, size, k))
         FREEMEM(A, IA, size, k);
       return;
     }

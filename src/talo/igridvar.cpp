@@ -183,11 +183,16 @@ bool DampItem(Real* A, int32_t* IA, int32_t rs, int32_t& word, int32_t& type) {
   return true;
 }
 
-// The zone's model number as TALO shows it: the built-in number, or the number of a
-// TALO-written model's CONSTITUTIVE_MODEL line (0 for a plug-in model).
+// The zone's model number as TALO shows it: the built-in number, minus the identifier of
+// a plug-in model (0 when the zone holds no live instance), or the number of a
+// TALO-written model's CONSTITUTIVE_MODEL line.
 int32_t ModelNumber(const int32_t* IA, int32_t rs) {
   const int32_t m = IA[rs + gw::MODEL];
-  if (m >= 0 || ISDLLMOD(m)) return m >= 0 ? m : 0;
+  if (m >= 0) return m;
+  if (ISDLLMOD(m)) {
+    const int32_t b = IA[rs + gw::PROPS];
+    return b > 0 ? -GetDllModelId(IA[b]) : 0;
+  }
   const int32_t u = TMODFIND(IA, m);
   return u != 0 ? IA[u + tmodel::NUMBER] : 0;
 }

@@ -135,6 +135,8 @@ void TSTRLINE(Real*, int32_t* IA, int32_t& lineRec) {
   lineRec = IA[lineRec + tcmdline::LINK];
 }
 
+int32_t TaloStringAlloc(Real* A, int32_t* IA, int32_t n) { return Allocate(A, IA, std::max(n, 0)); }
+
 int32_t TaloStringMake(Real* A, int32_t* IA, std::string_view text) {
   const int32_t s = Allocate(A, IA, static_cast<int32_t>(text.size()));
   if (s == 0) return 0;

@@ -17,7 +17,10 @@ inline constexpr int TEXT = 1;
 }  // namespace tstr
 
 // Packing.
-inline constexpr int32_t TSTRWRDS(int32_t n) { return (n + 3) / 4; }
+// Words of a string of n characters; worked in 64 bits, so that it holds up to INT32_MAX.
+inline constexpr int32_t TSTRWRDS(int32_t n) {
+  return static_cast<int32_t>((static_cast<int64_t>(n) + 3) / 4);
+}
 std::array<unsigned char, 4> TSTRUNPK(int32_t word);
 int32_t TSTRCAP(const std::array<unsigned char, 4>& c);
 // Packs nw words at IA[index..] from the input line, word m taking the characters at
@@ -49,6 +52,8 @@ int32_t TFLDSTR(Real* A, int32_t* IA, std::string_view field, int n);
 // string. The command's own tokens are kept.
 TaloValue TSTRPARS(Real* A, int32_t* IA, int t, int32_t s, int mode, int c1, int c2);
 
-// Helpers: a string made from text, and the text of a string.
+// Helpers: a string of n characters whose words the caller fills, a string made from
+// text, and the text of a string. The first two return 0 with error 9 when the array is full.
+int32_t TaloStringAlloc(Real* A, int32_t* IA, int32_t n);
 int32_t TaloStringMake(Real* A, int32_t* IA, std::string_view text);
 std::string TaloStringText(const int32_t* IA, int32_t s);

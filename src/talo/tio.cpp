@@ -2,6 +2,7 @@
 #include "talo/tio.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -44,11 +45,11 @@ Elements ArrayElements(const int32_t* IA, int32_t h) {
   return el;
 }
 
-// The array must hold n elements: otherwise TALO error 71 and the run ends.
-bool SizeOk(Real* A, int32_t* IA, const Elements& el, int32_t n) {
+// The array must hold n elements: otherwise TALO error 71, which does not abort (the
+// raised flag ends the run all the same).
+bool SizeOk(const Elements& el, int32_t n) {
   if (el.first > 0 && el.count >= n) return true;
   TERROR(71, 0);
-  TABORT(A, IA);
   return false;
 }
 
@@ -137,14 +138,28 @@ int ReadElement(Real* A, int32_t* IA, int32_t p, Get get) {
     case tvt::STRING: {
       if (get(b, 4) != 0) return 2;
       const int32_t len = GetWord(b);
+      // The string goes straight into the main array, so its length is checked against
+      // the free part of the array (in 64 bits: a length near 2^31 must not wrap).
       const int64_t room = static_cast<int64_t>(marr.mainsz) - mp.mfree;
-      if (len < 0 || TSTRWRDS(len) + 1 > room) return -1;
-      std::string words(static_cast<size_t>(TSTRWRDS(len)) * 4, '\0');
-      if (!words.empty() &&
-          get(reinterpret_cast<unsigned char*>(words.data()), static_cast<int>(words.size())) != 0)
-        return 2;
-      const int32_t s = TaloStringMake(A, IA, std::string_view(words).substr(0, static_cast<size_t>(len)));
+      if (len < 0 || static_cast<int64_t>(TSTRWRDS(len)) + 1 > room) return -1;
+      const int32_t s = TaloStringAlloc(A, IA, len);
       if (s == 0) return -1;
+      // The packed words arrive in chunks; bytes beyond the length become blanks.
+      unsigned char chunk[4096];
+      int64_t left = len;
+      int32_t w = s + tstr::TEXT;
+      while (left > 0) {
+        const int bytes = static_cast<int>(std::min<int64_t>(sizeof chunk, 4 * ((left + 3) / 4)));
+        if (get(chunk, bytes) != 0) {
+          TSTRFREE(A, IA, s);
+          return 2;
+        }
+        for (int k = 0; k < bytes; k += 4, left -= 4) {
+          std::array<unsigned char, 4> c;
+          for (int m = 0; m < 4; ++m) c[static_cast<size_t>(m)] = m < left ? chunk[k + m] : ' ';
+          IA[w++] = TSTRCAP(c);
+        }
+      }
       IA[p + tarr::ELTYPE] = tvt::STRING;
       IA[p + tarr::ELVALUE] = s;
       return 0;
@@ -177,12 +192,11 @@ int32_t BinaryRead(Real* A, int32_t* IA, const Elements& el, int32_t n) {
   return n;
 }
 
-int32_t TextWrite(Real* A, int32_t* IA, const Elements& el, int32_t n) {
+int32_t TextWrite(const int32_t* IA, const Elements& el, int32_t n) {
   for (int32_t k = 0; k < n; ++k) {
     const int32_t p = el.first + tarr::ELWORDS * k;
     if (IA[p + tarr::ELTYPE] != tvt::STRING) {
-      TERROR(74, 0);
-      TABORT(A, IA);
+      TERROR(74, 0);  // no abort: the raised flag ends the run
       return k + 1;
     }
     const std::string text = TaloStringText(IA, IA[p + tarr::ELVALUE]);
@@ -322,17 +336,17 @@ int32_t TFOPEN(Real* A, int32_t* IA, int32_t direction, int32_t mode) {
 int32_t TFREADWR(Real* A, int32_t* IA, int32_t h, int32_t n) {
   if (tls.files.itfopn == 0) return -1;
   const Elements el = ArrayElements(IA, h);
-  if (!SizeOk(A, IA, el, n)) return -1;
+  if (!SizeOk(el, n)) return -1;
   const bool writing = tls.files.itfdir == 1;
   if (n <= 0) return writing ? 0 : n;
   if (tls.files.itfmod == 0) return writing ? BinaryWrite(A, IA, el, n) : BinaryRead(A, IA, el, n);
   if (textUnit == nullptr) return -1;
-  return writing ? TextWrite(A, IA, el, n) : TextRead(A, IA, el, n);
+  return writing ? TextWrite(IA, el, n) : TextRead(A, IA, el, n);
 }
 
 int32_t TSREADWR(Real* A, int32_t* IA, int32_t h, int32_t n, int32_t c, int32_t direction) {
   const Elements el = ArrayElements(IA, h);
-  if (!SizeOk(A, IA, el, n)) return -1;
+  if (!SizeOk(el, n)) return -1;
   if (direction != 0) {
     for (int32_t k = 0; k < n; ++k) {
       const std::string rec = ElementRecord(A, IA, el.first + tarr::ELWORDS * k);
@@ -366,9 +380,7 @@ void TFCLOSE(Real*, int32_t*) {
   if (tls.files.itfopn != 0) {
     if (tls.files.itfmod == 0) BCLOSE(tls.files.itfstr);
   }
-  if (textUnit != nullptr) {
-    std::fclose(textUnit);
-    textUnit = nullptr;
-  }
+  // Through the output-file opener, which then forgets the name of a file it opened.
+  OUTCLOSE(textUnit);
   tls.files = TaloFiles{};
 }

@@ -1,8 +1,11 @@
 // Matrix intrinsics: transpose and inverse of whole two-dimensional TALO arrays. The
 // inverse is Crout's LU decomposition with implicit partial pivoting, then forward and
-// back substitution on the columns of the identity.
+// back substitution on the columns of the identity. A matrix is singular when a pivot,
+// measured against the largest entry of its row, is no larger than the round-off of the
+// stored reals (n times their epsilon).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "talo/intrinsic.h"
@@ -88,7 +91,7 @@ int TMATINV(Real* A, int32_t* IA, int32_t a, int32_t b) {
   if (!TwoDims(IA, a, r, s) || !TwoDims(IA, b, rb, sb) || r != s || rb != r || sb != r)
     return DimensionError();
   const int32_t n = r;
-  constexpr double kTiny = static_cast<double>(1.0e-20f);
+  const double singular = n * static_cast<double>(std::numeric_limits<Real>::epsilon());
   // Work matrices, 1-based, column by column.
   const auto at = [n](int32_t i, int32_t j) {
     return static_cast<size_t>(i - 1) + static_cast<size_t>(n) * static_cast<size_t>(j - 1);
@@ -125,18 +128,17 @@ int TMATINV(Real* A, int32_t* IA, int32_t a, int32_t b) {
         p = i;
       }
     }
+    if (!(big > singular)) return 1;
     if (p != j) {
       for (int32_t k = 1; k <= n; ++k) std::swap(w[at(p, k)], w[at(j, k)]);
       vv[static_cast<size_t>(p)] = vv[static_cast<size_t>(j)];
     }
     idx[static_cast<size_t>(j)] = p;
     if (j < n) {
-      if (w[at(j, j)] == 0.0) w[at(j, j)] = kTiny;
       const double inv = 1.0 / w[at(j, j)];
       for (int32_t i = j + 1; i <= n; ++i) w[at(i, j)] *= inv;
     }
   }
-  if (w[at(n, n)] == 0.0) w[at(n, n)] = kTiny;
 
   for (int32_t c = 1; c <= n; ++c) {
     int32_t i0 = 0;

@@ -83,8 +83,9 @@ TEST_F(Model, Refusals) {
       {"model foo", 11},          {"model", 11},           {"model i 1 2", 11},
       {"model d", 11},            {"model dll elastic", 11}, {"model visc", 130},
       {"model power i 1", 130},   {"model wipp", 130},     {"model cwipp", 130},
-      {"model gw_linear", 78},    {"model th_iso", 86},    {"model load lib.so", 206},
-      {"model elastic foo", 11},
+      {"model gw_linear", 78},    {"model th_iso", 86},    {"model elastic foo", 11},
+      // Without CONFIG cppudm MODEL LOAD prints its TALO message alone, like a failed load.
+      {"model load lib.so", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(Code(c.line), c.code) << c.line;
   // The names before the failing one keep their effect, with their flags.

@@ -19,6 +19,8 @@
 #include "models/saverec.h"
 #include "records/gridrec.h"
 #include "state/gpb.h"
+#include "talo/symtab.h"
+#include "talo/talorec.h"
 #include "testutil.h"
 
 namespace {
@@ -174,6 +176,8 @@ TEST(PluginModels, LoaderRefusals) {
       {PluginFile("elastic", kOther), 100, "built for the other program"},
       {PluginFile("elastic"), before, "too many models"},
       {"/nonexistent/muraplug.so", 100, "cannot load model library"},
+      // Another copy of an object already loaded would list its models twice.
+      {PluginFile("finn"), 100, "already loaded"},
   };
   for (const Case& c : cases) {
     const char* text = ConstitutiveModel::Load(c.file.c_str(), c.capacity);
@@ -186,11 +190,45 @@ TEST(PluginModels, LoaderRefusals) {
   FillDllModelTable(table.data(), 1, 1);
   EXPECT_EQ(table[1], 1);
   EXPECT_EQ(table[2], -7);
-  // MODEL LOAD: only under CONFIG cppudm; a failure is reported and the run goes on.
-  s.Run(std::vector<std::string>{"config cppudm", "grid 1 1"});
-  const std::string out = s.Run("model load nosuchlib.so");
+  // MODEL LOAD: only under CONFIG cppudm, else its message alone; a failure is reported
+  // and the run goes on.
+  errs.ierlst = 0;
+  std::string out = s.Run(std::vector<std::string>{"model load nosuchlib.so", "grid 1 1"});
+  EXPECT_EQ(testutil::Count(out, " *** MURA not configured for cppudm"), 1) << out;
+  EXPECT_EQ(out.find("TALO compilation error"), std::string::npos) << out;
+  EXPECT_EQ(errs.ierlst, 0) << out;
+  s.Run(std::vector<std::string>{"new", "config cppudm", "grid 1 1"});
+  out = s.Run("model load nosuchlib.so");
   EXPECT_NE(out.find("    *** Error: cannot load model library ./nosuchlib.so"), std::string::npos) << out;
   EXPECT_EQ(ConstitutiveModel::NumberAvailable(), before);
+}
+
+// The program looks for our own objects next to itself and nowhere else: a copy of the
+// program alone offers no plug-in model, and one with the objects beside it offers both.
+TEST(PluginModels, OwnModelsFoundNextToTheProgramOnly) {
+  testutil::TempDir dir;
+  const std::filesystem::path program(MURA_PROGRAM);
+  const auto opts = std::filesystem::copy_options::overwrite_existing;
+  for (const char* folder : {"alone", "with"}) {
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(program, std::filesystem::path(folder) / program.filename(), opts);
+  }
+  for (const char* model : {"finn", "hoek"})
+    std::filesystem::copy_file(PluginFile(model), std::string("with/muraplug_") + model + kOwn, opts);
+  const auto listing = [&](const char* folder) {
+    int rc = 0;
+    const std::string out = testutil::Shell(
+        "cd " + std::string(folder) + " && printf 'print model\\nstop\\n' | XDG_CONFIG_HOME=" +
+            dir.Path() + " DISPLAY= timeout 60 ./" + program.filename().string(),
+        rc);
+    EXPECT_EQ(rc, 0) << out;
+    return out;
+  };
+  const std::string alone = listing("alone"), with = listing("with");
+  EXPECT_EQ(alone.find("(Finn)"), std::string::npos) << alone;
+  EXPECT_EQ(alone.find("(Hoek-Brown)"), std::string::npos) << alone;
+  EXPECT_NE(with.find("finn                    (Finn)"), std::string::npos) << with;
+  EXPECT_NE(with.find("hoekbrown               (Hoek-Brown)"), std::string::npos) << with;
 }
 
 // SAVE and RESTORE of plug-in zones: each zone gets a fresh instance with its own state,
@@ -249,6 +287,25 @@ TEST(PluginModels, SaveRestorePluginZones) {
     IA[GPREC(2, 1) + gw::MODEL] = -2;
   }
   IA[GPREC(1, 1) + gw::MODEL] = IA[GPREC(2, 1) + gw::MODEL] = gm::NULLMODEL;
+}
+
+// TALO's model of a plug-in zone is minus the model's identifier; a built-in zone's is its
+// number.
+TEST(PluginModels, TaloModelNumberOfPluginZones) {
+  MuraSession s(100000);
+  s.Run({"grid 3 1", "model finn i=1", "model hoekbrown i=2", "model elastic i=3", "def mq",
+         "m1 = model(1,1)", "m2 = model(2,1)", "m3 = model(3,1)", "end", "mq"});
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const auto value = [&](const char* name) {
+    int32_t sym = 0;
+    int error = 0;
+    TSYMFIND(s.A(), s.IA(), name, 0, sym, error);
+    EXPECT_EQ(s.IA()[sym + tsym::TYPE], tvt::INTEGER) << name;
+    return s.IA()[sym + tsym::VALUE];
+  };
+  EXPECT_EQ(value("m1"), -1001);
+  EXPECT_EQ(value("m2"), -1002);
+  EXPECT_EQ(value("m3"), 2);
 }
 
 // A plug-in zone copied by TALO gets an instance of its own with the source's state.

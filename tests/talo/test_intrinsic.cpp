@@ -209,6 +209,62 @@ TEST_F(TaloIntrinsic, MatrixInverseAndTranspose) {
   }
 }
 
+// Singularity is judged against the scale of each row: a singular matrix of any scale,
+// exact or only up to round-off, gives 1 and leaves b as it was; a well-conditioned matrix
+// of tiny entries is inverted.
+TEST_F(TaloIntrinsic, MatrixInverseJudgesSingularityByScale) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;  // the entries row by row
+  } cases[] = {
+      {"rank one", {"1", "2", "2", "4"}},
+      {"rank one, large", {"1e20", "2e20", "2e20", "4e20"}},
+      {"rank two up to round-off", {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9"}},
+  };
+  for (const Case& c : cases) {
+    const int n = c.rows.size() == 4 ? 2 : 3;
+    const auto at = [](const char* name, int i, int j) {
+      return std::string(name) + "(" + std::to_string(i) + ", " + std::to_string(j) + ")";
+    };
+    std::string body = "array " + at("sa", n, n) + " " + at("sb", n, n);
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j)
+        body += "|" + at("sa", i, j) + " = " + c.rows[static_cast<size_t>((i - 1) * n + j - 1)] +
+                "|" + at("sb", i, j) + " = 99.0";
+    Define("sing", body + "|ok = mat_inverse(sa, sb)");
+    const std::string out = Run("sing");
+    ASSERT_EQ(errs.ierlst, 0) << c.name << out;
+    EXPECT_EQ(Int("ok"), 1) << c.name;
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j)
+        EXPECT_EQ(A[Elem("sb", n, i, j) + tarr::ELVALUE], 99.0) << c.name << " " << i << "," << j;
+    Run("new");
+  }
+  // The inverse of the tiny matrix is 1e30 times that of rows (4, 7) and (2, 6).
+  Define("tiny", "array ta(2, 2) tb(2, 2)|ta(1, 1) = 4e-30|ta(1, 2) = 7e-30|ta(2, 1) = 2e-30|"
+                 "ta(2, 2) = 6e-30|ok = mat_inverse(ta, tb)");
+  Run("tiny");
+  ASSERT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(Int("ok"), 0);
+  const double want[2][2] = {{0.6e30, -0.7e30}, {-0.2e30, 0.4e30}};
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 2; ++j)
+      EXPECT_NEAR(A[Elem("tb", 2, i, j) + tarr::ELVALUE], want[i - 1][j - 1], 1e-5 * 0.7e30);
+}
+
+// lose_mem gives back a live block once: a block already given back (also in part, or
+// under another size) is refused, so that get_mem never hands one block to two owners.
+TEST_F(TaloIntrinsic, LoseMemOfAReleasedBlockIsRefused) {
+  Define("memt", "ma = get_mem(20)|mx = lose_mem(20, ma)|my = lose_mem(20, ma)|"
+                 "mz = lose_mem(10, ma + 5)|mb = get_mem(20)|mc = get_mem(20)|md = get_mem(10)");
+  Run("memt");
+  ASSERT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(Int("my"), 0);
+  EXPECT_EQ(Int("mb"), Int("ma"));  // the block freed once is reused once
+  EXPECT_NE(Int("mc"), Int("ma"));
+  EXPECT_GE(Int("md"), Int("mc") + 20);  // nothing inside the reused block was freed
+}
+
 TEST_F(TaloIntrinsic, FunctionResults) {
   struct Case {
     const char* expr;

@@ -137,11 +137,16 @@ TEST_F(TaloIo, BinaryFileWrittenAndReadBack) {
   EXPECT_EQ(Int("n2"), 0);  // the file is used up
   EXPECT_EQ(dir.Read("t.bin"), Word(kTaloKindWord) + SampleRecords());
   ExpectSample("bb");
-  // Too small an array is TALO error 71.
+  // Too small an array is TALO error 71, which does not abort: the read gives -1 and the
+  // raised flag ends the run with the closing line of a TALO error (206).
   Define("small", "array dd(2)|r0 = open('t.bin', 0, 0)|n1 = read(dd, 3)");
   const std::string out = Run("small");
   EXPECT_NE(out.find(" *** array size smaller than READ/WRITE size request"), std::string::npos);
-  EXPECT_EQ(errs.ierlst, 106);
+  EXPECT_EQ(out.find("TALO execution error"), std::string::npos) << out;
+  EXPECT_EQ(errs.ierlst, 206);
+  EXPECT_EQ(TFREADWR(A, IA, IA[Sym("dd") + tsym::VALUE], 3), -1);
+  EXPECT_EQ(errs.iercod, 206);
+  errs.ierflg = 0;
   Run("new");
 }
 
@@ -154,13 +159,15 @@ TEST_F(TaloIo, BinaryReadChecksTypeAndLength) {
   dir.Write("type.bin", kind + Word(1) + Word(4) + Word(4) + Word(123));
   dir.Write("neg.bin", kind + Word(1) + Word(4) + Word(3) + Word(-5) + "abcd");
   dir.Write("huge.bin", kind + Word(1) + Word(4) + Word(3) + Word(0x7ffffff0) + "abcd");
+  dir.Write("wrap.bin", kind + Word(1) + Word(4) + Word(3) + Word(0x7ffffffd) + "abcd");
+  dir.Write("max.bin", kind + Word(1) + Word(4) + Word(3) + Word(0x7fffffff) + "abcd");
   dir.Write("cut.bin", kind + SampleRecords().substr(0, 20));
   struct Case {
     const char* file;
     int32_t open, read;
   } cases[] = {{"plain.bin", 8, 0},  {"short.bin", 6, 0}, {"none.bin", 6, 0},
                {"type.bin", 0, -1},  {"neg.bin", 0, -1},  {"huge.bin", 0, -1},
-               {"cut.bin", 0, 2}};
+               {"wrap.bin", 0, -1},  {"max.bin", 0, -1},  {"cut.bin", 0, 2}};
   Define("decl", "array ee(3)|decl = 0");
   Run("decl");
   for (const Case& c : cases) {
@@ -177,6 +184,26 @@ TEST_F(TaloIo, BinaryReadChecksTypeAndLength) {
       EXPECT_EQ(ElStr("ee", 3), "z") << c.file;
     }
   }
+  // A string longer than one chunk of the reader arrives whole; one cut short inside its
+  // words is begun (counted) but leaves no string behind.
+  std::string text;
+  for (int k = 0; text.size() < 5001; ++k) text += std::to_string(k) + ",";
+  text.resize(5001);
+  const std::string rec = Word(3) + Word(5001) + text + std::string(3, '\0');
+  dir.Write("long.bin", kind + rec + Word(1) + Word(9));
+  dir.Write("longcut.bin", kind + rec.substr(0, 4500));
+  Define("rdl", "ee(3) = 'z'|s = open('long.bin', 0, 0)|n = read(ee, 2)|c = close(0)");
+  Run("rdl");
+  ASSERT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(Int("n"), 2);
+  EXPECT_EQ(ElStr("ee", 1), text);
+  EXPECT_EQ(IA[Elem("ee", 2) + tarr::ELVALUE], 9);
+  Define("rdc", "s = open('longcut.bin', 0, 0)|n = read(ee, 3)|c = close(0)");
+  Run("rdc");
+  ASSERT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(Int("n"), 1);
+  EXPECT_NE(ElType("ee", 1), tvt::STRING);
+  EXPECT_EQ(ElStr("ee", 3), "z");
 }
 
 TEST_F(TaloIo, TextFile) {
@@ -185,16 +212,38 @@ TEST_F(TaloIo, TextFile) {
                "s2 = open('t.txt', 0, 1)|n1 = read(bb, 10)|c2 = close(0)|"
                "aa(2) = 4|s3 = open('u.txt', 1, 1)|w2 = write(aa, 3)");
   const std::string out = Run("tw");
-  EXPECT_EQ(errs.ierlst, 106);  // the integer element stops the second write
+  // The integer element stops the second write with error 74, which does not abort.
+  EXPECT_EQ(errs.ierlst, 206);
   EXPECT_NE(out.find(" *** READ/WRITE array variable not a string"), std::string::npos) << out;
+  EXPECT_EQ(out.find("TALO execution error"), std::string::npos) << out;
   EXPECT_EQ(Int("s1"), 0);
   EXPECT_EQ(Int("w1"), 0);
   EXPECT_EQ(dir.Read("t.txt"), "one\n \nthree\n");
   EXPECT_EQ(Int("n1"), 3);
   EXPECT_EQ(ElStr("bb", 1), "one" + std::string(77, ' '));
   EXPECT_EQ(ElStr("bb", 3), "three" + std::string(75, ' '));
+  // The write's result counts the elements handled, the integer one included.
+  EXPECT_EQ(TFREADWR(A, IA, IA[Sym("aa") + tsym::VALUE], 3), 2);
+  EXPECT_EQ(errs.iercod, 206);
+  errs.ierflg = 0;
   Run("new");  // closes the file left open
-  EXPECT_EQ(dir.Read("u.txt"), "one\n");
+  EXPECT_EQ(dir.Read("u.txt"), "one\none\n");
+}
+
+// Closing a text file lets the same name be opened for writing again in the run.
+TEST_F(TaloIo, TextFileWrittenTwice) {
+  Define("decl", "array wa(1)|decl = 0");
+  Run("decl");
+  for (const char* text : {"first", "second"}) {
+    Define("wr", std::string("wa(1) = '") + text +
+                     "'|o = open('res.txt', 1, 1)|w = write(wa, 1)|c = close(0)");
+    const std::string out = Run("wr");
+    ASSERT_EQ(errs.ierlst, 0) << out;
+    EXPECT_EQ(Int("o"), 0) << text;
+    EXPECT_EQ(Int("w"), 0) << text;
+    EXPECT_EQ(Int("c"), 0) << text;
+    EXPECT_EQ(dir.Read("res.txt"), std::string(text) + "\n");
+  }
 }
 
 TEST_F(TaloIo, ErrorSignalledByAFunction) {
@@ -266,13 +315,13 @@ TEST_F(TaloIo, SocketRoundTripOnLoopback) {
     }
   } reset;
   const std::string records = SampleRecords();
-  // The peer echoes the three records, then sends a record of type 4 and one string of
-  // negative length.
+  // The peer echoes the three records, then sends a record of type 4, one string of
+  // negative length and one of the largest length.
   std::thread peer(Peer, base + 2, kTaloKindWord, records.size(),
-                   Word(4) + Word(3) + Word(-1));
+                   Word(4) + Word(3) + Word(-1) + Word(3) + Word(0x7fffffff) + "abcd");
   Define("sock", "array aa(3) bb(3) cc(1)|aa(1) = 7|aa(2) = 2.5|aa(3) = 'hello'|"
                  "bb(3) = 'old'|so = sopen(1, 2)|sw = swrite(aa, 3, 2)|sr = sread(bb, 3, 2)|"
-                 "sx = sread(cc, 1, 2)|sy = sread(cc, 1, 2)|sc = sclose(2)|"
+                 "sx = sread(cc, 1, 2)|sy = sread(cc, 1, 2)|slong = sread(cc, 1, 2)|sc = sclose(2)|"
                  "sb = sopen(1, 6)|sd = sread(cc, 1, 4)|sz = sread(cc, 0, 2)");
   const std::string out = Run("sock");
   peer.join();
@@ -283,6 +332,7 @@ TEST_F(TaloIo, SocketRoundTripOnLoopback) {
   ExpectSample("bb");
   EXPECT_EQ(Int("sx"), -1);  // type 4 refused
   EXPECT_EQ(Int("sy"), -1);  // negative string length refused
+  EXPECT_EQ(Int("slong"), -1);  // a length beyond the free memory is refused
   EXPECT_EQ(Int("sc"), 0);
   EXPECT_EQ(Int("sb"), 10);  // channel outside 0 to 5
   EXPECT_EQ(Int("sd"), 1);   // channel 4 not open: nothing is transferred
