@@ -246,8 +246,8 @@ TEST_F(Apply, InteriorPointsAndZones) {
   EXPECT_TRUE(With(gf::FIXY).empty());
 }
 
-// Grid points that left the boundary leave the items; an item is split or deleted, and
-// pore pressures no item fixes any more are freed (a FIX elsewhere stays).
+// Grid points that left the boundary leave the items; an item is split or deleted. Only
+// their velocity control goes: the fixed pore pressures stay.
 TEST_F(Apply, PruningToTheBoundary) {
   Start("config gwflow");
   Run("model null j 1;apply xvel 1 yvel 2 from 1 2 to 5 2;apply pp 7 from 1 2 to 5 2");
@@ -264,7 +264,7 @@ TEST_F(Apply, PruningToTheBoundary) {
   EXPECT_EQ(Items(), (std::vector<std::string>{"x-force (3,3)", "x-velocity+y-velocity (1,2)",
                                                "x-velocity+y-velocity (5,2)"}));
   EXPECT_EQ(Items(apf::GW), (std::vector<std::string>{"pp (1,2)", "pp (5,2)"}));
-  EXPECT_EQ(With(gf::FIXPP), IJSet({{1, 2}, {5, 2}, {3, 5}}));
+  EXPECT_EQ(With(gf::FIXPP), IJSet({{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {3, 5}}));
   EXPECT_EQ(With(gf::FIXX), IJSet({{1, 2}, {5, 2}}));
   EXPECT_EQ(Word(3, 2, gw::APPREC), 0);
   // Making the middle of an edge interior splits the item there.
@@ -274,6 +274,29 @@ TEST_F(Apply, PruningToTheBoundary) {
   Out([&] { APPPRUNE(A(), IA()); });
   EXPECT_EQ(Items(), (std::vector<std::string>{"y-velocity (2,1) (1,1)", "y-velocity (5,1) (4,1)"}));
   EXPECT_EQ(With(gf::FIXY), IJSet({{1, 1}, {2, 1}, {4, 1}, {5, 1}}));
+}
+
+// A FIX on the axis an applied velocity does not move stays while the velocity is applied,
+// replaced and removed; the velocity's own axis goes with it. The flag word keeps its layout.
+TEST_F(Apply, VelocityKeepsTheFixOfTheOtherAxis) {
+  Start();
+  Run("fix x y i 1");
+  const int32_t flags13 = Flags(1, 3);
+  Run("apply xvel 1e-3 from 1 1 to 1 2");
+  EXPECT_EQ(Flags(1, 1), flags13);
+  EXPECT_EQ(Flags(1, 2), flags13);
+  Run("apply xvel 2e-3 from 1 1 to 1 2");  // replaces the first one
+  EXPECT_EQ(Flags(1, 1), flags13);
+  Run("apply remove from 1 1 to 1 2");
+  EXPECT_EQ(Flags(1, 1), flags13 & ~gf::FIXX);
+  EXPECT_EQ(Flags(1, 2), flags13 & ~gf::FIXX);
+  EXPECT_EQ(Flags(1, 3), flags13);
+  // A y-fixed base under a shaking x-velocity stays fixed in y through the next keywords.
+  Run("new");
+  Start();
+  Run("fix y j 1;apply xvel 1 j 1;apply yforce 1 i 3 j 5;apply xvel 2 from 2 1 to 4 1");
+  EXPECT_EQ(With(gf::FIXY), Box(1, 5, 1, 1));
+  EXPECT_EQ(With(gf::FIXX), Box(1, 5, 1, 1));
 }
 
 }  // namespace
