@@ -299,4 +299,36 @@ TEST_F(Apply, VelocityKeepsTheFixOfTheOtherAxis) {
   EXPECT_EQ(With(gf::FIXX), Box(1, 5, 1, 1));
 }
 
+// "long", "both" and "short" are taken anywhere on the line: after a single i or j value
+// as before the range.
+TEST_F(Apply, WayWordsAfterASingleIndex) {
+  const struct {
+    const char* after;
+    const char* before;
+  } cases[] = {
+      {"apply xvel 1 i 1 both", "apply xvel 1 both i 1"},
+      {"apply xvel 1 i 1 long", "apply xvel 1 long i 1"},
+      {"apply xvel 1 j 1 long", "apply xvel 1 long j 1"},
+      {"apply xvel 1 i 1 3 both", "apply xvel 1 both i 1 3"},
+      {"apply xvel 1 j 5 short", "apply xvel 1 j 5"},
+      {"apply xvel 1 i 5 j 2 long", "apply xvel 1 long i 5 j 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after);
+    Run("new");
+    Start();
+    EXPECT_EQ(Code(c.after), 0);
+    const std::vector<std::string> got = Items();
+    Run("new");
+    Start();
+    EXPECT_EQ(Code(c.before), 0);
+    EXPECT_EQ(got, Items());
+    EXPECT_FALSE(got.empty());
+  }
+  // Any other word after a single value is still a bad integer.
+  Run("new");
+  Start();
+  EXPECT_EQ(Code("apply xvel 1 i 1 foo"), 2);
+}
+
 }  // namespace
