@@ -67,6 +67,10 @@ void FFCOUPLE(Real* A, int32_t* IA) {
 void FFZINIT(Real* A, int32_t* IA) {
   if (mp.ifflpt == 0) return;
   if (FluidRefused()) return;
+  // An error the grid's set-up left pending (a flow time step, say) is no column zone's:
+  // it stays pending, and only a column model's own error names its zone.
+  const ErrorState pending = errs;
+  errs.ierflg = 0;
   const int32_t ny = grd.jzones;
   for (int side = 1; side <= 2; ++side) {
     for (int32_t j = 1; j <= ny + 1; ++j) {
@@ -109,6 +113,7 @@ void FFZINIT(Real* A, int32_t* IA) {
     }
   }
   PAGECLR();
+  if (pending.ierflg != 0) errs = pending;
 }
 
 void FFSETUP(Real* A, int32_t* IA) {

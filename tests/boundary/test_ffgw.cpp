@@ -362,4 +362,24 @@ TEST_F(FfGw, UndrainedLoadFront) {
   EXPECT_LT(std::fabs(C(1, 5, cfg.ofgpp)), 0.02 * want);
 }
 
+// A flow error of the grid's set-up is reported as it is without a free field: no column
+// zone is named, and no step is taken.
+TEST_F(FfGw, GridFlowErrorNamesNoColumnZone) {
+  for (const char* config :
+       {"config gwflow dynamic;grid 4 4;model elastic;prop dens 2000 shear 1e8 bulk 2e8 perm 0 "
+        "poros 0.3;water bulk 0;set flow on"}) {
+    SCOPED_TRACE(config);
+    Run(std::string("new;") + config);
+    const std::string plain = Run("step 1");
+    EXPECT_EQ(errs.ierlst, 149) << plain;
+    Run("apply ffield");
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    const std::string with = Run("step 1");
+    EXPECT_EQ(errs.ierlst, 149) << with;
+    EXPECT_EQ(with, plain);
+    EXPECT_EQ(with.find("FF Zone"), std::string::npos) << with;
+    EXPECT_EQ(sc.ncycle, 0);
+  }
+}
+
 }  // namespace
