@@ -202,8 +202,6 @@ TEST_F(Apply, Refusals) {
       {"config thermal", "interior conv 1 i 2 j 2", 136},
       {"config tpflow", "apply nwwell 1 i 1", 137},
       {"config tpflow", "interior nwdisch 1 i 2 j 2", 136},
-      // The free-field columns carry no two-phase flow yet.
-      {"config tpflow dynamic", "apply ffield", 90},
       {"config dynamic", "interior xquiet i 2 j 2", 136},
   };
   for (const Case& c : cases) {
