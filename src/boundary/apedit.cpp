@@ -264,8 +264,8 @@ void APPGPDEL(Real* A, int32_t* IA, int32_t& item, int32_t i, int32_t j, int32_t
   if (clearBits != 0) {
     const int32_t r = GPREC(i, j);
     if (IA[r + gw::APPREC] != 0) {
+      APFIXBACK(IA, r);
       IA[r + gw::APPREC] = 0;
-      APFIXBACK(IA[r + gw::FLAGS]);
     }
   }
 }

@@ -2,6 +2,7 @@
 // the fixity bits of the flow and heat families, the velocity-control bits of the
 // mechanical list, and the hand-over of a node to the law of motion.
 #include <array>
+#include <unordered_map>
 
 #include "boundary/applied.h"
 #include "boundary/boundary.h"
@@ -48,6 +49,35 @@ bool AddNode(Real* A, int32_t* IA, int32_t item, int32_t i, int32_t j) {
 }
 
 bool IsMotion(int32_t kind) { return kind == apk::VEL || kind == apk::ACC; }
+
+// The FIX bits kept beside an applied velocity, per controlled grid record, with the node
+// that controlled it when they were noted. Scratch of the applied-list routines: APFIXSCAN
+// rebuilds it from the main array, so it is neither saved nor reset.
+struct KeptFix {
+  int32_t node = 0;
+  int32_t bits = 0;
+};
+std::unordered_map<int32_t, KeptFix> keptFix;
+
+constexpr int32_t kFixXY = gf::FIXX | gf::FIXY;
+
+// The set FIX bits of controlled grid point r that its live node p does not move.
+int32_t NotMoved(const int32_t* IA, int32_t r, int32_t p) {
+  const int32_t flags = IA[r + gw::FLAGS];
+  if (flags & gf::LOCALAX) return 0;
+  int32_t bits = flags & kFixXY;
+  if (IA[p + an::KX] != 0) bits &= ~gf::FIXX;
+  if (IA[p + an::KY] != 0) bits &= ~gf::FIXY;
+  return bits;
+}
+
+// The FIX bits kept at controlled grid point r: as noted while its node lived.
+int32_t Kept(const int32_t* IA, int32_t r) {
+  const int32_t p = IA[r + gw::APPREC];
+  const auto it = keptFix.find(r);
+  if (it != keptFix.end() && it->second.node == p) return it->second.bits;
+  return NotMoved(IA, r, p);
+}
 
 // The static reaction of a quiet component that released a fixed grid point.
 void Reaction(Real* A, int32_t* IA, int32_t node, int component) {
@@ -173,6 +203,21 @@ void APPFLAGS(Real*, int32_t* IA, int mode, int32_t item) {
   }
 }
 
+void APFIXSCAN(int32_t* IA) {
+  keptFix.clear();
+  for (int32_t j = 1; j <= grd.jgpts; ++j) {
+    for (int32_t i = 1; i <= grd.igpts; ++i) {
+      const int32_t r = GPREC(i, j), p = IA[r + gw::APPREC];
+      if (p != 0) keptFix[r] = {p, NotMoved(IA, r, p)};
+    }
+  }
+}
+
+void APFIXBACK(int32_t* IA, int32_t r) {
+  int32_t& flags = IA[r + gw::FLAGS];
+  flags = (flags & ~(kFixXY | gf::LOCALAX)) | Kept(IA, r);
+}
+
 void APPBITS(Real* A, int32_t* IA) {
   if (aps.iapmec == 0) return;
   // 1. A quiet condition just applied releases the fixity of its grid points and keeps the
@@ -183,37 +228,43 @@ void APPBITS(Real* A, int32_t* IA) {
     if (qx) IA[it + ai::QX] = 1;
     if (qy) IA[it + ai::QY] = 1;
     for (int32_t p = IA[it + ai::HEAD]; p != 0; p = IA[p + an::LINK]) {
-      int32_t& flags = IA[GPRECOF(IA[p + an::GP]) + gw::FLAGS];
-      // The release holds also for the fixity saved under an applied velocity.
+      const int32_t r = GPRECOF(IA[p + an::GP]);
+      int32_t& flags = IA[r + gw::FLAGS];
+      int32_t release = 0;
       if (aps.iapffc != 0) {
-        flags &= ~(gf::FIXX | gf::SAVEDFIXX);
-        if (IA[p + an::J] != 1) flags &= ~(gf::FIXY | gf::SAVEDFIXY);
-        continue;
+        release = gf::FIXX | (IA[p + an::J] != 1 ? gf::FIXY : 0);
+      } else {
+        if (qx && (flags & gf::FIXX) != 0) release |= gf::FIXX;
+        if (qy && (flags & gf::FIXY) != 0) release |= gf::FIXY;
       }
-      if (qx && (flags & gf::FIXX) != 0) {
-        flags &= ~(gf::FIXX | gf::SAVEDFIXX);
+      // The release holds also for a FIX kept beside an applied velocity.
+      flags &= ~release;
+      if (IA[r + gw::APPREC] != 0) keptFix[r] = {IA[r + gw::APPREC], Kept(IA, r) & ~release};
+      if (aps.iapffc != 0) continue;
+      if (release & gf::FIXX) {
         Reaction(A, IA, p, 1);
         if (ERRFLG()) return;
       }
-      if (qy && (flags & gf::FIXY) != 0) {
-        flags &= ~(gf::FIXY | gf::SAVEDFIXY);
+      if (release & gf::FIXY) {
         Reaction(A, IA, p, 2);
         if (ERRFLG()) return;
       }
     }
   }
-  // 2. Grid points controlled by a node give the control up and get back the fixity they
-  //    had before (a FIX stays when the velocity goes).
+  // 2. Grid points controlled by a node give the control up: the velocity bits go, a FIX
+  //    kept beside them stays.
   for (int32_t j = 1; j <= grd.jgpts; ++j) {
     for (int32_t i = 1; i <= grd.igpts; ++i) {
       const int32_t r = GPREC(i, j);
       if (IA[r + gw::APPREC] == 0) continue;
-      APFIXBACK(IA[r + gw::FLAGS]);
+      APFIXBACK(IA, r);
       IA[r + gw::APPREC] = 0;
     }
   }
   // 3. In list order, the nodes of velocity and acceleration items take control; where
-  //    items share a grid point, the one later in the list keeps it.
+  //    items share a grid point, the one later in the list keeps it. A component without an
+  //    applied motion keeps a FIX the user gave it (x-y items), else it is free.
+  keptFix.clear();
   for (int32_t it = aps.iapcur; it != 0; it = IA[it + ai::LINK]) {
     const int32_t k1 = IA[it + ai::IX], k2 = IA[it + ai::IY];
     const bool m1 = IsMotion(k1), m2 = IsMotion(k2);
@@ -226,18 +277,14 @@ void APPBITS(Real* A, int32_t* IA) {
       }
       const int32_t r = GPRECOF(IA[p + an::GP]);
       int32_t& flags = IA[r + gw::FLAGS];
-      if (IA[r + gw::APPREC] == 0) {
-        // The first node to take the grid point saves its fixity.
-        flags &= ~(gf::SAVEDFIXX | gf::SAVEDFIXY);
-        if (flags & gf::FIXX) flags |= gf::SAVEDFIXX;
-        if (flags & gf::FIXY) flags |= gf::SAVEDFIXY;
-      }
+      // The first node to take the grid point notes the FIX it has.
+      if (IA[r + gw::APPREC] == 0) keptFix[r] = {0, flags & kFixXY};
+      const int32_t fixed = keptFix[r].bits;
       IA[r + gw::APPREC] = p;
       if (local) flags |= gf::LOCALAX;
       else flags &= ~gf::LOCALAX;
-      // A component without an applied motion stays fixed in x-y axes when it was; its node
-      // value is cleared so that the fixed component holds its velocity.
-      auto control = [&](bool motion, int32_t kind, int kw, int vw, int32_t bit, int32_t saved) {
+      // A fixed component without a motion holds its velocity: its node value is cleared.
+      auto control = [&](bool motion, int32_t kind, int kw, int vw, int32_t bit) {
         if (motion) {
           IA[p + kw] = kind;
           flags |= bit;
@@ -245,13 +292,14 @@ void APPBITS(Real* A, int32_t* IA) {
         }
         IA[p + kw] = 0;
         A[p + vw] = 0;
-        if (!local && (flags & saved) != 0) flags |= bit;
+        if (!local && (fixed & bit) != 0) flags |= bit;
         else flags &= ~bit;
       };
-      control(m1, k1, an::KX, an::VX, gf::FIXX, gf::SAVEDFIXX);
-      control(m2, k2, an::KY, an::VY, gf::FIXY, gf::SAVEDFIXY);
+      control(m1, k1, an::KX, an::VX, gf::FIXX);
+      control(m2, k2, an::KY, an::VY, gf::FIXY);
     }
   }
+  APFIXSCAN(IA);
 }
 
 void GETAPND(Real* A, int32_t* IA) {

@@ -205,11 +205,11 @@ void INTAPPLY(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t 
 // Clears the time-varying applied forces (words 36, 37) of every grid point.
 void APFZERO(Real* A, int32_t* IA);
 
-// Flag word of a grid point whose velocity control by an applied node ends: the fixity it
-// had before the control began comes back and local axes go.
-inline void APFIXBACK(int32_t& flags) {
-  const int32_t saved = flags;
-  flags &= ~(gf::FIXX | gf::FIXY | gf::LOCALAX | gf::SAVEDFIXX | gf::SAVEDFIXY);
-  if (saved & gf::SAVEDFIXX) flags |= gf::FIXX;
-  if (saved & gf::SAVEDFIXY) flags |= gf::FIXY;
-}
+// FIX bits under applied velocities. A grid point controlled by a node (word 38) owns bits
+// 0x2 and 0x4 of the components the node moves; a FIX given on the other axis stays set
+// beside it (x-y items only: a local-axes item takes both bits). APFIXSCAN notes, from the
+// live nodes, which set bits of the controlled grid points are such FIXes, before a command
+// may free nodes; APFIXBACK ends the control of grid point r: the velocity bits and local
+// axes go, the FIX of the other axis stays (word 38 is left to the caller).
+void APFIXSCAN(int32_t* IA);
+void APFIXBACK(int32_t* IA, int32_t r);

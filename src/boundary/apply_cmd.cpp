@@ -297,8 +297,9 @@ bool ReadRange(Real* A, int32_t* IA, Line& ln) {
       return true;
     }
   }
+  // "long", "both" and "short" may follow a single i or j value.
   int32_t first = 0;
-  RNGIJ(A, IA, i1, i2, j1, j2, first);
+  RNGIJ(A, IA, i1, i2, j1, j2, first, kWayWords);
   if (ERRFLG()) return false;
   tok.nomore = 0;
   tok.badtok = 0;

@@ -15,26 +15,8 @@ bool OnBoundary(Real* A, int32_t* IA, int32_t i, int32_t j) {
   return m != 0 && m != 15;
 }
 
-// The fixity bit that an item kind of a flow or heat family sets (0 for the others).
-int32_t FixBit(int family, int32_t kind) {
-  if (family == apf::THERM) return kind == 5 ? gf::FIXTEMP : 0;
-  if (family == apf::GW) return kind == 3 ? gf::FIXPP : 0;
-  if (family == apf::TWOPH) return kind == 3 ? gf::FIXNWPP : 0;
-  return 0;
-}
-
-// Clears the bit at (i,j) unless an item of the list still fixes that grid point.
-void ClearUncovered(int32_t* IA, int family, int32_t bit, int32_t i, int32_t j) {
-  for (int32_t it = aps.iapcur; it != 0; it = IA[it + ai::LINK]) {
-    if (FixBit(family, IA[it + ai::IX]) != bit) continue;
-    for (int32_t p = IA[it + ai::HEAD]; p != 0; p = IA[p + an::LINK])
-      if (IA[p + an::I] == i && IA[p + an::J] == j) return;
-  }
-  IA[GPINDEX(i, j) + 1 + gw::FLAGS] &= ~bit;
-}
-
 // Removes the inner grid points of one item and of the parts it splits into.
-void PruneItem(Real* A, int32_t* IA, int family, int32_t item) {
+void PruneItem(Real* A, int32_t* IA, int32_t item) {
   int32_t cur = item;
   while (cur != 0) {
     int32_t bad = 0;
@@ -46,11 +28,10 @@ void PruneItem(Real* A, int32_t* IA, int family, int32_t item) {
     }
     if (bad != 0) {
       const int32_t i = IA[bad + an::I], j = IA[bad + an::J];
-      const int32_t bit = FixBit(family, IA[cur + ai::IX]);
       int32_t split = 0;
+      // Only the velocity control goes; flow and heat fixities stay on the grid point.
       APPGPDEL(A, IA, cur, i, j, split, aps.iapcur, 1);
       if (ERRFLG()) return;
-      if (bit != 0) ClearUncovered(IA, family, bit, i, j);
       if (cur != 0) PUSHINT(A, IA, cur);
       if (split != 0) PUSHINT(A, IA, split);
       if (ERRFLG()) return;
@@ -64,12 +45,13 @@ void PruneItem(Real* A, int32_t* IA, int family, int32_t item) {
 void APPPRUNE(Real* A, int32_t* IA) {
   while (aps.istkpt != 0) POPINT(A, IA);
   if (grd.izones <= 0 || grd.jzones <= 0) return;
+  APFIXSCAN(IA);
   for (int family : {apf::MECH, apf::GW, apf::THERM, apf::TWOPH}) {
     APLFAMILY(family);
     for (int32_t it = aps.iapcur, next = 0; it != 0; it = next) {
       next = IA[it + ai::LINK];
       if (IA[it + ai::INT] == 1) continue;
-      PruneItem(A, IA, family, it);
+      PruneItem(A, IA, it);
       if (ERRFLG()) break;
     }
     APLHEAD(family) = aps.iapcur;

@@ -49,7 +49,8 @@ void IEBVEL(Real* A, int32_t* IA);
 // Dynamic boundaries and the dynamic time step. FFZINIT initialises the models of the
 // free-field zones, FFSETUP the column masses and stiffnesses, FFDAMP the column damping;
 // DYNTSTEP sets dyndt (errors 112 and 160). FFSTEP steps the free field once per
-// mechanical sub-step; FFGWFLOW and FFGWPP are its part of a flow sub-step.
+// mechanical sub-step; FFGWFLOW and FFGWPP (FFTPFLOW and FFTPPP with two-phase flow) are
+// its part of a flow sub-step.
 void FFZINIT(Real* A, int32_t* IA);
 void FFSETUP(Real* A, int32_t* IA);
 void FFDAMP(Real* A, int32_t* IA);
@@ -57,6 +58,8 @@ void DYNTSTEP(Real* A, int32_t* IA);
 void FFSTEP(Real* A, int32_t* IA);
 void FFGWFLOW(Real* A, int32_t* IA);
 void FFGWPP(Real* A, int32_t* IA);
+void FFTPFLOW(Real* A, int32_t* IA);
+void FFTPPP(Real* A, int32_t* IA);
 // Hands the static reaction of a released boundary grid point (i,j) to its free-field
 // column (component 1 x, 2 y); nothing while no free field exists.
 void FFREACT(Real* A, int32_t* IA, int32_t i, int32_t j, int component, double& value);

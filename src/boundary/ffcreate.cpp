@@ -179,6 +179,14 @@ void CopyColumn(Real* A, int32_t* IA, int side) {
       A[dst + OPTW(cfg.offlow)] = 0;
       A[dst + OPTW(cfg.ofgw3)] = 0;
     }
+    if (cfg.itpflo != 0) {
+      // Both fluids of the grid point; the zone's two-phase words came with its record.
+      for (int32_t of : {cfg.ofgpp, cfg.oftp2, cfg.ofsat, cfg.ofsres, cfg.ofgw10, cfg.offmod,
+                         cfg.offmod2, cfg.ofvgn, cfg.oftp19, cfg.oftp20, cfg.ofvgp})
+        A[dst + OPTW(of)] = A[src + OPTW(of)];
+      for (int32_t of : {cfg.offlow, cfg.oftp4, cfg.ofgw3, cfg.ofgw8, cfg.oftp36})
+        A[dst + OPTW(of)] = 0;
+    }
     // The damping of the column grid point is that of the boundary grid point beside it
     // (also at the top row, which copies no zone).
     for (int32_t of : {cfg.ofdmpknd, cfg.ofdmpcof, cfg.ofdy25, cfg.ofdy26, cfg.ofdy27}) {
@@ -318,10 +326,11 @@ void FFZERO(Real* A, int32_t* IA) {
         A[r + k] = 0;
       A[r + OPTW(cfg.ofaccx)] = 0;
       A[r + OPTW(cfg.ofaccy)] = 0;
-      if (cfg.igwflo != 0) {
+      if (cfg.igwflo != 0 || cfg.itpflo != 0) {
         A[r + OPTW(cfg.offlow)] = 0;
         A[r + OPTW(cfg.ofgw3)] = 0;
       }
+      if (cfg.itpflo != 0) A[r + OPTW(cfg.oftp4)] = 0;
     }
   }
   (void)IA;
@@ -365,11 +374,6 @@ void FFCLEAR(Real* A, int32_t* IA) {
 
 void FFCREATE(Real* A, int32_t* IA, int32_t& flag) {
   const int32_t nx = grd.izones, ny = grd.jzones;
-  // Two-phase flow in the columns is not built.
-  if (cfg.itpflo != 0) {
-    RAISE(90);
-    return;
-  }
   int n = 0;
   KWMATCH("ilimits %", 3, n);
   const bool ilimits = tok.badtok == 0 && tok.nomore == 0 && n == 1;

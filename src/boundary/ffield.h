@@ -38,3 +38,12 @@ int32_t FFROW(int side, int32_t j);
 void FFGWCHK(Real* A, int32_t* IA);
 void FFGWSAT(Real* A, int32_t* IA);
 void FFZDISCH(Real* A, int32_t* IA, int32_t r, double& q);
+
+// Two-phase fluids of the columns (CONFIG tpflow). FFTPINIT: the set-up clamps of the grid's
+// two-phase set-up on the column grid points, and the zone pore pressures. FFTPCHK:
+// conductances, pore volumes and the flow-step check, which only ever lowers flowdt (errors
+// 149, 150). FFTPMECH: pressures and saturations from the volume change of the last column
+// step.
+void FFTPINIT(Real* A, int32_t* IA);
+void FFTPCHK(Real* A, int32_t* IA);
+void FFTPMECH(Real* A, int32_t* IA);

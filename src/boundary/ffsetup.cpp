@@ -25,13 +25,6 @@ inline int32_t Opt(int32_t of) { return OPTW(of); }
 
 inline int32_t Rows(int side) { return side == 1 ? ffg.nffl : ffg.nffr; }
 
-// Two-phase flow in the columns is not built.
-bool FluidRefused() {
-  if (cfg.itpflo == 0) return false;
-  RAISE(90);
-  return true;
-}
-
 inline Real& FlowSum(Real* A, int32_t rs) { return A[rs + OPTW(cfg.offlow)]; }
 
 }  // namespace
@@ -66,16 +59,21 @@ void FFCOUPLE(Real* A, int32_t* IA) {
 
 void FFZINIT(Real* A, int32_t* IA) {
   if (mp.ifflpt == 0) return;
-  if (FluidRefused()) return;
+  // An error the grid's set-up left pending (a flow time step, say) is no column zone's:
+  // it stays pending, and only a column model's own error names its zone.
+  const ErrorState pending = errs;
+  errs.ierflg = 0;
   const int32_t ny = grd.jzones;
   for (int side = 1; side <= 2; ++side) {
     for (int32_t j = 1; j <= ny + 1; ++j) {
       const int32_t r = FFROW(side, j);
       A[r + gw::XFORCE] = 0;
       A[r + gw::YFORCE] = 0;
-      if (cfg.igwflo != 0) FlowSum(A, r) = 0;
+      if (cfg.igwflo != 0 || cfg.itpflo != 0) FlowSum(A, r) = 0;
+      if (cfg.itpflo != 0) A[r + Opt(cfg.oftp4)] = 0;
     }
   }
+  FFTPINIT(A, IA);
   mcmode = ModelService::kInitialise;
   ZoneModelState st;
   for (int side = 1; side <= 2; ++side) {
@@ -109,6 +107,7 @@ void FFZINIT(Real* A, int32_t* IA) {
     }
   }
   PAGECLR();
+  if (pending.ierflg != 0) errs = pending;
 }
 
 void FFSETUP(Real* A, int32_t* IA) {
@@ -123,7 +122,6 @@ void FFSETUP(Real* A, int32_t* IA) {
       return;
     }
   }
-  if (FluidRefused()) return;
   const ModelService old = mcmode;
   const bool gwater = cfg.igwflo != 0;
   if (gwater) cfg.effpp = 1;
@@ -146,8 +144,17 @@ void FFSETUP(Real* A, int32_t* IA) {
       const bool solid = IA[r + gw::MODEL] != gm::NULLMODEL;
       const bool thermal = cfg.itherm != 0 && IA[r + Opt(cfg.ofthmod)] != gm::NULLMODEL;
       const bool fluid = gwater && IA[r + Opt(cfg.ofgwmod)] != gm::NULLMODEL;
-      // The pore fluid adds its stiffness Kf/porosity (no Biot factor) and its weight.
-      double phi = 0, sbar = 0;
+      // The pore fluid adds its stiffness Kf/porosity (no Biot factor) and its weight; two
+      // fluids the stiffer one's and both their weights, as in the grid's masses.
+      double phi = 0, sbar = 0, fluidMass = 0;
+      if (cfg.itpflo != 0 && solid) {
+        sbar = 0.5 * (double(A[r + Opt(cfg.ofsat)]) + A[u + Opt(cfg.ofsat)]);
+        const double kw = double(A[r + Opt(cfg.offmod)]) + A[u + Opt(cfg.offmod)];
+        const double kn = double(A[r + Opt(cfg.offmod2)]) + A[u + Opt(cfg.offmod2)];
+        phi = A[r + Opt(cfg.oftpor)];
+        if (phi > 0) mmod.cmod += 0.5 * std::max(kw, kn) / phi;
+        fluidMass = phi * (sbar * mset.rhow + (1.0 - sbar) * wat.rhonw);
+      }
       if (gwater && solid) {
         sbar = 0.5 * (double(A[r + Opt(cfg.ofsat)]) + A[u + Opt(cfg.ofsat)]);
         const double kf = 0.5 * (double(A[r + Opt(cfg.offmod)]) + A[u + Opt(cfg.offmod)]);
@@ -165,7 +172,16 @@ void FFSETUP(Real* A, int32_t* IA) {
         return;
       }
       if (!solid) continue;
-      const double rho = double(mset.rhow) * phi * sbar + A[r + gw::DENS];
+      if (gwater) fluidMass = double(mset.rhow) * phi * sbar;
+      double rho = fluidMass + A[r + gw::DENS];
+      // As the grid's dynamic masses, a two-phase column's density is taken once, at its
+      // first set-up, however its saturation changes after (kept in its first triangle-mass
+      // word, which the column does not use otherwise).
+      if (cfg.itpflo != 0) {
+        Real& kept = A[r + Opt(cfg.oftmass[0])];
+        if (kept == 0) kept = static_cast<Real>(rho);
+        rho = kept;
+      }
       if (rho <= 0) {
         RAISE(15);
         mcmode = old;
@@ -190,6 +206,7 @@ void FFSETUP(Real* A, int32_t* IA) {
     }
   }
   if (gwater) FFGWCHK(A, IA);
+  FFTPCHK(A, IA);
   mcmode = old;
 }
 

@@ -8,6 +8,7 @@
 #include "boundary/ffield.h"
 #include "flow/flow.h"
 #include "flow/gwflow.h"
+#include "flow/tpflow.h"
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "grid/recaddr.h"
@@ -44,6 +45,21 @@ void ZoneStress(Real* A, int32_t* IA, int32_t r, int32_t u) {
     const double phi = GWPOROS(A, IA, r);
     for (int32_t p : {r, u})
       if (phi > 0 && A[p + Opt(cfg.ofsat)] >= 0.99999) g += A[p + Opt(cfg.offmod)] / (2 * phi);
+  }
+  // Two fluids: the undrained stiffness H of the zone from its two grid points, scaled by
+  // the coupling coefficient kappa (no coupling when it is 0).
+  const bool tpflow = cfg.itpflo != 0;
+  double kappa = 0, hstiff = 0;
+  if (tpflow) {
+    kappa = A[r + Opt(cfg.oftpco)];
+    const double por = A[r + Opt(cfg.oftpor)];
+    if (!(por > 0)) kappa = 0;
+    if (kappa != 0) {
+      for (int32_t p : {r, u})
+        hstiff += tpf::UndrainedTerm(tpf::Sat(A, p), tpf::Rsat(A, p), tpf::Kw(A, p), tpf::Kn(A, p),
+                                     tpf::Vga(A, p), tpf::Vgp0(A, p));
+      hstiff = -0.5 * hstiff * kappa / por;
+    }
   }
   const double dt = sc.dyndt;
   const double dy = PosY(A, u) - PosY(A, r);
@@ -87,6 +103,22 @@ void ZoneStress(Real* A, int32_t* IA, int32_t r, int32_t u) {
     zmeanev += dev;
     e = dy * dev;
     f = g != 0 ? dy * (-q / g) : 0.0;
+  }
+  if (tpflow) {
+    const double dev = st.zde11 + st.zde22;
+    zmeanev += dev;
+    if (kappa != 0) {
+      const double load = kappa * (-st.zdpp - dev * hstiff);
+      for (int k : {gw::TRI_SXX(0), gw::TRI_SYY(0), gw::SZZ}) Add(A, r, k, load);
+      // The pore-volume change goes to the grid points by their shares of the zone.
+      const Real* w = tpf::Cshare(A, r);
+      const double wsum = double(w[0]) + w[1];
+      if (wsum != 0) {
+        const double dv = kappa * dy * dev / wsum;
+        Add(A, r, Opt(cfg.offlow), w[0] * dv);
+        Add(A, u, Opt(cfg.offlow), w[1] * dv);
+      }
+    }
   }
   double sxy = A[r + gw::TRI_SXY(0)], syy = A[r + gw::TRI_SYY(0)];
   // Stiffness-proportional damping only while the zone is elastic.
@@ -213,6 +245,7 @@ void FFSTEP(Real* A, int32_t* IA) {
     FFGWSAT(A, IA);
     if (igwperc != 0) FFGWCHK(A, IA);
   }
+  FFTPMECH(A, IA);
   const int32_t rec = icurrec;
   for (int side = 1; side <= 2; ++side) {
     if (!on[side]) continue;

@@ -57,6 +57,14 @@ double Capillary(double sw, double sr, double m, double p0, bool step);
 // Slope c0 of the capillary pressure used by the grid-point update (0 when p0 = 0, m = 1
 // or saturated).
 double CapSlope(double sw, double sr, double m, double p0);
+// Relative permeabilities: wetting at upstream saturation su, non-wetting at upstream
+// non-wetting saturation sn (SET gardner chooses the wetting law).
+double Krw(double su, double sr, double m, double pcw);
+double Krn(double sn, double sr, double m, double pcnw);
+// One grid point's term of the undrained two-phase stiffness of a zone (saturation s,
+// residual sr, wetting and non-wetting moduli k1 and k2, exponent m, scale p0); the zone
+// takes minus the mean of its points' terms times kappa/n.
+double UndrainedTerm(double s, double sr, double k1, double k2, double m, double p0);
 
 }  // namespace tpf
 
@@ -93,3 +101,11 @@ void ZQFLOW2(Real* A, int32_t* IA, int32_t zs, double& qx, double& qy, int phase
 // Sets only the wetting gravity terms (present when gravity and rhow are non-zero), as the
 // TALO discharge variables do before ZQFLOW2.
 void TPGRAVW();
+
+// One grid record's share of the two-phase routines, for the free-field columns: the
+// set-up clamps of TPFINIT; the flow sub-step update from its net outflows qsum and qsum2
+// (qkeep and qkeep2 follow; no flow totals); the mechanical update from the volume change
+// in qsum (as TPMECH: skipped with a fixed wetting pressure).
+void TPPTINIT(Real* A, int32_t* IA, int32_t rs);
+void TPPTFLOW(Real* A, int32_t* IA, int32_t rs, double dt);
+void TPPTMECH(Real* A, int32_t* IA, int32_t rs);

@@ -34,6 +34,22 @@ void TPGATT(Real* A, int32_t* IA) {
   TiedFromMasters(A, IA);
 }
 
+void TPPTFLOW(Real* A, int32_t* IA, int32_t rs, double dt) {
+  Qkeep(A, rs) = Qsum(A, rs);
+  Qkeep2(A, rs) = Qsum2(A, rs);
+  if (IA[rs + gw::FLAGS] & (gf::NULLGP | gf::ATTACHED)) return;
+  Point p = LoadPoint(A, IA, rs);
+  if (!(p.v > 0)) return;
+  p.qw = Qsum(A, rs);
+  p.qn = Qsum2(A, rs);
+  const Result res = FlowUpdate(p, dt);
+  Qkeep(A, rs) = static_cast<Real>(Qkeep(A, rs) + res.dqkeep);
+  Qkeep2(A, rs) = static_cast<Real>(Qkeep2(A, rs) + res.dqkeep2);
+  Pw(A, rs) = static_cast<Real>(res.pw);
+  Pn(A, rs) = static_cast<Real>(res.pn);
+  Sat(A, rs) = static_cast<Real>(res.sw);
+}
+
 void TPGSTEP(Real* A, int32_t* IA) {
   const double dt = sc.flowdt;
   gwf::EachGridPoint([&](int32_t rs) {

@@ -22,22 +22,24 @@ void TPMATT(Real* A, int32_t* IA) {
   TiedFromMasters(A, IA);
 }
 
+void TPPTMECH(Real* A, int32_t* IA, int32_t rs) {
+  const int32_t flags = IA[rs + gw::FLAGS];
+  // A fixed wetting pressure keeps its volume change for the next flow sub-step.
+  if (flags & (gf::NULLGP | gf::ATTACHED | gf::FIXPP)) return;
+  Point p = LoadPoint(A, IA, rs);
+  p.qw = Qsum(A, rs);
+  Qsum(A, rs) = 0;
+  // Without pore volume or fluid stiffness the change has no pressure to go to.
+  if (!(p.v > 0) || !(p.kw > 0) || !(p.sw * p.kn + (1.0 - p.sw) * p.kw > 0)) return;
+  Result res;
+  MechUpdate(p, res);
+  Pw(A, rs) = static_cast<Real>(res.pw);
+  Pn(A, rs) = static_cast<Real>(res.pn);
+  Sat(A, rs) = static_cast<Real>(res.sw);
+}
+
 void TPMECH(Real* A, int32_t* IA) {
-  gwf::EachGridPoint([&](int32_t rs) {
-    const int32_t flags = IA[rs + gw::FLAGS];
-    // A fixed wetting pressure keeps its volume change for the next flow sub-step.
-    if (flags & (gf::NULLGP | gf::ATTACHED | gf::FIXPP)) return;
-    Point p = LoadPoint(A, IA, rs);
-    p.qw = Qsum(A, rs);
-    Qsum(A, rs) = 0;
-    // Without pore volume or fluid stiffness the change has no pressure to go to.
-    if (!(p.v > 0) || !(p.kw > 0) || !(p.sw * p.kn + (1.0 - p.sw) * p.kw > 0)) return;
-    Result res;
-    MechUpdate(p, res);
-    Pw(A, rs) = static_cast<Real>(res.pw);
-    Pn(A, rs) = static_cast<Real>(res.pn);
-    Sat(A, rs) = static_cast<Real>(res.sw);
-  });
+  gwf::EachGridPoint([&](int32_t rs) { TPPTMECH(A, IA, rs); });
   TPMATT(A, IA);
   ZPP2PH(A, IA);
 }

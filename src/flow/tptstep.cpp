@@ -37,6 +37,29 @@ double CapSlope(double sw, double sr, double m, double p0) {
   return -(1.0 / m - 1.0) * p0 * (1.0 - se) / (x * std::pow(1.0 - x, m));
 }
 
+double UndrainedTerm(double s, double sr, double k1, double k2, double m, double p0) {
+  double dd = 0, ee = 0;
+  if (fset.ionephs == 0) {
+    dd = s * k2 + (1.0 - s) * k1;
+    ee = (s * k2 - (1.0 - s) * k1) / dd;
+  }
+  double g = 0;
+  if (p0 != 0.0 && m != 1.0 && s < 0.9999) {
+    double se = std::min(1.0, (s - sr) / (1.0 - sr));
+    se = std::max(se, double(wat.wsecap));
+    const double t = 1.0 - std::pow(se, 1.0 / m);
+    if (t >= 0.0)
+      g = -((1.0 - se) / (std::pow(t, m) * std::pow(se, 1.0 / m))) * (1.0 / m - 1.0) * p0;
+  }
+  if (fset.ionephs != 0) {
+    const double f = s < 0.9999 ? 1.0 - s * g / (k1 * (1.0 - s)) : 100.0 * s + 1.0;
+    const double h = f != 0.0 ? 1.0 / f : 0.0;
+    return s * k1 * (1.0 - h);
+  }
+  const double gp = g / dd;
+  return s * k1 + (1.0 - s) * k2 + ((k1 - k2) / 2.0) * (ee - 2.0 * s + 1.0) / (1.0 - s * gp);
+}
+
 }  // namespace tpf
 
 namespace {
@@ -52,33 +75,34 @@ void ZeroAccumulators(Real* A) {
 
 }  // namespace
 
+void TPPTINIT(Real* A, int32_t* IA, int32_t rs) {
+  const int32_t flags = IA[rs + gw::FLAGS];
+  if (flags & gf::NULLGP) return;
+  if (Kn(A, rs) == 0) Kn(A, rs) = static_cast<Real>(0.001 * Kw(A, rs));
+  Rsat(A, rs) = std::min(Rsat(A, rs), static_cast<Real>(0.9));
+  Sat(A, rs) = std::max(Sat(A, rs), Rsat(A, rs));
+  if (!(flags & gf::FIXSAT)) Sat(A, rs) = std::min(Sat(A, rs), static_cast<Real>(1));
+  Vga(A, rs) = std::max(std::min(Vga(A, rs), static_cast<Real>(1)), static_cast<Real>(0.1));
+  Vgpcw(A, rs) = std::max(Vgpcw(A, rs), static_cast<Real>(0));
+  Vgpcnw(A, rs) = std::max(Vgpcnw(A, rs), static_cast<Real>(0));
+  Vgp0(A, rs) = std::fabs(Vgp0(A, rs));
+  if (flags & gf::FIXNWPP) return;
+  if (flags & gf::FIXSAT) {
+    Pn(A, rs) = 0;
+    Sat(A, rs) = 1;
+    return;
+  }
+  const double pc = Capillary(Sat(A, rs), Rsat(A, rs), Vga(A, rs), Vgp0(A, rs), false);
+  if (flags & gf::SEEPAGE) {
+    Pn(A, rs) = 0;
+    Pw(A, rs) = static_cast<Real>(-pc);
+  } else if (fset.ionephs == 0) {
+    Pn(A, rs) = static_cast<Real>(double(Pw(A, rs)) + pc);
+  }
+}
+
 void TPFINIT(Real* A, int32_t* IA) {
-  const bool onephase = fset.ionephs != 0;
-  gwf::EachGridPoint([&](int32_t rs) {
-    const int32_t flags = IA[rs + gw::FLAGS];
-    if (flags & gf::NULLGP) return;
-    if (Kn(A, rs) == 0) Kn(A, rs) = static_cast<Real>(0.001 * Kw(A, rs));
-    Rsat(A, rs) = std::min(Rsat(A, rs), static_cast<Real>(0.9));
-    Sat(A, rs) = std::max(Sat(A, rs), Rsat(A, rs));
-    if (!(flags & gf::FIXSAT)) Sat(A, rs) = std::min(Sat(A, rs), static_cast<Real>(1));
-    Vga(A, rs) = std::max(std::min(Vga(A, rs), static_cast<Real>(1)), static_cast<Real>(0.1));
-    Vgpcw(A, rs) = std::max(Vgpcw(A, rs), static_cast<Real>(0));
-    Vgpcnw(A, rs) = std::max(Vgpcnw(A, rs), static_cast<Real>(0));
-    Vgp0(A, rs) = std::fabs(Vgp0(A, rs));
-    if (flags & gf::FIXNWPP) return;
-    if (flags & gf::FIXSAT) {
-      Pn(A, rs) = 0;
-      Sat(A, rs) = 1;
-      return;
-    }
-    const double pc = Capillary(Sat(A, rs), Rsat(A, rs), Vga(A, rs), Vgp0(A, rs), false);
-    if (flags & gf::SEEPAGE) {
-      Pn(A, rs) = 0;
-      Pw(A, rs) = static_cast<Real>(-pc);
-    } else if (!onephase) {
-      Pn(A, rs) = static_cast<Real>(double(Pw(A, rs)) + pc);
-    }
-  });
+  gwf::EachGridPoint([&](int32_t rs) { TPPTINIT(A, IA, rs); });
 }
 
 void TPTRIQ(Real* A, int32_t*, int p, int q, int r, int32_t zs) {

@@ -31,7 +31,10 @@ double Upstream(double q[4], const double w[4]) {
   return s1 > 0.0 ? s2 / s1 : 0.0;
 }
 
-// Wetting relative permeability at upstream saturation su.
+}  // namespace
+
+namespace tpf {
+
 double Krw(double su, double sr, double m, double pcw) {
   if (fset.igardn != 0) {
     double h = 0;
@@ -48,13 +51,12 @@ double Krw(double su, double sr, double m, double pcw) {
   return std::pow(se, pcw) * t * t;
 }
 
-// Non-wetting relative permeability at upstream non-wetting saturation sn.
 double Krn(double sn, double sr, double m, double pcnw) {
   const double se = std::clamp(Effective(1.0 - sn, sr), 0.0, 1.0);
   return std::pow(1.0 - se, pcnw) * std::pow(std::max(1.0 - std::pow(se, 1.0 / m), 0.0), 2.0 * m);
 }
 
-}  // namespace
+}  // namespace tpf
 
 void TPGRAVW() {
   tpgrav.igrav = (mset.gravx != 0 || mset.gravy != 0) && mset.rhow != 0 ? 1 : 0;

@@ -69,11 +69,12 @@ bool Get(int (*getter)(Real*, int32_t*, int, T&), Real* A, int32_t* IA, int k, T
 bool GetInt(Real* A, int32_t* IA, int k, int32_t& v) { return Get(GETINT, A, IA, k, v); }
 bool GetReal(Real* A, int32_t* IA, int k, double& v) { return Get<double>(GETREAL, A, IA, k, v); }
 
-// Reads "a [b]" after the keyword at p; b = a when the other keyword or nothing follows.
-bool ReadIndexPair(Real* A, int32_t* IA, int p, const char* other, int32_t limit, int32_t& a,
-                   int32_t& b, int32_t& warn) {
+// Reads "a [b]" after the keyword at p; b = a when the other keyword, a stop word or nothing
+// follows.
+bool ReadIndexPair(Real* A, int32_t* IA, int p, const char* other, const char* stop,
+                   int32_t limit, int32_t& a, int32_t& b, int32_t& warn) {
   if (!GetInt(A, IA, p + 1, a)) return false;
-  if (IsWord(other, p + 2) || TOKEN(p + 2).empty()) {
+  if (IsWord(other, p + 2) || TOKEN(p + 2).empty() || (stop != nullptr && IsWord(stop, p + 2))) {
     b = a;
   } else if (!GetInt(A, IA, p + 2, b)) {
     return false;
@@ -132,7 +133,7 @@ void RNGWARN() {
 }
 
 void RNGIJ(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
-           int32_t& firsttok) {
+           int32_t& firsttok, const char* stop) {
   i1 = i2 = j1 = j2 = 0;
   firsttok = 0;
   const int32_t nx = grd.izones, ny = grd.jzones;
@@ -148,11 +149,11 @@ void RNGIJ(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t&
   const int32_t ilimit = nx + 1 + (mp.ifflpt != 0 ? 2 : 0);
   if (pi != 0) {
     first = pi;
-    if (!ReadIndexPair(A, IA, pi, "j %", ilimit, a1, a2, warn)) return;
+    if (!ReadIndexPair(A, IA, pi, "j %", stop, ilimit, a1, a2, warn)) return;
   }
   if (pj != 0) {
     first = std::min<int32_t>(first, pj);
-    if (!ReadIndexPair(A, IA, pj, "i %", ny + 1, b1, b2, warn)) return;
+    if (!ReadIndexPair(A, IA, pj, "i %", stop, ny + 1, b1, b2, warn)) return;
   }
   if (warn) RNGWARN();
   i1 = a1;

@@ -26,9 +26,10 @@ inline RangeState rng;
 // "notnull" after the selection.
 void RNGPARSE(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
               int32_t& firsttok, int32_t filters);
-// The index box of "i a [b]" and "j c [d]" (the whole grid for a missing keyword).
+// The index box of "i a [b]" and "j c [d]" (the whole grid for a missing keyword). A word of
+// the dictionary `stop` after a single value ends it, as the other keyword does.
 void RNGIJ(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
-           int32_t& firsttok);
+           int32_t& firsttok, const char* stop = nullptr);
 // Clamps the value to 1..limit; sets warn when it had to.
 void RNGCLAMP(int32_t& value, int32_t limit, int32_t& warn);
 // The out-of-grid warning.

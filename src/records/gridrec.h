@@ -64,10 +64,6 @@ inline constexpr int32_t LOCALAX = 0x8000;
 inline constexpr int32_t FIXSAT = 0x10000;
 inline constexpr int32_t FIXNWPP = 0x20000;
 inline constexpr int32_t SEEPAGE = 0x40000;
-// While an applied velocity controls the grid point (word 38 set) it owns 0x2 and 0x4; these
-// keep the x and y fixity the point had before, given back when the control ends.
-inline constexpr int32_t SAVEDFIXX = 0x80000;
-inline constexpr int32_t SAVEDFIXY = 0x100000;
 // Grid points the law of motion skips: null, carried by a structural node, attached.
 inline constexpr int32_t NOMOTION = NULLGP | STRUCT | ATTACHED;  // 0x148
 // Bits that the TALO flag-word variable replaces; it keeps the others.

@@ -77,6 +77,10 @@ void FlowSubSteps(Real* A, int32_t* IA) {
       TCALLRUN(A, IA, 2);
       TPGSTEP(A, IA);
       TCALLRUN(A, IA, 3);
+      if (cfg.idynon != 0) {
+        FFTPFLOW(A, IA);
+        FFTPPP(A, IA);
+      }
     }
   }
 }

@@ -152,30 +152,44 @@ TEST_F(AppliedItems, LaterItemControlsASharedGridPoint) {
   EXPECT_EQ(With(gf::FIXX), IJSet({{1, 1}, {2, 1}}));
 }
 
-// Removing an applied velocity gives back the fixity that FIX set.
-TEST_F(AppliedItems, FixComesBackWhenTheVelocityGoes) {
+// An applied velocity takes over the FIX of its own axis, which goes with it; a FIX of the
+// other axis stays while it is applied and after it is removed, also when the velocity is
+// replaced (its nodes freed) before the bits are rebuilt. A local-axes velocity takes both.
+// No bit outside the velocity bits and local axes changes.
+TEST_F(AppliedItems, VelocityKeepsTheFixOfTheOtherAxis) {
   Build(4, 2);
-  s.Run("fix x y i 2 j 1");
-  s.Run("fix y i 3 j 1");
+  const int32_t fix = gf::FIXX | gf::FIXY, others = ~(fix | gf::LOCALAX);
   struct Case {
     const char* what;
     int32_t k1, k2, loc;
     int32_t during2, during3;  // x/y fixity of (2,1) and (3,1) while applied
+    int32_t after2, after3;    // and after the velocity is gone
   } cases[] = {
-      // A component without an applied velocity stays fixed in x-y axes.
-      {"x-velocity", apk::VEL, 0, 0, gf::FIXX | gf::FIXY, gf::FIXX | gf::FIXY},
-      {"y-acceleration", 0, apk::ACC, 0, gf::FIXX | gf::FIXY, gf::FIXY},
-      {"s-velocity", apk::VEL, 0, 1, gf::FIXX, gf::FIXX},
+      {"x-velocity", apk::VEL, 0, 0, fix, fix, gf::FIXY, gf::FIXY},
+      {"y-acceleration", 0, apk::ACC, 0, fix, gf::FIXY, gf::FIXX, 0},
+      {"s-velocity", apk::VEL, 0, 1, gf::FIXX, gf::FIXX, 0, 0},
   };
-  const int32_t fix = gf::FIXX | gf::FIXY;
   for (const Case& c : cases) {
-    for (int way = 0; way < 2; ++way) {
-      const int32_t it = Motion(Row(1, 4, 1), c.k1, c.k2, c.loc);
+    for (int way = 0; way < 3; ++way) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(way));
+      s.Run("free x y j 1");
+      s.Run("fix x y i 2 j 1");
+      s.Run("fix y i 3 j 1");
+      const int32_t rest2 = Flags(2, 1) & others, rest3 = Flags(3, 1) & others;
+      int32_t it = Motion(Row(1, 4, 1), c.k1, c.k2, c.loc);
       Bits();
-      EXPECT_EQ(Flags(2, 1) & fix, c.during2) << c.what;
-      EXPECT_EQ(Flags(3, 1) & fix, c.during3) << c.what;
+      EXPECT_EQ(Flags(2, 1) & fix, c.during2);
+      EXPECT_EQ(Flags(3, 1) & fix, c.during3);
       EXPECT_EQ(Kgapv(2, 1), NodeAt(it, 2, 1));
-      if (way == 0) {
+      if (way == 2) {
+        // The same velocity again over the grid points: new nodes.
+        Clear();
+        it = Motion(Row(1, 4, 1), c.k1, c.k2, c.loc);
+        Bits();
+        EXPECT_EQ(Flags(2, 1) & fix, c.during2);
+        EXPECT_EQ(Flags(3, 1) & fix, c.during3);
+      }
+      if (way != 1) {
         // Deleted with the rest of the list, then the bits rebuilt.
         Clear();
         Bits();
@@ -190,14 +204,15 @@ TEST_F(AppliedItems, FixComesBackWhenTheVelocityGoes) {
         }
         EXPECT_EQ(mp.iappnt, 0);
       }
-      EXPECT_EQ(Flags(2, 1) & (fix | gf::LOCALAX), fix) << c.what << " " << way;
-      EXPECT_EQ(Flags(3, 1) & (fix | gf::LOCALAX), gf::FIXY) << c.what << " " << way;
-      EXPECT_EQ(Flags(1, 1) & (fix | gf::LOCALAX), 0) << c.what << " " << way;
+      EXPECT_EQ(Flags(2, 1) & (fix | gf::LOCALAX), c.after2);
+      EXPECT_EQ(Flags(3, 1) & (fix | gf::LOCALAX), c.after3);
+      EXPECT_EQ(Flags(1, 1) & (fix | gf::LOCALAX), 0);
+      EXPECT_EQ(Flags(2, 1) & others, rest2);
+      EXPECT_EQ(Flags(3, 1) & others, rest3);
       EXPECT_EQ(Kgapv(2, 1), 0);
       // FIX and FREE work there again.
-      EXPECT_EQ(Code("free x i 2 j 1"), 0);
-      EXPECT_EQ(Flags(2, 1) & fix, gf::FIXY);
-      s.Run("fix x i 2 j 1");
+      EXPECT_EQ(Code("fix x i 2 j 1"), 0);
+      EXPECT_EQ(Flags(2, 1) & gf::FIXX, gf::FIXX);
     }
   }
 }

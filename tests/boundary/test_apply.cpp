@@ -202,8 +202,6 @@ TEST_F(Apply, Refusals) {
       {"config thermal", "interior conv 1 i 2 j 2", 136},
       {"config tpflow", "apply nwwell 1 i 1", 137},
       {"config tpflow", "interior nwdisch 1 i 2 j 2", 136},
-      // The free-field columns carry no two-phase flow yet.
-      {"config tpflow dynamic", "apply ffield", 90},
       {"config dynamic", "interior xquiet i 2 j 2", 136},
   };
   for (const Case& c : cases) {
@@ -246,8 +244,8 @@ TEST_F(Apply, InteriorPointsAndZones) {
   EXPECT_TRUE(With(gf::FIXY).empty());
 }
 
-// Grid points that left the boundary leave the items; an item is split or deleted, and
-// pore pressures no item fixes any more are freed (a FIX elsewhere stays).
+// Grid points that left the boundary leave the items; an item is split or deleted. Only
+// their velocity control goes: the fixed pore pressures stay.
 TEST_F(Apply, PruningToTheBoundary) {
   Start("config gwflow");
   Run("model null j 1;apply xvel 1 yvel 2 from 1 2 to 5 2;apply pp 7 from 1 2 to 5 2");
@@ -264,7 +262,7 @@ TEST_F(Apply, PruningToTheBoundary) {
   EXPECT_EQ(Items(), (std::vector<std::string>{"x-force (3,3)", "x-velocity+y-velocity (1,2)",
                                                "x-velocity+y-velocity (5,2)"}));
   EXPECT_EQ(Items(apf::GW), (std::vector<std::string>{"pp (1,2)", "pp (5,2)"}));
-  EXPECT_EQ(With(gf::FIXPP), IJSet({{1, 2}, {5, 2}, {3, 5}}));
+  EXPECT_EQ(With(gf::FIXPP), IJSet({{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {3, 5}}));
   EXPECT_EQ(With(gf::FIXX), IJSet({{1, 2}, {5, 2}}));
   EXPECT_EQ(Word(3, 2, gw::APPREC), 0);
   // Making the middle of an edge interior splits the item there.
@@ -274,6 +272,61 @@ TEST_F(Apply, PruningToTheBoundary) {
   Out([&] { APPPRUNE(A(), IA()); });
   EXPECT_EQ(Items(), (std::vector<std::string>{"y-velocity (2,1) (1,1)", "y-velocity (5,1) (4,1)"}));
   EXPECT_EQ(With(gf::FIXY), IJSet({{1, 1}, {2, 1}, {4, 1}, {5, 1}}));
+}
+
+// A FIX on the axis an applied velocity does not move stays while the velocity is applied,
+// replaced and removed; the velocity's own axis goes with it. The flag word keeps its layout.
+TEST_F(Apply, VelocityKeepsTheFixOfTheOtherAxis) {
+  Start();
+  Run("fix x y i 1");
+  const int32_t flags13 = Flags(1, 3);
+  Run("apply xvel 1e-3 from 1 1 to 1 2");
+  EXPECT_EQ(Flags(1, 1), flags13);
+  EXPECT_EQ(Flags(1, 2), flags13);
+  Run("apply xvel 2e-3 from 1 1 to 1 2");  // replaces the first one
+  EXPECT_EQ(Flags(1, 1), flags13);
+  Run("apply remove from 1 1 to 1 2");
+  EXPECT_EQ(Flags(1, 1), flags13 & ~gf::FIXX);
+  EXPECT_EQ(Flags(1, 2), flags13 & ~gf::FIXX);
+  EXPECT_EQ(Flags(1, 3), flags13);
+  // A y-fixed base under a shaking x-velocity stays fixed in y through the next keywords.
+  Run("new");
+  Start();
+  Run("fix y j 1;apply xvel 1 j 1;apply yforce 1 i 3 j 5;apply xvel 2 from 2 1 to 4 1");
+  EXPECT_EQ(With(gf::FIXY), Box(1, 5, 1, 1));
+  EXPECT_EQ(With(gf::FIXX), Box(1, 5, 1, 1));
+}
+
+// "long", "both" and "short" are taken anywhere on the line: after a single i or j value
+// as before the range.
+TEST_F(Apply, WayWordsAfterASingleIndex) {
+  const struct {
+    const char* after;
+    const char* before;
+  } cases[] = {
+      {"apply xvel 1 i 1 both", "apply xvel 1 both i 1"},
+      {"apply xvel 1 i 1 long", "apply xvel 1 long i 1"},
+      {"apply xvel 1 j 1 long", "apply xvel 1 long j 1"},
+      {"apply xvel 1 i 1 3 both", "apply xvel 1 both i 1 3"},
+      {"apply xvel 1 j 5 short", "apply xvel 1 j 5"},
+      {"apply xvel 1 i 5 j 2 long", "apply xvel 1 long i 5 j 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after);
+    Run("new");
+    Start();
+    EXPECT_EQ(Code(c.after), 0);
+    const std::vector<std::string> got = Items();
+    Run("new");
+    Start();
+    EXPECT_EQ(Code(c.before), 0);
+    EXPECT_EQ(got, Items());
+    EXPECT_FALSE(got.empty());
+  }
+  // Any other word after a single value is still a bad integer.
+  Run("new");
+  Start();
+  EXPECT_EQ(Code("apply xvel 1 i 1 foo"), 2);
 }
 
 }  // namespace

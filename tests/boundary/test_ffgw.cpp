@@ -1,7 +1,9 @@
 // Flow at the boundaries: the boundary conductances of leakage, convection, radiation and
 // temperature conditions in the flow and heat step sums; pore fluid in the free-field
 // columns (flow-step check, Darcy flow with gravity and unsaturated weighting, pressure
-// updates, the undrained response behind a load front, the column discharge).
+// updates, the undrained response behind a load front, the column discharge); two-phase
+// fluids in the columns (their fields, masses and stiffness, the undrained response, a
+// layered column under a base motion that the grid's edges follow).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,13 +149,6 @@ class FfGw : public Session {
                Num(por) + ";water bulk " + Num(kf) + ";fix x y j 1;" + more + "apply ffield");
   }
 };
-
-TEST_F(FfGw, TwoPhaseColumnsRefused) {
-  const std::string out = Run("config tpflow dynamic;grid 2 2;model elastic;apply ffield");
-  EXPECT_EQ(errs.ierlst, 90);
-  EXPECT_NE(out.find(" *** This function not available on this machine"), std::string::npos) << out;
-  EXPECT_EQ(mp.ifflpt, 0);
-}
 
 // The columns copy the grid points' fluid state and keep private fluid blocks.
 TEST_F(FfGw, ColumnsCopyTheFluid) {
@@ -360,6 +355,162 @@ TEST_F(FfGw, UndrainedLoadFront) {
   EXPECT_NEAR(mgrid / n, want, 0.02 * want);
   // Ahead of the front nothing has arrived yet.
   EXPECT_LT(std::fabs(C(1, 5, cfg.ofgpp)), 0.02 * want);
+}
+
+// A flow error of the grid's set-up is reported as it is without a free field: no column
+// zone is named, and no step is taken.
+TEST_F(FfGw, GridFlowErrorNamesNoColumnZone) {
+  for (const char* config :
+       {"config gwflow dynamic;grid 4 4;model elastic;prop dens 2000 shear 1e8 bulk 2e8 perm 0 "
+        "poros 0.3;water bulk 0;set flow on",
+        "config tpflow dynamic;grid 4 4;model elastic;prop dens 2000 shear 1e8 bulk 2e8"}) {
+    SCOPED_TRACE(config);
+    Run(std::string("new;") + config);
+    const std::string plain = Run("step 1");
+    EXPECT_EQ(errs.ierlst, 149) << plain;
+    Run("apply ffield");
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    const std::string with = Run("step 1");
+    EXPECT_EQ(errs.ierlst, 149) << with;
+    EXPECT_EQ(with, plain);
+    EXPECT_EQ(with.find("FF Zone"), std::string::npos) << with;
+    EXPECT_EQ(sc.ncycle, 0);
+  }
+}
+
+// ---- Two-phase fluids in the free-field columns ----
+
+class FfTp : public Session {
+ protected:
+  // A two-phase layer of nx x ny unit zones; `more` runs before APPLY ffield.
+  std::string Build(int nx, int ny, const std::string& props, const std::string& more = "") {
+    return Run("config tpflow dynamic;grid " + std::to_string(nx) + " " + std::to_string(ny) +
+               ";model elastic;" + props + more + "apply ffield");
+  }
+  Real& W(int32_t rs, int32_t of) { return A()[rs + OPTW(of)]; }
+};
+
+// The columns take both fluids of the boundary grid points and the two-phase words of the
+// zones; with two fluids the column's P-wave modulus gains the stiffer fluid's Kw/n and its
+// density both fluids' weight: half the zone height over sqrt(M/rho) is the critical step.
+// A column grid point without fluid stiffness stops the step (error 149).
+TEST_F(FfTp, ColumnsCarryBothFluids) {
+  const double por = 0.4, kw = 2e8, sat = 0.75;
+  Build(3, 3,
+        "prop dens 2000 bulk 1e8 shear 5e7;water dens 1000 nwdensity 50;"
+        "ini poro 0.4 fmod 2e8 f2mod 1e6;ini wk22 3e-9 visrat 20 udcoe 0.8 vga 0.6 vgp0 1e3 rsat 0.1 sat 0.75;"
+        "ini pp 1e4 var 3e3 2e3;ini pp 7 i 4 j 2;",
+        "");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  EXPECT_NE(mp.ifflpt, 0);
+  for (int side = 1; side <= 2; ++side)
+    for (int j = 1; j <= 4; ++j) {
+      SCOPED_TRACE(std::to_string(side) + " " + std::to_string(j));
+      const int32_t c = FFROW(side, j), g = GPREC(side == 1 ? 1 : 4, j);
+      for (int32_t of : {cfg.ofgpp, cfg.oftp2, cfg.ofsat, cfg.ofsres, cfg.offmod, cfg.offmod2,
+                         cfg.ofvgn, cfg.ofvgp})
+        EXPECT_EQ(W(c, of), W(g, of)) << of;
+      if (j < 4) {
+        const int32_t z = GPREC(side == 1 ? 1 : 3, j);
+        for (int32_t of : {cfg.oftpor, cfg.oftp14, cfg.oftp16, cfg.oftpco}) EXPECT_EQ(W(c, of), W(z, of));
+      }
+    }
+  EXPECT_EQ(W(FFROW(2, 2), cfg.ofgpp), Real(7));
+  // The set-up gives the columns the capillary pressure of the grid: Pn = Pw + Pc.
+  FFTPINIT(A(), IA());
+  const double se = (sat - 0.1) / 0.9, pc = 1e3 * std::pow(std::pow(se, -1 / 0.6) - 1, 0.4);
+  for (int j = 1; j <= 4; ++j)
+    EXPECT_NEAR(W(FFROW(1, j), cfg.oftp2) - W(FFROW(1, j), cfg.ofgpp), pc, pc * (kSp ? 1e-4 : 1e-9));
+  Run("step 1");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const double m = 1e8 + 4 * 5e7 / 3 + kw / por, rho = 2000 + por * (sat * 1000 + (1 - sat) * 50);
+  const double want = 0.5 / std::sqrt(m / rho);
+  EXPECT_NEAR(dyg.ffdt, want, want * (kSp ? 1e-6 : 1e-12));
+  EXPECT_NEAR(A()[FFROW(1, 2) + gw::RMASS], 1 / rho, 1e-6 / rho);
+  W(FFROW(1, 3), cfg.offmod) = 0;
+  const std::string out = Run("step 1");
+  EXPECT_EQ(errs.ierlst, 149);
+  EXPECT_NE(out.find("\n FF : GW error\n *** Fluid modulus or permeability is zero;"), std::string::npos)
+      << out;
+}
+
+// Behind the front of a sudden surface load on a saturated two-phase layer of low mobility
+// the wetting pressure is Kw/(M + Kw) of the load, Kw = Kf/n (coupling 1), in the grid and
+// the columns alike.
+TEST_F(FfTp, UndrainedLoadFront) {
+  const double load = 1e5, por = 0.4, kf = 2e8, m = 1e8 + 4 * 5e7 / 3;
+  const double kw = kf / por, want = kw / (m + kw) * load;
+  Build(4, 40,
+        "prop dens 2000 bulk 1e8 shear 5e7;water dens 1000;ini poro 0.4 fmod 2e8 wk22 1e-16 "
+        "wk11 1e-16 sat 1 udcoe 1;",
+        "fix x y j 1;apply syy " + Num(-load) + " j 41;");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  Run("step 1");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const double cp = std::sqrt((m + kw) / (2000 + 1000 * por));
+  const std::string out = Run("step " + std::to_string(int(20 / cp / sc.dyndt)));
+  ASSERT_EQ(errs.ierlst, 0) << out;
+  double mcol = 0, mgrid = 0;
+  int n = 0;
+  for (int j = 26; j <= 39; ++j, ++n) {
+    SCOPED_TRACE(j);
+    const double col = W(FFROW(1, j), cfg.ofgpp);
+    EXPECT_NEAR(W(GPREC(3, j), cfg.ofgpp), col, 0.02 * want);
+    EXPECT_NEAR(W(FFROW(2, j), cfg.ofgpp), col, 0.02 * want);
+    EXPECT_NEAR(W(GPREC(1, j), cfg.ofgpp), col, 0.02 * want);
+    mcol += col;
+    mgrid += W(GPREC(3, j), cfg.ofgpp);
+  }
+  EXPECT_NEAR(mcol / n, want, 0.02 * want);
+  EXPECT_NEAR(mgrid / n, want, 0.02 * want);
+  EXPECT_LT(std::fabs(W(FFROW(1, 5), cfg.ofgpp)), 0.02 * want);
+}
+
+// A layered, partly saturated two-phase column with gravity, flow and capillary pressure,
+// shaken at its base in x and y: the free field makes the grid's edges move, and its
+// fluids change, as its centre does.
+TEST_F(FfTp, LayeredColumnEdgesEqualCentre) {
+  Build(6, 16,
+        "prop dens 2000 bulk 2e8 shear 1e8 j 1 8;prop dens 1800 bulk 5e7 shear 2e7 j 9 16;"
+        "water dens 1000 nwdensity 10;set grav 10;"
+        "ini poro 0.3 fmod 2e7 f2mod 2e5 wpermeability 1e-6 visrat 30;"
+        "ini udcoe 1 vga 0.5 vgp0 2e3 rsat 0.05;ini poro 0.45 j 9 16;"
+        "ini sat 0.9 j 1 9;ini sat 0.6 j 10 17;ini pp 1.6e5 var 0 -1.6e5;"
+        "table 1 0 0 0.02 1 0.04 -1 0.06 0 10 0;",
+        "");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  Run("apply xvel 0.05 hist table 1 yvel 0.02 hist table 1 j 1;step 1");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const int nx = 6, ny = 16, mid = 4;
+  // The largest departure of the edges and columns from the centre, against the largest
+  // change seen at the centre, per quantity.
+  struct Q {
+    int32_t word;
+    bool option;
+    double peak = 0, diff = 0, start[17] = {};
+  } q[] = {{gw::XVEL, false}, {gw::YVEL, false}, {cfg.ofgpp, true}, {cfg.oftp2, true},
+           {cfg.ofsat, true}};
+  auto value = [&](int32_t rs, const Q& k) {
+    return double(A()[rs + (k.option ? OPTW(k.word) : k.word)]);
+  };
+  for (Q& k : q)
+    for (int j = 1; j <= ny + 1; ++j) k.start[j - 1] = value(GPREC(mid, j), k);
+  for (int chunk = 0; chunk < 40; ++chunk) {
+    Run("step 10");
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    for (Q& k : q)
+      for (int j = 1; j <= ny + 1; ++j) {
+        const double c = value(GPREC(mid, j), k);
+        k.peak = std::max(k.peak, std::fabs(c - k.start[j - 1]));
+        for (int32_t rs : {GPREC(1, j), GPREC(nx + 1, j), FFROW(1, j), FFROW(2, j)})
+          k.diff = std::max(k.diff, std::fabs(value(rs, k) - c));
+      }
+  }
+  for (const Q& k : q) {
+    SCOPED_TRACE(k.word);
+    EXPECT_GT(k.peak, 0);
+    EXPECT_LT(k.diff, (kSp ? 1e-4 : 1e-9) * k.peak) << k.diff << " " << k.peak;
+  }
 }
 
 }  // namespace
