@@ -186,6 +186,15 @@ struct Line {
       hfs.ihwopn = 1;
     }
     HISTABL(A, IA, 2);
+    // A new or overwritten file replaces the old one once this table is on disk.
+    if (!OUTCOMMIT(hfs.hisFile)) {
+      OUTDISCARD(hfs.hisFile);
+      hfs.ihwopn = 0;
+      if (!ERRFLG()) {
+        tok.strarg = txt::Pad(prg.hisfile, 80);
+        RAISE(17);
+      }
+    }
     return !ERRFLG();
   }
 

@@ -13,6 +13,7 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/text.h"
+#include "platform/replacefile.h"
 #include "platform/terminal.h"
 
 namespace fs = std::filesystem;
@@ -21,8 +22,21 @@ namespace {
 
 enum class Decision { kAppend, kOverwrite, kCreate, kDevice, kCancel };
 
-// Files opened here and still open, by absolute name.
-std::vector<std::pair<std::string, std::FILE*>> g_open;
+// Files opened here and still open, by absolute name. A file that replaces (or creates)
+// one is written under a temporary name until it is committed.
+struct OpenFile {
+  std::string absolute;
+  std::FILE* f = nullptr;
+  std::string tmp;   // the temporary name until committed, else empty
+  std::string name;  // the name it replaces
+};
+std::vector<OpenFile> g_open;
+
+OpenFile* Find(std::FILE* f) {
+  for (OpenFile& o : g_open)
+    if (o.f == f) return &o;
+  return nullptr;
+}
 
 std::string AbsoluteName(const std::string& name) {
   std::error_code ec;
@@ -38,13 +52,16 @@ bool IsPort(const std::string& name) {
 }
 
 bool AlreadyOpen(const std::string& absolute) {
-  for (const auto& f : g_open)
-    if (f.first == absolute) return true;
+  for (const OpenFile& f : g_open)
+    if (f.absolute == absolute) return true;
   // The log file is written by the pager.
   return LogIsOpen() && AbsoluteName(txt::TrimRight(prg.logname)) == absolute;
 }
 
-void Keep(std::FILE* f, const std::string& absolute) { g_open.emplace_back(absolute, f); }
+void Keep(std::FILE* f, const std::string& absolute, const std::string& tmp = {},
+          const std::string& name = {}) {
+  g_open.push_back({absolute, f, tmp, name});
+}
 
 // Waits for one of the offered keys (lower or upper case); others are ignored. A keyboard
 // that has gone away cancels.
@@ -149,7 +166,10 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
     }
   }
   const bool binary = mode == oom::BINARY;
+  // Plot files are written plot by plot while they stay open, in place.
+  const bool replacing = mode != oom::PLOTFILE;
   std::FILE* f = nullptr;
+  std::string tmp;
   switch (d) {
     case Decision::kCancel:
       PAGELINE(" File Operation Canceled");
@@ -169,28 +189,64 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
     }
     case Decision::kOverwrite:
       PAGELINE(" Deleting existing file");
-      if (fs::remove(name, ec) && !ec) f = std::fopen(name.c_str(), binary ? "wbx" : "wx");
+      if (!replacing) {
+        if (fs::remove(name, ec) && !ec) f = std::fopen(name.c_str(), "wx");
+      } else if (!fs::is_directory(name, ec)) {
+        // The old file goes only when the new one is complete (OUTCOMMIT, OUTCLOSE).
+        f = ReplaceOpen(name, binary, tmp);
+      }
       break;
     case Decision::kCreate:
       PAGELINE(" Creating new file");
-      f = std::fopen(name.c_str(), binary ? "wbx" : "wx");
+      f = replacing ? ReplaceOpen(name, binary, tmp) : std::fopen(name.c_str(), "wx");
       break;
   }
   if (!f) {
     PAGELINE(" *** Error opening file");
     return;
   }
-  Keep(f, absolute);
+  Keep(f, absolute, tmp, name);
   unit = f;
   cancelled = 0;
 }
 
+bool OUTCOMMIT(std::FILE* unit) {
+  if (!unit) return false;
+  OpenFile* o = Find(unit);
+  if (o == nullptr || o->tmp.empty()) return std::ferror(unit) == 0 && std::fflush(unit) == 0;
+  if (!ReplaceCommit(unit, o->tmp, o->name)) return false;
+  o->tmp.clear();
+  return true;
+}
+
+namespace {
+
+void Forget(std::FILE* unit) {
+  g_open.erase(std::remove_if(g_open.begin(), g_open.end(),
+                              [&](const OpenFile& e) { return e.f == unit; }),
+               g_open.end());
+}
+
+}  // namespace
+
 bool OUTCLOSE(std::FILE*& unit) {
   if (!unit) return true;
-  g_open.erase(std::remove_if(g_open.begin(), g_open.end(),
-                              [&](const auto& e) { return e.second == unit; }),
-               g_open.end());
+  const OpenFile* o = Find(unit);
+  if (o != nullptr && !o->tmp.empty() && !OUTCOMMIT(unit)) {
+    OUTDISCARD(unit);
+    return false;
+  }
+  Forget(unit);
   const bool closed = std::fclose(unit) == 0;
   unit = nullptr;
   return closed;
+}
+
+void OUTDISCARD(std::FILE*& unit) {
+  if (!unit) return;
+  const OpenFile* o = Find(unit);
+  const std::string tmp = o != nullptr ? o->tmp : std::string();
+  Forget(unit);
+  ReplaceDiscard(unit, tmp);
+  unit = nullptr;
 }

@@ -20,5 +20,13 @@ inline constexpr int PLOTFILE = 4;   // text; overwritten by default, with the f
 // reported by a message, no error code is raised.
 void OPENOUT(Real* A, int32_t* IA, std::FILE*& unit, std::string_view name, int32_t& cancelled,
              int mode);
-// Closes a unit opened by OPENOUT and sets it to null; false when the close failed.
+// A file that OPENOUT creates or overwrites (plot files aside) is written under a
+// temporary name beside it; the old file stays as it was until the new one is committed.
+// Flushes the unit to disk and, the first time, puts the new file in place of the old
+// one; the unit stays open. False when a write or the replacement failed.
+bool OUTCOMMIT(std::FILE* unit);
+// Commits (when not yet done) and closes a unit opened by OPENOUT and sets it to null;
+// false when the close or the commit failed (the old file then stays).
 bool OUTCLOSE(std::FILE*& unit);
+// Closes the unit and drops a file not yet committed: the old file stays.
+void OUTDISCARD(std::FILE*& unit);
