@@ -401,7 +401,7 @@ class Checker {
   bool String(int64_t s) {
     if (!Block(s, 1)) return false;
     const int32_t n = I(s + tstr::LEN);
-    if (n < 0 || !Block(s, 1 + static_cast<int64_t>(TSTRWRDS(n)))) return false;
+    if (n < 0 || !Block(s, 1 + (static_cast<int64_t>(n) + 3) / 4)) return false;
     return MarkShared(s, Kind::kString);
   }
   // A record that may be named from more than one place (never by two kinds).
@@ -414,8 +414,8 @@ class Checker {
   }
 
   // A (type, value) pair of a symbol or an array element.
-  bool TypedValue(int64_t typeWord, bool arrayAllowed) {
-    const int32_t type = I(typeWord), v = I(typeWord + 1);
+  bool TypedValue(int64_t typeWord, int64_t valueWord, bool arrayAllowed) {
+    const int32_t type = I(typeWord), v = I(valueWord);
     switch (type) {
       case tvt::INTEGER:
       case tvt::REAL: return true;
@@ -439,7 +439,8 @@ class Checker {
     const int32_t el = I(h + tarr::ELEMENTS);
     if (!MarkShared(h, Kind::kArray) || !Block(el, n * tarr::ELWORDS)) return false;
     for (int64_t k = 0; k < n; ++k)
-      if (!TypedValue(el + k * tarr::ELWORDS + tarr::ELTYPE, false)) return false;
+      if (!TypedValue(el + k * tarr::ELWORDS + tarr::ELTYPE, el + k * tarr::ELWORDS + tarr::ELVALUE, false))
+        return false;
     return true;
   }
 
@@ -528,7 +529,7 @@ class Checker {
           if (n < 0 || n > tsym::MAXNAME || !Block(s, tsym::HEAD + n)) return false;
           const int32_t fn = I(s + tsym::FUNC);
           if (fn != 0) Later([this, fn] { return Is(fn, Kind::kPcode) && I(fn + tnode::OPCODE) == topc::HEADER; });
-          return TypedValue(s + tsym::TYPE, true);
+          return TypedValue(s + tsym::TYPE, s + tsym::VALUE, true);
         }))
       return false;
     // The p-code: one chain from a dummy node through every function's header and nodes.
