@@ -181,7 +181,7 @@ struct Line {
     }
     if (hfs.ihwopn == 0) {
       int32_t cancelled = 1;
-      OPENOUT(A, IA, hfs.hisFile, prg.hisfile, cancelled, oom::APPEND);
+      OPENOUT(A, IA, hfs.hisFile, prg.hisfile, cancelled, oom::APPEND | oom::REPLACE);
       if (cancelled != 0) return true;
       hfs.ihwopn = 1;
     }

@@ -128,6 +128,10 @@ std::FILE* OpenAppend(const std::string& name, bool& endFailed) {
 
 void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t& cancelled,
              int mode) {
+  // A new file replaces an old one only once it is complete: SAVE, TALO output and the
+  // callers that ask; logs and plot files are written in place while they stay open.
+  const bool replacing = (mode & oom::REPLACE) != 0 || mode == oom::BINARY || mode == oom::TEXT;
+  mode &= ~oom::REPLACE;
   cancelled = 1;
   unit = nullptr;
   const std::string name = txt::TrimRight(field);
@@ -166,8 +170,6 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
     }
   }
   const bool binary = mode == oom::BINARY;
-  // Plot files are written plot by plot while they stay open, in place.
-  const bool replacing = mode != oom::PLOTFILE;
   std::FILE* f = nullptr;
   std::string tmp;
   switch (d) {

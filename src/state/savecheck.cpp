@@ -589,6 +589,8 @@ class Checker {
         Chain(I(root + stb::NODES), sn::SIZE, sn::LINK, Kind::kStructNode, [&](int32_t n) {
           for (int w : {sn::HOST, sn::HOST2})
             if (I(n + w) != 0 && !GridOffset(I(n + w), false)) return false;
+          const int32_t i = I(n + sn::GPI), j = I(n + sn::GPJ);
+          if (!(i == 0 && j == 0) && !GridPoint(i, j)) return false;
           RefLater(n + sn::NPROP, Kind::kStructProp);
           // Word 45 is a master's list of slaves, or the x master of a node slaved in x.
           const int32_t flags = I(n + sn::SLAVE);
