@@ -725,8 +725,10 @@ class Checker {
     if (g_.mset.idspkd == 1) Later([this, ref] { return Is(ref, Kind::kHistory); });
     if (g_.mset.idspkd == 2) Later([this, ref] { return IsSymbol(ref); });
     if (g_.mset.idspkd < 0 || g_.mset.idspkd > 2) return false;
-    // Scan lines: slots of five.
+    // Scan lines: slots of five. Fill colours index the 16-colour tables.
     if (g_.pvw.nscan < 0 || g_.pvw.nscan > 5) return false;
+    for (int32_t c : im_.ifilcol)
+      if (c < 0 || c > 15) return false;
     return true;
   }
 

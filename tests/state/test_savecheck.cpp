@@ -204,6 +204,7 @@ class SaveCheck : public ::testing::Test {
     Word("ihspnt", scalars + 2 * sizeof(Real) + 4 * 2, Bad());
     Word("nhist", scalars + 2 * sizeof(Real) + 4 * 9, {-1, INT_MAX, hst.nhist + 1});
     Word("talocall head", lists + 4 * 3, Bad());
+    Word("fill colour", lists + 4 * (21 + 5) + 20 * sizeof(Real) + 8, {-1, 16, INT_MIN});
     for (int64_t l = hst.ihsnum; l != 0; l = W(l + hn::LINK)) Pointer("number link", l + hn::LINK);
     Records("history", hst.ihspnt, hr::LINK, {});
     for (int64_t r = hst.ihspnt; r != 0; r = W(r + hr::LINK)) {
