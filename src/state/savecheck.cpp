@@ -563,7 +563,7 @@ class Checker {
       if (head < 0) return false;
       if (!Chain(head, kTcallSize, kTcallLink, Kind::kOther, [&](int32_t e) {
             const int32_t h = I(e + kTcallHeader);
-            Later([this, h] { return Is(h, Kind::kPcode); });
+            Later([this, h] { return Is(h, Kind::kPcode) && I(h + tnode::OPCODE) == topc::HEADER; });
             return true;
           }))
         return false;
