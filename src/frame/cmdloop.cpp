@@ -174,7 +174,9 @@ int CMDLOOP(Real* A, int32_t* IA) {
       if (prg.itacmd == 1) TRESETAC(A, IA);
       prg.itacmd = 0;
       g_cs.callCount = 0;
-      ERRREPT(A, IA);
+      // Without memory even for the message, the error is dropped rather than the run.
+      Guarded([&] { ERRREPT(A, IA); });
+      errs.ierflg = 0;
     }
     // 3. Line source.
     tok.lincut = 0;
