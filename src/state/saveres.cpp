@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
