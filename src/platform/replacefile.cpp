@@ -40,7 +40,8 @@ std::FILE* ReplaceOpen(const std::string& name, bool binary, std::string& tmp) {
   const fs::path p(name);
   const std::string base = p.filename().string();
   if (base.empty()) return nullptr;
-  static std::mt19937 gen(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(::time(nullptr)));
+  static std::mt19937 gen(static_cast<unsigned>(::getpid()) ^
+                          static_cast<unsigned>(::time(nullptr)));
   static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   int fd = -1;
   std::string path;
@@ -53,7 +54,8 @@ std::FILE* ReplaceOpen(const std::string& name, bool binary, std::string& tmp) {
     if (fd < 0 && errno != EEXIST) return nullptr;
   }
   if (fd < 0) return nullptr;
-  if (::stat(name.c_str(), &target) == 0 && S_ISREG(target.st_mode)) ::fchmod(fd, target.st_mode & 07777);
+  if (::stat(name.c_str(), &target) == 0 && S_ISREG(target.st_mode))
+    ::fchmod(fd, target.st_mode & 07777);
   std::FILE* f = ::fdopen(fd, binary ? "wb" : "w");
   if (f == nullptr) {
     ::close(fd);

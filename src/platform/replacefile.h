@@ -10,8 +10,8 @@
 // that exists but is not a regular file (a device, a pipe) is opened itself, tmp empty.
 std::FILE* ReplaceOpen(const std::string& name, bool binary, std::string& tmp);
 // Flushes the stream, syncs it, and renames tmp over name (the stream stays open and now
-// writes the file of that name); with tmp empty it only flushes. False when a write failed or the rename did; the
-// temporary file is then left for ReplaceDiscard.
+// writes the file of that name); with tmp empty it only flushes. False when a write or the
+// rename failed; the temporary file is then left for ReplaceDiscard.
 bool ReplaceCommit(std::FILE* f, const std::string& tmp, const std::string& name);
 // Closes the stream (when not null) and removes the temporary file.
 void ReplaceDiscard(std::FILE* f, const std::string& tmp);

@@ -8,7 +8,7 @@
 // argument slot, an intrinsic number) are left to them. Nothing here reads the live model.
 #include "state/savecheck.h"
 
-#include <cstring>
+#include <algorithm>
 #include <functional>
 #include <unordered_set>
 #include <vector>
@@ -24,6 +24,7 @@
 #include "interface/interface.h"
 #include "models/modelif.h"
 #include "models/modeltraits.h"
+#include "models/plugin.h"
 #include "plot/label.h"
 #include "records/gridrec.h"
 #include "records/implicit.h"
@@ -71,13 +72,21 @@ constexpr int32_t kMaxGridWidth = 1024;
 class Checker {
  public:
   explicit Checker(const SaveImage& im)
-      : im_(im), g_(im.block), mfree_(im.block.mp.mfree), w_(im.block.cfg.igrwid),
-        nx_(im.block.grd.izones), ny_(im.block.grd.jzones) {}
+      : im_(im),
+        g_(im.block),
+        mfree_(im.block.mp.mfree),
+        w_(im.block.cfg.igrwid),
+        nx_(im.block.grd.izones),
+        ny_(im.block.grd.jzones) {}
 
   bool Run() {
     if (mfree_ < 1 || static_cast<int64_t>(im_.iview.size()) != mfree_ + 1) return false;
     if (kDoubleBuild && static_cast<int64_t>(im_.rview.size()) != mfree_ + 1) return false;
     kind_.assign(static_cast<size_t>(mfree_) + 1, Kind::kNone);
+    covered_.assign(static_cast<size_t>(mfree_) + 1, false);
+    // The plug-in model table that every model makes first (NEW and RESTORE make it again
+    // at the same entries).
+    if (idllpt > 0) Cover(idllpt, ndllmx);
     return Allocator() && Grid() && Histories() && Tables() && Applied() && Talo() &&
            Structures() && Interfaces() && Attachments() && Others() && Zones() && Deferred();
   }
@@ -102,7 +111,18 @@ class Checker {
     Kind& at = kind_[static_cast<size_t>(b)];
     if (at != Kind::kNone) return false;
     at = k;
+    Cover(b, n);
     return true;
+  }
+  // Entries b .. b+n-1 belong to a record (clipped to the array).
+  void Cover(int64_t b, int64_t n) {
+    for (int64_t e = std::max<int64_t>(b, 1); e < b + n && e <= mfree_; ++e)
+      covered_[static_cast<size_t>(e)] = true;
+  }
+  bool Covered(int64_t b, int64_t n) const {
+    for (int64_t e = b; e < b + n; ++e)
+      if (covered_[static_cast<size_t>(e)]) return true;
+    return false;
   }
 
   // Walks a list of fixed-size records linked through word `link`; visit checks each.
@@ -140,7 +160,9 @@ class Checker {
 
   bool HasGrid() const { return nx_ > 0; }
   // Record start of grid point (i,j) of the main grid.
-  int64_t Rec(int64_t i, int64_t j) const { return g_.mp.igroff + ((i - 1) + (j - 1) * (nx_ + 1)) * w_ + 1; }
+  int64_t Rec(int64_t i, int64_t j) const {
+    return g_.mp.igroff + ((i - 1) + (j - 1) * (nx_ + 1)) * w_ + 1;
+  }
   // An offset (GPINDEX) of a grid point of the main grid or of a free-field column.
   bool GridOffset(int64_t o, bool freeField = true) const {
     if (!HasGrid()) return false;
@@ -175,24 +197,26 @@ class Checker {
     if (nx_ < 0 || ny_ < 0 || (nx_ == 0) != (ny_ == 0)) return false;
     const bool gw = c.igwflo != 0 || c.itpflo != 0, th = c.itherm != 0, dy = c.idynam != 0;
     const bool tp = c.itpflo != 0;
-    for (int32_t of : {c.ofgpp, c.offlow, c.ofgw3, c.ofgwmod, c.ofgwblk, c.ofgw6, c.ofsat,
-                       c.ofgw8, c.offmod, c.ofgw10, c.ofgwfs, c.ofgw16, c.ofgwac, c.ofgwzp,
-                       c.ofgwzm, c.ofgwdv, c.ofgw26})
+    for (int32_t of :
+         {c.ofgpp, c.offlow, c.ofgw3, c.ofgwmod, c.ofgwblk, c.ofgw6, c.ofsat, c.ofgw8, c.offmod,
+          c.ofgw10, c.ofgwfs, c.ofgw16, c.ofgwac, c.ofgwzp, c.ofgwzm, c.ofgwdv, c.ofgw26})
       if (!Offset(of, gw)) return false;
     if (!Offset(c.ofgwwt, gw, 4) || !Offset(c.ofgw18, gw, 4) ||
         !Offset(c.ofgw25, gw || c.icfats != 0))
       return false;
-    for (int32_t of : {c.oftemp, c.ofth2, c.ofdtemp, c.ofth4, c.ofthmod, c.ofthblk, c.ofth7, c.ofth8})
+    for (int32_t of :
+         {c.oftemp, c.ofth2, c.ofdtemp, c.ofth4, c.ofthmod, c.ofthblk, c.ofth7, c.ofth8})
       if (!Offset(of, th)) return false;
-    for (int32_t of : {c.ofaccx, c.ofaccy, c.oftmass[0], c.oftmass[1], c.oftmass[2], c.oftmass[3],
-                       c.ofquietx, c.ofquiety, c.ofdy9, c.ofdy10, c.ofdy11, c.ofdsxx, c.ofdsyy,
-                       c.ofdsxy, c.ofdszz, c.ofzmstep, c.ofgmstep, c.ofrayv1, c.ofrayv2, c.ofrayk,
-                       c.ofdmpknd, c.ofdmpcof, c.ofdy23, c.ofdy24, c.ofdy25, c.ofdy26, c.ofdy27,
-                       c.ofavq, c.ofavl, c.ofhyst})
+    for (int32_t of :
+         {c.ofaccx,   c.ofaccy,   c.oftmass[0], c.oftmass[1], c.oftmass[2], c.oftmass[3],
+          c.ofquietx, c.ofquiety, c.ofdy9,      c.ofdy10,     c.ofdy11,     c.ofdsxx,
+          c.ofdsyy,   c.ofdsxy,   c.ofdszz,     c.ofzmstep,   c.ofgmstep,   c.ofrayv1,
+          c.ofrayv2,  c.ofrayk,   c.ofdmpknd,   c.ofdmpcof,   c.ofdy23,     c.ofdy24,
+          c.ofdy25,   c.ofdy26,   c.ofdy27,     c.ofavq,      c.ofavl,      c.ofhyst})
       if (!Offset(of, dy)) return false;
-    for (int32_t of : {c.oftp2, c.oftp4, c.ofsres, c.offmod2, c.oftp12, c.oftp13, c.oftp14,
-                       c.oftpor, c.oftp16, c.oftpco, c.ofvgn, c.oftp19, c.oftp20, c.ofvgp,
-                       c.oftp22, c.oftp36})
+    for (int32_t of :
+         {c.oftp2, c.oftp4, c.ofsres, c.offmod2, c.oftp12, c.oftp13, c.oftp14, c.oftpor, c.oftp16,
+          c.oftpco, c.ofvgn, c.oftp19, c.oftp20, c.ofvgp, c.oftp22, c.oftp36})
       if (!Offset(of, tp)) return false;
     if (c.nextra < 0 || c.nextra > 99 || !Offset(c.ofextra, c.iextra != 0, std::max(c.nextra, 1)))
       return false;
@@ -264,16 +288,22 @@ class Checker {
   bool Zones() {
     const ConfigRecord& c = g_.cfg;
     const bool gw = c.igwflo != 0, th = c.itherm != 0;
-    std::unordered_set<int32_t> dllBlocks;
     // The mechanical model and its block.
     auto mechanical = [&](int64_t rs) {
       const int32_t m = I(rs + gw::MODEL), blk = I(rs + gw::PROPS);
       if (m == gm::NULLMODEL) return blk == 0 || Block(blk, 1);
-      if (m < 0 && m >= -ndllmx)  // a plug-in zone's 2-entry block, its own
-        return blk == 0 || (Block(blk, 2) && dllBlocks.insert(blk).second);
+      if (m < 0 && m >= -ndllmx) {
+        // A plug-in zone's 2-entry block, its own: RESTORE writes the new instance into it.
+        if (blk == 0) return true;
+        if (!Block(blk, 2) || Covered(blk, 2)) return false;
+        Cover(blk, 2);
+        return true;
+      }
       int64_t len = -1;
-      if (m >= 2 && m <= kBuiltinModels) len = kModelTraits[m - 1].blockSize;
-      else if (m < -ndllmx) len = TaloModelBlock(-static_cast<int64_t>(m));
+      if (m >= 2 && m <= kBuiltinModels)
+        len = kModelTraits[m - 1].blockSize;
+      else if (m < -ndllmx)
+        len = TaloModelBlock(-static_cast<int64_t>(m));
       // A zone without a block (never made so by the program) reads the first entries.
       return len >= 0 && (blk == 0 || Block(blk, std::max<int64_t>(len, 1)));
     };
@@ -295,27 +325,22 @@ class Checker {
       return true;
     });
     ok = ok && EachGridPoint([&](int64_t rs) {
-      RefLater(rs + gw::APPREC, Kind::kAppliedNode);
-      RefLater(rs + gw::GROUP, Kind::kGroup);
-      return true;
-    });
+           RefLater(rs + gw::APPREC, Kind::kAppliedNode);
+           RefLater(rs + gw::GROUP, Kind::kGroup);
+           return true;
+         });
     return ok;
   }
 
   // --- The allocator's free lists ---
 
   bool Allocator() {
-    int64_t steps = mfree_;
-    for (int64_t node = g_.mp.junk; node != 0; node = I(node + fsz::NEXT)) {
-      if (--steps < 0 || !Block(node, fsz::SIZE)) return false;
+    // A node per block size, each with the free blocks of its size (GETMEM zeroes a block
+    // it hands out again, so each must lie inside the array, and only once).
+    return Chain(g_.mp.junk, fsz::SIZE, fsz::NEXT, Kind::kOther, [&](int32_t node) {
       const int32_t n = I(node + fsz::BLOCK);
-      if (n < 1 || n >= mfree_) return false;
-      int64_t left = mfree_ / n + 1;
-      for (int64_t b = I(node + fsz::FIRST); b != 0; b = I(b)) {
-        if (--left < 0 || !Block(b, n)) return false;
-      }
-    }
-    return true;
+      return n >= 1 && n < mfree_ && Chain(I(node + fsz::FIRST), n, 0, Kind::kOther);
+    });
   }
 
   // --- Histories ---
@@ -375,7 +400,8 @@ class Checker {
   bool Applied() {
     for (int32_t head : {g_.mp.iappnt, g_.mp.ithpnt, g_.mp.igwpnt, g_.mp.inwpnt}) {
       const bool ok = Chain(head, ai::SIZE, ai::LINK, Kind::kOther, [&](int32_t it) {
-        const int32_t i1 = I(it + ai::I1), j1 = I(it + ai::J1), i2 = I(it + ai::I2), j2 = I(it + ai::J2);
+        const int32_t i1 = I(it + ai::I1), j1 = I(it + ai::J1), i2 = I(it + ai::I2),
+                      j2 = I(it + ai::J2);
         if (!GridPoint(i1, j1) || !((i2 == 0 || j2 == 0) || GridPoint(i2, j2))) return false;
         for (int w : {ai::HXK, ai::HYK}) {
           const int32_t k = I(it + w);
@@ -418,10 +444,14 @@ class Checker {
     const int32_t type = I(typeWord), v = I(valueWord);
     switch (type) {
       case tvt::INTEGER:
-      case tvt::REAL: return true;
-      case tvt::STRING: return v == 0 || String(v);
-      case tvt::ARRAY: return arrayAllowed && Array(v);
-      default: return false;
+      case tvt::REAL:
+        return true;
+      case tvt::STRING:
+        return v == 0 || String(v);
+      case tvt::ARRAY:
+        return arrayAllowed && Array(v);
+      default:
+        return false;
     }
   }
 
@@ -439,7 +469,8 @@ class Checker {
     const int32_t el = I(h + tarr::ELEMENTS);
     if (!MarkShared(h, Kind::kArray) || !Block(el, n * tarr::ELWORDS)) return false;
     for (int64_t k = 0; k < n; ++k)
-      if (!TypedValue(el + k * tarr::ELWORDS + tarr::ELTYPE, el + k * tarr::ELWORDS + tarr::ELVALUE, false))
+      if (!TypedValue(el + k * tarr::ELWORDS + tarr::ELTYPE, el + k * tarr::ELWORDS + tarr::ELVALUE,
+                      false))
         return false;
     return true;
   }
@@ -451,14 +482,16 @@ class Checker {
       case tkind::SYMBOL:
         if (v != 0) Later([this, v] { return IsSymbol(v); });
         return true;
-      case tkind::STRCONST: return v == 0 || String(v);
+      case tkind::STRCONST:
+        return v == 0 || String(v);
       case tkind::VALUEREF:
         Later([this, v] { return Is(static_cast<int64_t>(v) - tnode::RKIND, Kind::kPcode); });
         return true;
       case tkind::LPROPNAME:
         Later([this, v] { return Is(v, Kind::kLocalProp); });
         return true;
-      default: return kind >= tkind::EMPTY && kind <= tkind::THERMPROP;
+      default:
+        return kind >= tkind::EMPTY && kind <= tkind::THERMPROP;
     }
   }
 
@@ -471,8 +504,11 @@ class Checker {
   bool Node(int32_t k) {
     const int32_t op = I(k + tnode::OPCODE);
     switch (op) {
-      case topc::RETURN: NodeRefLater(k + tnode::RET_HEADER); return true;
-      case topc::HEADER: return Header(k);
+      case topc::RETURN:
+        NodeRefLater(k + tnode::RET_HEADER);
+        return true;
+      case topc::HEADER:
+        return Header(k);
       case topc::CALL:
         NodeRefLater(k + tnode::CALL_HEADER);
         SymbolLater(k + tnode::CALL_SYMBOL);
@@ -491,25 +527,29 @@ class Checker {
       case topc::COMMAND: {
         const int32_t first = I(k + tnode::CMD_FIRST), last = I(k + tnode::CMD_LAST);
         bool lastSeen = last == 0;
-        const bool ok = Chain(first, tcmdline::SIZE, tcmdline::LINK, Kind::kCmdLine, [&](int32_t l) {
-          lastSeen = lastSeen || l == last;
-          return true;
-        });
+        const bool ok =
+            Chain(first, tcmdline::SIZE, tcmdline::LINK, Kind::kCmdLine, [&](int32_t l) {
+              lastSeen = lastSeen || l == last;
+              return true;
+            });
         return ok && lastSeen;
       }
       default:
         if (op >= topc::POW && op <= topc::ASSIGN)
-          return Operand(k + tnode::AKIND) && Operand(k + tnode::BKIND) && Operand(k + tnode::RKIND);
+          return Operand(k + tnode::AKIND) && Operand(k + tnode::BKIND) &&
+                 Operand(k + tnode::RKIND);
         return true;  // no operation
     }
   }
 
   bool Header(int32_t k) {
     const int32_t sym = I(k + tfun::SYMBOL);
-    if (sym != 0) Later([this, sym] { return IsSymbol(sym < 0 ? -static_cast<int64_t>(sym) : sym); });
+    if (sym != 0)
+      Later([this, sym] { return IsSymbol(sym < 0 ? -static_cast<int64_t>(sym) : sym); });
     // The compact code and its relocation blocks are freed and made again after RESTORE.
     const int32_t code = I(k + tfun::COMPACT);
-    if (code != 0 && !(Block(code, 2) && I(code + tccblk::LEN) >= 2 && Block(code, I(code + tccblk::LEN))))
+    if (code != 0 &&
+        !(Block(code, 2) && I(code + tccblk::LEN) >= 2 && Block(code, I(code + tccblk::LEN))))
       return false;
     int64_t steps = mfree_;
     for (int64_t r = I(k + tfun::RELOC); r != 0; r = I(r + treloc::NEXT)) {
@@ -528,7 +568,10 @@ class Checker {
           const int32_t n = I(s + tsym::NLEN);
           if (n < 0 || n > tsym::MAXNAME || !Block(s, tsym::HEAD + n)) return false;
           const int32_t fn = I(s + tsym::FUNC);
-          if (fn != 0) Later([this, fn] { return Is(fn, Kind::kPcode) && I(fn + tnode::OPCODE) == topc::HEADER; });
+          if (fn != 0)
+            Later([this, fn] {
+              return Is(fn, Kind::kPcode) && I(fn + tnode::OPCODE) == topc::HEADER;
+            });
           return TypedValue(s + tsym::TYPE, s + tsym::VALUE, true);
         }))
       return false;
@@ -541,15 +584,19 @@ class Checker {
           taloModels_.push_back(u);
           const int32_t header = I(u + tmodel::HEADER);
           if (header <= ndllmx) return false;
-          Later([this, header] { return Is(header, Kind::kPcode) && I(header + tnode::OPCODE) == topc::HEADER; });
+          Later([this, header] {
+            return Is(header, Kind::kPcode) && I(header + tnode::OPCODE) == topc::HEADER;
+          });
           SymbolLater(u + tmodel::SYMBOL);
           if (I(u + tmodel::NPROPS) < 0) return false;
-          if (!Chain(I(u + tmodel::PROPS), tlprop::HEAD, tlprop::LINK, Kind::kLocalProp, [&](int32_t p) {
-                const int32_t n = I(p + tlprop::NLEN);
-                if (n < 0 || n > tsym::MAXNAME || !Block(p, tlprop::HEAD + n)) return false;
-                const int32_t slot = I(p + tlprop::SLOT);
-                return I(p + tlprop::MODEL) == u && slot >= 1 && slot <= I(u + tmodel::NPROPS);
-              }))
+          if (!Chain(I(u + tmodel::PROPS), tlprop::HEAD, tlprop::LINK, Kind::kLocalProp,
+                     [&](int32_t p) {
+                       const int32_t n = I(p + tlprop::NLEN);
+                       if (n < 0 || n > tsym::MAXNAME || !Block(p, tlprop::HEAD + n)) return false;
+                       const int32_t slot = I(p + tlprop::SLOT);
+                       return I(p + tlprop::MODEL) == u && slot >= 1 &&
+                              slot <= I(u + tmodel::NPROPS);
+                     }))
             return false;
           return Chain(I(u + tmodel::FRIENDS), tfriend::SIZE, tfriend::LINK, Kind::kOther,
                        [&](int32_t f) {
@@ -563,7 +610,8 @@ class Checker {
       if (head < 0) return false;
       if (!Chain(head, kTcallSize, kTcallLink, Kind::kOther, [&](int32_t e) {
             const int32_t h = I(e + kTcallHeader);
-            Later([this, h] { return Is(h, Kind::kPcode) && I(h + tnode::OPCODE) == topc::HEADER; });
+            Later(
+                [this, h] { return Is(h, Kind::kPcode) && I(h + tnode::OPCODE) == topc::HEADER; });
             return true;
           }))
         return false;
@@ -582,35 +630,39 @@ class Checker {
     if (root == 0) return true;
     if (!Mark(root, stb::SIZE, Kind::kOther)) return false;
     const bool ok =
-        Chain(I(root + stb::PROPS), spw::SIZE, spw::LINK, Kind::kStructProp, [&](int32_t p) {
-          SymbolLater(p + spw::NFUNCTION);
-          return true;
-        }) &&
-        Chain(I(root + stb::NODES), sn::SIZE, sn::LINK, Kind::kStructNode, [&](int32_t n) {
-          for (int w : {sn::HOST, sn::HOST2})
-            if (I(n + w) != 0 && !GridOffset(I(n + w), false)) return false;
-          const int32_t i = I(n + sn::GPI), j = I(n + sn::GPJ);
-          if (!(i == 0 && j == 0) && !GridPoint(i, j)) return false;
-          RefLater(n + sn::NPROP, Kind::kStructProp);
-          // Word 45 is a master's list of slaves, or the x master of a node slaved in x.
-          const int32_t flags = I(n + sn::SLAVE);
-          if (flags & sf::SLAVEY) RefLater(n + sn::YMASTER, Kind::kStructNode);
-          if (flags & sf::MASTER)
-            return Chain(I(n + sn::SLAVES), sle::SIZE, sle::LINK, Kind::kOther, [&](int32_t e) {
-              RefLater(e + sle::NODE, Kind::kStructNode);
-              return true;
-            });
-          if (flags & sf::SLAVEX) RefLater(n + sn::SLAVES, Kind::kStructNode);
-          return true;
-        }) &&
-        Chain(I(root + stb::ELEMS), se::SIZE, se::LINK, Kind::kStructElem, [&](int32_t e) {
-          for (int w : {se::END1, se::END2}) {
-            const int32_t n = I(e + w);
-            Later([this, n] { return Is(n, Kind::kStructNode); });
-          }
-          RefLater(e + se::PROPREC, Kind::kStructProp);
-          return true;
-        }) &&
+        Chain(I(root + stb::PROPS), spw::SIZE, spw::LINK, Kind::kStructProp,
+              [&](int32_t p) {
+                SymbolLater(p + spw::NFUNCTION);
+                return true;
+              }) &&
+        Chain(I(root + stb::NODES), sn::SIZE, sn::LINK, Kind::kStructNode,
+              [&](int32_t n) {
+                for (int w : {sn::HOST, sn::HOST2})
+                  if (I(n + w) != 0 && !GridOffset(I(n + w), false)) return false;
+                const int32_t i = I(n + sn::GPI), j = I(n + sn::GPJ);
+                if (!(i == 0 && j == 0) && !GridPoint(i, j)) return false;
+                RefLater(n + sn::NPROP, Kind::kStructProp);
+                // Word 45 is a master's list of slaves, or the x master of a node slaved in x.
+                const int32_t flags = I(n + sn::SLAVE);
+                if (flags & sf::SLAVEY) RefLater(n + sn::YMASTER, Kind::kStructNode);
+                if (flags & sf::MASTER)
+                  return Chain(I(n + sn::SLAVES), sle::SIZE, sle::LINK, Kind::kOther,
+                               [&](int32_t e) {
+                                 RefLater(e + sle::NODE, Kind::kStructNode);
+                                 return true;
+                               });
+                if (flags & sf::SLAVEX) RefLater(n + sn::SLAVES, Kind::kStructNode);
+                return true;
+              }) &&
+        Chain(I(root + stb::ELEMS), se::SIZE, se::LINK, Kind::kStructElem,
+              [&](int32_t e) {
+                for (int w : {se::END1, se::END2}) {
+                  const int32_t n = I(e + w);
+                  Later([this, n] { return Is(n, Kind::kStructNode); });
+                }
+                RefLater(e + se::PROPREC, Kind::kStructProp);
+                return true;
+              }) &&
         Chain(I(root + stb::SUPPORTS), sup::SIZE, sup::LINK, Kind::kSupport, [&](int32_t s) {
           int64_t steps = mfree_;
           for (int64_t g = s; g != 0; g = I(g + sup::NEXTSUB)) {
@@ -618,7 +670,8 @@ class Checker {
             RefLater(g + sup::PROPREC, Kind::kStructProp);
             // The first grid record of the edge crossed on each side, and the next one
             // along the edge's direction.
-            for (auto [rw, dw] : {std::pair{sup::GPPOS, sup::DIRPOS}, std::pair{sup::GPNEG, sup::DIRNEG}}) {
+            for (auto [rw, dw] :
+                 {std::pair{sup::GPPOS, sup::DIRPOS}, std::pair{sup::GPNEG, sup::DIRNEG}}) {
               const int64_t o = static_cast<int64_t>(I(g + rw)) - 1;
               const int32_t dir = I(g + dw);
               if ((dir != 0 && dir != 1) || !GridOffset(o, false) ||
@@ -738,6 +791,7 @@ class Checker {
   const int64_t w_;
   const int64_t nx_, ny_;
   std::vector<Kind> kind_;
+  std::vector<bool> covered_;
   std::vector<int32_t> taloModels_;
   std::vector<std::function<bool()>> later_;
 };

@@ -25,6 +25,7 @@
 #include "grid/table.h"
 #include "interface/attach.h"
 #include "interface/interface.h"
+#include "models/plugin.h"
 #include "plot/label.h"
 #include "records/gridrec.h"
 #include "records/structrec.h"
@@ -50,7 +51,8 @@ uint32_t Crc32(uint32_t crc, const void* data, size_t n) {
 // The models the edits are made to: between them every kind of record a save file holds.
 const char* kWave = "A wave\n5 0.01\n0\n1\n0\n-1\n0\n";
 const std::vector<std::string> kBusy = {
-    "config gwflow extra 2", "grid 6 9", "model elastic j 1 4", "model null j 5", "model mohr j 6 9",
+    "config gwflow extra 2", "grid 6 9", "model elastic j 1 4", "model null j 5",
+    "model mohr j 6 9",
     "gen 0,0 0,5 6,5 6,0 j 1 5", "gen 0,5 0,10 6,10 6,5 j 6 10",
     "prop dens 2000 bulk 2e8 shear 1e8 coh 1e5 fric 30 ten 1e4", "prop perm 1e-10 poro 0.3",
     "water bulk 1e7 dens 1000", "set grav 10", "fix x i 1", "fix x i 7", "fix y j 1",
@@ -137,19 +139,26 @@ class SaveCheck : public ::testing::Test {
   }
 
   // Edits of the words a reader follows.
-  void Pointer(const std::string& what, int64_t entry) { Word(what, iview + 4 * (entry - 1), Bad()); }
+  void Pointer(const std::string& what, int64_t entry) {
+    Word(what, iview + 4 * (entry - 1), Bad());
+  }
   void Count(const std::string& what, int64_t entry) {
     Word(what, iview + 4 * (entry - 1), {-1, INT_MIN, INT_MAX});
   }
-  void Kind(const std::string& what, int64_t entry) { Word(what, iview + 4 * (entry - 1), {INT_MIN, -7000, 99}); }
+  void Kind(const std::string& what, int64_t entry) {
+    Word(what, iview + 4 * (entry - 1), {INT_MIN, -7000, 99});
+  }
   void Word(const std::string& what, size_t at, std::vector<int32_t> values) {
     edits.push_back({what, at, std::move(values)});
   }
   std::vector<int32_t> Bad() const { return {-1, INT_MIN, mp.mfree + 5}; }
   size_t BlockWord(const void* member) const {
-    return block + static_cast<size_t>(static_cast<const char*>(member) - reinterpret_cast<const char*>(&gpb));
+    const auto* base = reinterpret_cast<const char*>(&gpb);
+    return block + static_cast<size_t>(static_cast<const char*>(member) - base);
   }
-  void Head(const std::string& what, const int32_t& member) { Word(what, BlockWord(&member), Bad()); }
+  void Head(const std::string& what, const int32_t& member) {
+    Word(what, BlockWord(&member), Bad());
+  }
   // A pointer word of each record of a chain (at most a few), and their links.
   void Records(const std::string& what, int64_t head, int link, std::initializer_list<int> pointers,
                std::initializer_list<int> counts = {}) {
@@ -192,10 +201,10 @@ class SaveCheck : public ::testing::Test {
     if (cfg.igwflo) Kind("fluid model", rs + OPTW(cfg.ofgwmod));
   }
   void CommonEdits() {
-    for (const int32_t* h : {&mp.junk, &mp.igroff, &mp.iebpnt, &mp.istpnt, &mp.itrpnt, &mp.iappnt,
-                             &mp.igwpnt, &mp.ithpnt, &mp.iatpnt, &mp.intpnt, &mp.ipcpnt, &mp.isypnt,
-                             &mp.itbpnt, &mp.idtpnt, &mp.iumpnt, &mp.ihspin, &mp.ilbpnt, &grp.igrpnt,
-                             &fset.idatpt})
+    for (const int32_t* h :
+         {&mp.junk, &mp.igroff, &mp.iebpnt, &mp.istpnt, &mp.itrpnt, &mp.iappnt, &mp.igwpnt,
+          &mp.ithpnt, &mp.iatpnt, &mp.intpnt, &mp.ipcpnt, &mp.isypnt, &mp.itbpnt, &mp.idtpnt,
+          &mp.iumpnt, &mp.ihspin, &mp.ilbpnt, &grp.igrpnt, &fset.idatpt})
       Head("block head", *h);
     Word("grid width", BlockWord(&cfg.igrwid), {0, -1, INT_MAX});
     Word("nx", BlockWord(&grd.izones), {-1, INT_MAX, grd.izones + 1});
@@ -210,8 +219,9 @@ class SaveCheck : public ::testing::Test {
     for (int64_t r = hst.ihspnt; r != 0; r = W(r + hr::LINK)) {
       Kind("history kind", r + hr::KIND);
       Word("history slot", iview + 4 * (r + hr::SLOT - 1), {0, -1, hst.nhist + 1});
-      if (W(r + hr::KIND) == hk::GRID && W(r + hr::CODE) == hc::TALOSYM) Pointer("history symbol", r + hr::I);
-      if (W(r + hr::KIND) == hk::GRID) Word("history code", iview + 4 * (r + hr::CODE - 1), {-7, 547, INT_MIN});
+      if (W(r + hr::KIND) != hk::GRID) continue;
+      if (W(r + hr::CODE) == hc::TALOSYM) Pointer("history symbol", r + hr::I);
+      Word("history code", iview + 4 * (r + hr::CODE - 1), {-7, 547, INT_MIN});
     }
     for (int64_t f = mp.junk; f != 0; f = W(f + fsz::NEXT)) {
       Pointer("free node", f + fsz::NEXT);
@@ -228,8 +238,9 @@ class SaveCheck : public ::testing::Test {
     }
     for (int j = 1; j <= grd.jzones + 1; ++j)
       for (int i = 1; i <= grd.izones + 1; ++i) {
-        if (W(GPREC(i, j) + gw::APPREC) != 0) Pointer("grid point's applied node", GPREC(i, j) + gw::APPREC);
-        if (W(GPREC(i, j) + gw::GROUP) != 0) Pointer("zone group", GPREC(i, j) + gw::GROUP);
+        const int64_t rs = GPREC(i, j);
+        if (W(rs + gw::APPREC) != 0) Pointer("applied node of a point", rs + gw::APPREC);
+        if (W(rs + gw::GROUP) != 0) Pointer("zone group", rs + gw::GROUP);
       }
     ZoneWords(1, 1);
     ZoneWords(grd.izones, grd.jzones);
@@ -270,8 +281,9 @@ TEST_F(SaveCheck, EditsOfTheBusyModel) {
       for (int w : {tnode::AKIND, tnode::BKIND, tnode::RKIND}) {
         Kind("operand kind", k + w);
         const int32_t kind = W(k + w);
-        if ((kind == tkind::SYMBOL || kind == tkind::STRCONST || kind == tkind::VALUEREF) && W(k + w + 1) != 0)
-          Pointer("operand", k + w + 1);
+        const bool names =
+            kind == tkind::SYMBOL || kind == tkind::STRCONST || kind == tkind::VALUEREF;
+        if (names && W(k + w + 1) != 0) Pointer("operand", k + w + 1);
       }
   }
   const int32_t root = mp.istpnt;
@@ -290,6 +302,10 @@ TEST_F(SaveCheck, EditsOfTheDynamicModel) {
   Build(kDynamic);
   CommonEdits();
   Word("hysteresis field", BlockWord(&cfg.ofhyst), {-1, cfg.igrwid + 1});
+  // A plug-in zone's block that is another zone's, or the plug-in model table.
+  const int32_t other = W(GPREC(2, 1) + gw::PROPS);
+  Word("plug-in block", iview + 4 * (GPREC(1, 1) + gw::PROPS - 1),
+       {other, other + 1, idllpt, idllpt + 4});
   Records("input history", mp.ihspin, ih::LINK, {ih::VALUES}, {ih::N});
   for (int k : {0, 3})
     for (int64_t e = tls.saved.italcl[k]; e != 0; e = W(e)) {
@@ -358,8 +374,9 @@ TEST_F(SaveCheck, EditsOfATextFile) {
     std::string& line = lines[first + static_cast<size_t>(k / 12)];
     line.resize(std::max<size_t>(line.size(), static_cast<size_t>(6 * (k % 12 + 1))), ' ');
     const auto u = static_cast<uint32_t>(v);
-    for (int c = 0; c < 5; ++c) line[static_cast<size_t>(6 * (k % 12) + c)] = static_cast<char>(((u >> (6 * c)) & 63) + 32);
-    line[static_cast<size_t>(6 * (k % 12) + 5)] = static_cast<char>(((u >> 30) & 3) + 32);
+    const auto at = static_cast<size_t>(6 * (k % 12));
+    for (int c = 0; c < 5; ++c) line[at + c] = static_cast<char>(((u >> (6 * c)) & 63) + 32);
+    line[at + 5] = static_cast<char>(((u >> 30) & 3) + 32);
   };
   const size_t blockLines = (static_cast<size_t>(kGpbWords) + 11) / 12;
   const size_t scalarLine = 4 + blockLines;
@@ -368,7 +385,7 @@ TEST_F(SaveCheck, EditsOfATextFile) {
   std::vector<std::vector<std::string>> files;
   for (int32_t v : Bad()) {
     auto a = l;
-    setWord(a, 4, (reinterpret_cast<const char*>(&mp.itbpnt) - reinterpret_cast<const char*>(&gpb)) / 4, v);
+    setWord(a, 4, static_cast<int64_t>((BlockWord(&mp.itbpnt) - block) / 4), v);
     files.push_back(a);
     auto b = l;
     setWord(b, viewLine, hst.ihspnt + hr::LINK - 1, v);
@@ -403,7 +420,7 @@ TEST_F(SaveCheck, EditsOfATextFile) {
 // model then listed and stepped without harm.
 TEST_F(SaveCheck, RandomEditsOfTheIntegerView) {
   std::mt19937 gen(20261215);
-  for (const auto* model : {&kAttach, &kCircle}) {
+  for (const auto* model : {&kAttach, &kCircle, &kBusy, &kDynamic}) {
     s.reset();
     s = std::make_unique<MuraSession>(200000);
     Build(*model);
@@ -414,14 +431,23 @@ TEST_F(SaveCheck, RandomEditsOfTheIntegerView) {
     for (int n = 0; n < 150; ++n) {
       const auto e = static_cast<int32_t>(gen() % static_cast<uint32_t>(mfree)) + 1;
       const int32_t old = view[static_cast<size_t>(e - 1)];
-      const int32_t choices[] = {old + 1, old - 1, 0, -1, view[gen() % view.size()], mfree - 1,
-                                 old + static_cast<int32_t>(gen() % 64) - 32};
+      const auto any = [&] { return view[gen() % view.size()]; };
+      const int32_t choices[] = {old + 1,
+                                 old - 1,
+                                 0,
+                                 -1,
+                                 any(),
+                                 any() + static_cast<int32_t>(gen() % 8) - 4,
+                                 mfree - 1,
+                                 old + static_cast<int32_t>(gen() % 64) - 32,
+                                 static_cast<int32_t>(gen()),
+                                 static_cast<int32_t>(gen() % static_cast<uint32_t>(mfree))};
       const int32_t v = choices[gen() % std::size(choices)];
       SCOPED_TRACE(std::to_string(e) + ": " + std::to_string(old) + " -> " + std::to_string(v));
       dir.Write("bad.sav", Altered(iview + 4 * static_cast<size_t>(e - 1), v));
-      Run({"restore bad.sav"});
+      const std::string out = Run({"restore bad.sav"});
       if (errs.ierlst != 0) {
-        ASSERT_TRUE(std::vector<int32_t>(IA() + 1, IA() + mp.mfree + 1) == view);
+        ASSERT_TRUE(std::vector<int32_t>(IA() + 1, IA() + mp.mfree + 1) == view) << out;
         continue;
       }
       ++taken;

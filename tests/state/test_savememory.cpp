@@ -75,8 +75,8 @@ TEST_F(SaveMemory, SaveAndRestoreWithoutRoomForTheirCopy) {
   const std::vector<int32_t> before = Ints();
   const int32_t cycle = sc.ncycle;
   const size_t copy = static_cast<size_t>(mp.mfree) * 4;
-  for (const char* line : {"save m.sav", "set xform on;save m.txt", "restore m.sav",
-                           "set xform on;restore m.txt"}) {
+  for (const char* line :
+       {"save m.sav", "set xform on;save m.txt", "restore m.sav", "set xform on;restore m.txt"}) {
     SCOPED_TRACE(line);
     Run("set xform off");
     g_failFrom = copy;

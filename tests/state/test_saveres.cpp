@@ -301,7 +301,8 @@ std::string PlainLayout(const std::string& extended) {
     if (e > b) sizes.push_back(l[1].substr(b, e - b));
     b = e + 1;
   }
-  const size_t words = std::stoul(sizes[6]), mfree = std::stoul(sizes[7]), hslast = std::stoul(sizes[8]);
+  const size_t words = std::stoul(sizes[6]), mfree = std::stoul(sizes[7]);
+  const size_t hslast = std::stoul(sizes[8]);
   const size_t blockLines = (words + 11) / 12;
   std::string block;
   for (size_t k = 0; k < blockLines; ++k) block += txt::Pad(l[4 + k], 72);
