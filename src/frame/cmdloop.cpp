@@ -1,6 +1,7 @@
 // Command loop and dispatch.
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "bridge/bridge.h"
 #include "frame/alloc.h"
@@ -33,6 +34,17 @@ struct CommandSection {
 };
 
 CommandSection g_cs;
+
+// A command that runs out of memory outside the main array fails with the memory error
+// instead of ending the program.
+template <class F>
+void Guarded(F&& run) {
+  try {
+    run();
+  } catch (const std::bad_alloc&) {
+    RAISE(29);
+  }
+}
 
 void EchoInputLine() {
   PAGELINE(" >" + tok.inplin.substr(0, 77));
@@ -103,7 +115,7 @@ int DISPATCH(Real* A, int32_t* IA) {
   KWGET(kCommandDictionary, 1, n);
   if (tok.nomore) return 0;  // empty line, comment or help listing
   if (tok.badtok) {
-    TaloFallback(A, IA);
+    Guarded([&] { TaloFallback(A, IA); });
     return 0;
   }
   if (n < 1 || n > kCommandCount) return 0;
@@ -112,7 +124,7 @@ int DISPATCH(Real* A, int32_t* IA) {
     RAISE(109);
     return 0;
   }
-  if (c.handler) c.handler(A, IA);
+  if (c.handler) Guarded([&] { c.handler(A, IA); });
   return (c.flags & kCmdEndsPass) && !ERRFLG() ? 1 : 0;
 }
 
@@ -162,7 +174,9 @@ int CMDLOOP(Real* A, int32_t* IA) {
       if (prg.itacmd == 1) TRESETAC(A, IA);
       prg.itacmd = 0;
       g_cs.callCount = 0;
-      ERRREPT(A, IA);
+      // Without memory even for the message, the error is dropped rather than the run.
+      Guarded([&] { ERRREPT(A, IA); });
+      errs.ierflg = 0;
     }
     // 3. Line source.
     tok.lincut = 0;

@@ -14,6 +14,10 @@
 
 namespace {
 
+// The message table is made before the main array takes the memory, so that a memory
+// error can still be reported.
+const auto& kMessagesMade = ErrorMessageTable();
+
 const ErrorMessage* Find(int32_t code) {
   const auto& t = ErrorMessageTable();
   auto it = std::lower_bound(t.begin(), t.end(), code,

@@ -1,9 +1,10 @@
 // Plug-in zone state in save files. The instance words saved with the array mean
 // nothing in a later run: SAVE writes each plug-in zone's state after the array, and
 // RESTORE finds each model again by its identifier among the models loaded now, gives the
-// zone a fresh instance and block, and hands the instance its saved state.
+// zone a fresh instance in the block it had, and hands the instance its saved state.
 #include <conmodel.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,19 @@ void ApplyDllModelState(int32_t instance) {
   if (m != nullptr && restoreObject != nullptr) m->SaveRestore(restoreObject.get());
 }
 
+bool DllStatesRestorable(const std::vector<int32_t>& ids) {
+  const int32_t n = std::min(ConstitutiveModel::NumberAvailable(), ndllmx);
+  for (int32_t id : ids) {
+    bool found = false;
+    for (int32_t i = 0; i < n && !found; ++i) {
+      const ConstitutiveModel* p = ConstitutiveModel::FindByIndex(i);
+      found = p != nullptr && p->id == id;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
 int CPPSAV(Real* A, int32_t* IA, int mode) {
   if (grd.izones < 0 || grd.jzones < 0) return 0;
   std::vector<int32_t> zones;
@@ -88,8 +102,15 @@ int CPPSAV(Real* A, int32_t* IA, int mode) {
   }
   FillDllModelTable(IA, idllpt, ndllmx);
   if (!DllZones(IA, gpb, zones)) return 1;
-  // No zone keeps a block or an instance word of the run that saved the file.
-  for (int32_t rs : zones) IA[rs + gw::PROPS] = 0;
+  // Each zone keeps the 2-entry block it had in the saved array (a block of the saved
+  // model, checked when the file was read); the instance word of the run that saved the
+  // file means nothing here and is replaced.
+  std::vector<int32_t> blocks(zones.size(), 0);
+  for (size_t z = 0; z < zones.size(); ++z) {
+    const int32_t blk = IA[zones[z] + gw::PROPS];
+    if (blk >= 2 && static_cast<int64_t>(blk) + 2 <= mp.mfree) blocks[z] = blk;
+    IA[zones[z] + gw::PROPS] = 0;
+  }
   int result = 0;
   for (size_t z = 0; z < zones.size() && result == 0; ++z) {
     const int32_t rs = zones[z];
@@ -108,8 +129,8 @@ int CPPSAV(Real* A, int32_t* IA, int mode) {
     }
     IA[rs + gw::MODEL] = model;
     int32_t instance = CreateDllModelInstance(model);
-    int32_t blk = 0;
-    GETMEM(A, IA, 2, blk);
+    int32_t blk = blocks[z];
+    if (blk == 0) GETMEM(A, IA, 2, blk);
     if (ERRFLG() || blk == 0) {
       CLRERR();
       errs.iercod = 29;

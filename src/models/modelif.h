@@ -106,7 +106,7 @@ void CMSUBIQ(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
 // Plug-in models: zone model number -k with k <= ndllmx runs RunDllModel with the
 // zone's 2-entry block. ndllmx is the capacity of the plug-in table.
 inline int32_t ndllmx = 100;
-inline bool ISDLLMOD(int32_t model) { return model < 0 && -model <= ndllmx; }
+inline bool ISDLLMOD(int32_t model) { return model < 0 && model >= -ndllmx; }
 void RunDllModel(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
 
 // TALO-written models: zone model number -k with k > ndllmx. The caller sets iumodk = k

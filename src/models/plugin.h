@@ -61,6 +61,9 @@ int32_t DllInstancesLive();
 // Plug-in zone state in save files: mode 2 restores, any other mode saves. 0 on success,
 // 1 on an input/output error, a missing model or no block (iercod 29).
 int CPPSAV(Real* A, int32_t* IA, int mode);
+// True when a plug-in model of each identifier is loaded, so that RESTORE can give every
+// saved plug-in zone its model again.
+bool DllStatesRestorable(const std::vector<int32_t>& ids);
 // One instance's state to the save records (nothing for a word that is not live); the
 // next one read back into the restore object (its identifier out); the restore object
 // handed to an instance. 1 on an input/output error or counts the records cannot hold.

@@ -6,6 +6,8 @@
 
 #include <jpeglib.h>
 
+#include "platform/replacefile.h"
+
 namespace {
 
 void Put16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
@@ -120,12 +122,18 @@ std::vector<uint8_t> EncodeBmp(const IndexedImage& im) {
   return out;
 }
 
+// A bitmap replaces an older file of its name only once it is whole on disk.
 int WriteBitmapBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::string tmp;
+  std::FILE* f = ReplaceOpen(path, true, tmp);
   if (f == nullptr) return kBitmapNoFile;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  return ok && closed ? kBitmapWritten : kBitmapWriteFailed;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
+                  ReplaceCommit(f, tmp, path);
+  if (!ok) {
+    ReplaceDiscard(f, tmp);
+    return kBitmapWriteFailed;
+  }
+  return std::fclose(f) == 0 ? kBitmapWritten : kBitmapWriteFailed;
 }
 
 namespace {
@@ -171,10 +179,14 @@ int EncodeJpeg(std::FILE* f, int width, int height, const uint8_t* rgb, int qual
 
 int WriteJpegFile(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, int quality) {
   if (width < 1 || height < 1 || rgb.size() < size_t(width) * size_t(height) * 3) return kBitmapWriteFailed;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::string tmp;
+  std::FILE* f = ReplaceOpen(path, true, tmp);
   if (f == nullptr) return kBitmapNoFile;
   int status = EncodeJpeg(f, width, height, rgb.data(), quality);
-  if (std::ferror(f) != 0) status = kBitmapWriteFailed;
+  if (status != kBitmapWritten || !ReplaceCommit(f, tmp, path)) {
+    ReplaceDiscard(f, tmp);
+    return kBitmapWriteFailed;
+  }
   if (std::fclose(f) != 0) status = kBitmapWriteFailed;
   return status;
 }

@@ -181,11 +181,20 @@ struct Line {
     }
     if (hfs.ihwopn == 0) {
       int32_t cancelled = 1;
-      OPENOUT(A, IA, hfs.hisFile, prg.hisfile, cancelled, oom::APPEND);
+      OPENOUT(A, IA, hfs.hisFile, prg.hisfile, cancelled, oom::APPEND | oom::REPLACE);
       if (cancelled != 0) return true;
       hfs.ihwopn = 1;
     }
     HISTABL(A, IA, 2);
+    // A new or overwritten file replaces the old one once this table is on disk.
+    if (!OUTCOMMIT(hfs.hisFile)) {
+      OUTDISCARD(hfs.hisFile);
+      hfs.ihwopn = 0;
+      if (!ERRFLG()) {
+        tok.strarg = txt::Pad(prg.hisfile, 80);
+        RAISE(17);
+      }
+    }
     return !ERRFLG();
   }
 

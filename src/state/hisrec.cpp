@@ -76,15 +76,13 @@ void HistoryDefaults() {
   hit = HistoryIterator{};
 }
 
-void HISOPEN(Real*, int32_t*) {
-  if (hst.hsopen != 0) return;
+int HISCREATE(std::string& path) {
   int h = 0, m = 0, s = 0, flag = 0;
   GETTIME(h, m, s, flag);
-  HISCLOSE();
   std::string field;
   int length = 0;
   int fd = -1;
-  std::string path;
+  path.clear();
   if (GetWorkDir(field, length) == 0) {
     path = txt::TrimRight(field.substr(0, static_cast<size_t>(length))) +
            fmt::format("/QH{:02d}{:02d}{:02d}.tmp", h, m, s);
@@ -101,12 +99,38 @@ void HISOPEN(Real*, int32_t*) {
     fd = OpenNew(path);
   }
   if (fd < 0) {
-    RAISE(41);
-    return;
+    // The system's directory for temporary files, under a name of our own.
+    const char* env = std::getenv("TMPDIR");
+    std::string dir = env != nullptr && *env != '\0' ? env : "/tmp";
+    if (dir.back() != '/') dir += '/';
+    std::string name = dir + fmt::format("QH{:02d}{:02d}{:02d}_XXXXXX.tmp", h, m, s);
+    fd = mkstemps(name.data(), 4);
+    if (fd >= 0) {
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+      path = name;
+    }
   }
+  if (fd < 0) path.clear();
+  return fd;
+}
+
+void HISADOPT(int fd, const std::string& path) {
+  HISCLOSE();
   hfs.scratch = fd;
   hfs.scratchPath = path;
   hst.hsopen = 1;
+}
+
+void HISOPEN(Real*, int32_t*) {
+  if (hst.hsopen != 0) return;
+  HISCLOSE();
+  std::string path;
+  const int fd = HISCREATE(path);
+  if (fd < 0) {
+    RAISE(41);
+    return;
+  }
+  HISADOPT(fd, path);
 }
 
 void HISCLOSE() {

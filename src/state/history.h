@@ -140,9 +140,14 @@ void HPORESET();
 void HistoryDefaults();
 
 // --- Records, numbering, scratch file and sampling ---
-// Creates the scratch file "QHhhmmss.tmp" in the working directory (else "tmpfile" in the
-// TEMP directory) when none is open; error 41 when neither can be made.
+// Creates the scratch file (as HISCREATE) when none is open; error 41 when none can be made.
 void HISOPEN(Real* A, int32_t* IA);
+// A new scratch file, not yet in use: "QHhhmmss.tmp" in the working directory, else
+// "tmpfile" in the TEMP directory, else a file of a unique name in $TMPDIR (else /tmp).
+// Its descriptor, or -1 when none can be made.
+int HISCREATE(std::string& path);
+// Makes a file from HISCREATE the scratch file in place of the one open (deleted).
+void HISADOPT(int fd, const std::string& path);
 // Closes and deletes the scratch file (HISTORY RESET, NEW, STOP).
 void HISCLOSE();
 // Closes the history file of HISTORY WRITE (SET hisfile, NEW, STOP).

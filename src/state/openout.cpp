@@ -13,6 +13,7 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/text.h"
+#include "platform/replacefile.h"
 #include "platform/terminal.h"
 
 namespace fs = std::filesystem;
@@ -21,8 +22,21 @@ namespace {
 
 enum class Decision { kAppend, kOverwrite, kCreate, kDevice, kCancel };
 
-// Files opened here and still open, by absolute name.
-std::vector<std::pair<std::string, std::FILE*>> g_open;
+// Files opened here and still open, by absolute name. A file that replaces (or creates)
+// one is written under a temporary name until it is committed.
+struct OpenFile {
+  std::string absolute;
+  std::FILE* f = nullptr;
+  std::string tmp;   // the temporary name until committed, else empty
+  std::string name;  // the name it replaces
+};
+std::vector<OpenFile> g_open;
+
+OpenFile* Find(std::FILE* f) {
+  for (OpenFile& o : g_open)
+    if (o.f == f) return &o;
+  return nullptr;
+}
 
 std::string AbsoluteName(const std::string& name) {
   std::error_code ec;
@@ -38,13 +52,16 @@ bool IsPort(const std::string& name) {
 }
 
 bool AlreadyOpen(const std::string& absolute) {
-  for (const auto& f : g_open)
-    if (f.first == absolute) return true;
+  for (const OpenFile& f : g_open)
+    if (f.absolute == absolute) return true;
   // The log file is written by the pager.
   return LogIsOpen() && AbsoluteName(txt::TrimRight(prg.logname)) == absolute;
 }
 
-void Keep(std::FILE* f, const std::string& absolute) { g_open.emplace_back(absolute, f); }
+void Keep(std::FILE* f, const std::string& absolute, const std::string& tmp = {},
+          const std::string& name = {}) {
+  g_open.push_back({absolute, f, tmp, name});
+}
 
 // Waits for one of the offered keys (lower or upper case); others are ignored. A keyboard
 // that has gone away cancels.
@@ -111,6 +128,10 @@ std::FILE* OpenAppend(const std::string& name, bool& endFailed) {
 
 void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t& cancelled,
              int mode) {
+  // A new file replaces an old one only once it is complete: SAVE, TALO output and the
+  // callers that ask; logs and plot files are written in place while they stay open.
+  const bool replacing = (mode & oom::REPLACE) != 0 || mode == oom::BINARY || mode == oom::TEXT;
+  mode &= ~oom::REPLACE;
   cancelled = 1;
   unit = nullptr;
   const std::string name = txt::TrimRight(field);
@@ -150,6 +171,7 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
   }
   const bool binary = mode == oom::BINARY;
   std::FILE* f = nullptr;
+  std::string tmp;
   switch (d) {
     case Decision::kCancel:
       PAGELINE(" File Operation Canceled");
@@ -169,32 +191,70 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
     }
     case Decision::kOverwrite:
       PAGELINE(" Deleting existing file");
-      if (fs::remove(name, ec) && !ec) f = std::fopen(name.c_str(), binary ? "wbx" : "wx");
+      if (!replacing) {
+        if (fs::remove(name, ec) && !ec) f = std::fopen(name.c_str(), "wx");
+      } else if (!fs::is_directory(name, ec)) {
+        // The old file goes only when the new one is complete (OUTCOMMIT, OUTCLOSE).
+        f = ReplaceOpen(name, binary, tmp);
+      }
       break;
     case Decision::kCreate:
       PAGELINE(" Creating new file");
-      f = std::fopen(name.c_str(), binary ? "wbx" : "wx");
+      f = replacing ? ReplaceOpen(name, binary, tmp) : std::fopen(name.c_str(), "wx");
       break;
   }
   if (!f) {
     PAGELINE(" *** Error opening file");
     return;
   }
-  Keep(f, absolute);
+  Keep(f, absolute, tmp, name);
   unit = f;
   cancelled = 0;
 }
 
-void OUTRELEASE(std::FILE* unit) {
+bool OUTCOMMIT(std::FILE* unit) {
+  if (!unit) return false;
+  OpenFile* o = Find(unit);
+  if (o == nullptr || o->tmp.empty()) return std::ferror(unit) == 0 && std::fflush(unit) == 0;
+  if (!ReplaceCommit(unit, o->tmp, o->name)) return false;
+  o->tmp.clear();
+  return true;
+}
+
+namespace {
+
+void Forget(std::FILE* unit) {
   g_open.erase(std::remove_if(g_open.begin(), g_open.end(),
-                              [&](const auto& e) { return e.second == unit; }),
+                              [&](const OpenFile& e) { return e.f == unit; }),
                g_open.end());
+}
+
+}  // namespace
+
+void OUTRELEASE(std::FILE* unit) {
+  if (!unit) return;
+  OUTCOMMIT(unit);
+  Forget(unit);
 }
 
 bool OUTCLOSE(std::FILE*& unit) {
   if (!unit) return true;
-  OUTRELEASE(unit);
+  const OpenFile* o = Find(unit);
+  if (o != nullptr && !o->tmp.empty() && !OUTCOMMIT(unit)) {
+    OUTDISCARD(unit);
+    return false;
+  }
+  Forget(unit);
   const bool closed = std::fclose(unit) == 0;
   unit = nullptr;
   return closed;
+}
+
+void OUTDISCARD(std::FILE*& unit) {
+  if (!unit) return;
+  const OpenFile* o = Find(unit);
+  const std::string tmp = o != nullptr ? o->tmp : std::string();
+  Forget(unit);
+  ReplaceDiscard(unit, tmp);
+  unit = nullptr;
 }

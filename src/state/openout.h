@@ -13,6 +13,7 @@ inline constexpr int APPEND = 1;     // text; an existing file is appended to by
 inline constexpr int BINARY = 2;     // binary; an existing file is overwritten
 inline constexpr int TEXT = 3;       // text; an existing file is overwritten
 inline constexpr int PLOTFILE = 4;   // text; overwritten by default, with the full question
+inline constexpr int REPLACE = 0x100;  // added to APPEND: a new file replaces the old when committed
 }  // namespace oom
 
 // Opens the named file (trailing blanks ignored) for output in the given mode. On return
@@ -20,8 +21,17 @@ inline constexpr int PLOTFILE = 4;   // text; overwritten by default, with the f
 // reported by a message, no error code is raised.
 void OPENOUT(Real* A, int32_t* IA, std::FILE*& unit, std::string_view name, int32_t& cancelled,
              int mode);
-// Closes a unit opened by OPENOUT and sets it to null; false when the close failed.
+// A file that OPENOUT creates or overwrites in mode BINARY, TEXT or APPEND + REPLACE is
+// written under a temporary name beside it; the old file stays as it was until the new
+// one is committed. Other files are written in place.
+// Flushes the unit to disk and, the first time, puts the new file in place of the old
+// one; the unit stays open. False when a write or the replacement failed.
+bool OUTCOMMIT(std::FILE* unit);
+// Commits (when not yet done) and closes a unit opened by OPENOUT and sets it to null;
+// false when the close or the commit failed (the old file then stays).
 bool OUTCLOSE(std::FILE*& unit);
-// Hands a unit opened by OPENOUT to an owner that closes it itself (the log): OPENOUT
-// forgets it, the unit stays open.
+// Closes the unit and drops a file not yet committed: the old file stays.
+void OUTDISCARD(std::FILE*& unit);
+// Hands a unit opened by OPENOUT to an owner that closes it itself (the log): the new file
+// is put in place and OPENOUT forgets it; the unit stays open.
 void OUTRELEASE(std::FILE* unit);

@@ -151,8 +151,7 @@ bool SameVersion(double v) {
 }
 
 // The memory check: the model must fit the main array of this program.
-bool Fits(const SaveImage& im) {
-  const int32_t mfree = im.block.mp.mfree;
+bool Fits(int32_t mfree) {
   if (mfree <= marr.mainsz) return true;
   const int64_t kb = static_cast<int64_t>(mfree - marr.mainsz) * kBytesPerEntry / 1000 + 1;
   PAGEBLNK();
@@ -363,7 +362,7 @@ int ReadSaveFile(std::FILE* f, SaveImage& im) {
   ReadLists(rec, im);
   const int64_t mfree = im.block.mp.mfree;
   if (mfree < 1 || (im.hsopen != 0 && im.hsopen != 1) || im.hslast < 0) return kBad;
-  if (!Fits(im)) return 29;
+  if (!Fits(im.block.mp.mfree)) return 29;
   if (im.hsopen) {
     if (static_cast<uint64_t>(im.hslast) * Framed(kRealBytes) > r.Left()) return kBad;
     im.samples.resize(static_cast<size_t>(im.hslast));
@@ -589,7 +588,86 @@ std::string WriteTextSave(const SaveImage& im) {
   return t;
 }
 
-int ReadTextSave(std::FILE* f, SaveImage& im) {
+namespace {
+
+// Items 5 to 7 of the text form, common to both layouts: the scalars line, the three
+// logical lines and the word lines of the lists.
+bool ReadTextScalarsAndLists(TextReader& r, SaveImage& im) {
+  std::string s;
+  if (!r.Line(s)) return false;
+  const std::vector<std::string> z = Fields(s);
+  if (z.size() != 17) return false;
+  int32_t reserved = 0;
+  int32_t* ints[] = {&im.ihsnum, &im.ihspnt, &im.build[0], &reserved, &im.hslast, &im.hnstep,
+                     &im.nhist,  &im.hsbase, &im.nscan,    &im.ncontr};
+  if (!ParseReal(z[0], im.hbm) || !ParseReal(z[1], im.hbs)) return false;
+  for (int k = 0; k < 10; ++k)
+    if (!Parse(z[2 + k], *ints[k])) return false;
+  if (!ParseReal(z[12], im.pltcoh) || !ParseReal(z[13], im.pltfri) ||
+      !ParseReal(z[14], im.pltten) || !ParseReal(z[15], im.ucs) || !Parse(z[16], im.ncwrit))
+    return false;
+  if (im.hslast < 0) return false;
+  for (int32_t* l : {&im.hsopen, &im.ia3pg, &im.iscan}) {
+    int32_t x = 0;
+    if (!r.Line(s) || !Parse(txt::Trim(s), x)) return false;
+    *l = x == 1 ? 1 : 0;
+  }
+  if (!r.Into(im.italcl, sav::kTalocall) || !r.Into(im.ifilcol, sav::kFillColours) ||
+      !r.Into(im.scanId, sav::kScan))
+    return false;
+  for (auto& a : im.scanXy)
+    if (!r.Into(a, sav::kScan)) return false;
+  return true;
+}
+
+// Item 8: the samples, one real a line.
+bool ReadTextSamples(TextReader& r, SaveImage& im, uint64_t size) {
+  if (!im.hsopen) return true;
+  if (static_cast<uint64_t>(im.hslast) * 2 > size) return false;
+  im.samples.resize(static_cast<size_t>(im.hslast));
+  std::string s;
+  for (Real& x : im.samples) {
+    double d = 0;
+    if (!r.Line(s) || !ParseReal(txt::Trim(s), d)) return false;
+    x = static_cast<Real>(d);
+  }
+  return true;
+}
+
+// A file in the plain layout: after the version, the title, the date, the first
+// kTextBlockWords words of the parameter block, items 5 to 8 and the integer view of
+// entries 1 to mfree (the mfree of the block just read). Everything else is the program's
+// own: base fills the image from the program first.
+int ReadPlainText(TextReader& r, const std::string& titleLine, SaveImage& im, uint64_t size,
+                  const TextBase& base) {
+  if (titleLine.size() > sav::kTitleLen) return kBad;
+  std::string s;
+  if (!r.Line(s) || s.size() > sav::kDateLen) return kBad;
+  const std::string date = txt::Pad(s, sav::kDateLen);
+  int32_t words[sav::kTextBlockWords];
+  if (!r.Words(words, sav::kTextBlockWords)) return kBad;
+  const int32_t mfree = words[gpbw::MFREE];
+  if (mfree < 1) return kBad;
+  if (!Fits(mfree)) return 29;
+  const double version = im.version;
+  if (!base || !base(im, mfree)) return kBad;
+  im.version = version;
+  im.stateName.clear();
+  im.title = txt::Pad(titleLine, sav::kTitleLen);
+  im.date = date;
+  std::memcpy(static_cast<void*>(&im.block), words, sizeof words);
+  if (!ReadTextScalarsAndLists(r, im) || !ReadTextSamples(r, im, size)) return kBad;
+  if ((static_cast<uint64_t>(mfree) + 11) / 12 > size) return kBad;
+  im.iview.assign(static_cast<size_t>(mfree) + 1, 0);
+  if (!r.Words(im.iview.data() + 1, mfree)) return kBad;
+  while (r.Line(s))
+    if (!txt::Trim(s).empty()) return kBad;
+  return Consistent(im) ? 0 : kBad;
+}
+
+}  // namespace
+
+int ReadTextSave(std::FILE* f, SaveImage& im, const TextBase& base) {
   struct stat st {};
   if (fstat(fileno(f), &st) != 0) return kBad;
   const auto size = static_cast<uint64_t>(st.st_size);
@@ -599,10 +677,11 @@ int ReadTextSave(std::FILE* f, SaveImage& im) {
   const std::vector<std::string> v = Fields(s);
   if (v.size() != 1 || !ParseReal(v[0], im.version)) return kBad;
   if (!SameVersion(im.version)) return 18;
-  // The build and the sizes.
+  // The build and the sizes; without them the file has the plain layout.
   if (!r.Line(s)) return kBad;
   std::vector<std::string> z = Fields(s);
-  if (z.size() != 11 || z[0] != "MURA" || (z[1] != "DP" && z[1] != "SP")) return kBad;
+  if (z.size() != 11 || z[0] != "MURA" || (z[1] != "DP" && z[1] != "SP"))
+    return ReadPlainText(r, s, im, size, base);
   if (z[1] != kPrecisionWord) return kOtherBuildError;
   int32_t n[9];
   for (int k = 0; k < 9; ++k)
@@ -622,39 +701,9 @@ int ReadTextSave(std::FILE* f, SaveImage& im) {
   if (!r.Into(block.data(), kGpbWords)) return kBad;
   ReadBlock(block, im.block);
   if (im.block.mp.mfree != mfree) return kBad;
-  if (!r.Line(s)) return kBad;
-  z = Fields(s);
-  if (z.size() != 17) return kBad;
-  int32_t reserved = 0;
-  int32_t* ints[] = {&im.ihsnum, &im.ihspnt, &im.build[0], &reserved, &im.hslast, &im.hnstep,
-                     &im.nhist,  &im.hsbase, &im.nscan,    &im.ncontr};
-  if (!ParseReal(z[0], im.hbm) || !ParseReal(z[1], im.hbs)) return kBad;
-  for (int k = 0; k < 10; ++k)
-    if (!Parse(z[2 + k], *ints[k])) return kBad;
-  if (!ParseReal(z[12], im.pltcoh) || !ParseReal(z[13], im.pltfri) ||
-      !ParseReal(z[14], im.pltten) || !ParseReal(z[15], im.ucs) || !Parse(z[16], im.ncwrit))
-    return kBad;
-  if (im.hslast != n[6]) return kBad;
-  for (int32_t* l : {&im.hsopen, &im.ia3pg, &im.iscan}) {
-    int32_t x = 0;
-    if (!r.Line(s) || !Parse(txt::Trim(s), x)) return kBad;
-    *l = x == 1 ? 1 : 0;
-  }
-  if (!r.Into(im.italcl, sav::kTalocall) || !r.Into(im.ifilcol, sav::kFillColours) ||
-      !r.Into(im.scanId, sav::kScan))
-    return kBad;
-  for (auto& a : im.scanXy)
-    if (!r.Into(a, sav::kScan)) return kBad;
-  if (!Fits(im)) return 29;
-  if (im.hsopen) {
-    if (static_cast<uint64_t>(im.hslast) * 2 > size) return kBad;
-    im.samples.resize(static_cast<size_t>(im.hslast));
-    for (Real& x : im.samples) {
-      double d = 0;
-      if (!r.Line(s) || !ParseReal(txt::Trim(s), d)) return kBad;
-      x = static_cast<Real>(d);
-    }
-  }
+  if (!ReadTextScalarsAndLists(r, im) || im.hslast != n[6]) return kBad;
+  if (!Fits(im.block.mp.mfree)) return 29;
+  if (!ReadTextSamples(r, im, size)) return kBad;
   const uint64_t words = static_cast<uint64_t>(mfree) * (kDoubleBuild ? 3 : 1);
   if ((words + 11) / 12 > size) return kBad;  // a line of blank words may be empty
   im.iview.assign(static_cast<size_t>(mfree) + 1, 0);

@@ -18,12 +18,15 @@
 // Text file: printable lines; 4-byte words are carried six characters each (XFENC), twelve
 // to a line (XFWORDS). After the version line a line names the build and the sizes, and
 // the file carries the whole parameter block, both views, the plug-in zone states and the
-// hysteresis values, so
-// that a restore from it is complete; a last line "CHECK" gives the CRC-32 of the lines
-// before it (each without its trailing blanks, with its end).
+// hysteresis values, so that a restore from it is complete; a last line "CHECK" gives the
+// CRC-32 of the lines before it (each without its trailing blanks, with its end). A file
+// without the second line (the plain layout: title, date, the first 293 block words, the
+// scalars, logicals and lists, the samples and the integer view) is read too; the rest of
+// the state then stays the program's.
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +42,7 @@ inline constexpr int kDateLen = 16;
 inline constexpr int kTalocall = 21;
 inline constexpr int kScan = 5;
 inline constexpr int kFillColours = 13;
+inline constexpr int kTextBlockWords = 293;  // parameter-block words of the plain text layout
 inline constexpr std::string_view kDefaultName = "mura.sav";
 }  // namespace sav
 
@@ -93,4 +97,9 @@ std::string XFWORDS(const int32_t* words, int32_t n);
 int WriteSaveFile(std::FILE* f, const SaveImage& im);
 int ReadSaveFile(std::FILE* f, SaveImage& im);
 std::string WriteTextSave(const SaveImage& im);
-int ReadTextSave(std::FILE* f, SaveImage& im);
+// A text file written without the line of the build and the sizes (the plain layout)
+// carries only part of the state: base fills the image with the program's own state, the
+// real view taken for entries 1 to mfree (the file's), before the file's items are put
+// over it; false when that cannot be done.
+using TextBase = std::function<bool(SaveImage& im, int32_t mfree)>;
+int ReadTextSave(std::FILE* f, SaveImage& im, const TextBase& base);

@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "bridge/bridge.h"
 #include "frame/commands.h"
@@ -32,6 +35,7 @@
 #include "state/gpb.h"
 #include "state/history.h"
 #include "state/openout.h"
+#include "state/savecheck.h"
 #include "state/savefile.h"
 #include "talo/talo.h"
 #include "talo/talostate.h"
@@ -143,9 +147,48 @@ bool Capture(Real* A, int32_t* IA, SaveImage& im) {
   return true;
 }
 
-// Replaces the model by a checked image. The samples go to a new scratch file; when that
-// cannot be made the model is left empty (error 41).
+// The identifiers of the plug-in models of the saved zones (the first value of each zone's
+// state; the states were checked when the file was read).
+std::vector<int32_t> DllIds(const SaveImage& im) {
+  std::vector<int32_t> ids;
+  size_t p = 0;
+  for (int32_t z = 0; z < im.plugins && p + 4 < im.dll.size(); ++z) {
+    ids.push_back(im.dll[p].i);
+    p += 4 + static_cast<size_t>(im.dll[p + 2].i) + static_cast<size_t>(im.dll[p + 3].i) + 1;
+  }
+  return ids;
+}
+
+// A new scratch file holding the saved samples, made before the model is touched; -1
+// with error 41 raised when it cannot be made or written.
+int StageSamples(const SaveImage& im, std::string& path) {
+  const int fd = HISCREATE(path);
+  if (fd < 0) {
+    RAISE(41);
+    return -1;
+  }
+  const size_t bytes = im.samples.size() * sizeof(Real);
+  if (bytes > 0 && pwrite(fd, im.samples.data(), bytes, 0) != static_cast<ssize_t>(bytes)) {
+    close(fd);
+    unlink(path.c_str());
+    RAISE(41);
+    return -1;
+  }
+  return fd;
+}
+
+// Replaces the model by a checked image. Everything that can fail for a sound file (the
+// plug-in models it needs, the new scratch file) is settled first, so that a failure
+// leaves the model as it was.
 void Apply(Real* A, int32_t* IA, SaveImage& im) {
+  if (!DllStatesRestorable(DllIds(im))) {
+    PAGELINE("*** Model on save file not currently loaded");
+    RAISE(17);
+    return;
+  }
+  std::string scratch;
+  const int fd = im.hsopen ? StageSamples(im, scratch) : -1;
+  if (ERRFLG()) return;
   DLLFREE(A, IA);
   ResetPassState(A, IA);
   gpb = im.block;
@@ -173,23 +216,23 @@ void Apply(Real* A, int32_t* IA, SaveImage& im) {
   const auto n = static_cast<size_t>(mp.mfree);
   std::memcpy(IA + 1, im.iview.data() + 1, n * 4);
   if (kDoubleBuild) std::memcpy(A + 1, im.rview.data() + 1, n * sizeof(Real));
-  if (im.hsopen) {
-    HISOPEN(A, IA);
-    for (int32_t k = 1; k <= im.hslast && !ERRFLG(); ++k)
-      HISWREC(A, IA, im.samples[static_cast<size_t>(k - 1)], k);
-  }
-  if (!ERRFLG()) {
-    ValueStream io(im.dll);
-    StreamOpen open(&io);
-    if (CPPSAV(A, IA, 2) != 0) RAISE(17);
-  }
-  if (!ERRFLG()) {
-    ValueStream io(im.hyst);
-    StreamOpen open(&io);
-    if (HYSSAV(A, IA, 2) != 0) RAISE(17);
+  if (im.hsopen) HISADOPT(fd, scratch);
+  try {
+    {
+      ValueStream io(im.dll);
+      StreamOpen open(&io);
+      if (CPPSAV(A, IA, 2) != 0) RAISE(17);
+    }
+    if (!ERRFLG()) {
+      ValueStream io(im.hyst);
+      StreamOpen open(&io);
+      if (HYSSAV(A, IA, 2) != 0) RAISE(17);
+    }
+  } catch (const std::bad_alloc&) {
+    RAISE(29);
   }
   if (ERRFLG()) {
-    // Nothing of the file survives a failure here.
+    // Not reached for a file that passed its checks; nothing of the file survives.
     const int32_t code = errs.iercod;
     DLLFREE(A, IA);
     ResetPassState(A, IA);
@@ -239,6 +282,15 @@ void Fail(Real* A, int32_t* IA, std::FILE*& unit, int code) {
   EndBusy(A, IA);
 }
 
+// A written save file takes the place of the old one; a failed one is dropped and the old
+// file stays. Either way the unit is closed through OPENOUT's table, so the name can be
+// opened again.
+bool Finish(std::FILE*& unit, bool written) {
+  if (written) return OUTCLOSE(unit);
+  OUTDISCARD(unit);
+  return false;
+}
+
 void Save(Real* A, int32_t* IA, const std::string& name, const std::string& stateName) {
   // The front end's texts go into the array before the block is taken.
   FetchDravTexts(A, IA);
@@ -270,10 +322,7 @@ void Save(Real* A, int32_t* IA, const std::string& name, const std::string& stat
     PAGEBLNK();
     BUSYMSG(A, IA, 1);
     const bool ok = std::fwrite(text.data(), 1, text.size(), unit) == text.size();
-    // Closed through OPENOUT's table, so the name can be opened again.
-    const bool closed = OUTCLOSE(unit);
-    if (!ok || !closed) {
-      std::remove(name.c_str());
+    if (!Finish(unit, ok)) {
       Fail(A, IA, unit, 17);
       return;
     }
@@ -282,11 +331,14 @@ void Save(Real* A, int32_t* IA, const std::string& name, const std::string& stat
     if (cancelled) return;
     BUSYMSG(A, IA, 1);
     plset.savnam = txt::Pad(name, 80);
-    const bool ok = WriteSaveFile(unit, im) == 0;
-    // Closed through OPENOUT's table, so the name can be opened again.
-    const bool closed = OUTCLOSE(unit);
-    if (!ok || !closed) {
-      std::remove(name.c_str());
+    bool ok = false;
+    try {
+      ok = WriteSaveFile(unit, im) == 0;
+    } catch (const std::bad_alloc&) {
+      OUTDISCARD(unit);
+      throw;
+    }
+    if (!Finish(unit, ok)) {
       Fail(A, IA, unit, 17);
       return;
     }
@@ -297,6 +349,14 @@ void Save(Real* A, int32_t* IA, const std::string& name, const std::string& stat
   SendSaveRestoreNotice(1, name, name);
 }
 
+// The open save file of RESTORE, closed on every way out.
+struct InFile {
+  std::FILE* f = nullptr;
+  ~InFile() {
+    if (f != nullptr) std::fclose(f);
+  }
+};
+
 void Restore(Real* A, int32_t* IA, const std::string& name) {
   const bool text = prg.ixform != 0;
   if (text) {
@@ -304,19 +364,29 @@ void Restore(Real* A, int32_t* IA, const std::string& name) {
     PAGEBLNK();
   }
   BUSYMSG(A, IA, 1);
-  std::FILE* unit = OpenInputFile(name, text);
-  if (unit == nullptr) {
-    Fail(A, IA, unit, 16);
+  InFile unit{OpenInputFile(name, text)};
+  if (unit.f == nullptr) {
+    Fail(A, IA, unit.f, 16);
     return;
   }
   SaveImage im;
-  const int code = text ? ReadTextSave(unit, im) : ReadSaveFile(unit, im);
+  // A text file of the plain layout is laid over the program's own state.
+  auto base = [A, IA](SaveImage& b, int32_t mfree) {
+    if (!Capture(A, IA, b)) {
+      CLRERR();
+      return false;
+    }
+    if (kDoubleBuild) b.rview.assign(A, A + mfree + 1);
+    return true;
+  };
+  int code = text ? ReadTextSave(unit.f, im, base) : ReadSaveFile(unit.f, im);
+  if (code == 0 && !SaveImageSound(im)) code = 17;
   if (code != 0) {
-    Fail(A, IA, unit, code);
+    Fail(A, IA, unit.f, code);
     return;
   }
-  std::fclose(unit);
-  unit = nullptr;
+  std::fclose(unit.f);
+  unit.f = nullptr;
   Apply(A, IA, im);
   if (ERRFLG()) {
     EndBusy(A, IA);
@@ -361,6 +431,13 @@ void SAVRES(Real* A, int32_t* IA, int mode) {
     tok.lenarg = static_cast<int32_t>(std::min<size_t>(name.size(), 80));
   }
   const std::string name = txt::TrimRight(tok.strarg);
-  if (mode == 1 || mode == 3) Save(A, IA, name, stateName);
-  else Restore(A, IA, name);
+  // The staging copy of the model may not fit in memory: the command fails with the
+  // memory error and the model stays (a failed SAVE leaves any old file as it was).
+  try {
+    if (mode == 1 || mode == 3) Save(A, IA, name, stateName);
+    else Restore(A, IA, name);
+  } catch (const std::bad_alloc&) {
+    RAISE(29);
+    EndBusy(A, IA);
+  }
 }

@@ -204,7 +204,8 @@ int32_t TextWrite(const int32_t* IA, const Elements& el, int32_t n) {
     line.push_back('\n');
     if (std::fwrite(line.data(), 1, line.size(), textUnit) != line.size()) return -1;
   }
-  return std::fflush(textUnit) == 0 ? 0 : -1;
+  // The first write puts a new file in place of the old one.
+  return OUTCOMMIT(textUnit) ? 0 : -1;
 }
 
 int32_t TextRead(Real* A, int32_t* IA, const Elements& el, int32_t n) {
@@ -380,7 +381,7 @@ void TFCLOSE(Real*, int32_t*) {
   if (tls.files.itfopn != 0) {
     if (tls.files.itfmod == 0) BCLOSE(tls.files.itfstr);
   }
-  // Through the output-file opener, which then forgets the name of a file it opened.
-  OUTCLOSE(textUnit);
+  // Through OPENOUT's table, so the name is free to be opened again.
+  if (textUnit != nullptr) OUTCLOSE(textUnit);
   tls.files = TaloFiles{};
 }

@@ -402,8 +402,8 @@ TEST_F(History, ScratchFileLife) {
 }
 
 // When the scratch file cannot be made in the working directory it goes to the TEMP
-// directory as "tmpfile" (the working directory when TEMP is empty); error 41 when that
-// fails too.
+// directory as "tmpfile" (the working directory when TEMP is empty), else to $TMPDIR under
+// a name of its own; error 41 when that fails too.
 TEST_F(History, ScratchFileFallback) {
   int h = 0, m = 0, sec = 0, flag = 0;
   GETTIME(h, m, sec, flag);
@@ -424,9 +424,25 @@ TEST_F(History, ScratchFileFallback) {
   Run("history reset");
   EXPECT_FALSE(fs::exists(temp + "/tmpfile"));
   dir.Write("tmp/tmpfile", "");
+  const char* oldTmpdir = std::getenv("TMPDIR");
+  const std::string keptTmpdir = oldTmpdir ? oldTmpdir : "";
+  const fs::path system = fs::path(dir.Path()) / "system";
+  fs::create_directory(system);
+  setenv("TMPDIR", system.c_str(), 1);
+  Run("history unbal");
+  EXPECT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(fs::path(hfs.scratchPath).parent_path(), system);
+  EXPECT_EQ(fs::path(hfs.scratchPath).filename().string().substr(0, 2), "QH");
+  Run("history reset");
+  EXPECT_TRUE(fs::is_empty(system));
+  setenv("TMPDIR", (system / "missing").c_str(), 1);
   Run("history unbal");
   EXPECT_EQ(errs.ierlst, 41);
   EXPECT_EQ(hst.hsopen, 0);
+  if (oldTmpdir)
+    setenv("TMPDIR", keptTmpdir.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
   setenv("TEMP", "", 1);
   Run("history unbal");
   EXPECT_EQ(errs.ierlst, 0);

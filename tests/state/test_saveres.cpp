@@ -1,7 +1,11 @@
 // SAVE and RESTORE: a restored model steps on exactly as the model never saved; damaged,
 // short and foreign files are refused with the model left as it was.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -279,6 +283,187 @@ TEST_F(SaveRestore, SilentSaveAndRestore) {
   SAVRES(A(), IA(), 4);
   ASSERT_FALSE(ERRFLG());
   ExpectSame(Now(), saved);
+}
+
+// An extended text save file rewritten in the plain layout: the version, the title, the
+// date, the first 293 block words, the scalars, logical and list lines, the samples and
+// the integer view.
+std::string PlainLayout(const std::string& extended) {
+  std::vector<std::string> l;
+  for (size_t b = 0; b < extended.size();) {
+    const size_t e = extended.find('\n', b);
+    l.push_back(extended.substr(b, e - b));
+    b = e + 1;
+  }
+  std::vector<std::string> sizes;
+  for (size_t b = 0; b < l[1].size();) {
+    const size_t e = std::min(l[1].find(' ', b), l[1].size());
+    if (e > b) sizes.push_back(l[1].substr(b, e - b));
+    b = e + 1;
+  }
+  const size_t words = std::stoul(sizes[6]), mfree = std::stoul(sizes[7]);
+  const size_t hslast = std::stoul(sizes[8]);
+  const size_t blockLines = (words + 11) / 12;
+  std::string block;
+  for (size_t k = 0; k < blockLines; ++k) block += txt::Pad(l[4 + k], 72);
+  block.resize(293 * 6);
+  std::string out = l[0] + "\n" + l[2] + "\n" + l[3] + "\n";
+  for (size_t k = 0; k < block.size(); k += 72) out += txt::TrimRight(block.substr(k, 72)) + "\n";
+  size_t p = 4 + blockLines;
+  const bool samples = txt::Trim(l[p + 1]) == "1";
+  const size_t n = 13 + (samples ? hslast : 0) + (mfree + 11) / 12;
+  for (size_t k = 0; k < n; ++k) out += l[p + k] + "\n";
+  return out;
+}
+
+// A text file in the plain layout restores over the same model: what it carries comes back
+// (the integer view, the block's first words, the scalars and samples) and the rest stays
+// the program's; the model then steps on as the one saved.
+TEST_F(SaveRestore, PlainTextLayoutRestores) {
+  Run(std::string("new;set xform on;") + kModel + ";step 20;save ext.txt");
+  ASSERT_EQ(errs.ierlst, 0) << s->Output();
+  const Snapshot saved = Now();
+  Run("step 60");
+  const Snapshot direct = Now();
+  dir.Write("plain.txt", PlainLayout(dir.Read("ext.txt")));
+  Run(std::string("new;set xform on;") + kModel + ";step 20");
+  ASSERT_EQ(errs.ierlst, 0);
+  // Words the file carries, changed: in mura_sp the integer view holds the reals too.
+  hst.hnstep = 3;
+  sc.ncycle += 5;
+  job.title = "another title";
+  IA()[GPREC(3, 3) + gw::FLAGS] ^= gf::MARKED;
+  if (!kDoubleBuild) A()[GPREC(2, 2) + gw::XVEL] = 1;
+  const std::string out = Run("restore plain.txt");
+  ASSERT_EQ(errs.ierlst, 0) << out;
+  EXPECT_NE(out.find(" The following state has been restored:"), std::string::npos) << out;
+  ExpectSame(Now(), saved);
+  Run("step 60");
+  ASSERT_EQ(errs.ierlst, 0);
+  ExpectSame(Now(), direct);
+  // A plain file whose integer view is cut short is refused.
+  const std::string plain = dir.Read("plain.txt");
+  dir.Write("short.txt", plain.substr(0, plain.rfind('\n', plain.size() - 2) + 1));
+  const Snapshot before = Now();
+  Run("restore short.txt");
+  EXPECT_EQ(errs.ierlst, 17);
+  ExpectSame(Now(), before);
+}
+
+// Files may grow no larger than the limit while this lives (writes beyond it fail).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_ = signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &kept_);
+    rlimit r = kept_;
+    r.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &r);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &kept_);
+    signal(SIGXFSZ, old_);
+  }
+
+ private:
+  rlimit kept_{};
+  sighandler_t old_ = SIG_DFL;
+};
+
+std::vector<std::string> Names(const std::string& path) {
+  std::vector<std::string> out;
+  // The scratch files of the run (QC, QH) aside.
+  for (const auto& e : std::filesystem::directory_iterator(path)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("QC", 0) != 0 && name.rfind("QH", 0) != 0) out.push_back(name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A SAVE or HISTORY WRITE that cannot be written completely (a full disk) leaves the old
+// file as it was and no other file behind.
+TEST_F(SaveRestore, FailedWritesKeepTheOldFile) {
+  Run("grid 3 3;model elastic;prop bulk 1e8 shear 1e8 dens 1000;save keep.sav;"
+      "set xform on;save keep.txt;set xform off");
+  ASSERT_EQ(errs.ierlst, 0) << s->Output();
+  const std::string binary = dir.Read("keep.sav"), text = dir.Read("keep.txt");
+  Run("new;grid 30 30;model elastic;prop bulk 2e8 shear 1e8 dens 2000;history unbal;step 2");
+  for (const char* form : {"off", "on"}) {
+    SCOPED_TRACE(form);
+    const std::string name = std::string("keep.") + (form[1] == 'f' ? "sav" : "txt");
+    Run(std::string("set xform ") + form);
+    std::string out;
+    {
+      FileSizeLimit limit(binary.size() + text.size());
+      out = Run("save " + name);
+    }
+    EXPECT_EQ(errs.ierlst, 17) << out;
+    EXPECT_EQ(dir.Read("keep.sav"), binary);
+    EXPECT_EQ(dir.Read("keep.txt"), text);
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"keep.sav", "keep.txt"}));
+  }
+  {
+    FileSizeLimit limit(0);
+    Run("history write 1");
+  }
+  EXPECT_EQ(errs.ierlst, 17);
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"keep.sav", "keep.txt"}));
+  // With room, the new file replaces the old one.
+  Run("set xform off;save keep.sav;new;restore keep.sav");
+  EXPECT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(grd.izones, 30);
+}
+
+// Without a working directory that can be written, the scratch file of a restored model
+// goes to $TMPDIR; when it cannot be made there either, the model stays as it was.
+TEST_F(SaveRestore, RestoreWithoutAWritableDirectory) {
+  const std::string file = dir.Path() + "/h.sav";
+  Run(std::string(kModel) + ";step 20;save " + file);
+  ASSERT_EQ(errs.ierlst, 0) << s->Output();
+  const Snapshot saved = Now();
+  Run("new;grid 5 5;model elastic;prop bulk 1e8 shear 1e8 dens 1000");
+  const Snapshot before = Now();
+  const char* env[] = {std::getenv("TMPDIR"), std::getenv("TEMP")};
+  const std::string kept[] = {env[0] ? env[0] : "", env[1] ? env[1] : ""};
+  unsetenv("TEMP");
+  const std::filesystem::path gone = std::filesystem::path(dir.Path()) / "gone";
+  const std::filesystem::path system = std::filesystem::path(dir.Path()) / "system";
+  std::filesystem::create_directory(gone);
+  std::filesystem::create_directory(system);
+  ASSERT_EQ(chdir(gone.c_str()), 0);
+  std::filesystem::remove(gone);
+  setenv("TMPDIR", (system / "missing").c_str(), 1);
+  Run("restore " + file);
+  EXPECT_EQ(errs.ierlst, 41);
+  ExpectSame(Now(), before);
+  setenv("TMPDIR", system.c_str(), 1);
+  Run("restore " + file);
+  EXPECT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(std::filesystem::path(hfs.scratchPath).parent_path(), system);
+  ExpectSame(Now(), saved);
+  ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+  for (int k = 0; k < 2; ++k) {
+    if (env[k] != nullptr) setenv(k == 0 ? "TMPDIR" : "TEMP", kept[k].c_str(), 1);
+    else unsetenv(k == 0 ? "TMPDIR" : "TEMP");
+  }
+}
+
+// Each RESTORE gives the plug-in zones their saved blocks again: the used part of the main
+// array stays as saved however often the file is restored.
+TEST_F(SaveRestore, PluginZonesKeepTheirBlocks) {
+  Run("grid 6 6;model finn;prop bulk 2e8 shear 1e8 dens 2000;save p.sav");
+  ASSERT_EQ(errs.ierlst, 0) << s->Output();
+  const int32_t mfree = mp.mfree, junk = mp.junk;
+  for (int k = 0; k < 3; ++k) {
+    Run("restore p.sav");
+    ASSERT_EQ(errs.ierlst, 0) << s->Output();
+    EXPECT_EQ(mp.mfree, mfree) << k;
+    EXPECT_EQ(mp.junk, junk) << k;
+    Run("save p.sav");
+  }
+  Run("step 3");
+  EXPECT_EQ(errs.ierlst, 0);
 }
 
 // Words as text: six printable characters, low bits first, twelve words to a line.

@@ -246,6 +246,18 @@ TEST_F(TaloIo, TextFileWrittenTwice) {
   }
 }
 
+// A text file closed by TALO can be opened and written again in the same run; the new
+// file replaces the old one.
+TEST_F(TaloIo, TextFileWrittenAgainAfterClose) {
+  Define("tt", "array aa(1)|aa(1) = 'one'|s1 = open('t.txt', 1, 1)|w1 = write(aa, 1)|c1 = close(0)|"
+               "aa(1) = 'two'|s2 = open('t.txt', 1, 1)|w2 = write(aa, 1)|c2 = close(0)");
+  Run("tt");
+  EXPECT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(Int("s2"), 0);
+  EXPECT_EQ(Int("w2"), 0);
+  EXPECT_EQ(dir.Read("t.txt"), "two\n");
+}
+
 TEST_F(TaloIo, ErrorSignalledByAFunction) {
   Define("sig", "nerr = -1|error = 1");
   std::string out = Run("sig");

@@ -1,0 +1,464 @@
+// Save files altered with their checksum made good again: RESTORE checks every word that
+// names a place in the main array (list heads, record links, indices, counts) and refuses
+// the file with the model left as it was. Edits aimed at such words must all be refused;
+// random edits of the integer view are either refused or give a model that lists and
+// steps without reading outside the array (run these under the sanitizer build).
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "boundary/applied.h"
+#include "boundary/ieb.h"
+#include "flow/track.h"
+#include "frame/alloc.h"
+#include "frame/errors.h"
+#include "frame/session.h"
+#include "grid/group.h"
+#include "grid/recaddr.h"
+#include "grid/table.h"
+#include "interface/attach.h"
+#include "interface/interface.h"
+#include "models/plugin.h"
+#include "plot/label.h"
+#include "records/gridrec.h"
+#include "records/structrec.h"
+#include "solver/timestep.h"
+#include "state/gpb.h"
+#include "state/history.h"
+#include "talo/talorec.h"
+#include "talo/talostate.h"
+#include "testutil.h"
+
+namespace {
+
+uint32_t Crc32(uint32_t crc, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  crc = ~crc;
+  for (size_t k = 0; k < n; ++k) {
+    crc ^= p[k];
+    for (int b = 0; b < 8; ++b) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  return ~crc;
+}
+
+// The models the edits are made to: between them every kind of record a save file holds.
+const char* kWave = "A wave\n5 0.01\n0\n1\n0\n-1\n0\n";
+const std::vector<std::string> kBusy = {
+    "config gwflow extra 2", "grid 6 9", "model elastic j 1 4", "model null j 5",
+    "model mohr j 6 9",
+    "gen 0,0 0,5 6,5 6,0 j 1 5", "gen 0,5 0,10 6,10 6,5 j 6 10",
+    "prop dens 2000 bulk 2e8 shear 1e8 coh 1e5 fric 30 ten 1e4", "prop perm 1e-10 poro 0.3",
+    "water bulk 1e7 dens 1000", "set grav 10", "fix x i 1", "fix x i 7", "fix y j 1",
+    "int 1 aside from 1 5 to 7 5 bside from 1 6 to 7 6 kn 1e9 ks 1e9 fric 25",
+    "struct beam begin 0 8 end 6 8 seg 6", "struct prop 1 e 2e10 i 1e-4 a 0.01",
+    "apply pressure 1e4 from 1 10 to 7 10", "group 'top layer' j 6 9", "table 1 0,0 1,1 2,4",
+    "label plot 1 2.0 3.0", "A label", "def mytal", "  mytal = ydisp(4,10) * 2",
+    "  ss = 'a string'", "end", "def arr", "  array aa(3,2)", "  aa(1,1) = 'x'",
+    "  aa(2,2) = 3.5", "  arr = aa(2,2)", "end", "arr", "hist unbal", "hist ydisp i 4 j 10",
+    "hist sxx i 3 j 7", "hist mytal", "hist node 1 ydisp", "hist nstep 5", "step 20"};
+const std::vector<std::string> kDynamic = {
+    "config dynamic", "grid 8 6", "model finn i 1 4", "model elastic i 5 8",
+    "prop dens 2000 bulk 2e8 shear 1e8", "prop dens 2000 bulk 2e8 shear 1e8 i 1 4", "fix y j 1",
+    "init hyst sig3 1.0 -0.5 2.0 j 1 3", "history read 7 wave.his", "apply xvel 1e-3 hist 7 j 1",
+    "apply xquiet i 1", "def counter", "  while_stepping", "  ncount = ncount + 1", "end",
+    "def tc", "  ntc = ntc + 1", "end", "set talocall 3 tc", "hist unbal", "hist xvel i 3 j 4",
+    "step 10"};
+const std::vector<std::string> kAttach = {
+    "config gwflow thermal", "grid 9 3", "model elastic i 1 4 j 1", "model elastic i 6 9 j 3",
+    "gen 0 0 0 1 4 1 4 0 i 1 5 j 1 2", "gen 0 1 0 2 4 2 4 1 i 6 10 j 3 4",
+    "prop dens 1000 bulk 1e8 shear 1e8 perm 1e-8 poro 0.3", "model th_isotropic",
+    "prop cond 1 spec 1000", "water bulk 1e7 dens 1000",
+    "attach aside from 1 2 to 5 2 bside from 6 3 to 10 3", "fix x y j 1",
+    "apply pp 1e4 from 6 4 to 10 4", "apply temp 10 from 1 1 to 5 1", "track 1.5 0.5",
+    "hist unbal"};
+const std::vector<std::string> kCircle = {
+    "config creep", "grid 20 20", "model elastic", "prop bulk 2e9 shear 1e9 dens 1000",
+    "gen -5.5 -5.5 -5.5 5.5 5.5 5.5 5.5 -5.5", "gen circle 0 0 5", "model null region 1 1",
+    "model null region 20 1", "model null region 1 20", "model null region 20 20",
+    "ieboundary 0 0 5 2e9 1e9", "set crdt 1", "step 2", "set crdt 2", "step 2",
+    "struct cable begin -2 -2 end 2 -2 seg 4", "struct prop 1 e 2e10 a 0.01",
+    "interior xforce 1e3 i 10 j 10", "interior yforce 5e2 i 11 j 10"};
+
+// One word of the file to alter and the values to put there.
+struct Edit {
+  std::string what;
+  size_t at;  // byte offset of the word in the file
+  std::vector<int32_t> values;
+};
+
+class SaveCheck : public ::testing::Test {
+ protected:
+  testutil::TempDir dir;
+  std::unique_ptr<MuraSession> s = std::make_unique<MuraSession>(200000);
+  std::string file;  // the good save file
+  size_t block = 0, scalars = 0, lists = 0, iview = 0;
+  std::vector<Edit> edits;
+
+  std::string Run(const std::vector<std::string>& lines) {
+    errs.ierlst = 0;
+    return s->Run(lines);
+  }
+  int32_t* IA() const { return s->IA(); }
+  int32_t W(int64_t e) const { return IA()[e]; }
+
+  void Build(const std::vector<std::string>& lines) {
+    dir.Write("wave.his", kWave);
+    const std::string out = Run(lines);
+    ASSERT_EQ(errs.ierlst, 0) << out;
+    Run({"save good.sav"});
+    ASSERT_EQ(errs.ierlst, 0);
+    file = dir.Read("good.sav");
+    // The records: header, version, title and date, block, scalars, lists, ...
+    std::vector<size_t> body;
+    for (size_t p = 0; p + 4 <= file.size();) {
+      uint32_t n = 0;
+      std::memcpy(&n, file.data() + p, 4);
+      body.push_back(p + 4);
+      p += 8 + n;
+    }
+    block = body[3];
+    scalars = body[4];
+    lists = body[5];
+    iview = body[6 + (hst.hsopen ? hst.hslast : 0)];
+  }
+
+  // A file with one word changed and its checksum made good.
+  std::string Altered(size_t at, int32_t value) const {
+    std::string b = file;
+    std::memcpy(b.data() + at, &value, 4);
+    const uint32_t crc = Crc32(0, b.data(), b.size() - 12);
+    std::memcpy(b.data() + b.size() - 8, &crc, 4);
+    return b;
+  }
+
+  // Edits of the words a reader follows.
+  void Pointer(const std::string& what, int64_t entry) {
+    Word(what, iview + 4 * (entry - 1), Bad());
+  }
+  void Count(const std::string& what, int64_t entry) {
+    Word(what, iview + 4 * (entry - 1), {-1, INT_MIN, INT_MAX});
+  }
+  void Kind(const std::string& what, int64_t entry) {
+    Word(what, iview + 4 * (entry - 1), {INT_MIN, -7000, 99});
+  }
+  void Word(const std::string& what, size_t at, std::vector<int32_t> values) {
+    edits.push_back({what, at, std::move(values)});
+  }
+  std::vector<int32_t> Bad() const { return {-1, INT_MIN, mp.mfree + 5}; }
+  size_t BlockWord(const void* member) const {
+    const auto* base = reinterpret_cast<const char*>(&gpb);
+    return block + static_cast<size_t>(static_cast<const char*>(member) - base);
+  }
+  void Head(const std::string& what, const int32_t& member) {
+    Word(what, BlockWord(&member), Bad());
+  }
+  // A pointer word of each record of a chain (at most a few), and their links.
+  void Records(const std::string& what, int64_t head, int link, std::initializer_list<int> pointers,
+               std::initializer_list<int> counts = {}) {
+    int n = 0;
+    for (int64_t r = head; r != 0 && n < 3; r = W(r + link), ++n) {
+      Pointer(what + " link", r + link);
+      for (int w : pointers)
+        if (W(r + w) != 0) Pointer(what + " word " + std::to_string(w), r + w);
+      for (int w : counts) Count(what + " count " + std::to_string(w), r + w);
+    }
+  }
+
+  // Every edit is refused with error 17 and the model as it was.
+  void ExpectAllRefused() {
+    Run({"step 1"});
+    const std::vector<int32_t> before(IA() + 1, IA() + mp.mfree + 1);
+    const int32_t cycle = sc.ncycle;
+    ASSERT_FALSE(edits.empty());
+    for (const Edit& e : edits) {
+      for (int32_t v : e.values) {
+        int32_t old = 0;
+        std::memcpy(&old, file.data() + e.at, 4);
+        if (v == old) continue;
+        SCOPED_TRACE(e.what + " = " + std::to_string(v));
+        dir.Write("bad.sav", Altered(e.at, v));
+        Run({"restore bad.sav"});
+        EXPECT_EQ(errs.ierlst, 17);
+        ASSERT_EQ(sc.ncycle, cycle);
+        ASSERT_TRUE(std::vector<int32_t>(IA() + 1, IA() + mp.mfree + 1) == before);
+      }
+    }
+    Run({"restore good.sav"});
+    EXPECT_EQ(errs.ierlst, 0);
+  }
+
+  void ZoneWords(int i, int j) {
+    const int64_t rs = GPREC(i, j);
+    Kind("zone model", rs + gw::MODEL);
+    if (W(rs + gw::PROPS) != 0) Pointer("zone block", rs + gw::PROPS);
+    if (cfg.igwflo) Kind("fluid model", rs + OPTW(cfg.ofgwmod));
+  }
+  void CommonEdits() {
+    for (const int32_t* h :
+         {&mp.junk, &mp.igroff, &mp.iebpnt, &mp.istpnt, &mp.itrpnt, &mp.iappnt, &mp.igwpnt,
+          &mp.ithpnt, &mp.iatpnt, &mp.intpnt, &mp.ipcpnt, &mp.isypnt, &mp.itbpnt, &mp.idtpnt,
+          &mp.iumpnt, &mp.ihspin, &mp.ilbpnt, &grp.igrpnt, &fset.idatpt})
+      Head("block head", *h);
+    Word("grid width", BlockWord(&cfg.igrwid), {0, -1, INT_MAX});
+    Word("nx", BlockWord(&grd.izones), {-1, INT_MAX, grd.izones + 1});
+    Word("grid offset", BlockWord(&mp.igroff), {mp.mfree});
+    Word("ihsnum", scalars + 2 * sizeof(Real) + 4 * 1, Bad());
+    Word("ihspnt", scalars + 2 * sizeof(Real) + 4 * 2, Bad());
+    Word("nhist", scalars + 2 * sizeof(Real) + 4 * 9, {-1, INT_MAX, hst.nhist + 1});
+    Word("talocall head", lists + 4 * 3, Bad());
+    Word("fill colour", lists + 4 * (21 + 5) + 20 * sizeof(Real) + 8, {-1, 16, INT_MIN});
+    for (int64_t l = hst.ihsnum; l != 0; l = W(l + hn::LINK)) Pointer("number link", l + hn::LINK);
+    Records("history", hst.ihspnt, hr::LINK, {});
+    for (int64_t r = hst.ihspnt; r != 0; r = W(r + hr::LINK)) {
+      Kind("history kind", r + hr::KIND);
+      Word("history slot", iview + 4 * (r + hr::SLOT - 1), {0, -1, hst.nhist + 1});
+      if (W(r + hr::KIND) != hk::GRID) continue;
+      if (W(r + hr::CODE) == hc::TALOSYM) Pointer("history symbol", r + hr::I);
+      Word("history code", iview + 4 * (r + hr::CODE - 1), {-7, 547, INT_MIN});
+    }
+    for (int64_t f = mp.junk; f != 0; f = W(f + fsz::NEXT)) {
+      Pointer("free node", f + fsz::NEXT);
+      if (W(f + fsz::FIRST) != 0) Pointer("free block", f + fsz::FIRST);
+      Word("free size", iview + 4 * (f + fsz::BLOCK - 1), {0, -1, mp.mfree});
+    }
+    for (int64_t head : {mp.iappnt, mp.igwpnt, mp.ithpnt}) {
+      Records("applied item", head, ai::LINK, {ai::HEAD, ai::TAIL});
+      for (int64_t it = head; it != 0; it = W(it + ai::LINK)) {
+        Kind("applied source", it + ai::HXK);
+        Word("applied range", iview + 4 * (it + ai::I1 - 1), {0, -1, grd.izones + 4});
+        Records("applied node", W(it + ai::HEAD), an::LINK, {an::GP});
+      }
+    }
+    for (int j = 1; j <= grd.jzones + 1; ++j)
+      for (int i = 1; i <= grd.izones + 1; ++i) {
+        const int64_t rs = GPREC(i, j);
+        if (W(rs + gw::APPREC) != 0) Pointer("applied node of a point", rs + gw::APPREC);
+        if (W(rs + gw::GROUP) != 0) Pointer("zone group", rs + gw::GROUP);
+      }
+    ZoneWords(1, 1);
+    ZoneWords(grd.izones, grd.jzones);
+  }
+};
+
+TEST_F(SaveCheck, EditsOfTheBusyModel) {
+  Build(kBusy);
+  CommonEdits();
+  Records("table", mp.itbpnt, tbh::LINK, {tbh::FIRST, tbh::LAST});
+  Records("table point", W(mp.itbpnt + tbh::FIRST), tbp::LINK, {});
+  Records("symbol", mp.isypnt, tsym::LINK, {tsym::FUNC}, {tsym::NLEN});
+  for (int64_t sy = mp.isypnt; sy != 0; sy = W(sy + tsym::LINK)) {
+    const int32_t type = W(sy + tsym::TYPE), v = W(sy + tsym::VALUE);
+    if (type == tvt::STRING && v != 0) {
+      Pointer("symbol string", sy + tsym::VALUE);
+      Count("string length", v);
+    }
+    if (type == tvt::ARRAY) {
+      Pointer("symbol array", sy + tsym::VALUE);
+      Count("array dimensions", v + tarr::NDIM);
+      Count("array size", v + tarr::DIM);
+      Pointer("array elements", v + tarr::ELEMENTS);
+      Kind("element type", W(v + tarr::ELEMENTS) + tarr::ELTYPE);
+    }
+    if (W(sy + tsym::FUNC) != 0) Kind("symbol type", sy + tsym::TYPE);
+  }
+  int n = 0;
+  for (int64_t k = mp.ipcpnt; k != 0 && n < 40; k = W(k + tnode::LINK), ++n) {
+    Pointer("p-code link", k + tnode::LINK);
+    const int32_t op = W(k + tnode::OPCODE);
+    if (op == topc::HEADER) {
+      Pointer("function symbol", k + tfun::SYMBOL);
+      Word("compact code", iview + 4 * (k + tfun::COMPACT - 1), Bad());
+    }
+    if (op == topc::RETURN) Pointer("return header", k + tnode::RET_HEADER);
+    if (op >= topc::POW && op <= topc::ASSIGN)
+      for (int w : {tnode::AKIND, tnode::BKIND, tnode::RKIND}) {
+        Kind("operand kind", k + w);
+        const int32_t kind = W(k + w);
+        const bool names =
+            kind == tkind::SYMBOL || kind == tkind::STRCONST || kind == tkind::VALUEREF;
+        if (names && W(k + w + 1) != 0) Pointer("operand", k + w + 1);
+      }
+  }
+  const int32_t root = mp.istpnt;
+  Word("structure nodes", iview + 4 * (root + stb::NODES - 1), Bad());
+  Records("structure node", W(root + stb::NODES), sn::LINK, {sn::HOST, sn::NPROP});
+  Records("structure element", W(root + stb::ELEMS), se::LINK, {se::END1, se::END2, se::PROPREC});
+  Records("structure property", W(root + stb::PROPS), spw::LINK, {});
+  Records("interface", mp.intpnt, irw::NEXT, {irw::HEADA, irw::HEADB});
+  Records("interface node", W(mp.intpnt + irw::HEADA), inw::NEXT, {inw::REC, inw::TARGET});
+  Records("group", grp.igrpnt, grw::LINK, {}, {grw::LEN});
+  Records("label", mp.ilbpnt, lbw::LINK, {}, {lbw::LEN});
+  ExpectAllRefused();
+}
+
+TEST_F(SaveCheck, EditsOfTheDynamicModel) {
+  Build(kDynamic);
+  CommonEdits();
+  Word("hysteresis field", BlockWord(&cfg.ofhyst), {-1, cfg.igrwid + 1});
+  // A plug-in zone's block that is another zone's, or the plug-in model table.
+  const int32_t other = W(GPREC(2, 1) + gw::PROPS);
+  Word("plug-in block", iview + 4 * (GPREC(1, 1) + gw::PROPS - 1),
+       {other, other + 1, idllpt, idllpt + 4});
+  Records("input history", mp.ihspin, ih::LINK, {ih::VALUES}, {ih::N});
+  for (int k : {0, 3})
+    for (int64_t e = tls.saved.italcl[k]; e != 0; e = W(e)) {
+      Pointer("talocall link", e);
+      Pointer("talocall function", e + 1);
+    }
+  ExpectAllRefused();
+}
+
+TEST_F(SaveCheck, EditsOfTheAttachedModel) {
+  Build(kAttach);
+  CommonEdits();
+  Records("attach", mp.iatpnt, atw::LINK, {atw::MEMBERS});
+  for (int64_t a = mp.iatpnt; a != 0; a = W(a + atw::LINK)) {
+    if (W(a + atw::SLAVE) != 0) {
+      Pointer("tied point", a + atw::SLAVE);
+      Pointer("tied master", a + atw::M1);
+    } else {
+      Records("attach member", W(a + atw::MEMBERS), amw::LINK, {amw::GP});
+    }
+  }
+  const int32_t list = mp.itrpnt;
+  Pointer("first track", list + trl::FIRST);
+  Records("track", W(list + trl::FIRST), trk::NEXT, {trk::FIRSTPT, trk::LASTPT});
+  Word("track zone", iview + 4 * (W(list + trl::FIRST) + trk::I - 1), {-1, grd.izones + 1});
+  ExpectAllRefused();
+}
+
+TEST_F(SaveCheck, EditsOfTheCircleModel) {
+  Build(kCircle);
+  CommonEdits();
+  const int32_t r = mp.iebpnt;
+  Pointer("ieb first", r + ieb::FIRST);
+  Pointer("ieb last", r + ieb::LAST);
+  Records("ieb node", W(r + ieb::FIRST), iebn::NEXT, {iebn::ZONE, iebn::GP});
+  Records("time-step change", mp.idtpnt, dtw::OLDER, {dtw::NEWER});
+  Records("cable node", W(mp.istpnt + stb::NODES), sn::LINK, {sn::HOST});
+  ExpectAllRefused();
+}
+
+// A text file altered the same way, its check line made good: refused as well.
+TEST_F(SaveCheck, EditsOfATextFile) {
+  Build(kBusy);
+  Run({"set xform on", "save good.txt"});
+  const std::string text = dir.Read("good.txt");
+  std::vector<std::string> l;
+  for (size_t b = 0; b < text.size();) {
+    const size_t e = text.find('\n', b);
+    l.push_back(text.substr(b, e - b));
+    b = e + 1;
+  }
+  auto rewrite = [&](std::vector<std::string> lines) {
+    uint32_t crc = 0;
+    std::string out;
+    for (size_t k = 0; k + 1 < lines.size(); ++k) {
+      std::string t = txt::TrimRight(lines[k]);
+      crc = Crc32(Crc32(crc, t.data(), t.size()), "\n", 1);
+      out += lines[k] + "\n";
+    }
+    char check[20];
+    std::snprintf(check, sizeof check, "CHECK %08x", crc);
+    return out + check + "\n";
+  };
+  // Word k of the lines that start at line first, six characters a word.
+  auto setWord = [&](std::vector<std::string>& lines, size_t first, int64_t k, int32_t v) {
+    std::string& line = lines[first + static_cast<size_t>(k / 12)];
+    line.resize(std::max<size_t>(line.size(), static_cast<size_t>(6 * (k % 12 + 1))), ' ');
+    const auto u = static_cast<uint32_t>(v);
+    const auto at = static_cast<size_t>(6 * (k % 12));
+    for (int c = 0; c < 5; ++c) line[at + c] = static_cast<char>(((u >> (6 * c)) & 63) + 32);
+    line[at + 5] = static_cast<char>(((u >> 30) & 3) + 32);
+  };
+  const size_t blockLines = (static_cast<size_t>(kGpbWords) + 11) / 12;
+  const size_t scalarLine = 4 + blockLines;
+  const size_t viewLine = scalarLine + 13 + (hst.hsopen ? static_cast<size_t>(hst.hslast) : 0);
+  const std::vector<int32_t> before(IA() + 1, IA() + mp.mfree + 1);
+  std::vector<std::vector<std::string>> files;
+  for (int32_t v : Bad()) {
+    auto a = l;
+    setWord(a, 4, static_cast<int64_t>((BlockWord(&mp.itbpnt) - block) / 4), v);
+    files.push_back(a);
+    auto b = l;
+    setWord(b, viewLine, hst.ihspnt + hr::LINK - 1, v);
+    files.push_back(b);
+    auto c = l;
+    std::string& sline = c[scalarLine];
+    // Field 3 of the scalars line: the head of the number links.
+    std::vector<std::string> f;
+    for (size_t p = 0; p < sline.size();) {
+      const size_t e = std::min(sline.find(' ', p), sline.size());
+      if (e > p) f.push_back(sline.substr(p, e - p));
+      p = e + 1;
+    }
+    f[2] = std::to_string(v);
+    sline.clear();
+    for (const std::string& x : f) sline += " " + x;
+    files.push_back(c);
+  }
+  for (size_t k = 0; k < files.size(); ++k) {
+    SCOPED_TRACE(k);
+    dir.Write("bad.txt", rewrite(files[k]));
+    Run({"restore bad.txt"});
+    EXPECT_EQ(errs.ierlst, 17);
+    ASSERT_TRUE(std::vector<int32_t>(IA() + 1, IA() + mp.mfree + 1) == before);
+  }
+  dir.Write("same.txt", rewrite(l));
+  Run({"restore same.txt"});
+  EXPECT_EQ(errs.ierlst, 0);
+}
+
+// Random edits of the integer view: refused with the model as it was, or taken and the
+// model then listed and stepped without harm.
+TEST_F(SaveCheck, RandomEditsOfTheIntegerView) {
+  std::mt19937 gen(20261215);
+  for (const auto* model : {&kAttach, &kCircle, &kBusy, &kDynamic}) {
+    s.reset();
+    s = std::make_unique<MuraSession>(200000);
+    Build(*model);
+    Run({"save good.sav"});
+    const int32_t mfree = mp.mfree;
+    std::vector<int32_t> view(IA() + 1, IA() + mfree + 1);
+    int taken = 0;
+    for (int n = 0; n < 150; ++n) {
+      const auto e = static_cast<int32_t>(gen() % static_cast<uint32_t>(mfree)) + 1;
+      const int32_t old = view[static_cast<size_t>(e - 1)];
+      const auto any = [&] { return view[gen() % view.size()]; };
+      const int32_t choices[] = {old + 1,
+                                 old - 1,
+                                 0,
+                                 -1,
+                                 any(),
+                                 any() + static_cast<int32_t>(gen() % 8) - 4,
+                                 mfree - 1,
+                                 old + static_cast<int32_t>(gen() % 64) - 32,
+                                 static_cast<int32_t>(gen()),
+                                 static_cast<int32_t>(gen() % static_cast<uint32_t>(mfree))};
+      const int32_t v = choices[gen() % std::size(choices)];
+      SCOPED_TRACE(std::to_string(e) + ": " + std::to_string(old) + " -> " + std::to_string(v));
+      dir.Write("bad.sav", Altered(iview + 4 * static_cast<size_t>(e - 1), v));
+      const std::string out = Run({"restore bad.sav"});
+      if (errs.ierlst != 0) {
+        ASSERT_TRUE(std::vector<int32_t>(IA() + 1, IA() + mp.mfree + 1) == view) << out;
+        continue;
+      }
+      ++taken;
+      Run({"print info", "print history", "history dump 1", "print apply", "print table",
+           "print struct node", "print attach", "print track", "step 2"});
+      Run({"restore good.sav"});
+      ASSERT_EQ(errs.ierlst, 0);
+      view.assign(IA() + 1, IA() + mp.mfree + 1);
+    }
+    EXPECT_GT(taken, 0);
+  }
+}
+
+}  // namespace
