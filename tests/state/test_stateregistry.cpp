@@ -1,6 +1,8 @@
 // The state registry: every global record is listed, and NEW gives a fresh start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +35,7 @@ TEST(Registry, EveryGlobalRecordIsARow) {
   std::map<std::string, int> rows;
   for (const StateRecord& r : StateRecords()) rows[std::string(r.name)] += 1;
   for (const auto& [name, n] : rows) EXPECT_EQ(n, 1) << name;
-  const std::regex instance(R"(^inline\s+(?!constexpr\b)[\w:<>, ]+?\s+(\w+)\s*(=|;|\{|\[))");
+  const std::regex instance(R"(^inline\s+(?!constexpr\b|const\b)[\w:<>, ]+?\s+(\w+)\s*(=|;|\{|\[))");
   int found = 0;
   for (const auto& e : fs::recursive_directory_iterator(MURA_SOURCE_DIR)) {
     if (e.path().extension() != ".h") continue;
@@ -47,6 +49,253 @@ TEST(Registry, EveryGlobalRecordIsARow) {
     }
   }
   EXPECT_GT(found, 40);
+}
+
+// The text of a source file with comments, string and character literals and preprocessor
+// lines blanked out.
+std::string CodeOnly(const std::string& t) {
+  std::string out;
+  size_t i = 0;
+  bool lineStart = true;
+  while (i < t.size()) {
+    const char c = t[i];
+    if (t.compare(i, 2, "//") == 0) {
+      i = t.find('\n', i);
+      if (i == std::string::npos) break;
+      continue;
+    }
+    if (t.compare(i, 2, "/*") == 0) {
+      const size_t e = t.find("*/", i + 2);
+      i = e == std::string::npos ? t.size() : e + 2;
+      out += ' ';
+      continue;
+    }
+    if (c == 'R' && t.compare(i, 2, "R\"") == 0) {
+      const size_t open = t.find('(', i);
+      const std::string close = ")" + t.substr(i + 2, open - i - 2) + "\"";
+      const size_t e = t.find(close, open);
+      i = e == std::string::npos ? t.size() : e + close.size();
+      out += "\"\"";
+      continue;
+    }
+    if (c == '"' || (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(t[i - 1]))))) {
+      size_t j = i + 1;
+      while (j < t.size() && t[j] != c) j += t[j] == '\\' ? 2 : 1;
+      out += c;
+      out += c;
+      i = j + 1;
+      continue;
+    }
+    if (c == '#' && lineStart) {
+      while (i < t.size() && !(t[i] == '\n' && t[i - 1] != '\\')) ++i;
+      continue;
+    }
+    if (c == '\n') lineStart = true;
+    else if (c != ' ' && c != '\t') lineStart = false;
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+// The declared names of a declaration: the last identifier before its initializer, for
+// each declarator at the top level of the statement.
+std::vector<std::string> DeclaredNames(const std::string& stmt) {
+  std::vector<std::string> names;
+  std::string part;
+  int depth = 0;
+  auto take = [&] {
+    static const std::regex name(R"((\w+)\s*(\[[^\]]*\]\s*)*$)");
+    std::string head = part.substr(0, part.find_first_of("={("));
+    std::smatch m;
+    if (std::regex_search(head, m, name)) names.push_back(m[1]);
+    part.clear();
+  };
+  for (char c : stmt) {
+    if (c == '<' || c == '(' || c == '{' || c == '[') ++depth;
+    if (c == '>' || c == ')' || c == '}' || c == ']') --depth;
+    if (c == ',' && depth == 0) take();
+    else part += c;
+  }
+  take();
+  return names;
+}
+
+// Mutable file-scope state defined in the .cpp files: namespace-scope variables and the
+// static or thread_local variables of functions, as "folder/file.cpp:name" (a function's
+// as "folder/file.cpp:Function()::name"). Constants and references are left out.
+std::set<std::string> FileScopeState() {
+  static const std::regex constant(R"(^((static|inline|thread_local)\s+)*(const|constexpr|constinit\s+const)\b)");
+  static const std::regex skipped(R"(^(using|typedef|template|static_assert|friend|extern|namespace)\b)");
+  static const std::regex typeHead(R"(^(class|struct|union|enum)\b)");
+  static const std::regex elaborated(R"(^(class|struct|union|enum)\s+\w+\s+\w)");
+  static const std::regex functionName(R"(([\w:~]+)\s*\()");
+  std::set<std::string> found;
+  for (const auto& e : fs::recursive_directory_iterator(MURA_SOURCE_DIR)) {
+    if (e.path().extension() != ".cpp") continue;
+    const std::string file = fs::relative(e.path(), MURA_SOURCE_DIR).generic_string();
+    std::ifstream in(e.path());
+    const std::string code = CodeOnly(std::string(std::istreambuf_iterator<char>(in), {}));
+    enum Kind { kNamespace, kType, kFunction, kInit, kBlock };
+    std::vector<Kind> scopes;
+    std::vector<std::string> functions;
+    std::string stmt;
+    int parens = 0;
+    bool declared = false;  // the statement's variable is noted already (a brace initializer)
+    auto atNamespace = [&] { return std::all_of(scopes.begin(), scopes.end(), [](Kind k) { return k == kNamespace; }); };
+    auto inFunction = [&] { return std::find(scopes.begin(), scopes.end(), kFunction) != scopes.end(); };
+    auto trimmed = [&] {
+      std::string s = std::regex_replace(stmt, std::regex(R"(\s+)"), " ");
+      s.erase(0, s.find_first_not_of(' '));
+      return s;
+    };
+    // A variable's statement (at namespace scope, or a function's static).
+    auto note = [&](const std::string& s, bool local) {
+      if (std::regex_search(s, constant) || s.find('&') < s.find_first_of("={")) return;
+      const std::string where = local && !functions.empty() ? functions.back() + "()::" : "";
+      for (const std::string& n : DeclaredNames(s)) found.insert(file + ":" + where + n);
+    };
+    // A statement that declares a function: a parenthesis before any top-level '='.
+    auto isFunction = [](const std::string& s) {
+      const size_t paren = s.find('(');
+      size_t eq = std::string::npos;
+      for (size_t k = 0; k < s.size(); ++k)
+        if (s[k] == '=' && (k + 1 >= s.size() || s[k + 1] != '=') && (k == 0 || std::string("=!<>").find(s[k - 1]) == std::string::npos)) {
+          eq = k;
+          break;
+        }
+      return paren != std::string::npos && paren < eq;
+    };
+    for (char c : code) {
+      if (c == '(') ++parens;
+      if (c == ')') --parens;
+      if (c == '{' && parens == 0) {
+        std::string s = trimmed();
+        // A template's head: what follows decides the kind.
+        if (s.rfind("template", 0) == 0) {
+          int angle = 0;
+          size_t k = s.find('<');
+          for (; k < s.size(); ++k) {
+            if (s[k] == '<') ++angle;
+            if (s[k] == '>' && --angle == 0) break;
+          }
+          s.erase(0, std::min(k + 1, s.size()));
+          s.erase(0, s.find_first_not_of(' '));
+        }
+        Kind kind = kBlock;
+        if (atNamespace()) {
+          if (std::regex_search(s, skipped) && s.rfind("namespace", 0) == 0) kind = kNamespace;
+          else if (s.rfind("extern", 0) == 0) kind = kNamespace;
+          else if (std::regex_search(s, typeHead) && s.find('=') == std::string::npos) kind = kType;
+          else if (isFunction(s)) kind = kFunction;
+          else kind = kInit;
+          if (kind == kInit && !declared) {
+            note(s, false);
+            declared = true;
+          }
+        } else if (scopes.back() == kType) {
+          kind = std::regex_search(s, typeHead) ? kType : kFunction;
+        } else if (inFunction() && std::regex_search(s, std::regex(R"(^(static|thread_local)\b)")) && !declared) {
+          note(s, true);
+          declared = true;
+        }
+        if (kind == kFunction) {
+          std::smatch m;
+          functions.push_back(std::regex_search(s, m, functionName) ? std::string(m[1]) : "");
+        }
+        scopes.push_back(kind);
+        if (kind != kInit) declared = false;
+        stmt.clear();
+        continue;
+      }
+      if (c == '}' && parens == 0) {
+        if (scopes.empty()) continue;
+        const Kind k = scopes.back();
+        scopes.pop_back();
+        if (k == kFunction && !functions.empty()) functions.pop_back();
+        // After a type's body at namespace scope, what stands before the ';' declares variables.
+        if (k == kType && atNamespace()) stmt = "struct X ";
+        else if (k != kInit) stmt.clear();
+        continue;
+      }
+      if (c == ';' && parens == 0) {
+        const std::string s = trimmed();
+        stmt.clear();
+        if (declared || s.empty()) {
+          declared = false;
+          continue;
+        }
+        if (atNamespace()) {
+          if (std::regex_search(s, skipped) || isFunction(s)) continue;
+          if (std::regex_search(s, typeHead)) {
+            if (!std::regex_search(s, elaborated)) continue;
+            note(s.substr(s.find(' ') + 1), false);
+            continue;
+          }
+          note(s, false);
+        } else if (inFunction() && std::regex_search(s, std::regex(R"(^(static|thread_local)\b)"))) {
+          note(s, true);
+        }
+        continue;
+      }
+      stmt += c;
+    }
+  }
+  return found;
+}
+
+// File-scope state that stays out of the registry, and why.
+struct Unregistered {
+  const char* names;  // "folder/file.cpp:name", blank-separated
+  const char* reason;
+};
+constexpr Unregistered kUnregistered[] = {
+    {"platform/terminal.cpp:g_raw platform/terminal.cpp:g_cooked platform/terminal.cpp:g_rawmode "
+     "platform/terminal.cpp:g_haveCooked platform/terminal.cpp:g_ended platform/terminal.cpp:g_pushback "
+     "platform/terminal.cpp:g_lineBuf platform/terminal.cpp:g_linePos platform/terminal.cpp:g_lineLen "
+     "platform/terminal.cpp:g_stopSignal platform/terminal.cpp:g_writes",
+     "the process's console: the terminal's modes, standard input's buffer and end, the signals "
+     "received, the count of writes"},
+    {"platform/jvm.cpp:g_env platform/jvm.cpp:g_vm platform/jvm.cpp:g_lib bridge/dravjni.cpp:g_jni "
+     "bridge/dravjni.cpp:g_bridgeBound",
+     "the process's JVM and its JNI binding: a process can make one JVM only"},
+    {"models/dllload.cpp:LoadOwnDllModels()::loaded", "the plug-in libraries are loaded once a process"},
+    {"bridge/dravdev.cpp:DravDeviceInstance()::device graphics/dxf.cpp:DxfDeviceInstance()::device "
+     "graphics/hpgl.cpp:Device()::device graphics/psfile.cpp:Device()::device "
+     "graphics/screen.cpp:ScreenDeviceInstance()::device graphics/wdcopy.cpp:HardCopyDeviceInstance()::device "
+     "graphics/dispatch.cpp:BuiltIn()::unbuilt models/contable.cpp:HqTables()::tables",
+     "objects behind an interface with no state of their own (two keep the main array of their last open)"},
+    {"platform/hcpage.cpp:fault platform/files.cpp:g_search plot/contour.cpp:run models/cppsav.cpp:restoreObject",
+     "set afresh by each use before it is read: the fault of the last open or close of a hard-copy "
+     "page, the directory listing (its first call), the field of one CONTOUR, the plug-in state of "
+     "one RESTORE"},
+    {"models/cmcamcl.cpp:work models/cmcvisc.cpp:work models/cmcwipp.cpp:work models/cmdy.cpp:work "
+     "models/cmpwipp.cpp:work models/cmss.cpp:work models/cmsubiq.cpp:work models/cmwipp.cpp:primary",
+     "sub-zone values of the zone in progress, one per thread, filled before they are read"},
+};
+
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> out;
+  std::istringstream in{std::string(text)};
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+// Every mutable variable at file scope in a .cpp file is a row (named "file.cpp:name"),
+// is cleared by a row's reset (its covers), or is one of the few left out for a reason;
+// and each of those names still stands for a variable.
+TEST(Registry, EveryFileScopeVariableIsRegistered) {
+  const std::set<std::string> found = FileScopeState();
+  std::set<std::string> known;
+  for (const StateRecord& r : StateRecords()) {
+    if (r.name.find(".cpp:") != std::string_view::npos) known.insert(std::string(r.name));
+    for (const std::string& w : Words(r.covers)) known.insert(w);
+  }
+  for (const Unregistered& u : kUnregistered)
+    for (const std::string& w : Words(u.names)) known.insert(w);
+  for (const std::string& v : found) EXPECT_EQ(known.count(v), 1u) << v << " is not registered";
+  for (const std::string& k : known) EXPECT_EQ(found.count(k), 1u) << k << " names no file-scope variable";
+  EXPECT_GT(found.size(), 60u);
 }
 
 // The members of the saved block are rows marked saved. (The binding below names every
