@@ -14,10 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "bridge/drav.h"
+#include "bridge/fakefrontend.h"
 #include "frame/mainarray.h"
 #include "frame/stateregistry.h"
 #include "frame/session.h"
 #include "state/gpb.h"
+#include "talo/talo.h"
+#include "testutil.h"
 
 namespace fs = std::filesystem;
 
@@ -334,6 +338,26 @@ std::vector<unsigned char> MainArrayBytes() {
   return b;
 }
 
+// The pass rows that no command line changes, and why.
+constexpr std::pair<std::string_view, std::string_view> kUnchangeable[] = {
+    {"tps", "set for an effective-stress plot only while it is drawn"},
+    {"igwporc", "nothing sets it: a porosity table asks for no new flow time step"},
+    {"idllpt", "the plug-in model table is made at the same place at the start of every pass"},
+};
+
+// Which pass rows differ from their fresh copies; the TALOCALL hook also looks inside
+// each step.
+std::set<std::string_view>* changedRows = nullptr;
+const std::vector<Snapshot>* freshRows = nullptr;
+void NoteChanged() {
+  for (const Snapshot& snap : *freshRows)
+    if (!snap.row->same(snap.copy.get(), snap.row->data)) changedRows->insert(snap.row->name);
+}
+void NoteChangedInStep(Real*, int32_t*, int32_t) { NoteChanged(); }
+
+// A session that touches every subsystem changes every pass record but the few no command
+// line reaches; NEW then gives back every pass record and the main array as a fresh start
+// has them.
 TEST(Registry, NewAfterABusySessionEqualsAFreshStart) {
   constexpr int32_t kEntries = 60000;
   std::vector<Snapshot> fresh;
@@ -344,18 +368,101 @@ TEST(Registry, NewAfterABusySessionEqualsAFreshStart) {
     fresh = TakePassRecords();
     freshArray = MainArrayBytes();
   }
+  testutil::TempDir dir;
   MuraSession s(kEntries);
+  std::set<std::string_view> changed;
+  changedRows = &changed;
+  freshRows = &fresh;
+  tcallhook = &NoteChangedInStep;
+  // One entry per command, or per group of lines that belong together (';' between lines).
   const std::vector<std::string> busy = {
-      "config extra 2", "grid 4 3", "model elastic", "prop bulk 2e8 shear 1e8 density 2000",
-      "fix x i 1", "fix y j 1", "set grav 0 -10", "table 1 0 0 10 1", "water table 1 density 1000",
-      "ini sxx -1e5 syy -2e5", "set large", "step 5", "set small", "solve step 20", "solve synch",
-      "step 1", "print sratio", "title", "a busy title", "plot grid", "copy", "set replot off",
-      "set message off", "set seed 7 8 9", "set fobu 5", "set dt auto", "bogus", "model mohr",
-      "prop fric 30 coh 1e4 ten 1e3", "mark i 2", "print info", "set echo off"};
-  s.Run(busy);
+      // A static model: Mohr-Coulomb zones in two blocks across an interface, a group and a
+      // region, structures with a hinge, conditions, histories, a label; stepping,
+      // listings, plots, TALO functions and a COMMAND section, SET, SAVE.
+      "config extra 2", "grid 4 5", "gen 0,0 0,5 4,5 4,0", "model mohr",
+      "prop bulk 2e8 shear 1e8 density 2000 fric 30 coh 1e4 ten 1e3", "model null j 3", "ini y add -1 j 4 6",
+      "int 1 aside from 1 3 to 5 3 bside from 1 4 to 5 4 kn 1e9 ks 1e9 fric 30", "group 'upper' j 4 5",
+      "prop coh 2e4 group 'upper'", "prop ten 2e3 region 1 5", "fix x i 1", "fix x i 5", "fix y j 1",
+      "set grav 10", "table 1 0 0 10 1", "water table 1 density 1000", "ini sxx -1e5 syy -2e5",
+      "apply pressure 1e4 from 1 6 to 5 6", "structure prop 1 e 2e11 i 1e-4 area 0.01",
+      "structure beam begin 0 4 end 4 4 segment 2 prop 1",
+      "structure prop 2 e 1e10 area 0.01 kbond 1e6 sbond 1e6 yield 1e20",
+      "structure cable begin 0.5 0.5 end 3.5 1.5 segment 3 prop 2", "structure hinge 1 2",
+      "history nstep 5 unbal", "history xdisp i 3 j 6", "history element 1 axial", "label arrow 2 1 1 4 4",
+      "set large", "step 5", "set small", "solve step 20", "solve synch", "step 1", "print sratio",
+      "print info", "print sxx", "print ssi", "print sxx line 0 0.5 4 0.5 3", "print struct beam",
+      "title;a busy title", "scline 1 0 0.5 4 0.5", "plot grid", "plot sxx fill", "plot sxx alias Busy",
+      "plot estress", "plot fail principal", "plot hist 1 maximum 7", "plot structure axial 1 line",
+      "plot structure axial 2 line", "plot sxx line 0 0.5 4 0.5 3", "copy", "history dump 1",
+      "define busyfn;v = 1;end", "busyfn", "define busystrain;array ar(4);v = fsr(2, 2, ar);end",
+      "busystrain", "define cs;command;step 1;end_command;end", "cs", "set replot off", "set message off",
+      "set seed 7 8 9", "set fobu 5", "set dt auto", "set a3", "bogus", "mark i 2", "save busy.sav",
+      "set echo off", "new",
+      // A TALO-written model.
+      "define telas;constitutive_model;f_prop t_bulk t_shear;if mode = 2 then"
+      ";a1 = t_bulk + 4.0 * t_shear / 3.0;a2 = t_bulk - 2.0 * t_shear / 3.0"
+      ";zs11 = zs11 + a1 * zde11 + a2 * (zde22 + zde33);zs22 = zs22 + a1 * zde22 + a2 * (zde11 + zde33)"
+      ";zs33 = zs33 + a1 * zde33 + a2 * (zde11 + zde22);zs12 = zs12 + 2.0 * t_shear * zde12;zvisc = 1.0"
+      ";end_if;if mode = 3 then;cm_max = t_bulk + 4.0 * t_shear / 3.0;sm_max = t_shear;end_if;end",
+      "grid 1 1", "gen 0 0 0 1 1 1 0.3 0.2", "model telas", "prop t_bulk 1e8 t_shear 3e7 dens 2000",
+      "fix y j 1", "set grav 10", "structure prop 3 e 2e11 i 1e-4 area 0.01",
+      "structure beam begin 0 0 end 100 0 prop 3", "step 5", "new",
+      // A dynamic model: free field, quiet base, hysteretic damping under a cyclic velocity.
+      "config dynamic", "grid 4 4", "model elastic", "prop dens 1000 bulk 2e7 shear 1e7",
+      "init dy_damp hyst sig4 0.9 -0.4 -1.2 0.1", "apply ffield", "apply xquiet yquiet from 1 1 to 5 1",
+      "table 2 0 1 0.01 -1 0.02 1 0.03 -1 0.04 1", "apply xvel 1e-3 hist table 2 from 1 1 to 5 1",
+      "history hyst c0 i 1 j 1", "movie file busy.dcx on step 10", "step 50", "movie off", "new",
+      // Two grids side by side, attached; a factor-of-safety search.
+      "grid 9 3", "model elastic i 1 4 j 1", "model elastic i 6 9 j 3", "gen 0 0 0 1 4 1 4 0 i 1 5 j 1 2",
+      "gen 0 1 0 2 4 2 4 1 i 6 10 j 3 4", "attach aside from 1 2 to 5 2 bside from 6 3 to 10 3",
+      "prop dens 2000 bulk 1e8 shear 3e7", "fix x y j 1", "set grav 10", "step 10", "new", "grid 2 2",
+      "model mohr", "prop dens 2000 bulk 1e8 shear 3e7 fric 30 coh 1e4 ten 1e4", "fix x y j 1",
+      "set grav 10", "solve fos", "new",
+      // Groundwater and heat with a permeability table, gravity, tracks, the implicit scheme.
+      "config gwflow thermal", "grid 4 1", "model mohr", "model th_iso",
+      "prop dens 2000 bulk 1e8 shear 3e7 fric 30 coh 1e6 ten 1e6 perm 1e-10 poros 0.3",
+      "prop spec_heat 1000 conduct 2 f_thexp 1e-4 g_thexp 1e-5", "table 3 -1 1e-10 1 2e-10",
+      "prop per_table 3", "water bulk 1e8 density 1000", "set grav 10", "ini pp 1e4 i 1", "fix pp i 1",
+      "ini temp 10", "fix temp 50 i 1", "set flow on", "step 10", "track 0.5 0.5", "step 10",
+      "set flow off thermal on", "step 10", "set implicit on thdt 1e7", "step 1", "new",
+      // Unsaturated implicit flow, fast flow, two-phase flow, creep with heat.
+      "config gwflow", "grid 2 2", "model elastic", "prop dens 2000 bulk 1e8 shear 3e7 perm 1e-10 poros 0.3",
+      "water bulk 1e8", "ini sat 0.5", "set flow on implicit on gwdt 100", "step 1", "new", "config gwflow",
+      "grid 2 2", "model mohr", "prop dens 2000 bulk 1e8 shear 3e7 fric 30 coh 1e6 perm 1e-10 poros 0.3",
+      "water bulk 1e8", "ini sxx -1e5 syy -1e5", "set flow on fastflow on", "step 2", "new", "config tpflow",
+      "grid 1 4", "model elastic", "prop dens 1 shear 1 bulk 1",
+      "ini wpermeability 1e-3 fmod 1e4 sat 1 pp 40000", "ini pp 0 j 5", "fix pp j 5", "water dens 1000",
+      "set grav 10 onephase on mech off", "step 20", "new", "config creep thermal", "grid 1 1", "model wipp",
+      "model th_iso", "prop shear_mod 1e8 bulk_mod 2e8 dens 2000 spec_heat 1000 conduct 2", "ini temp 300",
+      "set crdt 1", "step 2"};
+  for (const std::string& chunk : busy) {
+    s.Run(testutil::SplitLines(chunk));
+    NoteChanged();
+  }
+  // A SAVE from an attached front end keeps its texts.
+  FakeFrontEnd fe;
+  fe.hasConsole = true;
+  fe.console = u"grid 2 2";
+  fe.QueueCommand("save front.sav");
+  drav.attached = drav.started = drav.kind = 1;
+  DravSetFrontEnd(&fe);
+  s.Run(std::vector<std::string>{});
+  DravSetFrontEnd(nullptr);
+  drav = DravConnection{};
+  NoteChanged();
+  tcallhook = nullptr;
+  changedRows = nullptr;
+  freshRows = nullptr;
   // The session did change the model.
   EXPECT_NE(MainArrayBytes(), freshArray);
   EXPECT_NE(sc.ncycle, 0);
+  std::set<std::string_view> unchangeable;
+  for (const auto& [name, why] : kUnchangeable) unchangeable.insert(name);
+  for (const Snapshot& snap : fresh) {
+    const std::string_view name = snap.row->name;
+    EXPECT_NE(changed.count(name) == 1, unchangeable.count(name) == 1)
+        << name << (changed.count(name) ? " changed, but is listed as unchangeable" : " was never changed by the session");
+  }
   s.Run("new");
   for (const Snapshot& snap : fresh) {
     const StateRecord& r = *snap.row;
