@@ -71,15 +71,10 @@ class DravDump : public ::testing::Test {
  protected:
   MuraSession s;  // made first: a session starts with no front end
   void SetUp() override {
-    drav = DravConnection{};
     drav.attached = 1;
     drav.started = 1;
     drav.kind = 1;
     DravSetFrontEnd(&fe);
-  }
-  void TearDown() override {
-    DravSetFrontEnd(nullptr);
-    drav = DravConnection{};
   }
   // The answer to a request for one grid section, the closing 7 6 checked and cut off.
   std::vector<int> Section(int k) {

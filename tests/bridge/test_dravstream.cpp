@@ -261,7 +261,7 @@ TEST_F(DravStream, GuiModesOfAStartedFrontEnd) {
 
 TEST_F(DravStream, JvmOptionsFromTheSettings) {
   testutil::TempDir dir;
-  setenv("XDG_CONFIG_HOME", (dir.Path() + "/config").c_str(), 1);
+  testutil::ScopedEnv config("XDG_CONFIG_HOME", dir.Path() + "/config");
   SettingsSetMachinePath("");
   std::string used;
   std::vector<std::string> opts = DravJvmOptions("/prg/", 0, used);
