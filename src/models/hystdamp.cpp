@@ -7,7 +7,7 @@
 
 namespace {
 
-// Spare nodes of every reversal stack; never given back to the heap.
+// Spare nodes of every reversal stack; given back to the heap at the start of every pass.
 ReversalPoint* freeNodes = nullptr;
 
 double Norm(const double* v, int n) {

@@ -1,6 +1,7 @@
 // The state registry's table: every global record, in the order the defaults of a pass
 // reset them. Pass records go back to their member initializers (scalars to their start
-// values) unless a row names its own reset; run records are set once when the run starts.
+// values) unless a row names its own reset; run records are set once when the run starts
+// (the in-process session also resets them through the table).
 #include "frame/stateregistry.h"
 
 #include <concepts>
