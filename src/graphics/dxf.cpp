@@ -360,6 +360,8 @@ std::string DxfLayer() {
   return std::string("MURA") + (n >= 0 && n <= 9 ? char('0' + n) : '*');
 }
 
+void DxfDriverReset() { dx = DxfDriver{}; }
+
 void DXFOPEN(Real* A, int32_t* IA) {
   dx = DxfDriver{};
   std::copy(std::begin(hcd.idxf256 != 0 ? kPens256 : kPens16), std::end(hcd.idxf256 != 0 ? kPens256 : kPens16),

@@ -87,6 +87,12 @@ void HardCopyRecord(bool on) {
 }
 const std::vector<HardCopyOp>& HardCopyOps() { return ops; }
 
+void HardCopyDriverReset() {
+  wd = DriverState{};
+  HardCopyRecord(false);
+  openedName.clear();
+}
+
 void WDOPEN(int32_t kind, int32_t colour, int32_t width, int32_t height, int32_t& error, int32_t ask) {
   ops.clear();
   openedName = txt::TrimRight(gdev.plotfn);

@@ -58,6 +58,9 @@ struct HardCopyOp {
 };
 void HardCopyRecord(bool on);
 const std::vector<HardCopyOp>& HardCopyOps();
+// The driver's page state, the recording and the file name back to their start (the state
+// registry's run reset).
+void HardCopyDriverReset();
 
 // The device of the device table.
 class PlotDevice;
