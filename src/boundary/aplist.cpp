@@ -52,7 +52,7 @@ bool IsMotion(int32_t kind) { return kind == apk::VEL || kind == apk::ACC; }
 
 // The FIX bits kept beside an applied velocity, per controlled grid record, with the node
 // that controlled it when they were noted. Scratch of the applied-list routines: APFIXSCAN
-// rebuilds it from the main array, so it is neither saved nor reset.
+// rebuilds it from the main array; never saved, forgotten by each pass.
 struct KeptFix {
   int32_t node = 0;
   int32_t bits = 0;
@@ -301,6 +301,8 @@ void APPBITS(Real* A, int32_t* IA) {
   }
   APFIXSCAN(IA);
 }
+
+void APFIXFORGET(Real*, int32_t*) { keptFix.clear(); }
 
 void GETAPND(Real* A, int32_t* IA) {
   const int32_t n = cgp.iapnd;

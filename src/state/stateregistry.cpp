@@ -8,6 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "boundary/applied.h"
 #include "boundary/apstate.h"
 #include "bridge/drav.h"
 #include "boundary/boundary.h"
@@ -390,6 +391,8 @@ const StateRecord kRecords[] = {
     PASS(dyg, "boundary", kTransient, "derived: the dynamic time step sets it before stepping"),
     RUN(dygrun, "boundary", kTransient, "the structural step line is printed once a run"),
     PASS(aps, "boundary", kTransient, ""),
+    ResetRow("boundary/aplist.cpp:keptFix", "boundary", kTransient, Life::kPass,
+             "the FIXes noted beside applied velocities; APFIXSCAN notes them afresh", &APFIXFORGET),
     PASS(ilenchg, "interface", kTransient, ""),
     PASS(selmean, "structure", kTransient, ""),
     FileRow(StructureIdState(), "structure/structid.cpp:ids", "structure", kTransient, Life::kPass,

@@ -276,6 +276,8 @@ constexpr Unregistered kUnregistered[] = {
     {"models/cmcamcl.cpp:work models/cmcvisc.cpp:work models/cmcwipp.cpp:work models/cmdy.cpp:work "
      "models/cmpwipp.cpp:work models/cmss.cpp:work models/cmsubiq.cpp:work models/cmwipp.cpp:primary",
      "sub-zone values of the zone in progress, one per thread, filled before they are read"},
+    {"platform/plotwin.cpp:g_quietFailure", "set and put back around one call by its only user"},
+    {"platform/replacefile.cpp:ReplaceOpen()::gen", "a random source for temporary names: no value is read back"},
 };
 
 std::vector<std::string> Words(std::string_view text) {
