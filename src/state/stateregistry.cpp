@@ -119,7 +119,13 @@ void KeepSynch(void* into, const void* from) {
   static_cast<SolveControl*>(into)->isynch = static_cast<const SolveControl*>(from)->isynch;
 }
 
+// A block fresh from the allocator is zero already: clearing it would only make every
+// page of it resident.
 void ZeroMainArray(Real* A, int32_t* IA) {
+  if (marr.zeroed) {
+    marr.zeroed = false;
+    return;
+  }
   std::memset(A + 1, 0, sizeof(Real) * static_cast<size_t>(marr.mainsz));
   if (static_cast<void*>(IA) != static_cast<void*>(A))
     std::memset(IA + 1, 0, sizeof(int32_t) * static_cast<size_t>(marr.mainsz));
