@@ -63,6 +63,7 @@ struct MotionConsts {
   double dyndt = sc.dyndt;
   bool multist = sc.imultst != 0;
   bool large = sc.ilarge != 0;
+  bool measure = imeasure != 0;
 };
 
 // The force ratio of a point (FRATIO with the reference already raised).
@@ -144,11 +145,13 @@ inline MotionOut Motion(Real* A, int32_t* IA, int32_t s, const CurGridPoint& g, 
   r[gw::YUNBAL] = static_cast<Real>(fyl);
   MotionOut out;
   out.unb = std::max(std::fabs(ux), std::fabs(uy)) + NotFinite(fxl, fyl, svx, svy);
-  const double n = r[gw::FNORM];
-  const double m = n != 0.0 ? r[gw::FMEAS] / n : 0.0;
-  out.ratio = Ratio(out.unb, m, n, ref);
-  r[gw::FRATIO] = static_cast<Real>(out.ratio);
-  r[gw::FMEAS] = 0;
+  if (mc.measure) {
+    const double n = r[gw::FNORM];
+    const double m = n != 0.0 ? r[gw::FMEAS] / n : 0.0;
+    out.ratio = Ratio(out.unb, m, n, ref);
+    r[gw::FRATIO] = static_cast<Real>(out.ratio);
+    r[gw::FMEAS] = 0;
+  }
   return out;
 }
 

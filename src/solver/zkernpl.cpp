@@ -46,7 +46,7 @@ inline void Each4(F&& f) {
 struct StepConsts {
   int32_t ioffi = 0, ioffj = 0, ioffij = 0;
   bool dyn = false, gwf = false, tpf = false, large = false, pp = false, fast = false,
-       therm = false, multist = false;
+       therm = false, multist = false, measure = true;
   double dyndt = 0;
 
   StepConsts() {
@@ -61,6 +61,7 @@ struct StepConsts {
     fast = gwf && sc.ifastfl != 0;
     therm = gwf && cfg.itherm != 0;
     multist = sc.imultst != 0;
+    measure = imeasure != 0;
     dyndt = sc.dyndt;
   }
 };
@@ -525,10 +526,12 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
     };
     forces(Ix<0>{});
     forces(Ix<1>{});
-    const double m11 = (a1 * std::fabs(sxx[0]) + a2 * std::fabs(sxx[1])) / ap;
-    const double m22 = (a1 * std::fabs(syy[0]) + a2 * std::fabs(syy[1])) / ap;
-    const double m12 = (a1 * std::fabs(sxy[0]) + a2 * std::fabs(sxy[1])) / ap;
-    smeas[pair] = std::max({m11, m22, m12});
+    if (kc.measure) {
+      const double m11 = (a1 * std::fabs(sxx[0]) + a2 * std::fabs(sxx[1])) / ap;
+      const double m22 = (a1 * std::fabs(syy[0]) + a2 * std::fabs(syy[1])) / ap;
+      const double m12 = (a1 * std::fabs(sxy[0]) + a2 * std::fabs(sxy[1])) / ap;
+      smeas[pair] = std::max({m11, m22, m12});
+    }
   };
   pairUpdate(Ix<0>{});
   pairUpdate(Ix<1>{});
@@ -556,14 +559,17 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
 
   // 16. Corner forces and force measures.
   const double rnp = 1.0 / np;
-  const double sz = (smeas[0] + smeas[1]) * rnp;
-  const double meas = 0.25 * sz * (aab + acd) * rnp;
+  double sz = 0, meas = 0;
+  if (kc.measure) {
+    sz = (smeas[0] + smeas[1]) * rnp;
+    meas = 0.25 * sz * (aab + acd) * rnp;
+  }
   Each4([&](auto kk) {
     constexpr int k = kk;
     Real* r = A + rec[k];
     r[gw::XFORCE] = static_cast<Real>(r[gw::XFORCE] - accx[k] * rnp);
     r[gw::YFORCE] = static_cast<Real>(r[gw::YFORCE] - accy[k] * rnp);
-    r[gw::FMEAS] = static_cast<Real>(r[gw::FMEAS] + meas);
+    if (kc.measure) r[gw::FMEAS] = static_cast<Real>(r[gw::FMEAS] + meas);
   });
 
   // 17. Dynamic zone means of the force stresses.
@@ -715,6 +721,8 @@ void ZONELOOP(Real* A, int32_t* IA) {
     }
   }
   nzupd = updated;
-  zsmsum = smsum;
-  zsmmean = updated < 1 ? 0.0 : smsum / updated;
+  if (kc.measure) {
+    zsmsum = smsum;
+    zsmmean = updated < 1 ? 0.0 : smsum / updated;
+  }
 }

@@ -183,6 +183,7 @@ const StateRecord kRecords[] = {
     PASS(zmtemp, "solver", kTransient, ""),
     PASS(icurrec, "solver", kTransient, ""),
     PASS(cgp, "solver", kTransient, ""),
+    PASS(imeasure, "solver", kTransient, ""),
     // Histories.
     PASS_BY(hst, &ResetHistories, nullptr, "state", kSaved,
             "scalars record: nhist, hnstep, ihsnum, ihspnt; HistoryDefaults also deletes the "
