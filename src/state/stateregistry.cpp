@@ -114,6 +114,16 @@ constexpr StateRecord Row(std::string_view name, std::string_view owner, Persist
   Row<obj>(#obj, owner, persist, Life::kPass, note, reset, rebuild)
 #define RUN(obj, owner, persist, note) Row<obj>(#obj, owner, persist, Life::kRun, note, nullptr, nullptr)
 
+// A pass record held once per thread (thread_local): the row is the main thread's copy.
+template <class T>
+StateRecord ThreadRow(T& obj, std::string_view name, std::string_view owner, Persist persist,
+                      std::string_view note, StateRoutine reset) {
+  return StateRecord{name,      owner,         persist,          Life::kPass,
+                     note,      reset,         nullptr,          &obj,
+                     sizeof(T), &Ops<T>::Copy, &Ops<T>::Destroy, &Ops<T>::Same,
+                     nullptr};
+}
+
 // SOLVE synchronize survives NEW.
 void KeepSynch(void* into, const void* from) {
   static_cast<SolveControl*>(into)->isynch = static_cast<const SolveControl*>(from)->isynch;
@@ -130,6 +140,8 @@ void ZeroMainArray(Real* A, int32_t* IA) {
   if (static_cast<void*>(IA) != static_cast<void*>(A))
     std::memset(IA + 1, 0, sizeof(int32_t) * static_cast<size_t>(marr.mainsz));
 }
+
+void ResetPairFlags(Real*, int32_t*) { zpf = ZonePairFlags{}; }
 
 void ResetHysteresis(Real*, int32_t*) { HYSTRESET(); }
 
@@ -231,7 +243,7 @@ const StateRecord kRecords[] = {
     RUN(kta, "frame", kTransient, "keys typed ahead"),
     RUN(hcname, "frame", kTransient, "SET overwrite: process-wide"),
     PASS(job, "frame", kSaved, "title and date record: title"),
-    PASS_BY(errs, &ResetErrors, nullptr, "frame", kTransient, "with the parser flags"),
+    ThreadRow(errs, "errs", "frame", kTransient, "with the parser flags", &ResetErrors),
     PASS_BY(zco, &ToDefaults<zco>, &CORNOFF, "frame", kTransient, "derived from the grid: CORNOFF"),
     PASS(zcc, "frame", kTransient, ""),
     PASS_BY(pg, nullptr, nullptr, "frame", kTransient,
@@ -249,7 +261,7 @@ const StateRecord kRecords[] = {
      &ResetHysteresis, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr},
     RUN(saveio, "state", kTransient, "the record stream of the save file being written or read"),
     PASS(zms, "models", kTransient, ""),
-    PASS(zpf, "models", kTransient, ""),
+    ThreadRow(zpf, "zpf", "models", kTransient, "", &ResetPairFlags),
     PASS(mcmode, "models", kTransient, ""),
     PASS(iumodk, "models", kTransient, ""),
     PASS(ipropad, "models", kTransient, ""),

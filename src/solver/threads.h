@@ -1,0 +1,17 @@
+// Threads of the mechanical step: the zone loop and the grid-point loop run in bands of
+// rows, one band per thread, with the same arithmetic in the same order per zone and per
+// grid point as one thread, so the results do not depend on the count.
+#pragma once
+#include <cstdint>
+
+// The thread count: the one set by SetMechThreads, else OMP_NUM_THREADS when it is set,
+// else the machine's cores. 1 runs the loops as a single loop.
+int MechThreads();
+// Sets the count (tests and benchmarks); 0 goes back to the default.
+void SetMechThreads(int n);
+// Threads worth using for a loop over rows x cols points or zones: 1 on small grids,
+// never more than one per two rows.
+int MechThreadsFor(int32_t rows, int32_t cols);
+// The threads the last zone loop ran with (1: one loop).
+int LastZoneThreads();
+void SetLastZoneThreads(int n);
