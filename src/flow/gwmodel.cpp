@@ -8,17 +8,6 @@
 #include "models/modelif.h"
 #include "state/gpb.h"
 
-namespace {
-
-// Entry of M(r,c) for the matrix product: the lower triangle read as symmetric in plane
-// geometry, the full matrix in axisymmetry.
-int MatrixWord(int r, int c, bool axi) {
-  if (axi || r >= c) return gfb::MWORD(r, c);
-  return gfb::MWORD(c, r);
-}
-
-}  // namespace
-
 void GWZSTRAIN(Real* A, int32_t* IA, int32_t blk, double dev, int32_t& perc) {
   const double ev = A[blk + gfb::VOL_STRAIN] + dev;
   A[blk + gfb::VOL_STRAIN] = static_cast<Real>(ev);
@@ -46,11 +35,7 @@ void GWMODEL(Real* A, int32_t* IA, int32_t blk) {
   const bool axi = cfg.iaxsym != 0;
   switch (static_cast<int32_t>(mcmode)) {
     case 2:  // corner outflows from corner pressures
-      for (int l = 1; l <= 4; ++l) {
-        double s = 0;
-        for (int i = 1; i <= 4; ++i) s += A[blk + MatrixWord(i, l, axi)] * ftmp.p[i - 1];
-        ftmp.q[l - 1] = s;
-      }
+      GwOutflows(A, blk, axi, ftmp.p, ftmp.q);
       return;
     case 3:  // fluid stiffness for the moduli
       mmod.cmod += double(wat.wbulk) / A[blk + gfb::POROSITY];
