@@ -24,6 +24,7 @@
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
 #include "solver/solvecontrol.h"
+#include "solver/threads.h"
 #include "state/gpb.h"
 #include "state/history.h"
 #include "structure/structure.h"
@@ -329,6 +330,7 @@ void CYCLOOP(Real* A, int32_t* IA) {
   run.creep = sc.crdt != 0;
   mcmode = ModelService::kStressUpdate;
   zms.zw28 = 0.0;
+  MechRunBegin();
   SendCyclingState(1);
   pg.outlin.assign(132, ' ');
   if (job.imsgon != 0) PROGHEAD(A, IA, run.creep);
@@ -341,6 +343,7 @@ void CYCLOOP(Real* A, int32_t* IA) {
     }
   }
   imeasure = 1;
+  MechRunEnd();
   if (!stopped && prg.isolve != 0) PAGELINE("    Number of steps has reached set limit");
 
   // The run's block is complete: its sample count, and the readers may serve it.

@@ -2,9 +2,8 @@
 // applied velocities, skewed axes, displacements, unbalanced force and force ratio.
 // With several threads the grid-point loop runs in bands of rows; each point is moved as
 // by one thread, and the bands' maxima are taken in row order.
-#include <omp.h>
-
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -286,18 +285,29 @@ void Loop(Real* A, int32_t* IA) {
   const int threads = kDyn ? 1 : MechThreadsFor(ny + 1, nx + 1);
   int teams = 1;
   if (threads > 1) {
-    if (pointBands.size() < size_t(threads)) pointBands.resize(threads);
-#pragma omp parallel num_threads(threads)
-    {
-      const int n = omp_get_num_threads(), b = omp_get_thread_num();
-#pragma omp single
-      teams = n;
-      const int32_t j0 = 1 + int32_t(int64_t(b) * (ny + 1) / n);
-      const int32_t j1 = int32_t(int64_t(b + 1) * (ny + 1) / n);
-      RowsOut& out = pointBands[b];
-      out = start;
-      MoveRows<kDyn>(A, IA, j0, j1, ref, mc, out);
-    }
+    // A few bands per thread, so that a thread held up elsewhere leaves its share.
+    const int32_t rows = ny + 1;
+    teams = std::clamp(4 * threads, 1, std::max(rows / 2, 1));
+    if (pointBands.size() < size_t(teams)) pointBands.resize(teams);
+    struct Job {
+      Real* A;
+      int32_t* IA;
+      double ref;
+      const MotionConsts* mc;
+      const RowsOut* start;
+      int32_t rows;
+      int nb;
+      std::atomic<int> next{0};
+    } job{A, IA, ref, &mc, &start, rows, teams};
+    MechParallel(threads, [](void* p, int) {
+      Job& j = *static_cast<Job*>(p);
+      for (int b; (b = j.next.fetch_add(1, std::memory_order_relaxed)) < j.nb;) {
+        RowsOut out = *j.start;  // the band's own, copied out once
+        MoveRows<kDyn>(j.A, j.IA, 1 + int32_t(int64_t(b) * j.rows / j.nb),
+                       int32_t(int64_t(b + 1) * j.rows / j.nb), j.ref, *j.mc, out);
+        pointBands[b] = out;
+      }
+    }, &job);
   } else {
     if (pointBands.empty()) pointBands.resize(1);
     pointBands[0] = start;

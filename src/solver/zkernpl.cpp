@@ -11,8 +11,6 @@
 // corner sums directly, except those of its first row's lower corners, which the band
 // below also adds to: those are held and added in zone order once every band is done, so
 // that each grid point sums its terms in the order of one thread.
-#include <omp.h>
-
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -191,13 +189,14 @@ inline void TriangleForces(const double* __restrict x, const double* __restrict 
 // branches are left out. offab/offcd: the zone's pair switches.
 // out: nullptr in the one-thread loop (globals written), the band's outputs otherwise.
 // kHold: a zone of a band's first row, whose lower-corner terms go to out->held.
-template <bool kPlain, class Model, bool kHold = false>
+// kFlow: groundwater flow alone (no dynamic, two-phase, fast-flow or thermal terms).
+template <bool kPlain, class Model, bool kHold = false, bool kFlow = false>
 inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
                      const Model& model, const StepConsts& kc, BandOut* out = nullptr) {
   const int32_t rec[4] = {zs + kc.ioffij, zs + kc.ioffj, zs, zs + kc.ioffi};
-  const bool dyn = !kPlain && kc.dyn;
+  const bool dyn = !kPlain && !kFlow && kc.dyn;
   const bool gwf = !kPlain && kc.gwf;
-  const bool tpf = !kPlain && kc.tpf;
+  const bool tpf = !kPlain && !kFlow && kc.tpf;
   const bool large = kc.large;
   const bool pp = kc.pp;
 
@@ -232,8 +231,8 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
   double por = 0, alpha = 1, fm = 0, mz = 0, mp = 0, cf = 0, cs = 0;
   double dtemp[4] = {0, 0, 0, 0};
   bool freec[4] = {false, false, false, false};
-  const bool fast = !kPlain && kc.fast;
-  const bool therm = !kPlain && kc.therm;
+  const bool fast = !kPlain && !kFlow && kc.fast;
+  const bool therm = !kPlain && !kFlow && kc.therm;
   if (gwf) {
     por = GWPOROS(A, IA, zs);
     if constexpr (Model::kViaState) model.st.zporos = por;
@@ -326,6 +325,14 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
       wk[k] = A[zs + OPTW(cfg.ofgwwt) + k];
       wsum += wk[k];
     }
+  }
+  // Share of the weights on corners whose pore pressure is not fixed (ordinary flow).
+  double freeShare = 1.0;
+  if (gwf && !fast) {
+    double wfix = 0;
+    for (int k = 0; k < 4; ++k)
+      if ((IA[rec[k] + gw::FLAGS] & gf::FIXPP) != 0) wfix += wk[k];
+    freeShare = wsum != 0.0 ? 1.0 - wfix / wsum : 1.0;
   }
   if (fast) {
     for (int k = 0; k < 4; ++k) {
@@ -497,12 +504,7 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
         theta += ap * dtp;
         rr -= dtp * (cf + cs);
       }
-      if (!fast) {
-        double wfix = 0;
-        for (int k = 0; k < 4; ++k)
-          if ((IA[rec[k] + gw::FLAGS] & gf::FIXPP) != 0) wfix += wk[k];
-        rr *= wsum != 0.0 ? 1.0 - wfix / wsum : 1.0;
-      }
+      if (!fast) rr *= freeShare;
       const double ra = rr * alpha;
       for (int q = 0; q < 2; ++q) {
         sxx[q] += ra;
@@ -736,6 +738,8 @@ struct LoopConsts {
   // Elastic zones keep the inline path under flow; hysteretic damping (dynamic) asks for
   // the routine.
   bool inlineElastic = !kc.dyn;
+  // Groundwater flow is the only coupling.
+  bool flowOnly = kc.gwf && !kc.dyn && !kc.tpf && !kc.fast && !kc.therm;
 };
 
 // Built-in models whose stress update may run on several threads at once: they write
@@ -762,6 +766,9 @@ struct BandScratch {
   std::vector<double> meas;       // each zone's stress measure (0 when not updated)
 };
 BandScratch bands;
+
+// The run whose zones were found all shareable (0: none).
+int64_t shareableRun = 0;
 
 // The error state a band starts from: no error, every other word marked unwritten.
 ErrorState Unwritten() {
@@ -819,13 +826,13 @@ void BandRow(Real* A, int32_t* IA, const LoopConsts& lc, int32_t j, HeldCorners*
         } else if (lc.plain) {
           v = Kernel<true, RoutineCall, kHold>(A, IA, zs, offab, offcd,
                                                RoutineCall{A, IA, blk, routine, st}, kc, &out);
-        } else if (lc.inlineElastic && routine == CMELAS) {
-          v = Kernel<false, ElasticInline, kHold>(
+        } else if (routine == CMELAS) {  // the bands' only coupling is groundwater flow
+          v = Kernel<false, ElasticInline, kHold, true>(
               A, IA, zs, offab, offcd, ElasticInline{ElasticConstants(A + blk, lc.pstress, 1.0)},
               kc, &out);
         } else {
-          v = Kernel<false, RoutineCall, kHold>(A, IA, zs, offab, offcd,
-                                                RoutineCall{A, IA, blk, routine, st}, kc, &out);
+          v = Kernel<false, RoutineCall, kHold, true>(A, IA, zs, offab, offcd,
+                                                      RoutineCall{A, IA, blk, routine, st}, kc, &out);
         }
         ++out.updated;
       }
@@ -870,59 +877,102 @@ void AddHeld(Real* A, const LoopConsts& lc, int32_t j0, const HeldCorners* held)
 // First row of band b of n over ny rows.
 inline int32_t BandStart(int b, int n, int32_t ny) { return 1 + int32_t(int64_t(b) * ny / n); }
 
-// The banded pass with up to `threads` threads; false (nothing done) when a zone's model
-// must run on one thread.
+// Bands for a team: a few per thread, so that a thread held up elsewhere leaves its share
+// to the others, of two rows at least.
+inline int BandCount(int threads, int32_t rows) {
+  return std::clamp(4 * threads, 1, std::max(rows / 2, 1));
+}
+
+// One banded pass: the bands are taken by the threads in turn.
+struct BandJob {
+  Real* A;
+  int32_t* IA;
+  const LoopConsts* lc;
+  int nb;       // bands
+  int threads;
+  std::atomic<int> next{0};
+  std::atomic<bool> serialOnly{false};
+  const bool* safe;
+};
+
+// A thread's share of the model check: rows t, t + n, ...
+void CheckRows(BandJob& job, int t, int n) {
+  const LoopConsts& lc = *job.lc;
+  for (int32_t j = 1 + t; j <= lc.ny && !job.serialOnly.load(std::memory_order_relaxed); j += n) {
+    int32_t zs = GPREC(1, j);
+    for (int32_t i = 1; i <= lc.nx; ++i, zs += lc.kc.ioffi) {
+      const int32_t m = job.IA[zs + gw::MODEL];
+      if (m < 1 || m > kBuiltinModels || !job.safe[m]) {
+        job.serialOnly.store(true, std::memory_order_relaxed);
+        return;
+      }
+    }
+  }
+}
+
+void CheckJob(void* p, int t) {
+  BandJob& job = *static_cast<BandJob*>(p);
+  CheckRows(job, t, job.threads);
+}
+
+// The bands a thread takes: each runs with an error state of its own.
+void RunBands(void* p, int) {
+  BandJob& job = *static_cast<BandJob*>(p);
+  const LoopConsts& lc = *job.lc;
+  const ErrorState own = errs;
+  for (int b; (b = job.next.fetch_add(1, std::memory_order_relaxed)) < job.nb;) {
+    errs = Unwritten();
+    BandOut out;  // the band's own, copied out once: no cache line shared while it runs
+    BandRows(job.A, job.IA, lc, BandStart(b, job.nb, lc.ny), BandStart(b + 1, job.nb, lc.ny) - 1,
+             bands.held.data() + size_t(b) * lc.nx, bands.meas.data(), out);
+    bands.out[b] = out;
+    bands.err[b] = errs;
+  }
+  errs = own;
+}
+
+// The held rows, once every band is done.
+void RunHeld(void* p, int) {
+  BandJob& job = *static_cast<BandJob*>(p);
+  for (int b; (b = job.next.fetch_add(1, std::memory_order_relaxed)) < job.nb;)
+    AddHeld(job.A, *job.lc, BandStart(b, job.nb, job.lc->ny), bands.held.data() + size_t(b) * job.lc->nx);
+}
+
+// The banded pass on `threads` threads; false (nothing done) when a zone's model must run
+// on one thread.
 bool ZoneBands(Real* A, int32_t* IA, const LoopConsts& lc, int threads) {
   const int32_t nx = lc.nx, ny = lc.ny;
-  if (bands.out.size() < size_t(threads)) {
-    bands.out.resize(threads);
-    bands.err.resize(threads);
+  const int nb = BandCount(threads, ny);
+  if (bands.out.size() < size_t(nb)) {
+    bands.out.resize(nb);
+    bands.err.resize(nb);
   }
-  if (bands.held.size() < size_t(threads) * nx) bands.held.resize(size_t(threads) * nx);
+  if (bands.held.size() < size_t(nb) * nx) bands.held.resize(size_t(nb) * nx);
   if (lc.kc.measure && bands.meas.size() < size_t(nx) * ny) bands.meas.resize(size_t(nx) * ny);
   bool safe[kBuiltinModels + 1] = {};
   for (int32_t m = 1; m <= kBuiltinModels; ++m)
     safe[m] = m == gm::NULLMODEL || SharedSafe(ModelRow(m).routine);
-  std::atomic<bool> serialOnly{false};
-  int teams = threads;
-  const ErrorState kept = errs;
-#pragma omp parallel num_threads(threads)
-  {
-    const int n = omp_get_num_threads(), b = omp_get_thread_num();
-#pragma omp single
-    teams = n;
-    const int32_t j0 = BandStart(b, n, ny), j1 = BandStart(b + 1, n, ny) - 1;
-    for (int32_t j = j0; j <= j1 && !serialOnly.load(std::memory_order_relaxed); ++j) {
-      int32_t zs = GPREC(1, j);
-      for (int32_t i = 1; i <= nx; ++i, zs += lc.kc.ioffi) {
-        const int32_t m = IA[zs + gw::MODEL];
-        if (m < 1 || m > kBuiltinModels || !safe[m]) {
-          serialOnly.store(true, std::memory_order_relaxed);
-          break;
-        }
-      }
-    }
-#pragma omp barrier
-    if (!serialOnly.load(std::memory_order_relaxed)) {
-      const ErrorState own = errs;
-      errs = Unwritten();
-      BandOut& out = bands.out[b];
-      out = BandOut{};
-      HeldCorners* held = bands.held.data() + size_t(b) * nx;
-      BandRows(A, IA, lc, j0, j1, held, bands.meas.data(), out);
-      bands.err[b] = errs;
-      errs = own;
-#pragma omp barrier
-      AddHeld(A, lc, j0, held);
+  BandJob job{A, IA, &lc, nb, threads, {0}, {false}, safe};
+  // Within a run without TALO code the models found shareable stay so.
+  const int64_t run = MechRun();
+  if (run == 0 || run != shareableRun || mp.ipcpnt != 0) {
+    MechParallel(threads, CheckJob, &job);
+    if (job.serialOnly.load()) {
+      shareableRun = 0;
+      return false;
     }
   }
-  if (serialOnly.load()) return false;
-  SetLastZoneThreads(teams);
+  shareableRun = run;
+  const ErrorState kept = errs;
+  MechParallel(threads, RunBands, &job);
+  job.next = 0;
+  MechParallel(threads, RunHeld, &job);
+  SetLastZoneThreads(threads);
 
   // What one thread leaves in the globals, band by band.
   errs = kept;
   int32_t updated = 0;
-  for (int b = 0; b < teams; ++b) {
+  for (int b = 0; b < nb; ++b) {
     const BandOut& out = bands.out[b];
     MergeErrors(errs, bands.err[b]);
     updated += out.updated;
@@ -1009,10 +1059,13 @@ void ZONELOOP(Real* A, int32_t* IA) {
       } else if (plain) {
         smsum += Kernel<true>(A, IA, zs, offab, offcd, RoutineCall{A, IA, blk, routine, st}, kc);
       } else if (lc.inlineElastic && routine == CMELAS) {
-        smsum += Kernel<false>(A, IA, zs, offab, offcd,
-                               ElasticInline{ElasticConstants(A + blk, pstress, 1.0)}, kc);
+        const ElasticInline e{ElasticConstants(A + blk, pstress, 1.0)};
+        smsum += lc.flowOnly ? Kernel<false, ElasticInline, false, true>(A, IA, zs, offab, offcd, e, kc)
+                             : Kernel<false>(A, IA, zs, offab, offcd, e, kc);
       } else {
-        smsum += Kernel<false>(A, IA, zs, offab, offcd, RoutineCall{A, IA, blk, routine, st}, kc);
+        const RoutineCall call{A, IA, blk, routine, st};
+        smsum += lc.flowOnly ? Kernel<false, RoutineCall, false, true>(A, IA, zs, offab, offcd, call, kc)
+                             : Kernel<false>(A, IA, zs, offab, offcd, call, kc);
       }
       ++updated;
     }

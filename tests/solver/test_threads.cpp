@@ -65,31 +65,31 @@ const std::string kMohr = "prop bulk 2e8 shear 1e8 density 2000 coh 0 fric 20 te
 const std::string kStress = "ini sxx -2e4 syy -1e5 szz -2e4";
 
 const Case kCases[] = {
-    {"elastic", With(kGrid, {"model elastic", kElastic, "step 20"}), true},
-    {"mohr_yielding", With(kGrid, {"model mohr", kMohr, kStress, "step 20"}), true},
-    {"mohr_large_strain", With(kGrid, {"model mohr", kMohr, kStress, "set large", "step 20"}), true},
+    {"elastic", With(kGrid, {"model elastic", kElastic, "step 30"}), true},
+    {"mohr_yielding", With(kGrid, {"model mohr", kMohr, kStress, "step 30"}), true},
+    {"mohr_large_strain", With(kGrid, {"model mohr", kMohr, kStress, "set large", "step 30"}), true},
     {"mixed_null_and_elastic",
      With(kGrid, {"model mohr", kMohr, kStress, "model elastic i 5 20 j 10 30", kElastic + " i 5 20 j 10 30",
-                  "model null i 25 30 j 35 41", "step 20"}),
+                  "model null i 25 30 j 35 41", "step 30"}),
      true},
     {"ubiquitous",
      With(kGrid, {"model ubiq", "prop bulk 2e8 shear 1e8 density 2000 coh 1e10 fric 40 tension 1e10",
-                  "prop jangle 30 jcoh 0 jfric 20 jtension 0", kStress, "step 20"}),
+                  "prop jangle 30 jcoh 0 jfric 20 jtension 0", kStress, "step 30"}),
      true},
     {"groundwater_coupled",
      With({"config gwflow"}, With(kGrid, {"model elastic", kElastic, "prop perm 1e-10 poros 0.3",
                                           "water bulk 2e9 dens 1000", "ini pp 1e4 j 20 41",
-                                          "set flow on", "step 20"})),
+                                          "set flow on", "step 30"})),
      true},
     {"groundwater_mohr",
      With({"config gwflow"}, With(kGrid, {"model mohr", kMohr, "prop perm 1e-10 poros 0.3", kStress,
                                           "water bulk 2e9 dens 1000", "ini pp 1e4 j 20 41",
-                                          "set flow on", "step 20"})),
+                                          "set flow on", "step 30"})),
      true},
     // Strain-softening reads and sorts its tables while stepping: one thread.
     {"softening_one_thread",
      With(kGrid, {"model ss", kMohr + " ctable 1 ftable 2", "table 1 0 0 0.01 0",
-                  "table 2 0 20 0.01 15", kStress, "step 20"}),
+                  "table 2 0 20 0.01 15", kStress, "step 30"}),
      false},
 };
 
@@ -100,7 +100,7 @@ TEST_P(Threads, EveryCountGivesTheArrayOfOneThread) {
   const Result one = RunWith(c.setup, 1);
   ASSERT_EQ(errs.ierlst, 0) << one.output;
   EXPECT_EQ(one.threads, 1);
-  for (int threads : {2, 3, 5}) {
+  for (int threads : {2, 3, 4, 8}) {
     const Result many = RunWith(c.setup, threads);
     EXPECT_EQ(many.threads, c.shared ? threads : 1) << threads << " threads";
     ASSERT_EQ(many.words.size(), one.words.size());
