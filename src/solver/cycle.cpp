@@ -283,7 +283,7 @@ void SYNCDT(double& thermal, double& mechanical) {
 int CYCRECAL(Real* A, int32_t* IA) {
   INTRESET(A, IA, 0);
   if (ERRFLG()) return 1;
-  GPMASS(A, IA);
+  if (!MASSCURRENT(A, IA)) GPMASS(A, IA);
   if (ERRFLG()) return 1;
   if (mp.istpnt != 0) {
     SELINIT(A, IA);
