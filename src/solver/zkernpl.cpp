@@ -751,7 +751,7 @@ bool SharedSafe(ModelRoutine r) {
 
 // Whether the pass may run in bands: plane geometry, no heat, dynamic, two-phase or fast
 // flow (their zone terms are read and written across zones or kept in globals), no
-// error pending. The models are checked zone by zone as the bands start.
+// error pending. The zones' models are checked before the bands start.
 bool BandsPossible(const LoopConsts& lc) {
   const StepConsts& kc = lc.kc;
   return !lc.axi && !lc.therm && !lc.moduli && !lc.multi && !kc.dyn && !kc.tpf && !kc.fast &&

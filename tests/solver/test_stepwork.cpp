@@ -99,6 +99,9 @@ long ResidentKb() {
 // The first pass does not clear a main array the allocator gave zeroed: its pages are not
 // made resident before the model uses them.
 TEST(StepWork, FreshMainArrayIsNotCleared) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator decides what is resident";
+#endif
   const long before = ResidentKb();
   ASSERT_GE(before, 0);
   MuraSession s{8000000};  // 96 MB in mura, 32 MB in mura_sp
