@@ -304,21 +304,23 @@ void APPBITS(Real* A, int32_t* IA) {
 
 void APFIXFORGET(Real*, int32_t*) { keptFix.clear(); }
 
-void GETAPND(Real* A, int32_t* IA) {
-  const int32_t n = cgp.iapnd;
+void GETAPND(Real* A, int32_t* IA) { GETAPND(A, IA, cgp); }
+
+void GETAPND(Real* A, int32_t* IA, CurGridPoint& g) {
+  const int32_t n = g.iapnd;
   if (n == 0) {
-    cgp.kindx = cgp.kindy = 0;
-    cgp.cosa = 1;
-    cgp.sina = 0;
-    cgp.appx = cgp.appy = 0;
+    g.kindx = g.kindy = 0;
+    g.cosa = 1;
+    g.sina = 0;
+    g.appx = g.appy = 0;
     return;
   }
-  cgp.kindx = IA[n + an::KX];
-  cgp.kindy = IA[n + an::KY];
-  cgp.cosa = A[n + an::COS];
-  cgp.sina = A[n + an::SIN];
-  cgp.appx = A[n + an::VX];
-  cgp.appy = A[n + an::VY];
+  g.kindx = IA[n + an::KX];
+  g.kindy = IA[n + an::KY];
+  g.cosa = A[n + an::COS];
+  g.sina = A[n + an::SIN];
+  g.appx = A[n + an::VX];
+  g.appy = A[n + an::VY];
 }
 
 int APPHASFF(Real*, int32_t* IA, int side) {

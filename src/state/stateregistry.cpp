@@ -124,16 +124,34 @@ constexpr StateRecord ResetRow(std::string_view name, std::string_view owner, Pe
 #define RUN_BY(obj, reset, owner, persist, note, covers) \
   Row<obj>(#obj, owner, persist, Life::kRun, note, reset, nullptr, covers)
 
+// A pass record held once per thread (thread_local): the row is the main thread's copy.
+template <class T>
+StateRecord ThreadRow(T& obj, std::string_view name, std::string_view owner, Persist persist,
+                      std::string_view note, StateRoutine reset) {
+  return StateRecord{name,      owner,         persist,          Life::kPass,
+                     note,      reset,         nullptr,          &obj,
+                     sizeof(T), &Ops<T>::Copy, &Ops<T>::Destroy, &Ops<T>::Same,
+                     nullptr};
+}
+
 // SOLVE synchronize survives NEW.
 void KeepSynch(void* into, const void* from) {
   static_cast<SolveControl*>(into)->isynch = static_cast<const SolveControl*>(from)->isynch;
 }
 
+// A block fresh from the allocator is zero already: clearing it would only make every
+// page of it resident.
 void ZeroMainArray(Real* A, int32_t* IA) {
+  if (marr.zeroed) {
+    marr.zeroed = false;
+    return;
+  }
   std::memset(A + 1, 0, sizeof(Real) * static_cast<size_t>(marr.mainsz));
   if (static_cast<void*>(IA) != static_cast<void*>(A))
     std::memset(IA + 1, 0, sizeof(int32_t) * static_cast<size_t>(marr.mainsz));
 }
+
+void ResetPairFlags(Real*, int32_t*) { zpf = ZonePairFlags{}; }
 
 void ResetHysteresis(Real*, int32_t*) { HYSTRESET(); }
 
@@ -248,6 +266,7 @@ const StateRecord kRecords[] = {
     PASS(fsnmax, "solver", kTransient, ""),
     PASS(icurrec, "solver", kTransient, ""),
     PASS(cgp, "solver", kTransient, ""),
+    PASS(imeasure, "solver", kTransient, ""),
     // Histories.
     PASS_BY(hst, &ResetHistories, nullptr, "state", kSaved,
             "scalars record: nhist, hnstep, ihsnum, ihspnt; HistoryDefaults also deletes the "
@@ -317,7 +336,7 @@ const StateRecord kRecords[] = {
     RUN(kta, "frame", kTransient, "keys typed ahead"),
     RUN(hcname, "frame", kTransient, "SET overwrite: process-wide"),
     PASS(job, "frame", kSaved, "title and date record: title"),
-    PASS_BY(errs, &ResetErrors, nullptr, "frame", kTransient, "with the parser flags"),
+    ThreadRow(errs, "errs", "frame", kTransient, "with the parser flags", &ResetErrors),
     PASS_BY(zco, &ToDefaults<zco>, &CORNOFF, "frame", kTransient, "derived from the grid: CORNOFF"),
     PASS(zcc, "frame", kTransient, ""),
     PASS_BY(pg, nullptr, nullptr, "frame", kTransient,
@@ -362,7 +381,7 @@ const StateRecord kRecords[] = {
              "history file, TALO text file, plot file)",
              nullptr),
     PASS(zms, "models", kTransient, ""),
-    PASS(zpf, "models", kTransient, ""),
+    ThreadRow(zpf, "zpf", "models", kTransient, "", &ResetPairFlags),
     PASS(mcmode, "models", kTransient, ""),
     PASS(iumodk, "models", kTransient, ""),
     PASS(ipropad, "models", kTransient, ""),
