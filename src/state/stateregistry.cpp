@@ -130,8 +130,8 @@ StateRecord ThreadRow(T& obj, std::string_view name, std::string_view owner, Per
                       std::string_view note, StateRoutine reset) {
   return StateRecord{name,      owner,         persist,          Life::kPass,
                      note,      reset,         nullptr,          &obj,
-                     sizeof(T), &Ops<T>::Copy, &Ops<T>::Destroy, &Ops<T>::Same,
-                     nullptr};
+                     sizeof(T), &stateops::Ops<T>::Copy, &stateops::Ops<T>::Destroy, &stateops::Ops<T>::Same,
+                     nullptr,     {}};
 }
 
 // SOLVE synchronize survives NEW.
@@ -142,10 +142,7 @@ void KeepSynch(void* into, const void* from) {
 // A block fresh from the allocator is zero already: clearing it would only make every
 // page of it resident.
 void ZeroMainArray(Real* A, int32_t* IA) {
-  if (marr.zeroed) {
-    marr.zeroed = false;
-    return;
-  }
+  if (marr.zeroed) return;
   std::memset(A + 1, 0, sizeof(Real) * static_cast<size_t>(marr.mainsz));
   if (static_cast<void*>(IA) != static_cast<void*>(A))
     std::memset(IA + 1, 0, sizeof(int32_t) * static_cast<size_t>(marr.mainsz));

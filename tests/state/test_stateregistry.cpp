@@ -276,6 +276,13 @@ constexpr Unregistered kUnregistered[] = {
     {"models/cmcamcl.cpp:work models/cmcvisc.cpp:work models/cmcwipp.cpp:work models/cmdy.cpp:work "
      "models/cmpwipp.cpp:work models/cmss.cpp:work models/cmsubiq.cpp:work models/cmwipp.cpp:primary",
      "sub-zone values of the zone in progress, one per thread, filled before they are read"},
+    {"solver/threads.cpp:setCount solver/threads.cpp:lastZone solver/threads.cpp:runCount "
+     "solver/threads.cpp:inRun solver/threads.cpp:ThePool()::pool",
+     "the process's worker threads, their count, and the run counter (it never repeats a value)"},
+    {"solver/gpmass.cpp:massInputs solver/zkernpl.cpp:shareableRun",
+     "kept for one stepping run only: each names the run it belongs to"},
+    {"solver/gpmotion.cpp:pointBands solver/zkernpl.cpp:bands",
+     "scratch of the banded passes, written by each step before it is read"},
     {"platform/plotwin.cpp:g_quietFailure", "set and put back around one call by its only user"},
     {"platform/replacefile.cpp:ReplaceOpen()::gen", "a random source for temporary names: no value is read back"},
 };
@@ -345,6 +352,7 @@ constexpr std::pair<std::string_view, std::string_view> kUnchangeable[] = {
     {"tps", "set for an effective-stress plot only while it is drawn"},
     {"igwporc", "nothing sets it: a porosity table asks for no new flow time step"},
     {"idllpt", "the plug-in model table is made at the same place at the start of every pass"},
+    {"imeasure", "1 outside a step, and every step that runs TALOCALL functions measures"},
 };
 
 // Which pass rows differ from their fresh copies; the TALOCALL hook also looks inside
