@@ -19,6 +19,7 @@
 #include "graphics/graphics.h"
 #include "graphics/hardcopy.h"
 #include "graphics/kernel.h"
+#include "graphics/legcol.h"
 #include "graphics/legend.h"
 #include "graphics/plotlife.h"
 #include "graphics/pspage.h"
@@ -64,26 +65,131 @@ void InputRect(double ax, double ay, double bx, double by, bool x2Itself = false
 // The legend position line at a point in legend units.
 void At(double x, double y) { Line(" pu;pa" + F20(x) + F20(y) + ";"); }
 
-// A line of the colour-scale boxes in legend units.
-void KeyLine(double xa, double ya, double xb, double yb) {
-  Line(" pu;pa" + F20(xa) + F20(ya) + "; ");
-  Line(" pd;pa " + F20(xb) + F20(yb) + ";");
-}
-
 // The caption label: "lb " and exactly n characters, then ETX.
 void CaptionLabel(std::string_view caption, int32_t length) {
   const std::string_view cut = caption.substr(0, std::min<size_t>(caption.size(), size_t(std::max(length, 0))));
-  const int32_t n = LEGLEN(txt::Pad(cut, 80));
-  const std::string text = HpglLabel(txt::Pad(cut, size_t(n)).substr(0, size_t(n)));
-  Line("lb " + text + std::string(1, kEtx));
+  const size_t n = size_t(LegendShown(caption, length));
+  Line("lb " + HpglLabel(txt::Pad(cut, n).substr(0, n)) + std::string(1, kEtx));
 }
 
 // Grey classes of the monochrome fills.
 constexpr double kGrey[8] = {0.01, 0.05, 0.15, 0.30, 0.40, 0.70, 0.90, 1.00};
 double GreyClass(int32_t k) { return kGrey[std::clamp<int32_t>(k, 1, 8) - 1]; }
 
-// Next position in the contour colour order, wrapping as the other devices do.
-int32_t NextColourPos(int32_t pos) { return gdev.icolsc != 0 ? pos % 12 + 1 : pos % 3 + 1; }
+// The legend column in legend units (the caller selects the legend scaling around it):
+// positions as "pu;pa" lines, texts as labels, boxes filled by HPFILL. The column has no
+// lower limits; the colour scale is drawn only by a printer.
+class HpglLegend final : public LegendPainter {
+ public:
+  LegendUnits Units() const override {
+    const double step = gks.legstep;
+    LegendUnits u;
+    u.x = 200;
+    u.y = 6900;
+    u.step = 170;
+    u.headingSteps = 7;
+    u.dateSteps = 4;
+    u.slopeLines = true;
+    u.textLimit = u.keyLimit = u.valueLimit = u.boxLimit = u.barLimit = LegendUnits::kNone;
+    u.keyLeft = 175;
+    u.keyWidth = 250;
+    u.keyLow = 0;
+    u.keyHigh = 0.9 * step;
+    u.boxLeft = gks.legx;
+    u.boxWidth = 250;
+    // A row spans 1.25 to 0.25 steps below the line above the entry.
+    u.rowLow = -0.25 * step;
+    u.rowHeight = step;
+    u.clearance = 2 * step;
+    u.restartColour = true;
+    u.barSide = 7100;
+    u.barReach = 2000;
+    u.barLog5 = 0.69897;
+    u.barLog2 = 0.30103;
+    u.barNeedsLength = true;
+    u.barOffset = 157;
+    u.barLead = step;
+    u.barMajor = 100;
+    u.barMinor = 50;
+    u.barLabelBack = 200;
+    u.barTail = step;
+    u.customerY1 = 770;
+    u.customerY2 = 600;
+    return u;
+  }
+  LegendKind Kind() const override {
+    if (csleg.pending != 0 && Printer()) return LegendKind::ColourScale;
+    return plmod.iblock != 0 ? LegendKind::BlockKey : LegendKind::Caption;
+  }
+  void Version(double x, double y, std::string_view version) override {
+    Line(" pa" + F20(x) + F20(y) + ";dt" + kEtxB + ";");
+    Line(" sr 2.76,1.61;sl.5;lb  MURA (Version " + std::string(version) + ")  " + kEtxB);
+  }
+  void Heading(double y) override {
+    Line(" pu;pa900," + F20(y) + "pd;pr900,0;pu;pr-900,0;");
+    Line(" cp1,.35;sr2.76,1.61;sl;lbLEGEND" + kEtxB + "pu;");
+    Line(" sr2.036,1.194;sl;");
+  }
+  void DateLine(double x, double y, std::string_view date) override {
+    At(x, y);
+    Line("LB " + HpglLabel(ff::L(date, 16)) + kEtxB);
+  }
+  void StepLine(double x, double y) override {
+    At(x, y);
+    Line(" LB  step " + I(sc.ncycle, 9) + kEtxB);
+  }
+  void HeadTail() override {
+    for (int k = 0; k < 2; ++k) {
+      gks.legy -= gks.legstep;
+      At(gks.legx, gks.legy);
+    }
+  }
+  void LimitLine(double x, double y, int axis, double lo, double hi) override {
+    Line("pu;pa" + F20(x) + F20(y) + ";");
+    Line("LB " + ff::E(lo, 11, 3, 1) + (axis == 0 ? " < x < " : " < y < ") + ff::E(hi, 11, 3, 1) + kEtxB);
+  }
+  void Caption(double x, double y, std::string_view caption, int32_t length, LegendInk) override {
+    At(x, y);
+    CaptionLabel(caption, length);
+  }
+  void ScaleValue(double x, double y, std::string_view value) override {
+    At(x, y);
+    Line(" lb" + txt::Pad(value, 27) + kEtx);
+  }
+  void Box(double x1, double y1, double x2, double y2, const LegendFill& fill) override {
+    const double bx[4] = {x1 / hps.fx, x1 / hps.fx, x2 / hps.fx, x2 / hps.fx};
+    const double by[4] = {y1 / hps.fy, y2 / hps.fy, y2 / hps.fy, y1 / hps.fy};
+    HPFILL(bx, by, 4, fill.colour, fill.shade);
+  }
+  void EdgeInk() override { HPPEN(1); }
+  void Edge(double x1, double y1, double x2, double y2) override {
+    Line(" pu;pa" + F20(x1) + F20(y1) + "; ");
+    Line(" pd;pa " + F20(x2) + F20(y2) + ";");
+  }
+  // The outline of the polygon just filled.
+  void Frame(double, double, double, double) override { Line(" EP;"); }
+  void BarLine(double x1, double y1, double x2, double y2) override {
+    Line(" pu;pa" + F20(x1) + F20(y1) + ";");
+    Line(" pd;pa" + F20(x2) + F20(y2) + ";pu;");
+  }
+  void BarZero(double x, double y) override {
+    At(x, y);
+    Line(" lb0" + kEtxB);
+  }
+  void BarLabel(double x, double y, const std::string& label) override {
+    At(x, y);
+    Line(" lb" + label + kEtxB);
+  }
+  void CustomerLine(double x, double y, std::string_view text) override {
+    Line(" lt; sp1;pu;pa" + F20(x) + F20(y) + ";sr1.8,1.2;");
+    Line(" pu;lb" + HpglLabel(text) + kEtxB);
+  }
+};
+
+HpglLegend& Painter() {
+  static HpglLegend painter;
+  return painter;
+}
 
 class HpglDevice final : public PlotDevice {
  public:
@@ -120,7 +226,10 @@ class HpglDevice final : public PlotDevice {
   void Legend(Real* a, int32_t* ia, std::string_view caption, int32_t length) override {
     A = a;
     IA = ia;
-    if (Writing()) HPLEG(caption, length);
+    if (!Writing()) return;
+    HPLEGVP();
+    LegendEntry(Painter(), caption, length);
+    HPPLOTVP(A, IA);
   }
   void Fill(const double* x, const double* y, int32_t n, int32_t colour, int32_t shade) override {
     if (Writing() && Printer()) HPFILL(x, y, n, colour, shade);
@@ -145,8 +254,6 @@ class HpglDevice final : public PlotDevice {
   void HPOPEN();
   void HPLEGHD();
   void HPLEGNXT();
-  void HPLEG(std::string_view caption, int32_t length);
-  void ColourScale();
   void HPFRAME();
   void HPCLOSE();
 };
@@ -194,28 +301,7 @@ void HpglDevice::HPOPEN() {
 void HpglDevice::HPLEGHD() {
   if (LegendsOff()) return;
   HPLEGVP();
-  gks.legstep = 170;
-  gks.legx = 200;
-  gks.legy = 6900;
-  const double step = gks.legstep, x = gks.legx;
-  double& y = gks.legy;
-  Line(" pa" + F20(x) + F20(y) + ";dt" + kEtxB + ";");
-  Line(" sr 2.76,1.61;sl.5;lb  MURA (Version " + F(prg.vernum, 4, 2) + ")  " + kEtxB);
-  if (plst.isvdat == 0) ldate.text = txt::Pad(DATETXT(), 16).substr(0, 16);
-  y -= 7 * step;
-  Line(" pu;pa900," + F20(y) + "pd;pr900,0;pu;pr-900,0;");
-  Line(" cp1,.35;sr2.76,1.61;sl;lbLEGEND" + kEtxB + "pu;");
-  Line(" sr2.036,1.194;sl;");
-  y -= 4 * step;
-  At(x, y);
-  Line("LB " + HpglLabel(ff::L(ldate.text, 16)) + kEtxB);
-  y -= step;
-  At(x, y);
-  Line(" LB  step " + I(sc.ncycle, 9) + kEtxB);
-  for (int k = 0; k < 2; ++k) {
-    y -= step;
-    At(x, y);
-  }
+  LegendHead(Painter());
   HPPLOTVP(A, IA);
 }
 
@@ -224,15 +310,7 @@ void HpglDevice::Limits(Real* a, int32_t* ia) {
   IA = ia;
   if (!Writing() || LegendsOff()) return;
   HPLEGVP();
-  double& y = gks.legy;
-  const char* const kAxis[2] = {" < x < ", " < y < "};
-  const double lo[2] = {pwl.xmin, pwl.ymin}, hi[2] = {pwl.xmax, pwl.ymax};
-  for (int k = 0; k < 2; ++k) {
-    y -= gks.legstep;
-    Line("pu;pa" + F20(gks.legx) + F20(y) + ";");
-    Line("LB " + ff::E(lo[k], 11, 3, 1) + kAxis[k] + ff::E(hi[k], 11, 3, 1) + kEtxB);
-  }
-  y -= gks.legstep;
+  LegendLimits(Painter());
   HPPLOTVP(A, IA);
 }
 
@@ -254,76 +332,6 @@ void HpglDevice::Text(double x, double y, int32_t n, std::string_view text, Text
   Line("pu;pa " + F(x * hps.fx, 20, 4) + "," + F(y * hps.fy, 20, 4) + ";di 1,0;");
   const size_t count = kind == TextKind::Sized ? 30 : size_t(std::max(n, 0));
   Line("lb" + HpglLabel(txt::Pad(text.substr(0, std::min(count, text.size())), count)) + kEtxB);
-}
-
-void HpglDevice::HPLEG(std::string_view caption, int32_t length) {
-  if (csleg.pending != 0 && Printer()) {
-    ColourScale();
-  } else if (plmod.iblock != 0) {
-    HPLEGVP();
-    double& y = gks.legy;
-    y -= gks.legstep;
-    const double xl = gks.legx + 175, xr = gks.legx + 425, ylo = y, yhi = y + 0.9 * gks.legstep;
-    At(1.05 * xr, y);
-    CaptionLabel(caption, length);
-    const double bx[4] = {xl / hps.fx, xl / hps.fx, xr / hps.fx, xr / hps.fx};
-    const double by[4] = {ylo / hps.fy, yhi / hps.fy, yhi / hps.fy, ylo / hps.fy};
-    HPFILL(bx, by, 4, gks.ipncol, gks.ipnsty);
-    HPPEN(1);
-    Line(" EP;");
-  } else {
-    HPLEGNXT();
-    CaptionLabel(caption, length);
-  }
-  HPPLOTVP(A, IA);
-}
-
-void HpglDevice::ColourScale() {
-  csleg.pending = 0;
-  HPLEGVP();
-  int32_t per = 1;
-  const std::vector<ColourScaleLevel> levels = ColourScaleLevels(csleg, per);
-  const double step = gks.legstep, x = gks.legx;
-  double& y = gks.legy;
-  double h = y - step;
-  for (const ColourScaleLevel& lv : levels) {
-    if (!lv.text) continue;
-    At(x, h);
-    Line(" lb       " + ff::E(lv.k * plmod.pltint, 9, 2, 1) + ff::X(11) + kEtx);
-    h -= step;
-  }
-  const double xl = x, xr = x + 250, xt = xr + (xr - xl) / 10;
-  csleg.colourPos = 2;
-  bool drawn = false;
-  double lastLow = 0;
-  for (const ColourScaleLevel& lv : levels) {
-    if (ERRFLG()) break;
-    ESCCHK();
-    if (ERRFLG()) break;
-    double ylo = y - 1.25 * step, yhi = ylo + step, ym = (ylo + yhi) / 2;
-    if (per > 1) {
-      const double d = (yhi - ylo) / per;
-      ym -= lv.r * d;
-      yhi = ym + d / 2;
-      ylo = ym - d / 2 - 1;
-    }
-    const double ux[4] = {xl / hps.fx, xl / hps.fx, xr / hps.fx, xr / hps.fx};
-    const double uy[4] = {ym / hps.fy, yhi / hps.fy, yhi / hps.fy, ym / hps.fy};
-    HPFILL(ux, uy, 4, ContourColour(csleg.colourPos), csleg.colourPos);
-    csleg.colourPos = NextColourPos(csleg.colourPos);
-    const double ly[4] = {ylo / hps.fy, ym / hps.fy, ym / hps.fy, ylo / hps.fy};
-    HPFILL(ux, ly, 4, ContourColour(csleg.colourPos), csleg.colourPos);
-    HPPEN(1);
-    KeyLine(xl, ylo, xl, yhi);
-    KeyLine(xr, ylo, xr, yhi);
-    KeyLine(xl, ym, xr, ym);
-    if (per == 1 || lv.r == 0) KeyLine(xr, ym, xt, ym);
-    if (per == 1 || lv.r == per - 1) y -= step;
-    drawn = true;
-    lastLow = ylo;
-  }
-  if (drawn && step > 0)
-    while (y + step > lastLow) y -= step;
 }
 
 void HpglDevice::HPFRAME() {
@@ -348,11 +356,7 @@ void HpglDevice::HPCLOSE() {
   // With legends off the customer lines stay out, but the page is still ended.
   if (!LegendsOff()) {
     HPLEGVP();
-    const double ys[2] = {770, 600};
-    for (int k = 0; k < 2; ++k) {
-      Line(" lt; sp1;pu;pa" + F20(gks.legx) + F20(ys[k]) + ";sr1.8,1.2;");
-      Line(" pu;lb" + HpglLabel(txt::Pad(prg.customer[k], 33).substr(0, 33)) + kEtxB);
-    }
+    LegendCustomer(Painter());
   }
   if (Printer()) Line(std::string(" pg1;") + kEsc + "%0A" + kEsc + "E");
   else Line(" pg1;");
@@ -470,38 +474,7 @@ void HPFILL(const double* x, const double* y, int32_t n, int32_t colour, int32_t
   Line(" PM2;FP;");
 }
 
-void HPSCBAR(double length) {
-  if (plset.ilgoff != 0) return;
-  const double s = length * 7100 / (pwl.xmax - pwl.xmin);
-  if (!(s > 0) || !std::isfinite(s)) return;
-  const double t = std::log10(2000 / s);
-  int32_t m = int32_t(std::trunc(t));
-  if (t < 0) m -= 1;
-  const int32_t n = t > m + 0.69897 ? 5 : t > m + 0.30103 ? 2 : 1;
-  const double D = n * std::pow(10.0, m) * s, u = D / n;
-  double& y = gks.legy;
-  const double x0 = gks.legx + 157, x1 = x0 + D;
-  y -= gks.legstep;
-  auto seg = [](double xa, double ya, double xb, double yb) {
-    Line(" pu;pa" + F20(xa) + F20(ya) + ";");
-    Line(" pd;pa" + F20(xb) + F20(yb) + ";pu;");
-  };
-  seg(x0, y, x1, y);
-  double p = x0;
-  for (int32_t d = 0; d < n; ++d) {
-    seg(p, y + 100, p, y);
-    if (n != 5)
-      for (int j = 1; j <= 9; ++j) seg(p + j * u / 10, y + 50, p + j * u / 10, y);
-    p += u;
-  }
-  seg(x1, y + 100, x1, y);
-  y -= gks.legstep;
-  At(gks.legx + 157, y);
-  Line(" lb0" + kEtxB);
-  At(x1 - 200, y);
-  Line(" lb" + I(n, 2) + "E" + I(m, 3) + kEtxB);
-  y -= gks.legstep;
-}
+void HPSCBAR(double length) { LegendScaleBar(Painter(), length); }
 
 int32_t HPMODEN() {
   if (hcd.ihpgen == 0) return 10;
