@@ -48,12 +48,7 @@ constexpr size_t kMaxString = 99;
 bool Writing() { return PlotUnit() != nullptr; }
 bool LegendsOff() { return plset.ilgoff != 0; }
 
-void Line(std::string_view s) {
-  std::FILE* f = PlotUnit();
-  if (f == nullptr) return;
-  std::fwrite(s.data(), 1, s.size(), f);
-  std::fwrite("\r\n", 1, 2, f);
-}
+void Line(std::string_view s) { PlotUnitLine(s); }
 
 // The larger window range: the side of the plot square in the drawing.
 double Side() { return std::max(std::abs(pwl.xmax - pwl.xmin), std::abs(pwl.ymax - pwl.ymin)); }
@@ -139,8 +134,6 @@ class DxfLegend final : public LegendPainter {
     PageText(x, y, "   " + ff::L(date, 16) + " ", 20, 0);
   }
   void StepLine(double x, double y) override { PageText(x, y, "  step " + ff::I(sc.ncycle, 9), 16, 0); }
-  // The head ends with the window-limit lines, on graphs too.
-  void HeadTail() override { LegendLimits(*this); }
   // The limits as 4-byte reals.
   void LimitLine(double x, double y, int axis, double lo, double hi) override {
     PageText(x, y, LegendLimitText(axis, float(lo), float(hi)), 26, 0);
@@ -312,18 +305,7 @@ void DXFOPEN(Real* A, int32_t* IA) {
   // is not cut).
   const std::string name = txt::TrimRight(gdev.plotfn);
   PAGELINE(" Plot data is being sent to " + txt::Pad(name, 32).substr(0, 32));
-  if (gdev.plotFileOpen == 0 || !Writing()) {
-    int32_t cancelled = 1;
-    std::FILE* unit = nullptr;
-    OPENOUT(A, IA, unit, name, cancelled, oom::PLOTFILE);
-    if (cancelled != 0 || unit == nullptr) {
-      gdev.plotFileOpen = 0;
-      RAISE(70);
-      return;
-    }
-    PlotUnit() = unit;
-    gdev.plotFileOpen = 1;
-  }
+  if (!OpenPlotUnit(A, IA, name)) return;
   dx.head = true;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   DXFXY(0, 0, x0, y0);
@@ -365,7 +347,9 @@ void DXFOPEN(Real* A, int32_t* IA) {
   DXFGS(0, "SECTION");
   DXFGS(2, "ENTITIES");
   dx.drawing = true;
+  // The head ends with the window-limit lines, on graphs too.
   LegendHead(Painter());
+  if (!LegendsOff()) LegendLimits(A, IA, Painter());
   dx.head = false;
   PAGECLR();
 }
@@ -385,9 +369,7 @@ void DXFCLOSE() {
 void DXFLEG(std::string_view caption, int32_t length) { LegendEntry(Painter(), caption, length); }
 
 void DXFSCBAR(double length) {
-  if (LegendsOff()) return;
-  gks.legy -= gks.legstep;
-  LegendScaleBar(Painter(), length);
+  if (!LegendsOff()) LegendBar(Painter(), length);
 }
 
 void DXFAXES(int64_t kx, int64_t ky, double dx_, double dy, int32_t ex, int32_t ey) {

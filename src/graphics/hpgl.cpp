@@ -37,12 +37,7 @@ constexpr char kEsc = '\x1b';
 const std::string kEtxB = std::string(1, kEtx) + " ";
 constexpr double kAspect = 1.3464;
 
-void Line(std::string_view s) {
-  std::FILE* f = PlotUnit();
-  if (f == nullptr) return;
-  std::fwrite(s.data(), 1, s.size(), f);
-  std::fwrite("\r\n", 1, 2, f);
-}
+void Line(std::string_view s) { PlotUnitLine(s); }
 
 bool Writing() { return PlotUnit() != nullptr; }
 bool LegendsOff() { return plset.ilgoff != 0; }
@@ -76,11 +71,64 @@ void CaptionLabel(std::string_view caption, int32_t length) {
 constexpr double kGrey[8] = {0.01, 0.05, 0.15, 0.30, 0.40, 0.70, 0.90, 1.00};
 double GreyClass(int32_t k) { return kGrey[std::clamp<int32_t>(k, 1, 8) - 1]; }
 
-// The legend column in legend units (the caller selects the legend scaling around it):
-// positions as "pu;pa" lines, texts as labels, boxes filled by HPFILL. The column has no
-// lower limits; the colour scale is drawn only by a printer.
-class HpglLegend final : public LegendPainter {
+// The device draws its legend column itself, in legend units: positions as "pu;pa" lines,
+// texts as labels, boxes filled by HPFILL; the column has no lower limits and the colour
+// scale is drawn only by a printer.
+class HpglDevice final : public PlotDevice, public LegendPainter, private PlotViews {
  public:
+  int32_t Open(Real* a, int32_t* ia) override {
+    Keep(a, ia);
+    HPOPEN();
+    return 0;
+  }
+  void Limits(Real* a, int32_t* ia) override;
+  void End(Real* a, int32_t* ia, int32_t) override {
+    Keep(a, ia);
+    if (!Writing()) return;
+    HPFRAME();
+    HPCLOSE();
+  }
+  void Close(bool) override {
+    if (std::FILE* f = PlotUnit()) std::fflush(f);
+  }
+  void Pen(int32_t colour, int32_t) override {
+    if (Writing()) HPPEN(colour);
+  }
+  void Move(double x, double y) override {
+    if (Writing()) HPMOVE(x, y);
+  }
+  void Draw(double x, double y) override {
+    if (Writing()) HPDRAW(x, y);
+  }
+  void Text(double x, double y, int32_t n, std::string_view text, TextKind kind) override;
+  void Legend(Real* a, int32_t* ia, std::string_view caption, int32_t length) override {
+    Keep(a, ia);
+    if (Writing()) LegendEntry(*this, caption, length);
+  }
+  void Fill(const double* x, const double* y, int32_t n, int32_t colour, int32_t shade) override {
+    if (Writing() && Printer()) HPFILL(x, y, n, colour, shade);
+  }
+  // With legends off only the plot scaling is selected again.
+  void ScaleBar(double length) override {
+    if (!Writing()) return;
+    if (LegendsOff()) return HPPLOTVP(A, IA);
+    LegendBar(*this, length);
+  }
+  void LegendStep(Real* a, int32_t* ia) override {
+    Keep(a, ia);
+    if (!Writing()) return;
+    if (LegendsOff()) return HPPLOTVP(A, IA);
+    LegendLineStep(*this);
+  }
+  bool GraphArea() override {
+    if (Writing()) HPPLOTVP(A, IA);
+    return true;
+  }
+
+  // The legend column.
+  void Enter() override { HPLEGVP(); }
+  void Leave() override { HPPLOTVP(A, IA); }
+  void Mark(double x, double y) override { At(x, y); }
   LegendUnits Units() const override {
     const double step = gks.legstep;
     LegendUnits u;
@@ -184,76 +232,9 @@ class HpglLegend final : public LegendPainter {
     Line(" lt; sp1;pu;pa" + F20(x) + F20(y) + ";sr1.8,1.2;");
     Line(" pu;lb" + HpglLabel(text) + kEtxB);
   }
-};
-
-HpglLegend& Painter() {
-  static HpglLegend painter;
-  return painter;
-}
-
-class HpglDevice final : public PlotDevice {
- public:
-  Real* A = nullptr;
-  int32_t* IA = nullptr;
-
-  int32_t Open(Real* a, int32_t* ia) override {
-    A = a;
-    IA = ia;
-    HPOPEN();
-    return 0;
-  }
-  void Limits(Real* a, int32_t* ia) override;
-  void End(Real* a, int32_t* ia, int32_t) override {
-    A = a;
-    IA = ia;
-    if (!Writing()) return;
-    HPFRAME();
-    HPCLOSE();
-  }
-  void Close(bool) override {
-    if (std::FILE* f = PlotUnit()) std::fflush(f);
-  }
-  void Pen(int32_t colour, int32_t) override {
-    if (Writing()) HPPEN(colour);
-  }
-  void Move(double x, double y) override {
-    if (Writing()) HPMOVE(x, y);
-  }
-  void Draw(double x, double y) override {
-    if (Writing()) HPDRAW(x, y);
-  }
-  void Text(double x, double y, int32_t n, std::string_view text, TextKind kind) override;
-  void Legend(Real* a, int32_t* ia, std::string_view caption, int32_t length) override {
-    A = a;
-    IA = ia;
-    if (!Writing()) return;
-    HPLEGVP();
-    LegendEntry(Painter(), caption, length);
-    HPPLOTVP(A, IA);
-  }
-  void Fill(const double* x, const double* y, int32_t n, int32_t colour, int32_t shade) override {
-    if (Writing() && Printer()) HPFILL(x, y, n, colour, shade);
-  }
-  void ScaleBar(double length) override {
-    if (!Writing()) return;
-    HPLEGNXT();
-    HPSCBAR(length);
-    HPPLOTVP(A, IA);
-  }
-  void LegendStep(Real* a, int32_t* ia) override {
-    if (!Writing()) return;
-    HPLEGNXT();
-    HPPLOTVP(a, ia);
-  }
-  bool GraphArea() override {
-    if (Writing()) HPPLOTVP(A, IA);
-    return true;
-  }
 
  private:
   void HPOPEN();
-  void HPLEGHD();
-  void HPLEGNXT();
   void HPFRAME();
   void HPCLOSE();
 };
@@ -275,18 +256,7 @@ void HpglDevice::HPOPEN() {
   else if (Printer()) PAGELINE(ColourOut() ? " Plot data is in COLOR HPGL format" : " Plot data is in HPGL format");
   else PAGELINE("Plot data is for HP Plotter");
   PAGELINE("Plot data is being sent to " + txt::Pad(gdev.plotfn, 80).substr(0, 80));
-  if (gdev.plotFileOpen == 0 || !Writing()) {
-    int32_t cancelled = 1;
-    std::FILE* unit = nullptr;
-    OPENOUT(A, IA, unit, txt::TrimRight(gdev.plotfn), cancelled, oom::PLOTFILE);
-    if (cancelled != 0 || unit == nullptr) {
-      gdev.plotFileOpen = 0;
-      RAISE(70);
-      return;
-    }
-    PlotUnit() = unit;
-    gdev.plotFileOpen = 1;
-  }
+  if (!OpenPlotUnit(A, IA, txt::TrimRight(gdev.plotfn))) return;
   if (Printer()) {
     Line(std::string(1, kEsc) + "E" + kEsc + "&l1#O" + kEsc + "%0Bin;sp1;");
     if (hcs.ia4pg != 0) Line(std::string(1, kEsc) + "&l26A");
@@ -294,31 +264,13 @@ void HpglDevice::HPOPEN() {
     Line("IN;SP1;CS " + I(hcd.ichr1, 2) + ";");
     if (hcd.ipslow != 0) Line("vs 15;");
   }
-  HPLEGHD();
-  HPPLOTVP(A, IA);
-}
-
-void HpglDevice::HPLEGHD() {
-  if (LegendsOff()) return;
-  HPLEGVP();
-  LegendHead(Painter());
+  if (!LegendsOff()) LegendHead(*this);
   HPPLOTVP(A, IA);
 }
 
 void HpglDevice::Limits(Real* a, int32_t* ia) {
-  A = a;
-  IA = ia;
-  if (!Writing() || LegendsOff()) return;
-  HPLEGVP();
-  LegendLimits(Painter());
-  HPPLOTVP(A, IA);
-}
-
-void HpglDevice::HPLEGNXT() {
-  if (LegendsOff()) return;
-  HPLEGVP();
-  gks.legy -= gks.legstep;
-  At(gks.legx, gks.legy);
+  Keep(a, ia);
+  if (Writing() && !LegendsOff()) LegendLimits(A, IA, *this);
 }
 
 void HpglDevice::Text(double x, double y, int32_t n, std::string_view text, TextKind kind) {
@@ -354,10 +306,7 @@ void HpglDevice::HPFRAME() {
 
 void HpglDevice::HPCLOSE() {
   // With legends off the customer lines stay out, but the page is still ended.
-  if (!LegendsOff()) {
-    HPLEGVP();
-    LegendCustomer(Painter());
-  }
+  if (!LegendsOff()) LegendCustomer(*this);
   if (Printer()) Line(std::string(" pg1;") + kEsc + "%0A" + kEsc + "E");
   else Line(" pg1;");
 }
@@ -473,8 +422,6 @@ void HPFILL(const double* x, const double* y, int32_t n, int32_t colour, int32_t
   HPDRAW(x[n - 1], y[n - 1]);
   Line(" PM2;FP;");
 }
-
-void HPSCBAR(double length) { LegendScaleBar(Painter(), length); }
 
 int32_t HPMODEN() {
   if (hcd.ihpgen == 0) return 10;

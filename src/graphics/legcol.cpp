@@ -9,6 +9,7 @@
 #include "frame/program.h"
 #include "frame/text.h"
 #include "graphics/graphics.h"
+#include "graphics/kernel.h"
 #include "graphics/legend.h"
 #include "plot/plot.h"
 #include "state/gpb.h"
@@ -26,18 +27,12 @@ double BandGrey(int32_t j, int32_t nb) {
 // The colour scale: value texts walking down from the entry's line, then one box row per
 // level (half boxes in the colours of the bands above and below the level).
 void ColourScale(LegendPainter& p, const LegendUnits& u) {
-  csleg.pending = 0;
+  std::vector<ColourScaleLevel> levels;
   int32_t per = 1;
-  const std::vector<ColourScaleLevel> levels = ColourScaleLevels(csleg, per);
   const double step = gks.legstep;
-  double h = gks.legy;
-  for (const ColourScaleLevel& lv : levels) {
-    if (!ColourScaleGoes()) return;
-    if (h > u.valueLimit && lv.text) {
-      p.ScaleValue(gks.legx, h, ColourScaleValue(lv.k));
-      h -= step;
-    }
-  }
+  if (!ColourScaleValues(levels, per, gks.legy, step, [&](double h) { return h > u.valueLimit; },
+                         [&](double h, int32_t k) { p.ScaleValue(gks.legx, h, ColourScaleValue(k)); }))
+    return;
   const double xl = u.boxLeft, xr = xl + u.boxWidth, xt = xr + (xr - xl) / 10;
   csleg.colourPos = u.restartColour ? 2 : csleg.colourPos + 2;
   int32_t nb = csleg.levelAbove - csleg.levelBelow;
@@ -96,6 +91,13 @@ void PlainCaption(LegendPainter& p, const LegendUnits& u, std::string_view capti
   y -= gks.legstep;
 }
 
+// Into the legend area and one step down.
+void StepDown(LegendPainter& p) {
+  p.Enter();
+  gks.legy -= gks.legstep;
+  p.Mark(gks.legx, gks.legy);
+}
+
 }  // namespace
 
 LegendKind LegendPainter::Kind() const {
@@ -114,46 +116,57 @@ void LegendPainter::Frame(double x1, double y1, double x2, double y2) {
 
 void LegendHead(LegendPainter& p) {
   const LegendUnits u = p.Units();
+  p.Enter();
   gks.legx = u.x;
   gks.legy = u.y;
   gks.legstep = u.step;
-  if (LegendsOff()) return;
-  if (plst.isvdat == 0) ldate.text = txt::Pad(DATETXT(), 16).substr(0, 16);
-  double& y = gks.legy;
-  p.Version(u.x, y, ff::F(prg.vernum, 4, 2));
-  y -= u.headingSteps * u.step;
-  p.Heading(y);
-  y -= u.dateSteps * u.step;
-  p.DateLine(u.x, y, ldate.text);
-  y -= u.step;
-  if (prg.islope == 0 || u.slopeLines) p.StepLine(u.x, y);
-  p.HeadTail();
+  if (!LegendsOff()) {
+    if (plst.isvdat == 0) ldate.text = txt::Pad(DATETXT(), 16).substr(0, 16);
+    double& y = gks.legy;
+    p.Version(u.x, y, ff::F(prg.vernum, 4, 2));
+    y -= u.headingSteps * u.step;
+    p.Heading(y);
+    y -= u.dateSteps * u.step;
+    p.DateLine(u.x, y, ldate.text);
+    y -= u.step;
+    if (prg.islope == 0 || u.slopeLines) p.StepLine(u.x, y);
+    p.HeadTail();
+  }
+  p.Leave();
 }
 
-void LegendLimits(LegendPainter& p) {
+void LegendLimits(Real* A, int32_t* IA, LegendPainter& p) {
   const LegendUnits u = p.Units();
+  p.Enter();
+  int32_t colour = 0, style = 0;
+  GETPEN(colour, style);
+  if (u.limitsPen) SETPEN(A, IA, 15, 1);
   double& y = gks.legy;
   y -= gks.legstep;
-  if (prg.islope != 0 && !u.slopeLines) return;
-  p.LimitLine(gks.legx, y, 0, pwl.xmin, pwl.xmax);
-  y -= gks.legstep;
-  p.LimitLine(gks.legx, y, 1, pwl.ymin, pwl.ymax);
-  y -= gks.legstep;
+  if (prg.islope == 0 || u.slopeLines) {
+    p.LimitLine(gks.legx, y, 0, pwl.xmin, pwl.xmax);
+    y -= gks.legstep;
+    p.LimitLine(gks.legx, y, 1, pwl.ymin, pwl.ymax);
+    y -= gks.legstep;
+  }
+  p.Leave();
+  if (u.limitsPen) SETPEN(A, IA, colour, style);
 }
 
-bool LegendEntry(LegendPainter& p, std::string_view caption, int32_t length) {
+void LegendEntry(LegendPainter& p, std::string_view caption, int32_t length) {
   const LegendUnits u = p.Units();
+  p.Enter();
   gks.legy -= gks.legstep;
   switch (p.Kind()) {
     case LegendKind::ColourScale: ColourScale(p, u); break;
     case LegendKind::BlockKey:
-      if (!BlockKey(p, u, caption, length) && u.fullKeyEndsEntry) return false;
+      if (!BlockKey(p, u, caption, length) && u.fullKeyEndsEntry) return;
       break;
     case LegendKind::Caption: PlainCaption(p, u, caption, length); break;
     case LegendKind::None: break;
   }
   gks.legy += gks.legstep;
-  return true;
+  p.Leave();
 }
 
 void LegendScaleBar(LegendPainter& p, double length) {
@@ -183,8 +196,20 @@ void LegendScaleBar(LegendPainter& p, double length) {
   p.BarEnd();
 }
 
+void LegendLineStep(LegendPainter& p) {
+  StepDown(p);
+  p.Leave();
+}
+
+void LegendBar(LegendPainter& p, double length) {
+  StepDown(p);
+  LegendScaleBar(p, length);
+  p.Leave();
+}
+
 void LegendCustomer(LegendPainter& p) {
   const LegendUnits u = p.Units();
+  p.Enter();
   p.CustomerLine(gks.legx, u.customerY1, txt::Pad(prg.customer[0], 33).substr(0, 33));
   p.CustomerLine(gks.legx, u.customerY2, txt::Pad(prg.customer[1], 33).substr(0, 33));
 }

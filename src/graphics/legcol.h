@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/build.h"
 #include "graphics/kernel.h"
 #include "graphics/pspage.h"
 
@@ -21,10 +22,10 @@ struct LegendUnits {
   static constexpr double kNone = -std::numeric_limits<double>::infinity();  // no lower limit
   // Head: the cursor it sets, the steps from the version line down to the heading's
   // underline and from there down to the date line; whether the step and limit lines are
-  // also written in slope mode.
+  // also written in slope mode; whether the limit lines are drawn in pen 15, style 1.
   double x = psp::kLegendX, y = psp::kLegendY, step = psp::kLegendStep;
   int32_t headingSteps = 3, dateSteps = 2;
-  bool slopeLines = false;
+  bool slopeLines = false, limitsPen = false;
   // Entries are drawn only above these heights: captions, block keys.
   double textLimit = 100, keyLimit = 95;
   // Block key box: from x + keyLeft, keyWidth wide, from y + keyLow to y + keyHigh. A key
@@ -68,6 +69,12 @@ class LegendPainter {
  public:
   virtual ~LegendPainter() = default;
   virtual LegendUnits Units() const { return {}; }
+  // Into the legend area (the clip to the page, the legend scaling) and back to the plot
+  // area.
+  virtual void Enter() {}
+  virtual void Leave() {}
+  // The device's current point at the cursor after a legend step.
+  virtual void Mark(double, double) {}
 
   // Head lines: version (the number as F4.2), "LEGEND" above its underline at y, the
   // 16-character date, the step count; what follows the step line.
@@ -112,18 +119,23 @@ class LegendPainter {
   virtual void CustomerLine(double x, double y, std::string_view text) = 0;
 };
 
+// Each routine below but the bare scale bar runs between Enter and Leave (the customer
+// lines end the page: no Leave).
 // The legend head: sets the cursor; with legends on, the version, heading, date and step
 // lines, then HeadTail.
 void LegendHead(LegendPainter& p);
 // The window-limit lines: one step down, then (unless in slope mode) the x and y lines,
 // each followed by a step.
-void LegendLimits(LegendPainter& p);
+void LegendLimits(Real* A, int32_t* IA, LegendPainter& p);
 // One entry, framed one step below the cursor: the colour scale, a block key or the
-// caption; the cursor ends one step lower for each line drawn. False when a full column
-// ended the entry without its closing step (the device then skips its own closing too).
-bool LegendEntry(LegendPainter& p, std::string_view caption, int32_t length);
+// caption; the cursor ends one step lower for each line drawn.
+void LegendEntry(LegendPainter& p, std::string_view caption, int32_t length);
 // The length-scale bar of a reference length in world units (nothing with legends off).
 void LegendScaleBar(LegendPainter& p, double length);
+// For an item that draws on after its caption: into the legend area, one step down and
+// the mark there, back to the plot area; with a scale bar in between for LegendBar.
+void LegendLineStep(LegendPainter& p);
+void LegendBar(LegendPainter& p, double length);
 // The two customer title lines at their heights.
 void LegendCustomer(LegendPainter& p);
 

@@ -30,18 +30,12 @@ std::string_view Field(std::string_view caption, int32_t length) {
 
 // The colour scale on the screen: value texts first, then the box rows.
 void ScreenColourScale() {
-  csleg.pending = 0;
+  std::vector<ColourScaleLevel> levels;
   int32_t per = 1;
-  const std::vector<ColourScaleLevel> levels = ColourScaleLevels(csleg, per);
   const int32_t pen = gks.ipncol;
-  double yv = gks.legy;
-  for (const ColourScaleLevel& lv : levels) {
-    if (!ColourScaleGoes()) return;
-    if (Row(yv) > 2 && lv.text) {
-      SCRTXTRC(27, txt::Pad(ColourScaleValue(lv.k), 27), pen, 1, Row(yv));
-      yv -= 1;
-    }
-  }
+  if (!ColourScaleValues(levels, per, gks.legy, 1, [](double y) { return Row(y) > 2; },
+                         [&](double y, int32_t k) { SCRTXTRC(27, txt::Pad(ColourScaleValue(k), 27), pen, 1, Row(y)); }))
+    return;
   csleg.colourPos += 2;
   const double f = svp.cw / 80.0;
   const int32_t left = int32_t(0.6 * f), right = left + int32_t(3 * f);

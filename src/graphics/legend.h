@@ -39,6 +39,23 @@ int32_t ContourColour(int32_t pos);
 int32_t NextContourPos(int32_t pos);
 // Before each level of a colour scale: false when an error is raised or ESC was pressed.
 bool ColourScaleGoes();
+// Takes the pending colour scale: clears `pending`, lists the levels and writes the value
+// texts, y walking down by step from the given height: value(y, k) for each level due a
+// text while shows(y). False when an error or ESC stopped it.
+template <class Shows, class Value>
+bool ColourScaleValues(std::vector<ColourScaleLevel>& levels, int32_t& perLine, double y, double step, Shows shows,
+                       Value value) {
+  csleg.pending = 0;
+  levels = ColourScaleLevels(csleg, perLine);
+  for (const ColourScaleLevel& lv : levels) {
+    if (!ColourScaleGoes()) return false;
+    if (shows(y) && lv.text) {
+      value(y, lv.k);
+      y -= step;
+    }
+  }
+  return true;
+}
 // The visible length of a caption field of `length` characters (LEGLEN of the field).
 int32_t LegendShown(std::string_view caption, int32_t length);
 

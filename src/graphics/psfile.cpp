@@ -45,10 +45,7 @@ bool Writing() { return PlotUnit() != nullptr; }
 void Out(std::string_view s) {
   if (std::FILE* f = PlotUnit()) std::fwrite(s.data(), 1, s.size(), f);
 }
-void Line(std::string_view s) {
-  Out(s);
-  Out("\r\n");
-}
+void Line(std::string_view s) { PlotUnitLine(s); }
 
 bool Colour() { return hcs.ipscol != 0; }
 bool Meta() { return hcs.iprmf != 0; }
@@ -104,8 +101,14 @@ class PsLegend final : public LegendPainter {
  public:
   LegendUnits Units() const override {
     LegendUnits u;
+    u.limitsPen = true;
     u.fullKeyEndsEntry = true;
     return u;
+  }
+  void Enter() override { PSCLIPOF(); }
+  void Leave() override { PSCLIPON(); }
+  void Mark(double x, double y) override {
+    if (y > 0) MoveLine(x, y);
   }
   void Version(double x, double y, std::string_view version) override {
     WideMove(x, y);
@@ -188,21 +191,16 @@ PsLegend& Painter() {
   return painter;
 }
 
-class PostScriptDevice final : public PlotDevice {
+class PostScriptDevice final : public PlotDevice, private PlotViews {
  public:
-  Real* A = nullptr;
-  int32_t* IA = nullptr;
-
   int32_t Open(Real* a, int32_t* ia) override {
-    A = a;
-    IA = ia;
+    Keep(a, ia);
     PSOPEN();
     return 0;
   }
   void Limits(Real*, int32_t*) override { PSLIMITS(); }
   void End(Real* a, int32_t* ia, int32_t) override {
-    A = a;
-    IA = ia;
+    Keep(a, ia);
     if (Meta()) return psmeta::End();
     PSCLOSE();
   }
@@ -250,8 +248,7 @@ class PostScriptDevice final : public PlotDevice {
   void Legend(Real*, int32_t*, std::string_view caption, int32_t length) override {
     if (!Writing()) return;
     if (Meta()) return psmeta::Legend(caption, length);
-    PSCLIPOF();
-    if (LegendEntry(Painter(), caption, length)) PSCLIPON();
+    LegendEntry(Painter(), caption, length);
   }
   void Fill(const double* x, const double* y, int32_t n, int32_t, int32_t shade) override {
     if (!Writing() || n < 1 || Meta()) return;
@@ -274,19 +271,12 @@ class PostScriptDevice final : public PlotDevice {
   void ScaleBar(double length) override {
     if (!Writing()) return;
     if (Meta()) return psmeta::ScaleBar(length);
-    PSLEGNXT();
-    LegendScaleBar(Painter(), length);
-    PSCLIPON();
+    LegendBar(Painter(), length);
   }
   void LegendStep(Real*, int32_t*) override {
     if (!Writing()) return;
-    if (Meta()) {
-      gks.legy -= gks.legstep;
-      mfp = {gks.legx, gks.legy};
-      return;
-    }
-    PSLEGNXT();
-    PSCLIPON();
+    if (Meta()) return psmeta::Step();
+    LegendLineStep(Painter());
   }
   bool GraphArea() override {
     PSCLIPON();
@@ -300,11 +290,8 @@ class PostScriptDevice final : public PlotDevice {
 
  private:
   void PSOPEN();
-  void PSLEGHD();
   void PSLIMITS();
-  void PSLEGNXT();
   void PSAXES(int64_t kx, int64_t ky, double dx, double dy, int32_t ex, int32_t ey);
-  void PSCUST();
   void PSCLOSE();
 };
 
@@ -318,17 +305,7 @@ void PostScriptDevice::PSOPEN() {
   if (Meta()) return psmeta::Open(A, IA);
   PAGELINE(Colour() ? " Plot data is for Color Postscript Printer" : " Plot data is for Postscript Laserprinter");
   PAGELINE(" Plot data is being sent to " + txt::Pad(gdev.plotfn, 32).substr(0, 32));
-  if (gdev.plotFileOpen == 0 || !Writing()) {
-    int32_t cancelled = 1;
-    std::FILE* unit = nullptr;
-    OPENOUT(A, IA, unit, gdev.plotfn, cancelled, oom::PLOTFILE);
-    if (cancelled != 0 || unit == nullptr) {
-      gdev.plotFileOpen = 0;
-      RAISE(70);
-      return;
-    }
-    PlotUnit() = unit;
-  }
+  if (!OpenPlotUnit(A, IA, gdev.plotfn)) return;
   for (const char* l : {"%!PS-Adobe-2.0", "%%Creator: Kalmet", "%%Title: MURA Graphics plot", "%%Pages: 1",
                         "%%DocumentFonts: Helvetica Helvetica-BoldOblique"})
     Line(l);
@@ -356,38 +333,19 @@ void PostScriptDevice::PSOPEN() {
                         "/@cwf { gsave newpath 256 84 @m 728 84 @d 728 556 @d 256 556 @d",
                         " closepath clip newpath} def", "%%EndProlog", "save", ""})
     Line(l);
-  gdev.plotFileOpen = 1;
   psd.clipped = 0;
   Line(" " + F(hcs.psrot, 8, 2) + " rotate ");
   Line(" " + F(xo, 8, 2) + " " + F(yo + (turned ? paper.t : 0.0), 8, 2) + " translate");
   Line(" " + F(xs * s, 6, 3) + " " + F(ys * s, 6, 3) + " scale");
   Line(" @H 12 @f 0.33 setlinewidth");
   if (LegendsOff()) Line(" -174 -37 translate 1.15 1.15 scale");
-  PSLEGHD();
-}
-
-void PostScriptDevice::PSLEGHD() {
-  PSCLIPOF();
   LegendHead(Painter());
-  PSCLIPON();
 }
 
 void PostScriptDevice::PSLIMITS() {
   if (LegendsOff() || scrf.igraph != 0 || cdev.ipldev != kDevPostScript || !Writing()) return;
-  if (Meta()) return psmeta::Limits();
-  PSCLIPOF();
-  int32_t colour = 0, style = 0;
-  GETPEN(colour, style);
-  SETPEN(A, IA, 15, 1);
-  LegendLimits(Painter());
-  PSCLIPON();
-  SETPEN(A, IA, colour, style);
-}
-
-void PostScriptDevice::PSLEGNXT() {
-  PSCLIPOF();
-  gks.legy -= gks.legstep;
-  if (gks.legy > 0) MoveLine(gks.legx, gks.legy);
+  if (Meta()) return psmeta::Limits(A, IA);
+  LegendLimits(A, IA, Painter());
 }
 
 void PostScriptDevice::PSAXES(int64_t kx, int64_t ky, double dx, double dy, int32_t ex, int32_t ey) {
@@ -428,12 +386,6 @@ void PostScriptDevice::PSAXES(int64_t kx, int64_t ky, double dx, double dy, int3
   PSCLIPON();
 }
 
-void PostScriptDevice::PSCUST() {
-  if (LegendsOff()) return;
-  PSCLIPOF();
-  LegendCustomer(Painter());
-}
-
 void PostScriptDevice::PSCLOSE() {
   if (!Writing()) return;
   int32_t n = 80;
@@ -448,7 +400,7 @@ void PostScriptDevice::PSCLOSE() {
       Line(l);
     TextLine(title.substr(0, 45));
     TextLine(title.substr(45, 45));
-    PSCUST();
+    LegendCustomer(Painter());
   }
   if (scrf.igraph != 0) {
     for (const char* l :

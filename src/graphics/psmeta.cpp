@@ -30,12 +30,7 @@ namespace {
 using ff::E;
 using ff::I;
 
-void Line(std::string_view s) {
-  std::FILE* f = PlotUnit();
-  if (f == nullptr) return;
-  std::fwrite(s.data(), 1, s.size(), f);
-  std::fwrite("\r\n", 1, 2, f);
-}
+void Line(std::string_view s) { PlotUnitLine(s); }
 
 bool Writing() { return PlotUnit() != nullptr; }
 bool LegendsOff() { return plset.ilgoff != 0; }
@@ -78,6 +73,7 @@ class MetaLegend final : public LegendPainter {
   }
   void StepLine(double x, double y) override { MFTEXT(x, y, 22, txt::Pad("  step " + I(sc.ncycle, 9), 22)); }
   void HeadTail() override { mfp = {gks.legx, gks.legy}; }
+  void Mark(double x, double y) override { mfp = {x, y}; }
   void LimitLine(double x, double y, int axis, double lo, double hi) override {
     const std::string text = LegendLimitText(axis, lo, hi);
     mfp = {x, y};
@@ -186,17 +182,16 @@ void Legend(std::string_view caption, int32_t length) {
   if (Writing()) LegendEntry(Painter(), caption, length);
 }
 
-void Limits() {
-  LegendLimits(Painter());
+void Limits(Real* A, int32_t* IA) {
+  LegendLimits(A, IA, Painter());
   mfp = {gks.legx, gks.legy};
 }
 
 void ScaleBar(double length) {
-  if (!Writing()) return;
-  gks.legy -= gks.legstep;
-  mfp = {gks.legx, gks.legy};
-  LegendScaleBar(Painter(), length);
+  if (Writing()) LegendBar(Painter(), length);
 }
+
+void Step() { LegendLineStep(Painter()); }
 
 void Axes(int64_t kx, int64_t ky, double dx, double dy, int32_t ex, int32_t ey) {
   if (!Writing()) return;

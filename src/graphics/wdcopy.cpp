@@ -338,15 +338,8 @@ class HardCopyPlotDevice final : public PlotDevice {
   void Fill(const double* x, const double* y, int32_t n, int32_t colour, int32_t shade) override {
     WDPOLYW(x, y, n, shade, colour);
   }
-  void ScaleBar(double length) override {
-    WDLEGSTP();
-    WDSCBAR(length);
-    WDCLIPON();
-  }
-  void LegendStep(Real*, int32_t*) override {
-    WDLEGSTP();
-    WDCLIPON();
-  }
+  void ScaleBar(double length) override { WDSCBAR(length); }
+  void LegendStep(Real*, int32_t*) override { WDLEGSTP(); }
   bool GraphArea() override {
     WDCLIPON();
     return true;

@@ -25,6 +25,14 @@ bool Colour() { return hcs.ipscol != 0; }
 // entry's pen; fills in colour, or in grey on monochrome output.
 class WdLegend final : public LegendPainter {
  public:
+  LegendUnits Units() const override {
+    LegendUnits u;
+    u.limitsPen = true;
+    return u;
+  }
+  void Enter() override { WDCLIPOF(); }
+  void Leave() override { WDCLIPON(); }
+  void Mark(double x, double y) override { WDPAGEPT(x, y); }
   void Version(double x, double y, std::string_view version) override {
     const std::string head = prg.islope != 0 ? "MURA/SLOPE (Version " : "  MURA (Version ";
     WDTEXT(x, y, txt::Pad(head + std::string(version) + ")", 29), 1014, 15, 29);
@@ -86,36 +94,18 @@ WdLegend& Painter() {
 
 }  // namespace
 
-void WDLEGHD() {
-  WDCLIPOF();
-  LegendHead(Painter());
-  WDCLIPON();
-}
+void WDLEGHD() { LegendHead(Painter()); }
 
 void WDLIMITS(Real* A, int32_t* IA) {
   if (LegendsOff() || scrf.igraph != 0 || cdev.ipldev != kDevHardCopy) return;
-  WDCLIPOF();
-  int32_t colour = 0, style = 0;
-  GETPEN(colour, style);
-  SETPEN(A, IA, 15, 1);
-  LegendLimits(Painter());
-  WDCLIPON();
-  SETPEN(A, IA, colour, style);
+  LegendLimits(A, IA, Painter());
 }
 
-void WDLEG(std::string_view caption, int32_t length) {
-  WDCLIPOF();
-  LegendEntry(Painter(), caption, length);
-  WDCLIPON();
-}
+void WDLEG(std::string_view caption, int32_t length) { LegendEntry(Painter(), caption, length); }
 
-void WDLEGSTP() {
-  WDCLIPOF();
-  gks.legy -= gks.legstep;
-  WDPAGEPT(gks.legx, gks.legy);
-}
+void WDLEGSTP() { LegendLineStep(Painter()); }
 
-void WDSCBAR(double length) { LegendScaleBar(Painter(), length); }
+void WDSCBAR(double length) { LegendBar(Painter(), length); }
 
 void WDLEGSEP() {
   double& y = gks.legy;
@@ -126,7 +116,5 @@ void WDLEGSEP() {
 }
 
 void WDCUST() {
-  if (LegendsOff()) return;
-  WDCLIPOF();
-  LegendCustomer(Painter());
+  if (!LegendsOff()) LegendCustomer(Painter());
 }
