@@ -9,9 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/console.h"
-#include "frame/datetime.h"
-#include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
 #include "frame/program.h"
@@ -26,7 +23,6 @@
 #include "graphics/pspage.h"
 #include "plot/plot.h"
 #include "state/gpb.h"
-#include "state/openout.h"
 
 namespace {
 

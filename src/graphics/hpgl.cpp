@@ -6,11 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <vector>
 
-#include "frame/console.h"
-#include "frame/datetime.h"
-#include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
 #include "frame/program.h"
@@ -25,7 +21,6 @@
 #include "graphics/pspage.h"
 #include "plot/plot.h"
 #include "state/gpb.h"
-#include "state/openout.h"
 
 namespace {
 

@@ -91,6 +91,34 @@ void PlainCaption(LegendPainter& p, const LegendUnits& u, std::string_view capti
   y -= gks.legstep;
 }
 
+// The length-scale bar: nd divisions of 10^m world units, ticked, "0" and the label below.
+void ScaleBar(LegendPainter& p, double length) {
+  if (LegendsOff()) return;
+  const LegendUnits u = p.Units();
+  double& y = gks.legy;
+  if (!(y > u.barLimit)) return;
+  const double a = length * u.barSide / (pwl.xmax - pwl.xmin);
+  if (u.barNeedsLength && !(a > 0 && std::isfinite(a))) return;
+  const ScaleBarLayout bar = SCBARLAY(a, u.barReach, u.barLog5, u.barLog2);
+  y -= u.barLead;
+  p.BarBegin();
+  const double x0 = gks.legx + u.barOffset, x1 = x0 + bar.length, d = bar.length / bar.nd;
+  p.BarLine(x0, y, x1, y);
+  double x = x0;
+  for (int32_t k = 0; k < bar.nd; ++k) {
+    p.Tick(x, y, u.barMajor);
+    if (bar.minor)
+      for (int j = 1; j <= 9; ++j) p.Tick(x + j * d / 10, y, u.barMinor);
+    x += d;
+  }
+  p.Tick(x1, y, u.barMajor);
+  y -= gks.legstep;
+  p.BarZero(x0, y);
+  p.BarLabel(x1 - u.barLabelBack, y, bar.label);
+  y -= u.barTail;
+  p.BarEnd();
+}
+
 // Into the legend area and one step down.
 void StepDown(LegendPainter& p) {
   p.Enter();
@@ -169,33 +197,6 @@ void LegendEntry(LegendPainter& p, std::string_view caption, int32_t length) {
   p.Leave();
 }
 
-void LegendScaleBar(LegendPainter& p, double length) {
-  if (LegendsOff()) return;
-  const LegendUnits u = p.Units();
-  double& y = gks.legy;
-  if (!(y > u.barLimit)) return;
-  const double a = length * u.barSide / (pwl.xmax - pwl.xmin);
-  if (u.barNeedsLength && !(a > 0 && std::isfinite(a))) return;
-  const ScaleBarLayout bar = SCBARLAY(a, u.barReach, u.barLog5, u.barLog2);
-  y -= u.barLead;
-  p.BarBegin();
-  const double x0 = gks.legx + u.barOffset, x1 = x0 + bar.length, d = bar.length / bar.nd;
-  p.BarLine(x0, y, x1, y);
-  double x = x0;
-  for (int32_t k = 0; k < bar.nd; ++k) {
-    p.Tick(x, y, u.barMajor);
-    if (bar.minor)
-      for (int j = 1; j <= 9; ++j) p.Tick(x + j * d / 10, y, u.barMinor);
-    x += d;
-  }
-  p.Tick(x1, y, u.barMajor);
-  y -= gks.legstep;
-  p.BarZero(x0, y);
-  p.BarLabel(x1 - u.barLabelBack, y, bar.label);
-  y -= u.barTail;
-  p.BarEnd();
-}
-
 void LegendLineStep(LegendPainter& p) {
   StepDown(p);
   p.Leave();
@@ -203,7 +204,7 @@ void LegendLineStep(LegendPainter& p) {
 
 void LegendBar(LegendPainter& p, double length) {
   StepDown(p);
-  LegendScaleBar(p, length);
+  ScaleBar(p, length);
   p.Leave();
 }
 

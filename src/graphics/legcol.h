@@ -2,8 +2,8 @@
 // DXF, the hard copy), laid out once: the head, the window-limit lines, the entries
 // (caption, block key, colour scale of filled contours), the length-scale bar and the
 // customer title lines. The layout walks the legend cursor (gks.legx, legy, legstep) and
-// draws through the primitives of a LegendPainter; the device keeps its own units,
-// colours, number formats and framing (clips, scalings) around each call.
+// draws through the primitives of a LegendPainter, in which each device keeps its own
+// units, colours, number formats and framing (clips, scalings).
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -119,8 +119,7 @@ class LegendPainter {
   virtual void CustomerLine(double x, double y, std::string_view text) = 0;
 };
 
-// Each routine below but the bare scale bar runs between Enter and Leave (the customer
-// lines end the page: no Leave).
+// Each routine runs between Enter and Leave (the customer lines end the page: no Leave).
 // The legend head: sets the cursor; with legends on, the version, heading, date and step
 // lines, then HeadTail.
 void LegendHead(LegendPainter& p);
@@ -130,10 +129,9 @@ void LegendLimits(Real* A, int32_t* IA, LegendPainter& p);
 // One entry, framed one step below the cursor: the colour scale, a block key or the
 // caption; the cursor ends one step lower for each line drawn.
 void LegendEntry(LegendPainter& p, std::string_view caption, int32_t length);
-// The length-scale bar of a reference length in world units (nothing with legends off).
-void LegendScaleBar(LegendPainter& p, double length);
-// For an item that draws on after its caption: into the legend area, one step down and
-// the mark there, back to the plot area; with a scale bar in between for LegendBar.
+// For an item that draws on after its caption: one step down and the mark there; for
+// LegendBar then the length-scale bar of a reference length in world units (nothing with
+// legends off).
 void LegendLineStep(LegendPainter& p);
 void LegendBar(LegendPainter& p, double length);
 // The two customer title lines at their heights.

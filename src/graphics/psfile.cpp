@@ -5,9 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "frame/console.h"
 #include "frame/errors.h"
-#include "frame/datetime.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
 #include "frame/program.h"
@@ -24,7 +22,6 @@
 #include "graphics/screen.h"
 #include "plot/plot.h"
 #include "state/gpb.h"
-#include "state/openout.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/datetime.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
@@ -20,7 +19,6 @@
 #include "graphics/legend.h"
 #include "graphics/plotlife.h"
 #include "graphics/pspage.h"
-#include "graphics/screen.h"
 #include "plot/plot.h"
 #include "state/gpb.h"
 #include "state/openout.h"
