@@ -105,12 +105,7 @@ void PageSolid(double x1, double y1, double x2, double y2, int32_t colour) {
 // edges and the customer lines in palette colour 0, the rest in the entry's pen.
 class DxfLegend final : public LegendPainter {
  public:
-  LegendUnits Units() const override {
-    LegendUnits u;
-    u.textLimit = 95;
-    u.barReach = 145.0;
-    return u;
-  }
+  LegendUnits Units() const override { return {.textLimit = 95, .barReach = 145.0}; }
   void Version(double x, double y, std::string_view version) override {
     double a = 0, b = 0;
     DXFXY(x, y, a, b);

@@ -124,41 +124,17 @@ class HpglDevice final : public PlotDevice, public LegendPainter, private PlotVi
   void Enter() override { HPLEGVP(); }
   void Leave() override { HPPLOTVP(A, IA); }
   void Mark(double x, double y) override { At(x, y); }
+  // Steps of 170 from (200, 6900), no lower limits; a scale row spans 1.25 to 0.25 steps
+  // below the line above the entry; bars of up to 2000 units on a plot 7100 units wide.
   LegendUnits Units() const override {
-    const double step = gks.legstep;
-    LegendUnits u;
-    u.x = 200;
-    u.y = 6900;
-    u.step = 170;
-    u.headingSteps = 7;
-    u.dateSteps = 4;
-    u.slopeLines = true;
-    u.textLimit = u.keyLimit = u.valueLimit = u.boxLimit = u.barLimit = LegendUnits::kNone;
-    u.keyLeft = 175;
-    u.keyWidth = 250;
-    u.keyLow = 0;
-    u.keyHigh = 0.9 * step;
-    u.boxLeft = gks.legx;
-    u.boxWidth = 250;
-    // A row spans 1.25 to 0.25 steps below the line above the entry.
-    u.rowLow = -0.25 * step;
-    u.rowHeight = step;
-    u.clearance = 2 * step;
-    u.restartColour = true;
-    u.barSide = 7100;
-    u.barReach = 2000;
-    u.barLog5 = 0.69897;
-    u.barLog2 = 0.30103;
-    u.barNeedsLength = true;
-    u.barOffset = 157;
-    u.barLead = step;
-    u.barMajor = 100;
-    u.barMinor = 50;
-    u.barLabelBack = 200;
-    u.barTail = step;
-    u.customerY1 = 770;
-    u.customerY2 = 600;
-    return u;
+    const double step = gks.legstep, none = LegendUnits::kNone;
+    return {.x = 200, .y = 6900, .step = 170, .headingSteps = 7, .dateSteps = 4, .slopeLines = true,
+            .textLimit = none, .keyLimit = none, .keyLeft = 175, .keyWidth = 250, .keyLow = 0, .keyHigh = 0.9 * step,
+            .valueLimit = none, .boxLimit = none, .boxLeft = gks.legx, .boxWidth = 250, .rowLow = -0.25 * step,
+            .rowHeight = step, .clearance = 2 * step, .restartColour = true, .barLimit = none, .barSide = 7100,
+            .barReach = 2000, .barLog5 = 0.69897, .barLog2 = 0.30103, .barNeedsLength = true, .barOffset = 157,
+            .barLead = step, .barMajor = 100, .barMinor = 50, .barLabelBack = 200, .barTail = step,
+            .customerY1 = 770, .customerY2 = 600};
   }
   LegendKind Kind() const override {
     if (csleg.pending != 0 && Printer()) return LegendKind::ColourScale;

@@ -96,12 +96,7 @@ int32_t ScaleClasses() {
 // edges black (colour 15, or 0.0 setgray around each line in monochrome).
 class PsLegend final : public LegendPainter {
  public:
-  LegendUnits Units() const override {
-    LegendUnits u;
-    u.limitsPen = true;
-    u.fullKeyEndsEntry = true;
-    return u;
-  }
+  LegendUnits Units() const override { return {.limitsPen = true, .fullKeyEndsEntry = true}; }
   void Enter() override { PSCLIPOF(); }
   void Leave() override { PSCLIPON(); }
   void Mark(double x, double y) override {

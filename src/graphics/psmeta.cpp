@@ -44,11 +44,7 @@ double MFI2R(long long v) { return double(v); }
 // keys and no colour scales (a pending scale stays pending).
 class MetaLegend final : public LegendPainter {
  public:
-  LegendUnits Units() const override {
-    LegendUnits u;
-    u.textLimit = LegendUnits::kNone;
-    return u;
-  }
+  LegendUnits Units() const override { return {.textLimit = LegendUnits::kNone}; }
   LegendKind Kind() const override {
     return csleg.pending != 0 || plmod.iblock != 0 ? LegendKind::None : LegendKind::Caption;
   }

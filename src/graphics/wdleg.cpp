@@ -25,11 +25,7 @@ bool Colour() { return hcs.ipscol != 0; }
 // entry's pen; fills in colour, or in grey on monochrome output.
 class WdLegend final : public LegendPainter {
  public:
-  LegendUnits Units() const override {
-    LegendUnits u;
-    u.limitsPen = true;
-    return u;
-  }
+  LegendUnits Units() const override { return {.limitsPen = true}; }
   void Enter() override { WDCLIPOF(); }
   void Leave() override { WDCLIPON(); }
   void Mark(double x, double y) override { WDPAGEPT(x, y); }

@@ -16,11 +16,7 @@ class RecordingPainter final : public LegendPainter {
   std::vector<std::string> ops;
   bool fullKeyEnds = false;
 
-  LegendUnits Units() const override {
-    LegendUnits u;
-    u.fullKeyEndsEntry = fullKeyEnds;
-    return u;
-  }
+  LegendUnits Units() const override { return {.fullKeyEndsEntry = fullKeyEnds}; }
   void Enter() override { Put("enter"); }
   void Leave() override { Put("leave"); }
   void Version(double x, double y, std::string_view v) override { Put("version", {x, y}, v); }
