@@ -267,7 +267,9 @@ constexpr Unregistered kUnregistered[] = {
     {"bridge/dravdev.cpp:DravDeviceInstance()::device graphics/dxf.cpp:DxfDeviceInstance()::device "
      "graphics/hpgl.cpp:Device()::device graphics/psfile.cpp:Device()::device "
      "graphics/screen.cpp:ScreenDeviceInstance()::device graphics/wdcopy.cpp:HardCopyDeviceInstance()::device "
-     "graphics/dispatch.cpp:BuiltIn()::unbuilt models/contable.cpp:HqTables()::tables",
+     "graphics/dispatch.cpp:BuiltIn()::unbuilt models/contable.cpp:HqTables()::tables "
+     "graphics/dxf.cpp:Painter()::painter graphics/psfile.cpp:Painter()::painter "
+     "graphics/psmeta.cpp:Painter()::painter graphics/wdleg.cpp:Painter()::painter",
      "objects behind an interface with no state of their own (two keep the main array of their last open)"},
     {"platform/hcpage.cpp:fault platform/files.cpp:g_search plot/contour.cpp:run models/cppsav.cpp:restoreObject",
      "set afresh by each use before it is read: the fault of the last open or close of a hard-copy "
