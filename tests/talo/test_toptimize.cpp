@@ -255,7 +255,6 @@ TEST_F(TaloOptimize, OptimizedModelRunsPerZone) {
   A[b1 + 1] = 0.25;
   A[b2] = 5;
   A[b2 + 1] = 0.75;
-  mcmode = ModelService::kStressUpdate;
   struct Zone {
     int32_t block;
     double zs11, zs22, zs12;
@@ -269,14 +268,13 @@ TEST_F(TaloOptimize, OptimizedModelRunsPerZone) {
     ipropad = z.block;
     const int32_t code = TOPTZONE(A, IA, hdr, z.block);
     ASSERT_EQ(code, IA[hdr + tfun::COMPACT]);
-    UDMOPT(A, IA, code, st);
+    UDMOPT(A, IA, code, ModelService::kStressUpdate, st);
     ASSERT_FALSE(ERRFLG());
     EXPECT_EQ(st.zs11, z.zs11);
     EXPECT_EQ(st.zs22, z.zs22);
     EXPECT_EQ(st.zs12, Real(z.zs12));
     EXPECT_EQ(st.zsub, 4.0);  // the last sub-zone of a zone with both triangle pairs
   }
-  mcmode = ModelService::kInitialise;
   EXPECT_EQ(TOPTZONE(A, IA, Header("uhelp") + 1, b1), 0);  // no header: nothing
 }
 
