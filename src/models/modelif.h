@@ -36,6 +36,7 @@ enum class ModelService : int32_t {
   kAdvectionUpdate = 8,   // th_ac: fluid flux, effective conductivity and heat into the block
   kFluidDensity = 9,      // th_ac: fluid density ratio at the zone temperature (thx.dratio)
 };
+
 // The words of one model call, in the order of the exchange record (word 1 zs11 .. word
 // 29 zhfac), in value type V.
 template <class V>
