@@ -197,10 +197,7 @@ void GRAXES(Real* A, int32_t* IA) {
   // Hard-copy devices scale or clip to their plot area.
   if (!ScreenLike()) {
     PlotDevice* dev = LiveDevice();
-    if (dev != nullptr && !dev->GraphArea()) {
-      RAISE(90);
-      return;
-    }
+    if (dev != nullptr) dev->GraphArea();
   }
 
   const bool screen = ScreenLike(), hpgl = cdev.ipldev == kDevHpgl, page = PageDevice();
