@@ -228,7 +228,7 @@ TEST_F(PlotCmdTest, TheCycleLoopReplaysTheLastPlotForMovieFrames) {
   EXPECT_EQ(plset.iplend, 0);
 }
 
-// History items draw a graph here (the graph item is built by a later issue).
+// History items draw their graph here as one record line, with the graph switch set.
 bool GraphHistory(Real*, int32_t*, int32_t code, int32_t&) {
   if (code != 18) return false;
   scrf.igraph = 1;

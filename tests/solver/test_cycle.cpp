@@ -34,7 +34,7 @@ namespace {
 
 using testutil::SplitLines;
 
-// TALOCALL points run, as the stand-in's hook sees them.
+// TALOCALL points run, as the test hook tcallhook sees them.
 std::vector<int> g_points;
 void Record(Real*, int32_t*, int point) { g_points.push_back(point); }
 
