@@ -74,7 +74,7 @@ const std::vector<std::string> kAttach = {
     "config gwflow thermal", "grid 9 3", "model elastic i 1 4 j 1", "model elastic i 6 9 j 3",
     "gen 0 0 0 1 4 1 4 0 i 1 5 j 1 2", "gen 0 1 0 2 4 2 4 1 i 6 10 j 3 4",
     "prop dens 1000 bulk 1e8 shear 1e8 perm 1e-8 poro 0.3", "model th_isotropic",
-    "prop cond 1 spec 1000", "water bulk 1e7 dens 1000",
+    "prop cond 1 spec_heat 1000", "water bulk 1e7 dens 1000",
     "attach aside from 1 2 to 5 2 bside from 6 3 to 10 3", "fix x y j 1",
     "apply pp 1e4 from 6 4 to 10 4", "apply temp 10 from 1 1 to 5 1", "track 1.5 0.5",
     "hist unbal"};
