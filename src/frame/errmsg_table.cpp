@@ -4,8 +4,19 @@
 // {R9}/{V9} the bytes required/available. An empty list: no message of its own.
 #include "frame/errmsg_table.h"
 
-const std::vector<ErrorMessage>& ErrorMessageTable() {
-  static const std::vector<ErrorMessage> table = {
+#include <array>
+#include <string_view>
+
+#include "frame/errcodes.h"
+
+namespace {
+
+struct MessageRow {
+  int32_t code;
+  std::array<std::string_view, 3> lines;  // unused lines empty
+};
+
+constexpr MessageRow kRows[] = {
       {1, {" *** Command not recognized - type help for list"}},
       {2, {" *** Bad integer ... {T20}"}},
       {3, {" *** Bad number ... {T20}"}},
@@ -232,6 +243,49 @@ const std::vector<ErrorMessage>& ErrorMessageTable() {
       {231, {" *** Gravity and fluid density must be non-zero"}},
       {232, {" *** Set BIOT on first"}},
       {233, {" *** ATS was not CONFIGured or was SET OFF"}},
-  };
+};
+
+constexpr const MessageRow* RowOf(int32_t code) {
+  for (const MessageRow& r : kRows)
+    if (r.code == code) return &r;
+  return nullptr;
+}
+
+constexpr bool IsNamed(int32_t code) {
+  for (err::Code c : err::kAllCodes)
+    if (c == code) return true;
+  return false;
+}
+
+// Every named code has its row, with a message unless the code prints none; every
+// message belongs to a named code.
+constexpr bool CodesMatchMessages() {
+  for (err::Code c : err::kAllCodes) {
+    const MessageRow* r = RowOf(c);
+    if (c == err::kUnreported) {
+      if (r != nullptr) return false;
+    } else if (r == nullptr || r->lines[0].empty() != (c == err::kNoMessage)) {
+      return false;
+    }
+  }
+  for (const MessageRow& r : kRows)
+    if (!r.lines[0].empty() && !IsNamed(r.code)) return false;
+  return true;
+}
+static_assert(CodesMatchMessages(), "an error code without its message, or a message without its code");
+
+}  // namespace
+
+const std::vector<ErrorMessage>& ErrorMessageTable() {
+  static const std::vector<ErrorMessage> table = [] {
+    std::vector<ErrorMessage> t;
+    for (const MessageRow& r : kRows) {
+      ErrorMessage m{r.code, {}};
+      for (std::string_view l : r.lines)
+        if (!l.empty()) m.lines.emplace_back(l);
+      t.push_back(std::move(m));
+    }
+    return t;
+  }();
   return table;
 }

@@ -378,7 +378,7 @@ void DXFOPEN(Real* A, int32_t* IA) {
     OPENOUT(A, IA, unit, name, cancelled, oom::PLOTFILE);
     if (cancelled != 0 || unit == nullptr) {
       gdev.plotFileOpen = 0;
-      RAISE(70);
+      RAISE(err::kAccessDenied);
       return;
     }
     PlotUnit() = unit;

@@ -174,7 +174,7 @@ void HpglDevice::HPOPEN() {
     OPENOUT(A, IA, unit, txt::TrimRight(gdev.plotfn), cancelled, oom::PLOTFILE);
     if (cancelled != 0 || unit == nullptr) {
       gdev.plotFileOpen = 0;
-      RAISE(70);
+      RAISE(err::kAccessDenied);
       return;
     }
     PlotUnit() = unit;

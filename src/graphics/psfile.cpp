@@ -225,7 +225,7 @@ class PostScriptDevice final : public PlotDevice {
   void Close(bool errorEnded) override {
     if (Meta()) return MFCLOSE();  // a failed plot's metafile is closed as it stands
     // A failed plot still ejects its page.
-    if (errorEnded && errs.iercod >= 0 && errs.iercod != 70 && Writing()) Line("showpage");
+    if (errorEnded && errs.iercod >= 0 && errs.iercod != err::kAccessDenied && Writing()) Line("showpage");
     if (std::FILE* f = PlotUnit()) std::fflush(f);
   }
   void Pen(int32_t colour, int32_t style) override {
@@ -350,7 +350,7 @@ void PostScriptDevice::PSOPEN() {
     OPENOUT(A, IA, unit, gdev.plotfn, cancelled, oom::PLOTFILE);
     if (cancelled != 0 || unit == nullptr) {
       gdev.plotFileOpen = 0;
-      RAISE(70);
+      RAISE(err::kAccessDenied);
       return;
     }
     PlotUnit() = unit;

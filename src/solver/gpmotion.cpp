@@ -197,7 +197,7 @@ void NotFiniteStop(Real* A) {
     }
   }
   tok.lstarg = sc.ncycle;
-  RAISEIJ(191, fi, fj);
+  RAISEIJ(err::kNotFinite, fi, fj);
 }
 
 template <bool kDyn>
