@@ -15,6 +15,7 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/startup.h"
+#include "frame/stateregistry.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "graphics/graphics.h"
@@ -31,6 +32,7 @@ struct CommandSection {
   int32_t line = 0;       // next packed COMMAND-section line record (0 = exhausted)
   int32_t resume = 0;     // node at which the suspended function goes on
   int32_t callCount = 0;  // CALL files opened from within the section
+  bool operator==(const CommandSection&) const = default;
 };
 
 CommandSection g_cs;
@@ -107,6 +109,8 @@ void PROGRAMEND(int status) {
   ConFlush();
   std::exit(status);
 }
+
+StateObject CommandSectionState() { return StateObjectOf<g_cs>(); }
 
 void CountSectionCall(int delta) { g_cs.callCount = std::max(0, g_cs.callCount + delta); }
 

@@ -4,19 +4,13 @@
 // {R9}/{V9} the bytes required/available. An empty list: no message of its own.
 #include "frame/errmsg_table.h"
 
-#include <array>
-#include <string_view>
-
 #include "frame/errcodes.h"
 
 namespace {
 
-struct MessageRow {
-  int32_t code;
-  std::array<std::string_view, 3> lines;  // unused lines empty
-};
-
-constexpr MessageRow kRows[] = {
+// The rows: built at compile time for the check below, and once at start-up for the table.
+constexpr std::vector<ErrorMessage> Rows() {
+  return {
       {1, {" *** Command not recognized - type help for list"}},
       {2, {" *** Bad integer ... {T20}"}},
       {3, {" *** Bad number ... {T20}"}},
@@ -243,33 +237,36 @@ constexpr MessageRow kRows[] = {
       {231, {" *** Gravity and fluid density must be non-zero"}},
       {232, {" *** Set BIOT on first"}},
       {233, {" *** ATS was not CONFIGured or was SET OFF"}},
-};
-
-constexpr const MessageRow* RowOf(int32_t code) {
-  for (const MessageRow& r : kRows)
-    if (r.code == code) return &r;
-  return nullptr;
-}
-
-constexpr bool IsNamed(int32_t code) {
-  for (err::Code c : err::kAllCodes)
-    if (c == code) return true;
-  return false;
+  };
 }
 
 // Every named code has its row, with a message unless the code prints none; every
 // message belongs to a named code.
 constexpr bool CodesMatchMessages() {
+  const std::vector<ErrorMessage> rows = Rows();
+  auto rowOf = [&rows](int32_t code) -> const ErrorMessage* {
+    for (const ErrorMessage& r : rows)
+      if (r.code == code) return &r;
+    return nullptr;
+  };
+  auto named = [](int32_t code) {
+    for (err::Code c : err::kAllCodes)
+      if (c == code) return true;
+    return false;
+  };
   for (err::Code c : err::kAllCodes) {
-    const MessageRow* r = RowOf(c);
+    const ErrorMessage* r = rowOf(c);
     if (c == err::kUnreported) {
       if (r != nullptr) return false;
-    } else if (r == nullptr || r->lines[0].empty() != (c == err::kNoMessage)) {
+    } else if (r == nullptr || r->lines.empty() != (c == err::kNoMessage)) {
       return false;
     }
+    if (r != nullptr)
+      for (const std::string& l : r->lines)
+        if (l.empty()) return false;
   }
-  for (const MessageRow& r : kRows)
-    if (!r.lines[0].empty() && !IsNamed(r.code)) return false;
+  for (const ErrorMessage& r : rows)
+    if (!r.lines.empty() && !named(r.code)) return false;
   return true;
 }
 static_assert(CodesMatchMessages(), "an error code without its message, or a message without its code");
@@ -277,15 +274,6 @@ static_assert(CodesMatchMessages(), "an error code without its message, or a mes
 }  // namespace
 
 const std::vector<ErrorMessage>& ErrorMessageTable() {
-  static const std::vector<ErrorMessage> table = [] {
-    std::vector<ErrorMessage> t;
-    for (const MessageRow& r : kRows) {
-      ErrorMessage m{r.code, {}};
-      for (std::string_view l : r.lines)
-        if (!l.empty()) m.lines.emplace_back(l);
-      t.push_back(std::move(m));
-    }
-    return t;
-  }();
+  static const std::vector<ErrorMessage> table = Rows();
   return table;
 }
