@@ -133,11 +133,6 @@ void UDMOPT(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelSt
 // the optimized code's block (its pointers moved to the zone's block), else UDMCALL.
 ModelRoutine UDMSELECT(Real* A, int32_t* IA, int32_t k, int32_t& blk);
 
-// Whether the routine of a zone model number is built, so that zones with it may be
-// stepped: the built flag of a built-in row; the null model; every plug-in number; a
-// TALO-written model that is defined.
-bool ModelBuilt(int32_t model);
-
 // Routine and block of the zone whose record starts at entry zs (word 0 at A[zs]):
 // nullptr for a null zone; blk is the block to hand to the routine.
 ModelRoutine ZMODSEL(Real* A, int32_t* IA, int32_t zs, int32_t& blk);

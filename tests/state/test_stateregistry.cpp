@@ -267,7 +267,7 @@ constexpr Unregistered kUnregistered[] = {
     {"bridge/dravdev.cpp:DravDeviceInstance()::device graphics/dxf.cpp:DxfDeviceInstance()::device "
      "graphics/hpgl.cpp:Device()::device graphics/psfile.cpp:Device()::device "
      "graphics/screen.cpp:ScreenDeviceInstance()::device graphics/wdcopy.cpp:HardCopyDeviceInstance()::device "
-     "graphics/dispatch.cpp:BuiltIn()::unbuilt models/contable.cpp:HqTables()::tables "
+     "models/contable.cpp:HqTables()::tables "
      "graphics/dxf.cpp:Painter()::painter graphics/psfile.cpp:Painter()::painter "
      "graphics/psmeta.cpp:Painter()::painter graphics/wdleg.cpp:Painter()::painter",
      "objects behind an interface with no state of their own (two keep the main array of their last open)"},
