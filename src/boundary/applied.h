@@ -212,6 +212,6 @@ void APFZERO(Real* A, int32_t* IA);
 // may free nodes; APFIXBACK ends the control of grid point r: the velocity bits and local
 // axes go, the FIX of the other axis stays (word 38 is left to the caller).
 void APFIXSCAN(int32_t* IA);
+void APFIXBACK(int32_t* IA, int32_t r);
 // Forgets the noted FIXes (a pass starts with none).
 void APFIXFORGET(Real* A, int32_t* IA);
-void APFIXBACK(int32_t* IA, int32_t r);

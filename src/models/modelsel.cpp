@@ -12,8 +12,8 @@ ModelRoutine ZMODSEL(Real* A, int32_t* IA, int32_t zs, int32_t& blk) {
   return UDMSELECT(A, IA, -m, blk);
 }
 
-void ZMODCALL(Real* A, int32_t* IA, int32_t zs, ZoneModelState& st) {
+void ZMODCALL(Real* A, int32_t* IA, int32_t zs, ModelService service, ZoneModelState& st) {
   int32_t blk = 0;
   ModelRoutine r = ZMODSEL(A, IA, zs, blk);
-  if (r != nullptr) r(A, IA, blk, st);
+  if (r != nullptr) r(A, IA, blk, service, st);
 }

@@ -62,7 +62,6 @@ void ZONEINIT(Real* A, int32_t* IA) {
       A[s + gw::FMEAS] = 0;
     }
   }
-  mcmode = ModelService::kInitialise;
   ZoneModelState st;
   bool warned = false;
   for (int32_t j = 1; j <= ny; ++j) {
@@ -83,7 +82,7 @@ void ZONEINIT(Real* A, int32_t* IA) {
         st.zs22 += pp;
         st.zs33 += pp;
       }
-      ZMODCALL(A, IA, zs, st);
+      ZMODCALL(A, IA, zs, ModelService::kInitialise, st);
       if (ERRFLG()) {
         PAGELINE("     Zone (" + ff::I(i, 3) + "," + ff::I(j, 3) + ") ...");
         return;

@@ -352,6 +352,7 @@ std::vector<unsigned char> MainArrayBytes() {
 // The pass rows that no command line changes, and why.
 constexpr std::pair<std::string_view, std::string_view> kUnchangeable[] = {
     {"tps", "set for an effective-stress plot only while it is drawn"},
+    {"udmmode", "set for a TALO-written model only while it runs"},
     {"igwporc", "nothing sets it: a porosity table asks for no new flow time step"},
     {"idllpt", "the plug-in model table is made at the same place at the start of every pass"},
     {"imeasure", "1 outside a step, and every step that runs TALOCALL functions measures"},
