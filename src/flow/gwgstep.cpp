@@ -211,34 +211,26 @@ void GWATTEFF(Real* A, int32_t* IA) {
 
 void GWGSTEP(Real* A, int32_t* IA) {
   const bool fast = sc.ifastfl != 0;
+  auto update = [&](int32_t rs) {
+    // A point that no flow zone touches has no pore volume and no flow.
+    if (Flags(IA, rs) & (gf::NULLGP | gf::ATTACHED | gf::NOFLUID)) return;
+    if (!(PoreVol(A, rs) > 0) && !(Flags(IA, rs) & gf::FIXPP)) return;
+    UpdatePoint(A, IA, rs, fast);
+  };
+  // Explicit scheme without attachments: each point's flow is kept and used in one pass,
+  // which the zone pass below follows one row behind (a zone's corners are final once
+  // both its rows are done).
+  const bool fused = sc.implic == 0 && mp.iatpnt == 0;
   if (sc.implic != 0) {
     ImplicitUpdate(A, IA);
-  } else {
-    auto update = [&](int32_t rs) {
-      // A point that no flow zone touches has no pore volume and no flow.
-      if (Flags(IA, rs) & (gf::NULLGP | gf::ATTACHED | gf::NOFLUID)) return;
-      if (!(PoreVol(A, rs) > 0) && !(Flags(IA, rs) & gf::FIXPP)) return;
-      UpdatePoint(A, IA, rs, fast);
-    };
-    if (mp.iatpnt == 0) {
-      // No tied points: each point's flow is kept and used in one pass.
-      EachGridPoint([&](int32_t rs) {
-        Qkeep(A, rs) = Qsum(A, rs);
-        update(rs);
-      });
-    } else {
-      EachGridPoint([&](int32_t rs) { Qkeep(A, rs) = Qsum(A, rs); });
-      // A tied point's flow joins its masters' before their update, so none is lost.
-      TiedQsumToMasters(A, IA);
-      EachGridPoint(update);
-    }
+  } else if (!fused) {
+    EachGridPoint([&](int32_t rs) { Qkeep(A, rs) = Qsum(A, rs); });
+    // A tied point's flow joins its masters' before their update, so none is lost.
+    TiedQsumToMasters(A, IA);
+    EachGridPoint(update);
     if (fast) GWATTEFF(A, IA);
     else GWATTEXP(A, IA);
   }
-
-  double m = 0.5 * (aps.apqin + aps.apqout);
-  m = std::max(m, gwts.flxscale);
-  if (m != 0.0) flowrat = std::fabs(aps.apqin - aps.apqout) / m;
 
   auto zone = [&](int32_t zs) {
     if (IA[zs + gw::MODEL] == gm::NULLMODEL) return;
@@ -263,9 +255,22 @@ void GWGSTEP(Real* A, int32_t* IA) {
   auto clearRow = [&](int32_t j) {
     for (int32_t i = 1; i <= grd.izones + 1; ++i) Qsum(A, GPREC(i, j)) = 0;
   };
+  auto pointRow = [&](int32_t j) {
+    for (int32_t i = 1; i <= grd.izones + 1; ++i) {
+      const int32_t rs = GPREC(i, j);
+      Qkeep(A, rs) = Qsum(A, rs);
+      update(rs);
+    }
+  };
+  if (fused) pointRow(1);
   for (int32_t j = 1; j <= grd.jzones; ++j) {
+    if (fused) pointRow(j + 1);
     for (int32_t i = 1; i <= grd.izones; ++i) zone(GPREC(i, j));
     clearRow(j);
   }
   clearRow(grd.jzones + 1);
+
+  double m = 0.5 * (aps.apqin + aps.apqout);
+  m = std::max(m, gwts.flxscale);
+  if (m != 0.0) flowrat = std::fabs(aps.apqin - aps.apqout) / m;
 }
