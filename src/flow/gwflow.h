@@ -98,6 +98,10 @@ void GWFLXSUM(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine m
 // Corner flows of zone zs (fluid block blk) added to qsum of its corners, or of the grid
 // points an interface corner is in contact with. Needs mcmode 2 (the matrix service).
 void GWZFLOW(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model);
+// The zone half of a flow sub-step in parts: its start (tallies, flow time, gravity terms,
+// kept pressures) and the flows of the zones of row j.
+void GwZoneHalfBegin(Real* A);
+void GwZoneFlowRow(Real* A, int32_t* IA, int32_t j);
 // Specific discharge (qx, qy) of zone zs from the flows of GWZFLOW; no qsum is changed.
 // Needs mcmode 2 and the gravity terms (gwgrav).
 void ZQFLOW(Real* A, int32_t* IA, int32_t zs, double& qx, double& qy);

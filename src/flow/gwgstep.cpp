@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "boundary/apstate.h"
+#include "boundary/boundary.h"
 #include "flow/flow.h"
 #include "flow/gwfields.h"
 #include "flow/gwflow.h"
@@ -209,7 +210,11 @@ void GWATTEFF(Real* A, int32_t* IA) {
   });
 }
 
-void GWGSTEP(Real* A, int32_t* IA) {
+namespace {
+
+// The grid-point half; with flows, the zone flows of each row are made just ahead of the
+// points that take them (the fused sub-step).
+void GridPointHalf(Real* A, int32_t* IA, bool flows) {
   const bool fast = sc.ifastfl != 0;
   auto update = [&](int32_t rs) {
     // A point that no flow zone touches has no pore volume and no flow.
@@ -262,8 +267,11 @@ void GWGSTEP(Real* A, int32_t* IA) {
       update(rs);
     }
   };
+  // A point's row is complete once the zone rows on both sides of it have their flows in.
+  if (flows) GwZoneFlowRow(A, IA, 1);
   if (fused) pointRow(1);
   for (int32_t j = 1; j <= grd.jzones; ++j) {
+    if (flows && j < grd.jzones) GwZoneFlowRow(A, IA, j + 1);
     if (fused) pointRow(j + 1);
     for (int32_t i = 1; i <= grd.izones; ++i) zone(GPREC(i, j));
     clearRow(j);
@@ -273,4 +281,18 @@ void GWGSTEP(Real* A, int32_t* IA) {
   double m = 0.5 * (aps.apqin + aps.apqout);
   m = std::max(m, gwts.flxscale);
   if (m != 0.0) flowrat = std::fabs(aps.apqin - aps.apqout) / m;
+}
+
+}  // namespace
+
+void GWGSTEP(Real* A, int32_t* IA) { GridPointHalf(A, IA, false); }
+
+bool GwSubStepFused(Real* A, int32_t* IA) {
+  // The zone flows stay in their rows (no interface contacts) and nothing runs between the
+  // halves (no applied groundwater conditions; the caller has no TALO call there).
+  if (sc.implic != 0 || mp.iatpnt != 0 || mp.intpnt != 0 || mp.igwpnt != 0) return false;
+  GwZoneHalfBegin(A);
+  APPEVAL(A, IA, 3, 2);  // nothing to apply: only its own state is set
+  GridPointHalf(A, IA, true);
+  return true;
 }
