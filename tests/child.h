@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,6 +163,14 @@ inline bool WaitEnd(Child& c, int& status, std::chrono::seconds timeout, std::st
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+}
+
+// The whole of a file the child wrote.
+inline std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
 }
 
 }  // namespace testutil

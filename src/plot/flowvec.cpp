@@ -12,8 +12,6 @@
 #include "state/gpb.h"
 
 void FLOWVEC(Real* A, int32_t* IA) {
-  const ModelService kept = mcmode;
-  mcmode = ModelService::kStressUpdate;  // the matrix service of the fluid model
   GWGRAVSET();
   const bool on = cfg.igwflo != 0 && cfg.iflowon != 0;
   const bool axi = cfg.iaxsym != 0;
@@ -46,5 +44,4 @@ void FLOWVEC(Real* A, int32_t* IA) {
         A[zs + gw::SCRATCH + 1] = static_cast<Real>(qy);
       }
   }
-  mcmode = kept;
 }

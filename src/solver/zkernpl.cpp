@@ -20,6 +20,7 @@
 
 #include "boundary/boundary.h"
 #include "flow/flow.h"
+#include "flow/tpflow.h"
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "grid/recaddr.h"
@@ -116,7 +117,7 @@ struct RoutineCall {
     st.zs22 = s22;
     st.zs33 = s33;
     st.zs12 = s12;
-    routine(A, IA, blk, st);
+    routine(A, IA, blk, ModelService::kStressUpdate, st);
     s11 = st.zs11;
     s22 = st.zs22;
     s33 = st.zs33;
@@ -273,27 +274,7 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
         const double s = A[r + OPTW(cfg.ofsat)], sr = A[r + OPTW(cfg.ofsres)];
         const double k1 = A[r + OPTW(cfg.offmod)], k2 = A[r + OPTW(cfg.offmod2)];
         const double m = A[r + OPTW(cfg.ofvgn)], p0 = A[r + OPTW(cfg.ofvgp)];
-        double dd = 0, ee = 0;
-        if (fset.ionephs == 0) {
-          dd = s * k2 + (1.0 - s) * k1;
-          ee = (s * k2 - (1.0 - s) * k1) / dd;
-        }
-        double g = 0;
-        if (p0 != 0.0 && m != 1.0 && s < 0.9999) {
-          double se = std::min(1.0, (s - sr) / (1.0 - sr));
-          se = std::max(se, double(wat.wsecap));
-          const double t = 1.0 - std::pow(se, 1.0 / m);
-          if (t >= 0.0)
-            g = -((1.0 - se) / (std::pow(t, m) * std::pow(se, 1.0 / m))) * (1.0 / m - 1.0) * p0;
-        }
-        if (fset.ionephs != 0) {
-          const double f = s < 0.9999 ? 1.0 - s * g / (k1 * (1.0 - s)) : 100.0 * s + 1.0;
-          const double h = f != 0.0 ? 1.0 / f : 0.0;
-          hstiff += s * k1 * (1.0 - h);
-        } else {
-          const double gp = g / dd;
-          hstiff += s * k1 + (1.0 - s) * k2 + ((k1 - k2) / 2.0) * (ee - 2.0 * s + 1.0) / (1.0 - s * gp);
-        }
+        hstiff += tpf::UndrainedTerm(s, sr, k1, k2, m, p0);
       }
       hstiff = -0.25 * hstiff * kappa / por;
     }
