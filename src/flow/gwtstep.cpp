@@ -260,14 +260,14 @@ void GWTSTEP(Real* A, int32_t* IA, int print) {
       double dmin2 = 0;
       GWZMATRX(A, IA, zs, blk, GWMODEL, dmin2);
       if (ERRFLG()) {
-        RAISEIJ(21, i, j);
+        RAISEIJ(err::kBadGeometry, i, j);
         Exit(A);
         return;
       }
       const double d = dmin2 > 0 ? std::sqrt(dmin2) : 0.0;
       const double n = GWPOROS(A, IA, zs);
       if (!(n > 0)) {
-        RAISE(79);
+        RAISE(err::kBadPorosity);
         Exit(A);
         return;
       }
@@ -389,11 +389,11 @@ void GWTSTEP(Real* A, int32_t* IA, int print) {
     if (sc.implic != 0) GWIMATT(A, IA, 1);
     // 12d-e. Errors; the stable step.
     if (!any) {
-      RAISE(149);
+      RAISE(err::kZeroFluidModulus);
       return;
     }
     if (tmin == 0) {
-      RAISE(150);
+      RAISE(err::kZeroPoreVolume);
       return;
     }
     sc.flowdt = static_cast<Real>(0.8 * tmin);

@@ -145,7 +145,7 @@ void Singular(const Real* b, bool eachBlank) {
     if (eachBlank) PAGEBLNK();
     PAGELINE(lead[i] + ff::E(v[i], 11, 3));
   }
-  RAISE(27);
+  RAISE(err::kBadAnisoProps);
   PAGECLR();
 }
 
@@ -154,7 +154,7 @@ void Initialise(Real* b, ZoneModelState& st) {
   const double nu = b[w::NUYX], nuz = b[w::NUZX];
   if (!(e1 > 0.0 && e2 > 0.0 && g > 0.0 && nu * nu < 1.0 && nuz * nuz < 1.0 &&
         1.0 - nuz - 2.0 * e1 * nu * nu / e2 >= 0.0)) {
-    RAISE(28);
+    RAISE(err::kAnisoModuli);
     return;
   }
   st.zrotac = 0;

@@ -125,7 +125,7 @@ int CPPSAV(Real* A, int32_t* IA, int mode) {
     if (blk == 0) GETMEM(A, IA, 2, blk);
     if (ERRFLG() || blk == 0) {
       CLRERR();
-      errs.iercod = 29;
+      errs.iercod = err::kMemory;
       DeleteDllModelInstance(instance);
       MakeNull(IA, zones, z);
       result = 1;

@@ -256,7 +256,7 @@ void GPMASS(Real* A, int32_t* IA) {
         ZTRIAREA(A, IA, zs, area[0], area[1], area[2], area[3]);
         const double zi = 0.5 * (area[0] + area[1] + area[2] + area[3]);
         if (zi <= 0.0) {
-          RAISEIJ(21, i, j);
+          RAISEIJ(err::kBadGeometry, i, j);
           return;
         }
         double r[4];
@@ -280,7 +280,7 @@ void GPMASS(Real* A, int32_t* IA) {
         zpf.ioffab = offab ? 1 : 0;
         zpf.ioffcd = offcd ? 1 : 0;
         if (offab && offcd) {
-          RAISEIJ(21, i, j);
+          RAISEIJ(err::kBadGeometry, i, j);
           return;
         }
         if (!null) {
@@ -319,7 +319,7 @@ void GPMASS(Real* A, int32_t* IA) {
         }
       }
       if (!(rhot / 6.0 > 0.0)) {
-        RAISE(15);
+        RAISE(err::kZeroDensity);
         return;
       }
       const double e = (offab || offcd) ? 1.0 / 3.0 : 1.0 / 6.0;
