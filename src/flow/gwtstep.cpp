@@ -84,7 +84,10 @@ void GWTRIFLW(Real* A, int32_t* IA, int a, int b, int c, int32_t blk, FluidModel
                  (p[a] + p[c]) * (y[a] - y[c]));
   ftmp.g0 = h * ((x[b] - x[a]) * (p[a] + p[b]) + (x[c] - x[b]) * (p[b] + p[c]) +
                  (x[a] - x[c]) * (p[a] + p[c]));
-  model(A, IA, blk, ModelService::kFlux);
+  if (model == GWMODEL)  // gw_linear's flux, inline
+    GwFlux(A, blk, ftmp.g0, ftmp.g1, ftmp.qx, ftmp.qy);
+  else
+    model(A, IA, blk, ModelService::kFlux);
   const double qx = ftmp.qx, qy = ftmp.qy;
   const int k[3] = {a, b, c};
   for (int n = 0; n < 3; ++n) {

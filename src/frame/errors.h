@@ -46,5 +46,3 @@ void ERRREPT(Real* A, int32_t* IA);
 // The message lines of a code (before the blank line), as the reporter prints them.
 // Exposed for tests; values are taken from the current error and token state.
 std::vector<std::string> ErrorMessageLines(int32_t code);
-// True when the table holds a message for the code (codes without one print nothing).
-bool ErrorCodeKnown(int32_t code);

@@ -69,8 +69,6 @@ std::string Expand(const std::string& line) {
 
 }  // namespace
 
-bool ErrorCodeKnown(int32_t code) { return Find(code) != nullptr; }
-
 std::vector<std::string> ErrorMessageLines(int32_t code) {
   if (code > 234) code = err::kNotRecognized;
   const ErrorMessage* m = Find(code);

@@ -10,6 +10,7 @@
 #include "frame/errors.h"
 #include "grid/table.h"
 #include "models/blockwords.h"
+#include "models/elastic.h"
 #include "models/modelif.h"
 #include "models/mohrcore.h"
 #include "models/softening.h"
@@ -253,10 +254,7 @@ void CMDY(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelStat
       mmod.gmod = g;
       return;
     case ModelService::kIsotropicStress:
-      st.ztsa = k * st.ztea;
-      st.ztsb = k * st.zteb;
-      st.ztsc = k * st.ztec;
-      st.ztsd = k * st.zted;
+      ElasticIsotropicStress(st, k, g, false);
       return;
     case ModelService::kHysteresis:
       mmod.ihysok = 1;

@@ -5,6 +5,7 @@
 
 #include "frame/errors.h"
 #include "models/blockwords.h"
+#include "models/elastic.h"
 #include "models/modelif.h"
 #include "models/mohrcore.h"
 #include "state/gpb.h"
@@ -85,10 +86,7 @@ void CMMOHR(Real* A, int32_t*, int32_t blk, ModelService service, ZoneModelState
       mmod.gmod = g;
       return;
     case ModelService::kIsotropicStress:
-      st.ztsa = k * st.ztea;
-      st.ztsb = k * st.zteb;
-      st.ztsc = k * st.ztec;
-      st.ztsd = k * st.zted;
+      ElasticIsotropicStress(st, k, g, false);
       return;
     case ModelService::kHysteresis:
       mmod.ihysok = 1;

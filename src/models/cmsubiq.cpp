@@ -8,6 +8,7 @@
 #include "frame/errors.h"
 #include "grid/table.h"
 #include "models/blockwords.h"
+#include "models/elastic.h"
 #include "models/jointcore.h"
 #include "models/modelif.h"
 #include "models/mohrcore.h"
@@ -320,10 +321,7 @@ void CMSUBIQ(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelS
       mmod.cmod = k + static_cast<double>(c4by3) * g;
       return;
     case ModelService::kIsotropicStress:
-      st.ztsa = k * st.ztea;
-      st.ztsb = k * st.zteb;
-      st.ztsc = k * st.ztec;
-      st.ztsd = k * st.zted;
+      ElasticIsotropicStress(st, k, g, false);
       return;
     case ModelService::kHysteresis:
       mmod.ihysok = 1;

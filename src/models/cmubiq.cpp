@@ -5,6 +5,7 @@
 
 #include "frame/errors.h"
 #include "models/blockwords.h"
+#include "models/elastic.h"
 #include "models/jointcore.h"
 #include "models/modelif.h"
 #include "models/mohrcore.h"
@@ -128,10 +129,7 @@ void CMUBIQ(Real* A, int32_t*, int32_t blk, ModelService service, ZoneModelState
       mmod.cmod = k + static_cast<double>(c4by3) * g;
       return;
     case ModelService::kIsotropicStress:
-      st.ztsa = k * st.ztea;
-      st.ztsb = k * st.zteb;
-      st.ztsc = k * st.ztec;
-      st.ztsd = k * st.zted;
+      ElasticIsotropicStress(st, k, g, false);
       return;
     case ModelService::kHysteresis:
       mmod.ihysok = 1;
