@@ -11,7 +11,7 @@
 #include "frame/program.h"
 #include "solver/cycle.h"
 #include "solver/solvecontrol.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "solver/testgrid.h"
 
 // FNV-1a over the used entries of both views: a change of speed must keep it.

@@ -16,7 +16,7 @@
 #include "grid/bpath.h"
 #include "grid/range.h"
 #include "grid/table.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "talo/talo.h"
 

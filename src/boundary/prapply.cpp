@@ -8,7 +8,7 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/symtab.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "frame/pager.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

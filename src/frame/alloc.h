@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frame/build.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace fsz {  // FreeSizeNode words (integer view), one node per block size ever freed
 inline constexpr int NEXT = 0;   // next free-size node; 0 ends the chain from junk

@@ -20,7 +20,7 @@
 #include "graphics/graphics.h"
 #include "platform/terminal.h"
 #include "plot/plot.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "talo/talo.h"
 

@@ -9,7 +9,7 @@
 #include "frame/loopcmds.h"
 #include "frame/program.h"
 #include "plot/plot.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/talo.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <initializer_list>
 
 #include "frame/commands.h"
-#include "frame/config.h"
+#include "records/config.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
 #include "frame/pager.h"
 #include "frame/tokens.h"
-#include "state/damping.h"
-#include "state/gpb.h"
+#include "records/damping.h"
+#include "records/gpb.h"
 
 namespace {
 

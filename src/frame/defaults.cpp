@@ -13,7 +13,7 @@
 #include "frame/text.h"
 #include "graphics/graphics.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

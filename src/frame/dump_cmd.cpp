@@ -12,7 +12,7 @@
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

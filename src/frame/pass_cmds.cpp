@@ -5,7 +5,7 @@
 #include "frame/loopcmds.h"
 #include "frame/program.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/talo.h"
 
 void NewCmd(Real* A, int32_t* IA) {

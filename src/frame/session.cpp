@@ -8,7 +8,7 @@
 #include "frame/startup.h"
 #include "frame/tokens.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/talo.h"
 
 MuraSession::MuraSession(int32_t entries, bool startupFile) {

@@ -18,7 +18,7 @@
 #include "platform/inputfile.h"
 #include "platform/shell.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "graphics/pspage.h"
 #include "graphics/screen.h"
 #include "plot/plot.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/openout.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "records/gridrec.h"
 #include "grid/range.h"
 #include "grid/recaddr.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

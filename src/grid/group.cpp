@@ -10,7 +10,7 @@
 #include "frame/tokens.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 std::string GRPNAME(const int32_t* IA, int32_t g) {
   const int32_t n = IA[g + grw::LEN];

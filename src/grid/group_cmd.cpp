@@ -10,7 +10,7 @@
 #include "grid/group.h"
 #include "grid/range.h"
 #include "grid/recaddr.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/talo.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "models/modelif.h"
 #include "models/plugin.h"
 #include "models/propdict.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

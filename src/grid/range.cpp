@@ -21,7 +21,7 @@
 #include "grid/group.h"
 #include "grid/recaddr.h"
 #include "grid/table.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/talo.h"
 
 namespace {

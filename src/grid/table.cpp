@@ -7,7 +7,7 @@
 #include "frame/keywords.h"
 #include "frame/tokens.h"
 #include "grid/water.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/talo.h"
 
 namespace {

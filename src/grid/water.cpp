@@ -17,7 +17,7 @@
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "grid/table.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "grid/range.h"
 #include "interface/interface.h"
 #include "interface/intnode.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/set.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "listing/listing.h"
 #include "listing/zonequant.h"
 #include "models/modelif.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

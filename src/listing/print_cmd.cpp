@@ -22,7 +22,7 @@
 #include "platform/settings.h"
 #include "platform/terminal.h"
 #include "solver/timestep.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

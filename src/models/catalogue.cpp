@@ -13,7 +13,7 @@
 #include "models/modelif.h"
 #include "models/plugin.h"
 #include "models/propdict.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/symtab.h"
 #include "talo/talorec.h"
 

@@ -19,7 +19,7 @@
 #include "models/blockwords.h"
 #include "models/modelif.h"
 #include "models/softening.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "models/blockwords.h"
 #include "models/modelif.h"
 #include "models/mohrcore.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

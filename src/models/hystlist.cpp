@@ -11,7 +11,7 @@
 #include "listing/listing.h"
 #include "models/hyst.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "grid/recaddr.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 void FLOWVEC(Real* A, int32_t* IA) {
   const ModelService kept = mcmode;

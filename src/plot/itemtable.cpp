@@ -22,7 +22,7 @@
 #include "plot/vecfill.h"
 #include "records/gridrec.h"
 #include "solver/fos.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/splot.h"
 
 namespace {

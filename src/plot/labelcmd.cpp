@@ -17,7 +17,7 @@
 #include "platform/terminal.h"
 #include "plot/label.h"
 #include "plot/plot.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

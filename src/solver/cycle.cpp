@@ -24,7 +24,7 @@
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
 #include "solver/solvecontrol.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "structure/structure.h"
 #include "talo/talo.h"

@@ -28,7 +28,7 @@
 #include "solver/cycle.h"
 #include "solver/mechsolve.h"
 #include "solver/solvecontrol.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/structure.h"
 #include "talo/talo.h"
 #include "talo/talorec.h"

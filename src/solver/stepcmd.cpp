@@ -15,7 +15,7 @@
 #include "solver/solvecontrol.h"
 #include "solver/cycle.h"
 #include "solver/fos.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/set.h"
 
 namespace {

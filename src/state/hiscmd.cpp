@@ -19,7 +19,7 @@
 #include "grid/range.h"
 #include "grid/recaddr.h"
 #include "models/propdict.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "state/set.h"
 #include "state/openout.h"

@@ -16,7 +16,7 @@
 #include "graphics/kernel.h"
 #include "plot/plot.h"
 #include "plot/plotcmd.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 
 namespace {

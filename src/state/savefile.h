@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "frame/build.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace sav {
 inline constexpr int kHeaderLen = 95;

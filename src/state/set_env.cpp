@@ -16,7 +16,7 @@
 #include "frame/tokens.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "state/set.h"
 #include "talo/symtab.h"

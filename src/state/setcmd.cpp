@@ -13,7 +13,7 @@
 #include "frame/tokens.h"
 #include "grid/water.h"
 #include "solver/timestep.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/set.h"
 #include "talo/talo.h"
 

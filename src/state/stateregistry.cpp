@@ -52,7 +52,7 @@
 #include "solver/mechstate.h"
 #include "solver/fos.h"
 #include "solver/solvecontrol.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "state/set.h"
 #include "structure/selforce.h"

@@ -7,7 +7,7 @@
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "records/structrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/structure.h"
 
 namespace {

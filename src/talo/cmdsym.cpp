@@ -13,7 +13,7 @@
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "graphics/graphics.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/symtab.h"
 #include "talo/talo.h"
 #include "talo/talorec.h"

@@ -10,7 +10,7 @@
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/talo.h"
 #include "talo/talostate.h"
 #include "talo/tcompile.h"

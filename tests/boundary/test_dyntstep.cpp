@@ -22,7 +22,7 @@
 #include "records/structrec.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 #include "../solver/testgrid.h"
 

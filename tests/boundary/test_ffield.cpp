@@ -19,7 +19,7 @@
 #include "models/plugin.h"
 #include "records/gridrec.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 #include "../solver/testgrid.h"
 

@@ -15,8 +15,8 @@
 #include "bridge/drav.h"
 #include "bridge/dravdump.h"
 #include "frame/session.h"
-#include "state/gpb.h"
-#include "state/gpbwalk.h"
+#include "records/gpb.h"
+#include "records/gpbwalk.h"
 #include "fakefrontend.h"
 #include "testutil.h"
 

@@ -16,7 +16,7 @@
 #include "frame/session.h"
 #include "platform/settings.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

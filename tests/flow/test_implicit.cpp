@@ -20,7 +20,7 @@
 #include "interface/attach.h"
 #include "records/gridrec.h"
 #include "records/implicit.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

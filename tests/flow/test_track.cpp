@@ -13,7 +13,7 @@
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "records/solvecontrol.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "frame/mainarray.h"
 #include "frame/session.h"
 #include "frame/tokens.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

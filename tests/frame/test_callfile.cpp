@@ -18,7 +18,7 @@
 #include "frame/text.h"
 #include "graphics/graphics.h"
 #include "platform/textfile.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace fs = std::filesystem;

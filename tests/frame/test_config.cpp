@@ -5,7 +5,7 @@
 
 #include "frame/errors.h"
 #include "frame/session.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "frame/program.h"
 #include "frame/session.h"
 #include "models/modelif.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 
 namespace {

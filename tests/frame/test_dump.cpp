@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "frame/session.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "grid/gridmake.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 using IJ = std::pair<int, int>;
 using IJSet = std::set<IJ>;

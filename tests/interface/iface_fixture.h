@@ -12,7 +12,7 @@
 #include "grid/recaddr.h"
 #include "interface/interface.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 class Iface : public ::testing::Test {

@@ -12,7 +12,7 @@
 #include "frame/errors.h"
 #include "frame/session.h"
 #include "models/modelif.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace modeltest {
 

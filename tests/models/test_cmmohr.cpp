@@ -12,7 +12,7 @@
 #include "frame/session.h"
 #include "models/blockwords.h"
 #include "models/modelif.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

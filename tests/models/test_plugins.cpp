@@ -18,7 +18,7 @@
 #include "models/plugin.h"
 #include "models/saverec.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/symtab.h"
 #include "talo/talorec.h"
 #include "testutil.h"

@@ -10,7 +10,7 @@
 #include "plot/plotcmd.h"
 #include "records/solvecontrol.h"
 #include "solver/fos.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "testutil.h"
 

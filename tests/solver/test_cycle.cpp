@@ -26,7 +26,7 @@
 #include "solver/solvecontrol.h"
 #include "solver/testgrid.h"
 #include "solver/timestep.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "talo/talo.h"
 #include "testutil.h"

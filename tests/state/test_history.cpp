@@ -23,7 +23,7 @@
 #include "grid/table.h"
 #include "platform/terminal.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "state/openout.h"
 #include "talo/symtab.h"

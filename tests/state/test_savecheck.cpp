@@ -30,7 +30,7 @@
 #include "records/gridrec.h"
 #include "records/structrec.h"
 #include "solver/timestep.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "talo/talorec.h"
 #include "talo/talostate.h"

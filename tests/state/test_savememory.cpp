@@ -13,7 +13,7 @@
 
 #include "frame/errors.h"
 #include "frame/session.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

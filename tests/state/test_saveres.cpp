@@ -25,7 +25,7 @@
 #include "models/hysttab.h"
 #include "records/gridrec.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "state/savefile.h"
 #include "testutil.h"

@@ -19,7 +19,7 @@
 #include "records/gridrec.h"
 #include "plot/plot.h"
 #include "solver/timestep.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

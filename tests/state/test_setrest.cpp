@@ -20,7 +20,7 @@
 #include "graphics/hardcopy.h"
 #include "platform/settings.h"
 #include "plot/plot.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/set.h"
 #include "testutil.h"
 

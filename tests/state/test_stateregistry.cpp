@@ -15,7 +15,7 @@
 #include "frame/mainarray.h"
 #include "frame/stateregistry.h"
 #include "frame/session.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace fs = std::filesystem;
 

@@ -13,7 +13,7 @@
 #include "models/blockwords.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/intrinsic.h"
 #include "talo/symtab.h"
 #include "talo/talorec.h"

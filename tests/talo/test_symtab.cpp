@@ -8,7 +8,7 @@
 #include "frame/mainarray.h"
 #include "frame/session.h"
 #include "frame/tokens.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/symtab.h"
 #include "talo/talorec.h"
 #include "talo/talostate.h"

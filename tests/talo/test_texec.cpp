@@ -17,7 +17,7 @@
 #include "models/modelif.h"
 #include "records/gridrec.h"
 #include "solver/solvecontrol.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/symtab.h"
 #include "talo/talo.h"
 #include "talo/talorec.h"

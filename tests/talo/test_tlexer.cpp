@@ -8,7 +8,7 @@
 #include "frame/session.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/intrinsic.h"
 #include "talo/symtab.h"
 #include "talo/talo.h"
