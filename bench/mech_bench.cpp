@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frame/commands.h"
+#include "app/commands.h"
 #include "frame/mainarray.h"
 #include "frame/program.h"
 #include "solver/cycle.h"

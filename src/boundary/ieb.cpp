@@ -7,7 +7,6 @@
 
 #include "boundary/boundary.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/constants.h"
 #include "frame/errors.h"
 #include "frame/tokens.h"

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "boundary/applied.h"
-#include "frame/commands.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
 #include "frame/program.h"

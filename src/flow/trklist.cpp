@@ -7,7 +7,6 @@
 #include <string>
 
 #include "flow/track.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"

@@ -7,7 +7,6 @@
 #include "flow/plotitems.h"
 #include "flow/track.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/text.h"
 #include "graphics/kernel.h"

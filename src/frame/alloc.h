@@ -43,6 +43,7 @@ struct ZoneCornerOffsets {
   bool operator==(const ZoneCornerOffsets&) const = default;
 };
 inline ZoneCornerOffsets zco;
+void CORNOFF(Real* A, int32_t* IA);
 
 // Scratch store above mfree, spilling to the overflow file: mode 1 store, mode 2 fetch.
 void OVFSTORE(Real* A, int32_t* IA, int32_t k, double& value, int mode);

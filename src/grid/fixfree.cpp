@@ -3,7 +3,6 @@
 
 #include "bridge/bridge.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"

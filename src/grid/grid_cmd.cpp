@@ -1,7 +1,6 @@
 // GRID nx ny: the grid records of (nx+1) by (ny+1) grid points, each also carrying
 // the zone of which it is the (i,j) corner.
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"
 #include "frame/tokens.h"

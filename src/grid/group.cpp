@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/pager.h"
 #include "frame/tokens.h"

@@ -6,7 +6,7 @@
 
 #include "flow/flow.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
+#include "talo/talo.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/geometry.h"

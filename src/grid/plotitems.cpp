@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/commands.h"
+#include "frame/alloc.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "graphics/graphics.h"

@@ -5,7 +5,6 @@
 
 #include "flow/fluidnames.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"

@@ -10,7 +10,6 @@
 
 #include "flow/flow.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/geometry.h"
 #include "frame/keywords.h"

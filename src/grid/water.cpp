@@ -7,7 +7,6 @@
 
 #include "flow/flow.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/geometry.h"

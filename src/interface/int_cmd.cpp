@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/constants.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
+#include "flow/flow.h"
 #include "frame/errors.h"
 #include "frame/geometry.h"
 #include "frame/keywords.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "frame/commands.h"
+#include "frame/alloc.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "bridge/bridge.h"
-#include "frame/commands.h"
 #include "frame/pager.h"
 #include "frame/text.h"
 #include "models/modelif.h"

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"
 #include "frame/text.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
 #include "frame/tokens.h"

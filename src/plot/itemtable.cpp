@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "flow/plotitems.h"
-#include "frame/commands.h"
+#include "flow/flow.h"
 #include "frame/fieldfmt.h"
 #include "graphics/kernel.h"
 #include "graphics/screen.h"

@@ -8,7 +8,7 @@
 #include "frame/errors.h"
 #include "frame/keywords.h"
 #include "frame/tokens.h"
-#include "frame/commands.h"
+#include "talo/talo.h"
 #include "graphics/device.h"
 #include "graphics/graph.h"
 #include "graphics/graphics.h"

@@ -9,7 +9,7 @@
 #include "boundary/boundary.h"
 #include "bridge/bridge.h"
 #include "flow/flow.h"
-#include "frame/commands.h"
+#include "state/savefile.h"
 #include "frame/console.h"
 #include "frame/constants.h"
 #include "frame/errors.h"

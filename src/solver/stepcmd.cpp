@@ -6,7 +6,6 @@
 
 #include "bridge/bridge.h"
 #include "flow/flow.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
 #include "frame/pager.h"

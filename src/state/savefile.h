@@ -103,3 +103,6 @@ std::string WriteTextSave(const SaveImage& im);
 // over it; false when that cannot be done.
 using TextBase = std::function<bool(SaveImage& im, int32_t mfree)>;
 int ReadTextSave(std::FILE* f, SaveImage& im, const TextBase& base);
+
+// SAVE (mode 1) and RESTORE (mode 2) of the model.
+void SAVRES(Real* A, int32_t* IA, int mode);

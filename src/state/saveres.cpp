@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "bridge/bridge.h"
-#include "frame/commands.h"
+#include "models/modelif.h"
 #include "frame/console.h"
 #include "frame/datetime.h"
 #include "frame/errors.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "bridge/bridge.h"
-#include "frame/commands.h"
+#include "frame/callfile.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"

@@ -17,7 +17,6 @@
 #include "flow/tpflow.h"
 #include "frame/alloc.h"
 #include "frame/callfile.h"
-#include "frame/commands.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/filename.h"

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/commands.h"
 #include "frame/constants.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"

@@ -1,6 +1,5 @@
 // STRUCTURE: the dispatcher of the structural command, and its token helpers.
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
 #include "frame/tokens.h"

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "bridge/bridge.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/program.h"

@@ -13,7 +13,7 @@
 #include "boundary/dynstep.h"
 #include "boundary/ffield.h"
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "grid/recaddr.h"
 #include "models/hysttab.h"
 #include "models/plugin.h"

@@ -14,7 +14,7 @@
 #include "bridge/bridge.h"
 #include "bridge/drav.h"
 #include "bridge/dravdump.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "records/gpb.h"
 #include "records/gpbwalk.h"
 #include "fakefrontend.h"

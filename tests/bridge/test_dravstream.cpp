@@ -13,7 +13,7 @@
 #include "bridge/dravstart.h"
 #include "frame/console.h"
 #include "fakefrontend.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "platform/settings.h"
 #include "platform/terminal.h"
 #include "records/gpb.h"

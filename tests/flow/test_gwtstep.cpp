@@ -7,7 +7,7 @@
 #include "flow/flow.h"
 #include "flow/gwflow.h"
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "grid/recaddr.h"
 #include "grid/table.h"
 #include "models/modelif.h"

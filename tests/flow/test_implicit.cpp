@@ -15,7 +15,7 @@
 #include "frame/mainarray.h"
 #include "frame/pager.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "grid/recaddr.h"
 #include "interface/attach.h"
 #include "records/gridrec.h"

@@ -9,7 +9,7 @@
 #include "flow/flow.h"
 #include "flow/track.h"
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "records/solvecontrol.h"

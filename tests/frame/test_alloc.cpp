@@ -5,10 +5,10 @@
 #include <string>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
+#include "app/commands.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/tokens.h"
 #include "records/gpb.h"
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "frame/callfile.h"
-#include "frame/commands.h"
+#include "app/commands.h"
 #include "frame/errors.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/text.h"
 #include "graphics/graphics.h"
 #include "platform/textfile.h"

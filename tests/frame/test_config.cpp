@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "records/gpb.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/session.h"
+#include "app/session.h"
 #include "records/gpb.h"
 #include "testutil.h"
 

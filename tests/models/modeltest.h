@@ -10,7 +10,7 @@
 
 #include "frame/alloc.h"
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "models/modelif.h"
 #include "records/gpb.h"
 

@@ -6,7 +6,7 @@
 #include "frame/alloc.h"
 #include "records/config.h"
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "records/gridrec.h"
 #include "models/blockwords.h"
 #include "models/modelif.h"

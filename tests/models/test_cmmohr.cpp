@@ -9,7 +9,7 @@
 
 #include "frame/alloc.h"
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "models/blockwords.h"
 #include "models/modelif.h"
 #include "records/gpb.h"

@@ -11,7 +11,7 @@
 
 #include "frame/errors.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "grid/prop.h"
 #include "grid/recaddr.h"
 #include "models/modelif.h"

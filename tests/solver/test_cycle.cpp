@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "flow/flow.h"
-#include "frame/commands.h"
+#include "app/commands.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/text.h"
 #include "grid/recaddr.h"
 #include "grid/table.h"

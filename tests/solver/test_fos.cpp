@@ -8,7 +8,7 @@
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "grid/recaddr.h"
 #include "models/blockwords.h"
 #include "records/gridrec.h"

@@ -19,7 +19,7 @@
 #include "flow/track.h"
 #include "frame/alloc.h"
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "grid/group.h"
 #include "grid/recaddr.h"
 #include "grid/table.h"

@@ -13,7 +13,7 @@
 #include "frame/errors.h"
 #include "frame/pager.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "graphics/graphics.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"

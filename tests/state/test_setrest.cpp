@@ -14,7 +14,7 @@
 #include "frame/filename.h"
 #include "frame/console.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "graphics/appearance.h"
 #include "graphics/graphics.h"
 #include "graphics/hardcopy.h"

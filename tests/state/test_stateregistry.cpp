@@ -14,7 +14,7 @@
 
 #include "frame/mainarray.h"
 #include "frame/stateregistry.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "records/gpb.h"
 
 namespace fs = std::filesystem;

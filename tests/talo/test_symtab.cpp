@@ -6,7 +6,7 @@
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/tokens.h"
 #include "records/gpb.h"
 #include "talo/symtab.h"

@@ -7,7 +7,7 @@
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "records/gpb.h"

@@ -6,7 +6,7 @@
 
 #include "compile_util.h"
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "records/gpb.h"

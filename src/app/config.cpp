@@ -2,7 +2,7 @@
 // or zone appends its fields to the grid record and keeps their offsets.
 #include <initializer_list>
 
-#include "frame/commands.h"
+#include "app/commands.h"
 #include "records/config.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"

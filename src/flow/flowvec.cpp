@@ -4,7 +4,6 @@
 #include "flow/flow.h"
 #include "flow/gwflow.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/geometry.h"
 #include "grid/recaddr.h"
 #include "models/modelif.h"

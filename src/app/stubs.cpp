@@ -1,4 +1,4 @@
 // Frame services whose own issues come later: least forms.
-#include "frame/startup.h"
+#include "app/startup.h"
 
 void RegisterCommonRecords() {}

@@ -21,7 +21,3 @@ void RegisterCommonRecords();
 void MAINPASSINIT(Real* A, int32_t* IA);
 // Console title and label lines at start-up.
 void CONTITLE();
-// Input from the keyboard, no CALL file, and the CALL-stack scratch file created in the
-// working directory; CALLEXIT deletes the scratch files.
-void CALLINIT();
-void CALLEXIT();
