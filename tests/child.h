@@ -8,9 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,13 +91,28 @@ inline Child StartProgramPty(const std::filesystem::path& dir, const std::vector
   return c;
 }
 
+// A child that has already ended makes the write fail (EPIPE): SIGPIPE is held back for it
+// and a pending one taken away, so that the test process goes on.
 inline void Send(const Child& c, const std::string& text) {
+  sigset_t pipe, old;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, &old);
   size_t done = 0;
+  bool broken = false;
   while (done < text.size()) {
     ssize_t n = write(c.input, text.data() + done, text.size() - done);
-    if (n <= 0) return;
+    if (n <= 0) {
+      broken = n < 0 && errno == EPIPE;
+      break;
+    }
     done += static_cast<size_t>(n);
   }
+  if (broken) {
+    const timespec none{0, 0};
+    sigtimedwait(&pipe, nullptr, &none);
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 // What the child has written so far, without waiting (the output is read non-blocking).
@@ -143,6 +163,14 @@ inline bool WaitEnd(Child& c, int& status, std::chrono::seconds timeout, std::st
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+}
+
+// The whole of a file the child wrote.
+inline std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
 }
 
 }  // namespace testutil

@@ -73,6 +73,29 @@ class TempDir {
   std::filesystem::path old_;
 };
 
+// An environment variable set for the object's lifetime; the old value (or none) comes back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+      had_ = true;
+      old_ = old;
+    }
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (had_) setenv(name_, old_.c_str(), 1);
+    else unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
 // Runs a shell command in the current directory; its output (with standard error) and exit status.
 inline std::string Shell(const std::string& cmd, int& rc) {
   std::string out;

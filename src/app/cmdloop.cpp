@@ -16,6 +16,7 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "app/startup.h"
+#include "frame/stateregistry.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "graphics/graphics.h"
@@ -32,6 +33,7 @@ struct CommandSection {
   int32_t line = 0;       // next packed COMMAND-section line record (0 = exhausted)
   int32_t resume = 0;     // node at which the suspended function goes on
   int32_t callCount = 0;  // CALL files opened from within the section
+  bool operator==(const CommandSection&) const = default;
 };
 
 CommandSection g_cs;
@@ -108,6 +110,8 @@ void PROGRAMEND(int status) {
   ConFlush();
   std::exit(status);
 }
+
+StateObject CommandSectionState() { return StateObjectOf<g_cs>(); }
 
 void CountSectionCall(int delta) { g_cs.callCount = std::max(0, g_cs.callCount + delta); }
 

@@ -79,4 +79,5 @@ void SETDFLT(Real* A, int32_t* IA) {
   GRMODE(2);
   if (cfg.icfdone != 1) STARTRPT(A, IA);
   ResetPassState(A, IA);
+  marr.zeroed = false;  // the pass writes the array from here
 }

@@ -7,35 +7,36 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "app/startup.h"
+#include "frame/stateregistry.h"
 #include "frame/tokens.h"
 #include "models/modelif.h"
 #include "platform/terminal.h"
 #include "records/gpb.h"
 #include "talo/talo.h"
 
+// Every record of the registry as at program start, whatever an earlier session or test
+// left behind: the run records first (this also releases a main array left over), then,
+// in the new array, the pass records, before the first pass reads any of them.
 MuraSession::MuraSession(int32_t entries, bool startupFile) {
+  ResetRunState();
   ConSetCapture(&output_);
   ConSetInputQueue(&queue_);
-  prg = ProgramState{};
   prg.embedded = true;
-  kin = KeyInputState{};
-  kta = KeyTypeAhead{};
-  tok = TokenStore{};
   TCMDINIT();
-  gpb = GlobalParameterBlock{};  // as at program start: the generator seeds too
   CALLINIT();
   MainArrayAllocate(static_cast<int64_t>(entries) * kBytesPerEntry);
+  ResetPassState(marr.A, marr.IA);
   prg.inicall = startupFile ? 1 : 0;
   prg.istart = 1;
   MAINPASSINIT(marr.A, marr.IA);
 }
 
+// STOP's clean-up, then every record back to its start, so that nothing of the session
+// reaches code run after it.
 MuraSession::~MuraSession() {
   FRAMECLOSE();
-  ConSetCapture(nullptr);
-  ConSetInputQueue(nullptr);
-  MainArrayRelease();
-  prg = ProgramState{};
+  if (marr.A != nullptr) ResetPassState(marr.A, marr.IA);
+  ResetRunState();
 }
 
 std::string MuraSession::Run(const std::vector<std::string>& lines) {

@@ -52,7 +52,7 @@ bool IsMotion(int32_t kind) { return kind == apk::VEL || kind == apk::ACC; }
 
 // The FIX bits kept beside an applied velocity, per controlled grid record, with the node
 // that controlled it when they were noted. Scratch of the applied-list routines: APFIXSCAN
-// rebuilds it from the main array, so it is neither saved nor reset.
+// rebuilds it from the main array; never saved, forgotten by each pass.
 struct KeptFix {
   int32_t node = 0;
   int32_t bits = 0;
@@ -302,21 +302,25 @@ void APPBITS(Real* A, int32_t* IA) {
   APFIXSCAN(IA);
 }
 
-void GETAPND(Real* A, int32_t* IA) {
-  const int32_t n = cgp.iapnd;
+void APFIXFORGET(Real*, int32_t*) { keptFix.clear(); }
+
+void GETAPND(Real* A, int32_t* IA) { GETAPND(A, IA, cgp); }
+
+void GETAPND(Real* A, int32_t* IA, CurGridPoint& g) {
+  const int32_t n = g.iapnd;
   if (n == 0) {
-    cgp.kindx = cgp.kindy = 0;
-    cgp.cosa = 1;
-    cgp.sina = 0;
-    cgp.appx = cgp.appy = 0;
+    g.kindx = g.kindy = 0;
+    g.cosa = 1;
+    g.sina = 0;
+    g.appx = g.appy = 0;
     return;
   }
-  cgp.kindx = IA[n + an::KX];
-  cgp.kindy = IA[n + an::KY];
-  cgp.cosa = A[n + an::COS];
-  cgp.sina = A[n + an::SIN];
-  cgp.appx = A[n + an::VX];
-  cgp.appy = A[n + an::VY];
+  g.kindx = IA[n + an::KX];
+  g.kindy = IA[n + an::KY];
+  g.cosa = A[n + an::COS];
+  g.sina = A[n + an::SIN];
+  g.appx = A[n + an::VX];
+  g.appy = A[n + an::VY];
 }
 
 int APPHASFF(Real*, int32_t* IA, int side) {

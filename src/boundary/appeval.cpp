@@ -404,7 +404,12 @@ void APPEVAL(Real* A, int32_t* IA, int32_t mode, int32_t pass) {
       break;
   }
   const bool mech = aps.iapmec != 0;
-  if (mech && pass == 1) APFZERO(A, IA);
+  // The multiplied force words are rebuilt by the items that have multipliers; with none,
+  // once cleared they stay zero.
+  if (mech && pass == 1 && aps.iapfset != 0) {
+    APFZERO(A, IA);
+    aps.iapfset = 0;
+  }
   for (int32_t it = aps.iapcur; it != 0; it = IA[it + ai::LINK]) {
     Item t{};
     t.it = it;
@@ -418,6 +423,7 @@ void APPEVAL(Real* A, int32_t* IA, int32_t mode, int32_t pass) {
     if (mech && pass == 1) {
       if (t.mk1 == 0 && t.mk2 == 0) continue;
       aps.iapmul = 1;
+      aps.iapfset = 1;
     }
     aps.apmult[0] = aps.apmult[1] = 0;
     if (t.mk1 != 0) {

@@ -213,6 +213,8 @@ void APFZERO(Real* A, int32_t* IA);
 // axes go, the FIX of the other axis stays (word 38 is left to the caller).
 void APFIXSCAN(int32_t* IA);
 void APFIXBACK(int32_t* IA, int32_t r);
+// Forgets the noted FIXes (a pass starts with none).
+void APFIXFORGET(Real* A, int32_t* IA);
 
 // PRINT apply: the applied conditions (mode from the PRINT keyword).
 void PRAPPLY(Real* A, int32_t* IA, int mode);

@@ -32,6 +32,7 @@ struct ApplyState {
   // thermal step (the steps clear them and read them for their unbalanced ratios).
   double apqin = 0, apqout = 0, aphin = 0, aphout = 0;
   int32_t istkpt = 0;         // top of the integer scratch stack (0 = empty)
+  int32_t iapfset = 1;        // 1 while the multiplied force words of the grid points may be non-zero
   bool operator==(const ApplyState&) const = default;
 };
 

@@ -65,6 +65,11 @@ void FlushDravPolyline() {
 
 void ResetDravPolyline() { g_path.n = 0; }
 
+void DravPlotReset() {
+  g_path = DravPolyline{};
+  g_penUp = 1;
+}
+
 void BeginDravPolyline(double x, double y) {
   FlushDravPolyline();
   OpenPath(x, y);

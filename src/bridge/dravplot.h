@@ -22,6 +22,8 @@ void AddDravPolylinePoint(double x, double y);
 void FlushDravPolyline();
 // Empties the path without sending it.
 void ResetDravPolyline();
+// The path and the pen back to their start (the state registry's run reset).
+void DravPlotReset();
 void MoveDravPen(double x, double y);
 void DrawDravSymbol(int32_t kind, double x, double y, double size);
 void DrawDravTensor(double x, double y, double s1, double s2, double angle);

@@ -41,6 +41,9 @@ void ZPPMEAN(Real* A, int32_t* IA);
 void GPPPDIST(Real* A, int32_t* IA, int32_t i, int32_t j, double dp);
 // The zone fluid model, service mcmode (6: the zone's volumetric strain increment).
 void GWMODEL(Real* A, int32_t* IA, int32_t blk);
+// Its service 6 for the strain increment dev: porosity and permeability from their tables;
+// perc is set to 1 when the permeability changed by 5 % or more.
+void GWZSTRAIN(Real* A, int32_t* IA, int32_t blk, double dev, int32_t& perc);
 // Thermal expansion terms of the zone into thexpfl and thexpgr (mcmode 6 of its model).
 void THZONEM(Real* A, int32_t* IA, int32_t zs);
 

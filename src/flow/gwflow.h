@@ -44,6 +44,17 @@ struct FlowTemporaries {
 };
 inline FlowTemporaries ftmp;
 
+// The matrix service of gw_linear: corner outflows q = M^T p from the block at blk (the
+// lower triangle read as symmetric in plane geometry, the full matrix in axisymmetry).
+inline void GwOutflows(const Real* A, int32_t blk, bool axi, const double p[4], double q[4]) {
+  for (int l = 1; l <= 4; ++l) {
+    double s = 0;
+    for (int i = 1; i <= 4; ++i)
+      s += A[blk + ((axi || i >= l) ? gfb::MWORD(i, l) : gfb::MWORD(l, i))] * p[i - 1];
+    q[l - 1] = s;
+  }
+}
+
 // Quantities of the last flow time-step pass.
 struct GwStepState {
   double flxscale = 0;  // mean |zone pore pressure| x unit-gradient flux over flow zones

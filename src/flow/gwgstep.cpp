@@ -214,15 +214,24 @@ void GWGSTEP(Real* A, int32_t* IA) {
   if (sc.implic != 0) {
     ImplicitUpdate(A, IA);
   } else {
-    EachGridPoint([&](int32_t rs) { Qkeep(A, rs) = Qsum(A, rs); });
-    // A tied point's flow joins its masters' before their update, so none is lost.
-    TiedQsumToMasters(A, IA);
-    EachGridPoint([&](int32_t rs) {
+    auto update = [&](int32_t rs) {
       // A point that no flow zone touches has no pore volume and no flow.
       if (Flags(IA, rs) & (gf::NULLGP | gf::ATTACHED | gf::NOFLUID)) return;
       if (!(PoreVol(A, rs) > 0) && !(Flags(IA, rs) & gf::FIXPP)) return;
       UpdatePoint(A, IA, rs, fast);
-    });
+    };
+    if (mp.iatpnt == 0) {
+      // No tied points: each point's flow is kept and used in one pass.
+      EachGridPoint([&](int32_t rs) {
+        Qkeep(A, rs) = Qsum(A, rs);
+        update(rs);
+      });
+    } else {
+      EachGridPoint([&](int32_t rs) { Qkeep(A, rs) = Qsum(A, rs); });
+      // A tied point's flow joins its masters' before their update, so none is lost.
+      TiedQsumToMasters(A, IA);
+      EachGridPoint(update);
+    }
     if (fast) GWATTEFF(A, IA);
     else GWATTEXP(A, IA);
   }
@@ -231,7 +240,7 @@ void GWGSTEP(Real* A, int32_t* IA) {
   m = std::max(m, gwts.flxscale);
   if (m != 0.0) flowrat = std::fabs(aps.apqin - aps.apqout) / m;
 
-  EachZone([&](int32_t zs) {
+  auto zone = [&](int32_t zs) {
     if (IA[zs + gw::MODEL] == gm::NULLMODEL) return;
     int32_t rec[4];
     Corners(zs, rec);
@@ -249,6 +258,14 @@ void GWGSTEP(Real* A, int32_t* IA) {
       for (int w : {gw::TRI_SXX(t), gw::TRI_SYY(t), gw::TRI_SZZ(t)})
         A[zs + w] = static_cast<Real>(A[zs + w] - ds);
     }
-  });
-  EachGridPoint([&](int32_t rs) { Qsum(A, rs) = 0; });
+  };
+  // The flows are cleared row by row once no zone reads them any more.
+  auto clearRow = [&](int32_t j) {
+    for (int32_t i = 1; i <= grd.izones + 1; ++i) Qsum(A, GPREC(i, j)) = 0;
+  };
+  for (int32_t j = 1; j <= grd.jzones; ++j) {
+    for (int32_t i = 1; i <= grd.izones; ++i) zone(GPREC(i, j));
+    clearRow(j);
+  }
+  clearRow(grd.jzones + 1);
 }

@@ -8,18 +8,8 @@
 #include "models/modelif.h"
 #include "records/gpb.h"
 
-namespace {
-
-// Entry of M(r,c) for the matrix product: the lower triangle read as symmetric in plane
-// geometry, the full matrix in axisymmetry.
-int MatrixWord(int r, int c, bool axi) {
-  if (axi || r >= c) return gfb::MWORD(r, c);
-  return gfb::MWORD(c, r);
-}
-
-// Strain-dependent porosity and permeability.
-void Tables(Real* A, int32_t* IA, int32_t blk) {
-  const double ev = A[blk + gfb::VOL_STRAIN] + zmeanev;
+void GWZSTRAIN(Real* A, int32_t* IA, int32_t blk, double dev, int32_t& perc) {
+  const double ev = A[blk + gfb::VOL_STRAIN] + dev;
   A[blk + gfb::VOL_STRAIN] = static_cast<Real>(ev);
   const auto por = static_cast<int32_t>(A[blk + gfb::POR_TABLE]);
   const auto per = static_cast<int32_t>(A[blk + gfb::PER_TABLE]);
@@ -37,21 +27,15 @@ void Tables(Real* A, int32_t* IA, int32_t blk) {
     const double m = 0.5 * (k11 + k22), d = 0.5 * (k11 - k22);
     A[blk + gfb::K11] = static_cast<Real>(f + d);
     A[blk + gfb::K22] = static_cast<Real>(f - d);
-    if (m == 0.0 || std::fabs(f - m) / m >= 0.05) igwperc = 1;
+    if (m == 0.0 || std::fabs(f - m) / m >= 0.05) perc = 1;
   }
 }
-
-}  // namespace
 
 void GWMODEL(Real* A, int32_t* IA, int32_t blk) {
   const bool axi = cfg.iaxsym != 0;
   switch (static_cast<int32_t>(mcmode)) {
     case 2:  // corner outflows from corner pressures
-      for (int l = 1; l <= 4; ++l) {
-        double s = 0;
-        for (int i = 1; i <= 4; ++i) s += A[blk + MatrixWord(i, l, axi)] * ftmp.p[i - 1];
-        ftmp.q[l - 1] = s;
-      }
+      GwOutflows(A, blk, axi, ftmp.p, ftmp.q);
       return;
     case 3:  // fluid stiffness for the moduli
       mmod.cmod += double(wat.wbulk) / A[blk + gfb::POROSITY];
@@ -65,7 +49,7 @@ void GWMODEL(Real* A, int32_t* IA, int32_t blk) {
           if (r >= c || axi) A[blk + gfb::MWORD(r, c)] = static_cast<Real>(ftmp.m[4 * (r - 1) + c - 1]);
       return;
     case 6:
-      Tables(A, IA, blk);
+      GWZSTRAIN(A, IA, blk, zmeanev, igwperc);
       return;
     case 7:
       return;

@@ -36,11 +36,15 @@ void AddQ(Real* A, Sink& sink, int32_t rs, double v) {
 // Outflows for the corner pressures p through the zone's matrix.
 void Matrix(Real* A, int32_t* IA, int32_t blk, FluidModelRoutine model, const double p[4],
             double q[4]) {
-  const ModelService kept = mcmode;
-  mcmode = ModelService::kStressUpdate;  // the matrix service
   for (int k = 0; k < 4; ++k) ftmp.p[k] = p[k];
-  model(A, IA, blk);
-  mcmode = kept;
+  if (model == GWMODEL) {
+    GwOutflows(A, blk, cfg.iaxsym != 0, ftmp.p, ftmp.q);  // gw_linear's matrix service, inline
+  } else {
+    const ModelService kept = mcmode;
+    mcmode = ModelService::kStressUpdate;  // the matrix service
+    model(A, IA, blk);
+    mcmode = kept;
+  }
   for (int k = 0; k < 4; ++k) q[k] = ftmp.q[k];
 }
 

@@ -93,7 +93,7 @@ void CALLEXIT() {
 int TXTOPEN(const std::string& name) { return OpenTextFile(txt::TrimRight(name)); }
 
 int TXTREAD(std::string& field, bool* cut) {
-  static std::string line;
+  std::string line;
   bool rest = false;
   int r = ReadTextLine(line, &rest);
   field = line.substr(0, kLineCols);

@@ -18,7 +18,8 @@ struct ErrorState {
   bool operator==(const ErrorState&) const = default;
 };
 
-inline ErrorState errs;
+// One per thread: the zone loop's threads keep their own and hand it back in zone order.
+inline thread_local ErrorState errs;
 
 // Sets the code and raises the flag.
 inline void RAISE(int32_t code) {

@@ -14,6 +14,7 @@ bool MainArrayAllocate(int64_t bytes) {
   marr.block = static_cast<unsigned char*>(p);
   marr.blockBytes = total;
   marr.mainsz = static_cast<int32_t>(n);
+  marr.zeroed = true;
   marr.A = reinterpret_cast<Real*>(marr.block);
 #ifdef MURA_SINGLE
   marr.IA = reinterpret_cast<int32_t*>(marr.block);

@@ -13,6 +13,7 @@ struct MainArrayViews {
   int32_t mainsz = 0;       // N, entries of the array
   unsigned char* block = nullptr;
   int64_t blockBytes = 0;
+  bool zeroed = false;      // every entry still zero as the allocator gave the block
   bool operator==(const MainArrayViews&) const = default;
 };
 

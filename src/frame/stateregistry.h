@@ -5,12 +5,16 @@
 //
 // A new record: a struct in its subsystem's header whose member initializers are its
 // defaults, with `bool operator==(const T&) const = default;`, one instance, and one row
-// in state/stateregistry.cpp (where in the order, pass or run, saved or not).
+// in state/stateregistry.cpp (where in the order, pass or run, saved or not). State that
+// stays in a .cpp file is a row too: named "folder/file.cpp:name", or listed in the
+// `covers` of the row whose reset clears it.
 #pragma once
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "frame/build.h"
 
@@ -36,8 +40,9 @@ struct StateRecord {
   Persist persist;
   Life life;
   std::string_view note;   // where SAVE puts it, what survives NEW, what rebuilds it
-  StateRoutine reset;      // the defaults of a pass; nullptr when the pass start resets it
-                           // elsewhere (the note says where) or for a run record
+  StateRoutine reset;      // a pass record: the defaults of a pass; a run record: its start
+                           // value, closing what it holds open; nullptr when it is reset
+                           // elsewhere (the note says where)
   StateRoutine rebuild;    // run after RESTORE for what is derived from restored records
   // The object itself; data is nullptr for a record that is not one object (the main array).
   void* data;
@@ -46,7 +51,63 @@ struct StateRecord {
   void (*destroy)(void* copy);
   bool (*same)(const void* a, const void* b);      // equal values
   void (*keep)(void* into, const void* from);      // copies the words that survive NEW
+  // File-scope variables of .cpp files that this row's reset also clears, blank-separated,
+  // each as "folder/file.cpp:name" (a function's static as "file.cpp:Function()::name").
+  std::string_view covers;
 };
+
+// A record that lives in its owner's .cpp file: the owner hands out its value operations
+// through a function returning StateObjectOf<object>() and the table's row calls it.
+struct StateObject {
+  void* data;
+  size_t bytes;
+  void* (*copy)(const void* from);
+  void (*destroy)(void* copy);
+  bool (*same)(const void* a, const void* b);
+  StateRoutine reset;  // back to the member initializers (a scalar to its start value)
+};
+
+namespace stateops {
+
+template <class T>
+struct Ops {
+  static void* Copy(const void* p) { return new T(*static_cast<const T*>(p)); }
+  static void Destroy(void* p) { delete static_cast<T*>(p); }
+  static bool Same(const void* a, const void* b) {
+    return *static_cast<const T*>(a) == *static_cast<const T*>(b);
+  }
+};
+
+// The start value of a scalar record, taken before the run begins.
+template <auto& Obj>
+inline const std::remove_cvref_t<decltype(Obj)> kStart = Obj;
+
+// A record back to its defaults: a struct to its member initializers, a scalar to its
+// start value; Keep, when given, copies back the words that survive NEW.
+template <auto& Obj, auto Keep = nullptr>
+void ToDefaults(Real*, int32_t*) {
+  using T = std::remove_cvref_t<decltype(Obj)>;
+  if constexpr (std::is_class_v<T>) {
+    if constexpr (!std::is_null_pointer_v<decltype(Keep)>) {
+      const T kept = Obj;
+      Obj = T{};
+      Keep(&Obj, &kept);
+    } else {
+      Obj = T{};
+    }
+  } else {
+    Obj = kStart<Obj>;
+  }
+}
+
+}  // namespace stateops
+
+template <auto& Obj, StateRoutine Reset = &stateops::ToDefaults<Obj>>
+StateObject StateObjectOf() {
+  using T = std::remove_cvref_t<decltype(Obj)>;
+  static_assert(std::equality_comparable<T>, "a registered record compares by value");
+  return {&Obj, sizeof(T), &stateops::Ops<T>::Copy, &stateops::Ops<T>::Destroy, &stateops::Ops<T>::Same, Reset};
+}
 
 // The rows in reset order.
 std::span<const StateRecord> StateRecords();
@@ -55,3 +116,7 @@ std::span<const StateRecord> StateRecords();
 void ResetPassState(Real* A, int32_t* IA);
 // After RESTORE: each record's rebuild, in table order.
 void RebuildRestoredState(Real* A, int32_t* IA);
+// A fresh run for the in-process session: each run record's reset, in table order (the
+// main array is released, open files are closed). The pass records follow with the
+// defaults of the first pass.
+void ResetRunState();

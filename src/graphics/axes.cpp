@@ -50,11 +50,15 @@ void Rectangle(Real* A, int32_t* IA, double x1, double y1, double x2, double y2)
 
 }  // namespace
 
+std::string AxisExponentDigits(int32_t e) {
+  if (e >= 1 && e <= 9) return ff::I(e, 1);
+  if (e >= 10 || (e >= -9 && e <= -1)) return ff::I(e, 2);
+  return ff::I(e, 3);
+}
+
 std::string AxisExponentLabel(int32_t e) {
   if (e == 0) return "";
-  if (e >= 1 && e <= 9) return " (*10^" + std::to_string(e) + ")";
-  if (e >= -9) return "(*10^" + ff::I(e, 2) + ")";
-  return "(*10^" + ff::I(e, 3) + ")";
+  return std::string(e >= 1 && e <= 9 ? " " : "") + "(*10^" + AxisExponentDigits(e) + ")";
 }
 
 void SCRTITLE(Real* A, int32_t* IA) {

@@ -73,6 +73,17 @@ class PlotDevice {
   }
 };
 
+// The views a plot-file device keeps from the last call that passed them, for its
+// routines that are reached without them.
+struct PlotViews {
+  Real* A = nullptr;
+  int32_t* IA = nullptr;
+  void Keep(Real* a, int32_t* ia) {
+    A = a;
+    IA = ia;
+  }
+};
+
 // The device of a code, nullptr for a code outside 1-7.
 PlotDevice* PlotDeviceFor(int32_t code);
 // The device of `ipldev`, nullptr when none or while an error is pending.

@@ -9,9 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/console.h"
-#include "frame/datetime.h"
-#include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
 #include "frame/program.h"
@@ -20,11 +17,12 @@
 #include "graphics/graphics.h"
 #include "graphics/hardcopy.h"
 #include "graphics/kernel.h"
+#include "graphics/legcol.h"
 #include "graphics/legend.h"
+#include "graphics/plotlife.h"
 #include "graphics/pspage.h"
 #include "plot/plot.h"
 #include "records/gpb.h"
-#include "state/openout.h"
 
 namespace {
 
@@ -46,12 +44,7 @@ constexpr size_t kMaxString = 99;
 bool Writing() { return PlotUnit() != nullptr; }
 bool LegendsOff() { return plset.ilgoff != 0; }
 
-void Line(std::string_view s) {
-  std::FILE* f = PlotUnit();
-  if (f == nullptr) return;
-  std::fwrite(s.data(), 1, s.size(), f);
-  std::fwrite("\r\n", 1, 2, f);
-}
+void Line(std::string_view s) { PlotUnitLine(s); }
 
 // The larger window range: the side of the plot square in the drawing.
 double Side() { return std::max(std::abs(pwl.xmax - pwl.xmin), std::abs(pwl.ymax - pwl.ymin)); }
@@ -108,121 +101,52 @@ void PageSolid(double x1, double y1, double x2, double y2, int32_t colour) {
   DXFSOLID(wx, wy, 4, colour);
 }
 
-int32_t Leglen(std::string_view caption, int32_t length) {
-  return LEGLEN(txt::Pad(caption.substr(0, std::min<size_t>(caption.size(), size_t(std::max(length, 0)))), 80));
-}
-
-std::string ExponentText(int32_t e) {
-  if (e >= 1 && e <= 9) return ff::I(e, 1);
-  if (e >= 10 || (e >= -9 && e <= -1)) return ff::I(e, 2);
-  return ff::I(e, 3);
-}
-
-// The window limits as the head writes them: 4-byte reals.
-std::string LimitLine(double lo, const char* axis, double hi) {
-  return ff::E(float(lo), 11, 3, 1) + axis + ff::E(float(hi), 11, 3, 1);
-}
-
-void LegendHead() {
-  gks.legstep = psp::kLegendStep;
-  gks.legx = psp::kLegendX;
-  gks.legy = psp::kLegendY;
-  if (LegendsOff()) return;
-  if (plst.isvdat == 0) ldate.text = txt::Pad(DATETXT(), 16).substr(0, 16);
-  const double step = gks.legstep, x = gks.legx;
-  double& y = gks.legy;
-  double a = 0, b = 0;
-  DXFXY(x, y, a, b);
-  DXFGS(0, "TEXT");
-  DXFGS(8, "MURA0");
-  Point(10, a, b);
-  DXFGR(40, kHeadHeight * Side());
-  DXFGR(51, 15.0);
-  const std::string version = ff::F(prg.vernum, 4, 2) + ")";
-  DXFGS(1, (prg.islope != 0 ? "MURA/SLOPE (Version " : "MURA (Version ") + version);
-  DXFGS(7, "MURA2");
-  y -= 3 * step - 3;
-  PageText(112, y, "LEGEND", 6, 0);
-  y -= 3;
-  PageLine(112, y, 170, y, 0);
-  y -= 2 * step;
-  PageText(x, y, "   " + ff::L(ldate.text, 16) + " ", 20, 0);
-  y -= step;
-  if (prg.islope == 0) PageText(x, y, "  step " + ff::I(sc.ncycle, 9), 16, 0);
-  y -= step;
-  if (prg.islope == 0) {
-    PageText(x, y, LimitLine(pwl.xmin, " <x<", pwl.xmax), 26, 0);
-    y -= step;
-    PageText(x, y, LimitLine(pwl.ymin, " <y<", pwl.ymax), 26, 0);
-    y -= step;
+// The legend column in the drawing: page points carried in by DXFXY; the head, the keys'
+// edges and the customer lines in palette colour 0, the rest in the entry's pen.
+class DxfLegend final : public LegendPainter {
+ public:
+  LegendUnits Units() const override { return {.textLimit = 95, .barReach = 145.0}; }
+  void Version(double x, double y, std::string_view version) override {
+    double a = 0, b = 0;
+    DXFXY(x, y, a, b);
+    DXFGS(0, "TEXT");
+    DXFGS(8, "MURA0");
+    Point(10, a, b);
+    DXFGR(40, kHeadHeight * Side());
+    DXFGR(51, 15.0);
+    DXFGS(1, (prg.islope != 0 ? "MURA/SLOPE (Version " : "MURA (Version ") + std::string(version) + ")");
+    DXFGS(7, "MURA2");
   }
-}
-
-void ColourScale() {
-  csleg.pending = 0;
-  int32_t per = 1;
-  const std::vector<ColourScaleLevel> levels = ColourScaleLevels(csleg, per);
-  const double step = gks.legstep;
-  double h = gks.legy;
-  for (const ColourScaleLevel& lv : levels) {
-    if (ERRFLG()) return;
-    ESCCHK();
-    if (ERRFLG()) return;
-    if (h > 70 && lv.text) {
-      PageText(gks.legx, h, ColourScaleValue(lv.k), 16, gks.ipncol);
-      h -= step;
-    }
+  void Heading(double y) override {
+    PageText(112, y + 3, "LEGEND", 6, 0);
+    PageLine(112, y, 170, y, 0);
   }
-  const double xl = 48, xr = 48 + step, xt = xr + (xr - xl) / 10;
-  csleg.colourPos += 2;
-  double& y = gks.legy;
-  bool drawn = false;
-  double lastLow = 0;
-  for (const ColourScaleLevel& lv : levels) {
-    if (ERRFLG()) return;
-    ESCCHK();
-    if (ERRFLG()) return;
-    if (!(y > 95)) break;
-    double ylo = y - 3, yhi = y + 13, ym = y + 5;
-    if (per > 1) {
-      const double d = 16.0 / per;
-      ym = y + 5 - lv.r * d;
-      yhi = ym + d / 2;
-      ylo = ym - d / 2 - 1;
-    }
-    PageSolid(xl, ym, xr, yhi, ContourColour(csleg.colourPos));
-    csleg.colourPos = gdev.icolsc != 0 ? csleg.colourPos % 12 + 1 : csleg.colourPos % 3 + 1;
-    PageSolid(xl, ylo, xr, ym, ContourColour(csleg.colourPos));
-    PageLine(xl, ylo, xl, yhi, 0);
-    PageLine(xr, ylo, xr, yhi, 0);
-    PageLine(xl, ym, xr, ym, 0);
-    if (per == 1 || lv.r == 0) PageLine(xr, ym, xt, ym, 0);
-    if (per == 1 || lv.r == per - 1) y -= step;
-    drawn = true;
-    lastLow = ylo;
+  void DateLine(double x, double y, std::string_view date) override {
+    PageText(x, y, "   " + ff::L(date, 16) + " ", 20, 0);
   }
-  if (drawn && step > 0)
-    while (y + 13 > lastLow) y -= step;
-}
+  void StepLine(double x, double y) override { PageText(x, y, "  step " + ff::I(sc.ncycle, 9), 16, 0); }
+  // The limits as 4-byte reals.
+  void LimitLine(double x, double y, int axis, double lo, double hi) override {
+    PageText(x, y, LegendLimitText(axis, float(lo), float(hi)), 26, 0);
+  }
+  void Caption(double x, double y, std::string_view caption, int32_t length, LegendInk ink) override {
+    PageText(x, y, caption, size_t(LegendShown(caption, length)), ink == LegendInk::Edge ? 0 : gks.ipncol);
+  }
+  void ScaleValue(double x, double y, std::string_view value) override { PageText(x, y, value, 16, gks.ipncol); }
+  void Box(double x1, double y1, double x2, double y2, const LegendFill& fill) override {
+    PageSolid(x1, y1, x2, y2, fill.colour);
+  }
+  void Edge(double x1, double y1, double x2, double y2) override { PageLine(x1, y1, x2, y2, 0); }
+  void BarLine(double x1, double y1, double x2, double y2) override { PageLine(x1, y1, x2, y2, gks.ipncol); }
+  void Tick(double x, double y, double h) override { BarLine(x, y, x, y + h); }
+  void BarZero(double x, double y) override { PageText(x, y, "0", 1, gks.ipncol); }
+  void BarLabel(double x, double y, const std::string& label) override { PageText(x, y, " " + label, 7, gks.ipncol); }
+  void CustomerLine(double x, double y, std::string_view text) override { PageText(x, y, text, 33, 0); }
+};
 
-void BlockKey(std::string_view caption, int32_t length) {
-  double& y = gks.legy;
-  if (!(y > 95)) return;
-  const double step = gks.legstep, x = gks.legx;
-  PageText(1.05 * (x + step), y, caption, size_t(Leglen(caption, length)), 0);
-  PageSolid(x, y - 2, x + step, y + 12, gks.ipncol);
-  PageLine(x, y - 2, x, y + 12, 0);
-  PageLine(x, y + 12, x + step, y + 12, 0);
-  PageLine(x + step, y + 12, x + step, y - 2, 0);
-  PageLine(x + step, y - 2, x, y - 2, 0);
-  y -= step;
-}
-
-void PlainCaption(std::string_view caption, int32_t length) {
-  double& y = gks.legy;
-  if (!(y > 95)) return;
-  PageText(gks.legx, y, caption, size_t(Leglen(caption, length)), gks.ipncol);
-  y -= gks.legstep;
+DxfLegend& Painter() {
+  static DxfLegend painter;
+  return painter;
 }
 
 void EndDrawing() {
@@ -360,6 +284,8 @@ std::string DxfLayer() {
   return std::string("MURA") + (n >= 0 && n <= 9 ? char('0' + n) : '*');
 }
 
+void DxfDriverReset() { dx = DxfDriver{}; }
+
 void DXFOPEN(Real* A, int32_t* IA) {
   dx = DxfDriver{};
   std::copy(std::begin(hcd.idxf256 != 0 ? kPens256 : kPens16), std::end(hcd.idxf256 != 0 ? kPens256 : kPens16),
@@ -372,18 +298,7 @@ void DXFOPEN(Real* A, int32_t* IA) {
   // is not cut).
   const std::string name = txt::TrimRight(gdev.plotfn);
   PAGELINE(" Plot data is being sent to " + txt::Pad(name, 32).substr(0, 32));
-  if (gdev.plotFileOpen == 0 || !Writing()) {
-    int32_t cancelled = 1;
-    std::FILE* unit = nullptr;
-    OPENOUT(A, IA, unit, name, cancelled, oom::PLOTFILE);
-    if (cancelled != 0 || unit == nullptr) {
-      gdev.plotFileOpen = 0;
-      RAISE(70);
-      return;
-    }
-    PlotUnit() = unit;
-    gdev.plotFileOpen = 1;
-  }
+  if (!OpenPlotUnit(A, IA, name)) return;
   dx.head = true;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   DXFXY(0, 0, x0, y0);
@@ -425,7 +340,9 @@ void DXFOPEN(Real* A, int32_t* IA) {
   DXFGS(0, "SECTION");
   DXFGS(2, "ENTITIES");
   dx.drawing = true;
-  LegendHead();
+  // The head ends with the window-limit lines, on graphs too.
+  LegendHead(Painter());
+  if (!LegendsOff()) LegendLimits(A, IA, Painter());
   dx.head = false;
   PAGECLR();
 }
@@ -437,42 +354,15 @@ void DXFCLOSE() {
                                   {256, 56, 256, 556}, {36, 556, 728, 556}, {36, 512, 256, 512}};
   for (const auto& l : kFrame) PageLine(l[0], l[1], l[2], l[3], 0);
   PageText(66, 560, "JOB TITLE : " + txt::Pad(job.title, 80), 92, 0);
-  PageText(gks.legx, psp::kCustomerY1, txt::Pad(prg.customer[0], 33), 33, 0);
-  PageText(gks.legx, psp::kCustomerY2, txt::Pad(prg.customer[1], 33), 33, 0);
+  LegendCustomer(Painter());
   EndDrawing();
   dx.head = false;
 }
 
-void DXFLEG(std::string_view caption, int32_t length) {
-  gks.legy -= gks.legstep;
-  if (csleg.pending != 0) ColourScale();
-  else if (plmod.iblock != 0) BlockKey(caption, length);
-  else PlainCaption(caption, length);
-  gks.legy += gks.legstep;
-}
+void DXFLEG(std::string_view caption, int32_t length) { LegendEntry(Painter(), caption, length); }
 
 void DXFSCBAR(double length) {
-  if (LegendsOff()) return;
-  double& y = gks.legy;
-  y -= gks.legstep;
-  if (!(y > 95)) return;
-  const double a = length * psp::kSquareSide / (pwl.xmax - pwl.xmin);
-  const ScaleBarLayout bar = SCBARLAY(a, 145.0);
-  const int32_t c = gks.ipncol;
-  const double x0 = gks.legx + 11.8, x1 = x0 + bar.length, u = bar.length / bar.nd;
-  PageLine(x0, y, x1, y, c);
-  double x = x0;
-  for (int32_t d = 0; d < bar.nd; ++d) {
-    PageLine(x, y, x, y + 7.5, c);
-    if (bar.minor)
-      for (int k = 1; k <= 9; ++k) PageLine(x + k * u / 10, y, x + k * u / 10, y + 3.8, c);
-    x += u;
-  }
-  PageLine(x1, y, x1, y + 7.5, c);
-  y -= gks.legstep;
-  PageText(x0, y, "0", 1, c);
-  PageText(x1 - 15, y, " " + ff::I(bar.nd, 2) + "E" + ff::I(bar.m, 3), 7, c);
-  y -= gks.legstep / 2;
+  if (!LegendsOff()) LegendBar(Painter(), length);
 }
 
 void DXFAXES(int64_t kx, int64_t ky, double dx_, double dy, int32_t ex, int32_t ey) {
@@ -492,7 +382,7 @@ void DXFAXES(int64_t kx, int64_t ky, double dx_, double dy, int32_t ex, int32_t 
     });
   }
   if (ey != 0) {
-    const std::string t = "(*10^" + ExponentText(ey) + ")";
+    const std::string t = "(*10^" + AxisExponentDigits(ey) + ")";
     PageText(733, 560, t, t.size(), 0);
   }
   if (dx_ > 0 && xmax != xmin) {
@@ -507,7 +397,7 @@ void DXFAXES(int64_t kx, int64_t ky, double dx_, double dy, int32_t ex, int32_t 
     });
   }
   if (ex != 0) {
-    const std::string t = "(*10^" + ExponentText(ex) + ")";
+    const std::string t = "(*10^" + AxisExponentDigits(ex) + ")";
     PageText(470, 60, t, t.size(), 0);
   }
   dx.height = kTextHeight;

@@ -33,6 +33,8 @@ std::string DxfLayer();
 
 void DXFOPEN(Real* A, int32_t* IA);
 void DXFCLOSE();
+// The driver state back to its start (the state registry's run reset).
+void DxfDriverReset();
 void DXFLEG(std::string_view caption, int32_t length);
 void DXFSCBAR(double length);
 void DXFAXES(int64_t kx, int64_t ky, double dx, double dy, int32_t ex, int32_t ey);

@@ -6,11 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <vector>
 
-#include "frame/console.h"
-#include "frame/datetime.h"
-#include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
 #include "frame/program.h"
@@ -19,12 +15,12 @@
 #include "graphics/graphics.h"
 #include "graphics/hardcopy.h"
 #include "graphics/kernel.h"
+#include "graphics/legcol.h"
 #include "graphics/legend.h"
 #include "graphics/plotlife.h"
 #include "graphics/pspage.h"
 #include "plot/plot.h"
 #include "records/gpb.h"
-#include "state/openout.h"
 
 namespace {
 
@@ -36,12 +32,7 @@ constexpr char kEsc = '\x1b';
 const std::string kEtxB = std::string(1, kEtx) + " ";
 constexpr double kAspect = 1.3464;
 
-void Line(std::string_view s) {
-  std::FILE* f = PlotUnit();
-  if (f == nullptr) return;
-  std::fwrite(s.data(), 1, s.size(), f);
-  std::fwrite("\r\n", 1, 2, f);
-}
+void Line(std::string_view s) { PlotUnitLine(s); }
 
 bool Writing() { return PlotUnit() != nullptr; }
 bool LegendsOff() { return plset.ilgoff != 0; }
@@ -64,42 +55,30 @@ void InputRect(double ax, double ay, double bx, double by, bool x2Itself = false
 // The legend position line at a point in legend units.
 void At(double x, double y) { Line(" pu;pa" + F20(x) + F20(y) + ";"); }
 
-// A line of the colour-scale boxes in legend units.
-void KeyLine(double xa, double ya, double xb, double yb) {
-  Line(" pu;pa" + F20(xa) + F20(ya) + "; ");
-  Line(" pd;pa " + F20(xb) + F20(yb) + ";");
-}
-
 // The caption label: "lb " and exactly n characters, then ETX.
 void CaptionLabel(std::string_view caption, int32_t length) {
   const std::string_view cut = caption.substr(0, std::min<size_t>(caption.size(), size_t(std::max(length, 0))));
-  const int32_t n = LEGLEN(txt::Pad(cut, 80));
-  const std::string text = HpglLabel(txt::Pad(cut, size_t(n)).substr(0, size_t(n)));
-  Line("lb " + text + std::string(1, kEtx));
+  const size_t n = size_t(LegendShown(caption, length));
+  Line("lb " + HpglLabel(txt::Pad(cut, n).substr(0, n)) + std::string(1, kEtx));
 }
 
 // Grey classes of the monochrome fills.
 constexpr double kGrey[8] = {0.01, 0.05, 0.15, 0.30, 0.40, 0.70, 0.90, 1.00};
 double GreyClass(int32_t k) { return kGrey[std::clamp<int32_t>(k, 1, 8) - 1]; }
 
-// Next position in the contour colour order, wrapping as the other devices do.
-int32_t NextColourPos(int32_t pos) { return gdev.icolsc != 0 ? pos % 12 + 1 : pos % 3 + 1; }
-
-class HpglDevice final : public PlotDevice {
+// The device draws its legend column itself, in legend units: positions as "pu;pa" lines,
+// texts as labels, boxes filled by HPFILL; the column has no lower limits and the colour
+// scale is drawn only by a printer.
+class HpglDevice final : public PlotDevice, public LegendPainter, private PlotViews {
  public:
-  Real* A = nullptr;
-  int32_t* IA = nullptr;
-
   int32_t Open(Real* a, int32_t* ia) override {
-    A = a;
-    IA = ia;
+    Keep(a, ia);
     HPOPEN();
     return 0;
   }
   void Limits(Real* a, int32_t* ia) override;
   void End(Real* a, int32_t* ia, int32_t) override {
-    A = a;
-    IA = ia;
+    Keep(a, ia);
     if (!Writing()) return;
     HPFRAME();
     HPCLOSE();
@@ -118,35 +97,115 @@ class HpglDevice final : public PlotDevice {
   }
   void Text(double x, double y, int32_t n, std::string_view text, TextKind kind) override;
   void Legend(Real* a, int32_t* ia, std::string_view caption, int32_t length) override {
-    A = a;
-    IA = ia;
-    if (Writing()) HPLEG(caption, length);
+    Keep(a, ia);
+    if (Writing()) LegendEntry(*this, caption, length);
   }
   void Fill(const double* x, const double* y, int32_t n, int32_t colour, int32_t shade) override {
     if (Writing() && Printer()) HPFILL(x, y, n, colour, shade);
   }
+  // With legends off only the plot scaling is selected again.
   void ScaleBar(double length) override {
     if (!Writing()) return;
-    HPLEGNXT();
-    HPSCBAR(length);
-    HPPLOTVP(A, IA);
+    if (LegendsOff()) return HPPLOTVP(A, IA);
+    LegendBar(*this, length);
   }
   void LegendStep(Real* a, int32_t* ia) override {
+    Keep(a, ia);
     if (!Writing()) return;
-    HPLEGNXT();
-    HPPLOTVP(a, ia);
+    if (LegendsOff()) return HPPLOTVP(A, IA);
+    LegendLineStep(*this);
   }
   bool GraphArea() override {
     if (Writing()) HPPLOTVP(A, IA);
     return true;
   }
 
+  // The legend column.
+  void Enter() override { HPLEGVP(); }
+  void Leave() override { HPPLOTVP(A, IA); }
+  void Mark(double x, double y) override { At(x, y); }
+  // Steps of 170 from (200, 6900), no lower limits; a scale row spans 1.25 to 0.25 steps
+  // below the line above the entry; bars of up to 2000 units on a plot 7100 units wide.
+  LegendUnits Units() const override {
+    const double step = gks.legstep, none = LegendUnits::kNone;
+    return {.x = 200, .y = 6900, .step = 170, .headingSteps = 7, .dateSteps = 4, .slopeLines = true,
+            .textLimit = none, .keyLimit = none, .keyLeft = 175, .keyWidth = 250, .keyLow = 0, .keyHigh = 0.9 * step,
+            .valueLimit = none, .boxLimit = none, .boxLeft = gks.legx, .boxWidth = 250, .rowLow = -0.25 * step,
+            .rowHeight = step, .clearance = 2 * step, .restartColour = true, .barLimit = none, .barSide = 7100,
+            .barReach = 2000, .barLog5 = 0.69897, .barLog2 = 0.30103, .barNeedsLength = true, .barOffset = 157,
+            .barLead = step, .barMajor = 100, .barMinor = 50, .barLabelBack = 200, .barTail = step,
+            .customerY1 = 770, .customerY2 = 600};
+  }
+  LegendKind Kind() const override {
+    if (csleg.pending != 0 && Printer()) return LegendKind::ColourScale;
+    return plmod.iblock != 0 ? LegendKind::BlockKey : LegendKind::Caption;
+  }
+  void Version(double x, double y, std::string_view version) override {
+    Line(" pa" + F20(x) + F20(y) + ";dt" + kEtxB + ";");
+    Line(" sr 2.76,1.61;sl.5;lb  MURA (Version " + std::string(version) + ")  " + kEtxB);
+  }
+  void Heading(double y) override {
+    Line(" pu;pa900," + F20(y) + "pd;pr900,0;pu;pr-900,0;");
+    Line(" cp1,.35;sr2.76,1.61;sl;lbLEGEND" + kEtxB + "pu;");
+    Line(" sr2.036,1.194;sl;");
+  }
+  void DateLine(double x, double y, std::string_view date) override {
+    At(x, y);
+    Line("LB " + HpglLabel(ff::L(date, 16)) + kEtxB);
+  }
+  void StepLine(double x, double y) override {
+    At(x, y);
+    Line(" LB  step " + I(sc.ncycle, 9) + kEtxB);
+  }
+  void HeadTail() override {
+    for (int k = 0; k < 2; ++k) {
+      gks.legy -= gks.legstep;
+      At(gks.legx, gks.legy);
+    }
+  }
+  void LimitLine(double x, double y, int axis, double lo, double hi) override {
+    Line("pu;pa" + F20(x) + F20(y) + ";");
+    Line("LB " + ff::E(lo, 11, 3, 1) + (axis == 0 ? " < x < " : " < y < ") + ff::E(hi, 11, 3, 1) + kEtxB);
+  }
+  void Caption(double x, double y, std::string_view caption, int32_t length, LegendInk) override {
+    At(x, y);
+    CaptionLabel(caption, length);
+  }
+  void ScaleValue(double x, double y, std::string_view value) override {
+    At(x, y);
+    Line(" lb" + txt::Pad(value, 27) + kEtx);
+  }
+  void Box(double x1, double y1, double x2, double y2, const LegendFill& fill) override {
+    const double bx[4] = {x1 / hps.fx, x1 / hps.fx, x2 / hps.fx, x2 / hps.fx};
+    const double by[4] = {y1 / hps.fy, y2 / hps.fy, y2 / hps.fy, y1 / hps.fy};
+    HPFILL(bx, by, 4, fill.colour, fill.shade);
+  }
+  void EdgeInk() override { HPPEN(1); }
+  void Edge(double x1, double y1, double x2, double y2) override {
+    Line(" pu;pa" + F20(x1) + F20(y1) + "; ");
+    Line(" pd;pa " + F20(x2) + F20(y2) + ";");
+  }
+  // The outline of the polygon just filled.
+  void Frame(double, double, double, double) override { Line(" EP;"); }
+  void BarLine(double x1, double y1, double x2, double y2) override {
+    Line(" pu;pa" + F20(x1) + F20(y1) + ";");
+    Line(" pd;pa" + F20(x2) + F20(y2) + ";pu;");
+  }
+  void BarZero(double x, double y) override {
+    At(x, y);
+    Line(" lb0" + kEtxB);
+  }
+  void BarLabel(double x, double y, const std::string& label) override {
+    At(x, y);
+    Line(" lb" + label + kEtxB);
+  }
+  void CustomerLine(double x, double y, std::string_view text) override {
+    Line(" lt; sp1;pu;pa" + F20(x) + F20(y) + ";sr1.8,1.2;");
+    Line(" pu;lb" + HpglLabel(text) + kEtxB);
+  }
+
  private:
   void HPOPEN();
-  void HPLEGHD();
-  void HPLEGNXT();
-  void HPLEG(std::string_view caption, int32_t length);
-  void ColourScale();
   void HPFRAME();
   void HPCLOSE();
 };
@@ -168,18 +227,7 @@ void HpglDevice::HPOPEN() {
   else if (Printer()) PAGELINE(ColourOut() ? " Plot data is in COLOR HPGL format" : " Plot data is in HPGL format");
   else PAGELINE("Plot data is for HP Plotter");
   PAGELINE("Plot data is being sent to " + txt::Pad(gdev.plotfn, 80).substr(0, 80));
-  if (gdev.plotFileOpen == 0 || !Writing()) {
-    int32_t cancelled = 1;
-    std::FILE* unit = nullptr;
-    OPENOUT(A, IA, unit, txt::TrimRight(gdev.plotfn), cancelled, oom::PLOTFILE);
-    if (cancelled != 0 || unit == nullptr) {
-      gdev.plotFileOpen = 0;
-      RAISE(70);
-      return;
-    }
-    PlotUnit() = unit;
-    gdev.plotFileOpen = 1;
-  }
+  if (!OpenPlotUnit(A, IA, txt::TrimRight(gdev.plotfn))) return;
   if (Printer()) {
     Line(std::string(1, kEsc) + "E" + kEsc + "&l1#O" + kEsc + "%0Bin;sp1;");
     if (hcs.ia4pg != 0) Line(std::string(1, kEsc) + "&l26A");
@@ -187,60 +235,13 @@ void HpglDevice::HPOPEN() {
     Line("IN;SP1;CS " + I(hcd.ichr1, 2) + ";");
     if (hcd.ipslow != 0) Line("vs 15;");
   }
-  HPLEGHD();
-  HPPLOTVP(A, IA);
-}
-
-void HpglDevice::HPLEGHD() {
-  if (LegendsOff()) return;
-  HPLEGVP();
-  gks.legstep = 170;
-  gks.legx = 200;
-  gks.legy = 6900;
-  const double step = gks.legstep, x = gks.legx;
-  double& y = gks.legy;
-  Line(" pa" + F20(x) + F20(y) + ";dt" + kEtxB + ";");
-  Line(" sr 2.76,1.61;sl.5;lb  MURA (Version " + F(prg.vernum, 4, 2) + ")  " + kEtxB);
-  if (plst.isvdat == 0) ldate.text = txt::Pad(DATETXT(), 16).substr(0, 16);
-  y -= 7 * step;
-  Line(" pu;pa900," + F20(y) + "pd;pr900,0;pu;pr-900,0;");
-  Line(" cp1,.35;sr2.76,1.61;sl;lbLEGEND" + kEtxB + "pu;");
-  Line(" sr2.036,1.194;sl;");
-  y -= 4 * step;
-  At(x, y);
-  Line("LB " + HpglLabel(ff::L(ldate.text, 16)) + kEtxB);
-  y -= step;
-  At(x, y);
-  Line(" LB  step " + I(sc.ncycle, 9) + kEtxB);
-  for (int k = 0; k < 2; ++k) {
-    y -= step;
-    At(x, y);
-  }
+  if (!LegendsOff()) LegendHead(*this);
   HPPLOTVP(A, IA);
 }
 
 void HpglDevice::Limits(Real* a, int32_t* ia) {
-  A = a;
-  IA = ia;
-  if (!Writing() || LegendsOff()) return;
-  HPLEGVP();
-  double& y = gks.legy;
-  const char* const kAxis[2] = {" < x < ", " < y < "};
-  const double lo[2] = {pwl.xmin, pwl.ymin}, hi[2] = {pwl.xmax, pwl.ymax};
-  for (int k = 0; k < 2; ++k) {
-    y -= gks.legstep;
-    Line("pu;pa" + F20(gks.legx) + F20(y) + ";");
-    Line("LB " + ff::E(lo[k], 11, 3, 1) + kAxis[k] + ff::E(hi[k], 11, 3, 1) + kEtxB);
-  }
-  y -= gks.legstep;
-  HPPLOTVP(A, IA);
-}
-
-void HpglDevice::HPLEGNXT() {
-  if (LegendsOff()) return;
-  HPLEGVP();
-  gks.legy -= gks.legstep;
-  At(gks.legx, gks.legy);
+  Keep(a, ia);
+  if (Writing() && !LegendsOff()) LegendLimits(A, IA, *this);
 }
 
 void HpglDevice::Text(double x, double y, int32_t n, std::string_view text, TextKind kind) {
@@ -254,76 +255,6 @@ void HpglDevice::Text(double x, double y, int32_t n, std::string_view text, Text
   Line("pu;pa " + F(x * hps.fx, 20, 4) + "," + F(y * hps.fy, 20, 4) + ";di 1,0;");
   const size_t count = kind == TextKind::Sized ? 30 : size_t(std::max(n, 0));
   Line("lb" + HpglLabel(txt::Pad(text.substr(0, std::min(count, text.size())), count)) + kEtxB);
-}
-
-void HpglDevice::HPLEG(std::string_view caption, int32_t length) {
-  if (csleg.pending != 0 && Printer()) {
-    ColourScale();
-  } else if (plmod.iblock != 0) {
-    HPLEGVP();
-    double& y = gks.legy;
-    y -= gks.legstep;
-    const double xl = gks.legx + 175, xr = gks.legx + 425, ylo = y, yhi = y + 0.9 * gks.legstep;
-    At(1.05 * xr, y);
-    CaptionLabel(caption, length);
-    const double bx[4] = {xl / hps.fx, xl / hps.fx, xr / hps.fx, xr / hps.fx};
-    const double by[4] = {ylo / hps.fy, yhi / hps.fy, yhi / hps.fy, ylo / hps.fy};
-    HPFILL(bx, by, 4, gks.ipncol, gks.ipnsty);
-    HPPEN(1);
-    Line(" EP;");
-  } else {
-    HPLEGNXT();
-    CaptionLabel(caption, length);
-  }
-  HPPLOTVP(A, IA);
-}
-
-void HpglDevice::ColourScale() {
-  csleg.pending = 0;
-  HPLEGVP();
-  int32_t per = 1;
-  const std::vector<ColourScaleLevel> levels = ColourScaleLevels(csleg, per);
-  const double step = gks.legstep, x = gks.legx;
-  double& y = gks.legy;
-  double h = y - step;
-  for (const ColourScaleLevel& lv : levels) {
-    if (!lv.text) continue;
-    At(x, h);
-    Line(" lb       " + ff::E(lv.k * plmod.pltint, 9, 2, 1) + ff::X(11) + kEtx);
-    h -= step;
-  }
-  const double xl = x, xr = x + 250, xt = xr + (xr - xl) / 10;
-  csleg.colourPos = 2;
-  bool drawn = false;
-  double lastLow = 0;
-  for (const ColourScaleLevel& lv : levels) {
-    if (ERRFLG()) break;
-    ESCCHK();
-    if (ERRFLG()) break;
-    double ylo = y - 1.25 * step, yhi = ylo + step, ym = (ylo + yhi) / 2;
-    if (per > 1) {
-      const double d = (yhi - ylo) / per;
-      ym -= lv.r * d;
-      yhi = ym + d / 2;
-      ylo = ym - d / 2 - 1;
-    }
-    const double ux[4] = {xl / hps.fx, xl / hps.fx, xr / hps.fx, xr / hps.fx};
-    const double uy[4] = {ym / hps.fy, yhi / hps.fy, yhi / hps.fy, ym / hps.fy};
-    HPFILL(ux, uy, 4, ContourColour(csleg.colourPos), csleg.colourPos);
-    csleg.colourPos = NextColourPos(csleg.colourPos);
-    const double ly[4] = {ylo / hps.fy, ym / hps.fy, ym / hps.fy, ylo / hps.fy};
-    HPFILL(ux, ly, 4, ContourColour(csleg.colourPos), csleg.colourPos);
-    HPPEN(1);
-    KeyLine(xl, ylo, xl, yhi);
-    KeyLine(xr, ylo, xr, yhi);
-    KeyLine(xl, ym, xr, ym);
-    if (per == 1 || lv.r == 0) KeyLine(xr, ym, xt, ym);
-    if (per == 1 || lv.r == per - 1) y -= step;
-    drawn = true;
-    lastLow = ylo;
-  }
-  if (drawn && step > 0)
-    while (y + step > lastLow) y -= step;
 }
 
 void HpglDevice::HPFRAME() {
@@ -346,14 +277,7 @@ void HpglDevice::HPFRAME() {
 
 void HpglDevice::HPCLOSE() {
   // With legends off the customer lines stay out, but the page is still ended.
-  if (!LegendsOff()) {
-    HPLEGVP();
-    const double ys[2] = {770, 600};
-    for (int k = 0; k < 2; ++k) {
-      Line(" lt; sp1;pu;pa" + F20(gks.legx) + F20(ys[k]) + ";sr1.8,1.2;");
-      Line(" pu;lb" + HpglLabel(txt::Pad(prg.customer[k], 33).substr(0, 33)) + kEtxB);
-    }
-  }
+  if (!LegendsOff()) LegendCustomer(*this);
   if (Printer()) Line(std::string(" pg1;") + kEsc + "%0A" + kEsc + "E");
   else Line(" pg1;");
 }
@@ -468,39 +392,6 @@ void HPFILL(const double* x, const double* y, int32_t n, int32_t colour, int32_t
   for (int32_t k = 1; k < n; ++k) HPDRAW(x[k], y[k]);
   HPDRAW(x[n - 1], y[n - 1]);
   Line(" PM2;FP;");
-}
-
-void HPSCBAR(double length) {
-  if (plset.ilgoff != 0) return;
-  const double s = length * 7100 / (pwl.xmax - pwl.xmin);
-  if (!(s > 0) || !std::isfinite(s)) return;
-  const double t = std::log10(2000 / s);
-  int32_t m = int32_t(std::trunc(t));
-  if (t < 0) m -= 1;
-  const int32_t n = t > m + 0.69897 ? 5 : t > m + 0.30103 ? 2 : 1;
-  const double D = n * std::pow(10.0, m) * s, u = D / n;
-  double& y = gks.legy;
-  const double x0 = gks.legx + 157, x1 = x0 + D;
-  y -= gks.legstep;
-  auto seg = [](double xa, double ya, double xb, double yb) {
-    Line(" pu;pa" + F20(xa) + F20(ya) + ";");
-    Line(" pd;pa" + F20(xb) + F20(yb) + ";pu;");
-  };
-  seg(x0, y, x1, y);
-  double p = x0;
-  for (int32_t d = 0; d < n; ++d) {
-    seg(p, y + 100, p, y);
-    if (n != 5)
-      for (int j = 1; j <= 9; ++j) seg(p + j * u / 10, y + 50, p + j * u / 10, y);
-    p += u;
-  }
-  seg(x1, y + 100, x1, y);
-  y -= gks.legstep;
-  At(gks.legx + 157, y);
-  Line(" lb0" + kEtxB);
-  At(x1 - 200, y);
-  Line(" lb" + I(n, 2) + "E" + I(m, 3) + kEtxB);
-  y -= gks.legstep;
 }
 
 int32_t HPMODEN() {

@@ -30,20 +30,12 @@ std::string_view Field(std::string_view caption, int32_t length) {
 
 // The colour scale on the screen: value texts first, then the box rows.
 void ScreenColourScale() {
-  csleg.pending = 0;
+  std::vector<ColourScaleLevel> levels;
   int32_t per = 1;
-  const std::vector<ColourScaleLevel> levels = ColourScaleLevels(csleg, per);
   const int32_t pen = gks.ipncol;
-  double yv = gks.legy;
-  for (const ColourScaleLevel& lv : levels) {
-    if (ERRFLG()) return;
-    ESCCHK();
-    if (ERRFLG()) return;
-    if (Row(yv) > 2 && lv.text) {
-      SCRTXTRC(27, txt::Pad(ColourScaleValue(lv.k), 27), pen, 1, Row(yv));
-      yv -= 1;
-    }
-  }
+  if (!ColourScaleValues(levels, per, gks.legy, 1, [](double y) { return Row(y) > 2; },
+                         [&](double y, int32_t k) { SCRTXTRC(27, txt::Pad(ColourScaleValue(k), 27), pen, 1, Row(y)); }))
+    return;
   csleg.colourPos += 2;
   const double f = svp.cw / 80.0;
   const int32_t left = int32_t(0.6 * f), right = left + int32_t(3 * f);
@@ -52,9 +44,7 @@ void ScreenColourScale() {
   bool drawn = false;
   int32_t bottom = 0;
   for (const ColourScaleLevel& lv : levels) {
-    if (ERRFLG()) return;
-    ESCCHK();
-    if (ERRFLG()) return;
+    if (!ColourScaleGoes()) return;
     if (!(y > 2)) break;
     int32_t ylo = int32_t(14 * y - 3.5), yhi = ylo + 14, ymid = (ylo + yhi) / 2;
     if (per > 1) {
@@ -64,7 +54,7 @@ void ScreenColourScale() {
       ylo = ymid - int32_t(h / 2) - 1;
     }
     PixelBox(left, ymid, right, yhi, ContourColour(csleg.colourPos));
-    csleg.colourPos = gdev.icolsc != 0 ? csleg.colourPos % 12 + 1 : csleg.colourPos % 3 + 1;
+    csleg.colourPos = NextContourPos(csleg.colourPos);
     PixelBox(left, ylo, right, ymid, ContourColour(csleg.colourPos));
     PIXLINE(left, ylo, left, yhi, kEdgeColour);
     PIXLINE(right, ylo, right, yhi, kEdgeColour);
@@ -102,13 +92,23 @@ std::string ColourScaleValue(int32_t k) { return ff::X(7) + ff::E(k * plmod.plti
 
 int32_t ContourColour(int32_t pos) { return pos >= 1 && pos <= 13 ? plps.icntcol[pos - 1] : 0; }
 
-ScaleBarLayout SCBARLAY(double a, double reach) {
+int32_t NextContourPos(int32_t pos) { return gdev.icolsc != 0 ? pos % 12 + 1 : pos % 3 + 1; }
+
+bool ColourScaleGoes() {
+  if (ERRFLG()) return false;
+  ESCCHK();
+  return !ERRFLG();
+}
+
+int32_t LegendShown(std::string_view caption, int32_t length) { return LEGLEN(txt::Pad(Field(caption, length), 80)); }
+
+ScaleBarLayout SCBARLAY(double a, double reach, double log5, double log2) {
   ScaleBarLayout s;
   if (!(a > 0) || !std::isfinite(a)) return s;
   const double e = std::log10(reach / a);
   s.m = int32_t(std::trunc(e));
   if (e < 0) s.m -= 1;
-  s.nd = e > s.m + std::log10(5.0) ? 5 : e > s.m + std::log10(2.0) ? 2 : 1;
+  s.nd = e > s.m + log5 ? 5 : e > s.m + log2 ? 2 : 1;
   s.units = s.nd * std::pow(10.0, s.m);
   s.length = s.units * a;
   s.label = ff::I(s.nd, 2) + "E" + ff::I(s.m, 3);

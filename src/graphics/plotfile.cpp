@@ -1,4 +1,5 @@
 // The plot file (unit 7) of the plot-file devices.
+#include "frame/errors.h"
 #include "graphics/graphics.h"
 #include "graphics/pspage.h"
 #include "state/openout.h"
@@ -11,4 +12,26 @@ std::FILE*& PlotUnit() {
 void PLOTFCLOSE() {
   OUTCLOSE(PlotUnit());
   gdev.plotFileOpen = 0;
+}
+
+bool OpenPlotUnit(Real* A, int32_t* IA, std::string_view name) {
+  if (gdev.plotFileOpen != 0 && PlotUnit() != nullptr) return true;
+  int32_t cancelled = 1;
+  std::FILE* unit = nullptr;
+  OPENOUT(A, IA, unit, name, cancelled, oom::PLOTFILE);
+  if (cancelled != 0 || unit == nullptr) {
+    gdev.plotFileOpen = 0;
+    RAISE(70);
+    return false;
+  }
+  PlotUnit() = unit;
+  gdev.plotFileOpen = 1;
+  return true;
+}
+
+void PlotUnitLine(std::string_view s) {
+  std::FILE* f = PlotUnit();
+  if (f == nullptr) return;
+  std::fwrite(s.data(), 1, s.size(), f);
+  std::fwrite("\r\n", 1, 2, f);
 }

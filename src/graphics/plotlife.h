@@ -27,6 +27,9 @@ void AUTOWIN(Real* A, int32_t* IA);
 // HPGL, handed to the page devices; nothing for graphs, line profiles, noscale or with
 // legends off.
 void PLOTAXES(Real* A, int32_t* IA);
+// The exponent of the axis scale: e in 1 character for 1-9, in 2 for 10 and above and for
+// -9 to -1, else in 3.
+std::string AxisExponentDigits(int32_t e);
 // The exponent label of the axis scale: " (*10^" e ")" for 1-9, "(*10^" e ")" with e in
 // two characters (three below -9); empty for 0.
 std::string AxisExponentLabel(int32_t e);

@@ -5,9 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "frame/console.h"
 #include "frame/errors.h"
-#include "frame/datetime.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
 #include "frame/program.h"
@@ -16,13 +14,14 @@
 #include "graphics/graphics.h"
 #include "graphics/hardcopy.h"
 #include "graphics/kernel.h"
+#include "graphics/legcol.h"
 #include "graphics/legend.h"
+#include "graphics/plotlife.h"
 #include "graphics/psmeta.h"
 #include "graphics/pspage.h"
 #include "graphics/screen.h"
 #include "plot/plot.h"
 #include "records/gpb.h"
-#include "state/openout.h"
 
 namespace {
 
@@ -43,10 +42,7 @@ bool Writing() { return PlotUnit() != nullptr; }
 void Out(std::string_view s) {
   if (std::FILE* f = PlotUnit()) std::fwrite(s.data(), 1, s.size(), f);
 }
-void Line(std::string_view s) {
-  Out(s);
-  Out("\r\n");
-}
+void Line(std::string_view s) { PlotUnitLine(s); }
 
 bool Colour() { return hcs.ipscol != 0; }
 bool Meta() { return hcs.iprmf != 0; }
@@ -72,7 +68,7 @@ void StrokePending() {
 
 // The caption text line: the escaped field cut to its escaped length.
 void CaptionLine(std::string_view caption, int32_t length) {
-  int32_t n = LEGLEN(txt::Pad(caption.substr(0, std::min<size_t>(caption.size(), size_t(std::max(length, 0)))), 80));
+  int32_t n = LegendShown(caption, length);
   const std::string field = PSESCAPE(caption, n, psp::kCaptionField);
   TextLine(std::string_view(field).substr(0, size_t(n)));
 }
@@ -87,16 +83,6 @@ void FillBox(const double* x, const double* y, double g) {
   Line(s);
 }
 
-// An outline line of the legend keys.
-void KeyLine(double x1, double y1, double x2, double y2) {
-  if (Colour()) {
-    Line(" " + F(x1, 6, 2) + " " + F(y1, 6, 2) + " @m " + F(x2, 6, 2) + " " + F(y2, 6, 2) + " " + " @d @l newpath");
-  } else {
-    Line(" gsave 0.0 setgray " + F(x1, 6, 2) + " " + F(y1, 6, 2) + " @m " + F(x2, 6, 2) + " ");
-    Line(" " + F(y2, 6, 2) + " @d @l grestore newpath");
-  }
-}
-
 double Clamp01(double g) { return std::clamp(g, 0.0, 1.0); }
 
 // Classes of the colour scale for the grey levels.
@@ -106,119 +92,107 @@ int32_t ScaleClasses() {
   return k;
 }
 
-void ColourScale() {
-  csleg.pending = 0;
-  int32_t per = 1;
-  const std::vector<ColourScaleLevel> levels = ColourScaleLevels(csleg, per);
-  const int32_t classes = ScaleClasses();
-  const double step = gks.legstep;
-  double h = gks.legy;
-  for (const ColourScaleLevel& lv : levels) {
-    if (ERRFLG()) return;
-    ESCCHK();
-    if (ERRFLG()) return;
-    if (h > 70 && (per == 1 || lv.t % per == 0)) {
-      MoveLine(gks.legx, h);
-      Line(" (       " + ff::E(lv.k * plmod.pltint, 9, 2, 1) + "           ) @s ");
-      h -= step;
-    }
-  }
-  const double xl = 48, xr = 48 + step, xt = xr + (xr - 48) / 10;
-  csleg.colourPos += 2;
-  int32_t c = 1;
-  double& y = gks.legy;
-  bool drawn = false;
-  double lastLow = 0;
-  auto grey = [&] {
-    double g = Clamp01(1.0 - double(c) / double(classes + 1));
-    return plps.invers != 0 ? 1.0 - g : g;
-  };
-  for (const ColourScaleLevel& lv : levels) {
-    if (ERRFLG()) return;
-    ESCCHK();
-    if (ERRFLG()) return;
-    if (!(y > 95)) break;
-    double ylo = y - 3, yhi = y + 13, ym = (ylo + yhi) / 2;
-    if (per > 1) {
-      const double d = (yhi - ylo) / per;
-      ym -= lv.r * d;
-      yhi = ym + d / 2;
-      ylo = ym - d / 2 - 1;
-    }
-    PSCOLOR(ContourColour(csleg.colourPos));
-    const double ux[4] = {xl, xl, xr, xr}, uy[4] = {ym, yhi, yhi, ym};
-    FillBox(ux, uy, grey());
-    csleg.colourPos = gdev.icolsc != 0 ? csleg.colourPos % 12 + 1 : csleg.colourPos % 3 + 1;
-    c += 1;
-    PSCOLOR(ContourColour(csleg.colourPos));
-    const double lx[4] = {xl, xl, xr, xr}, ly[4] = {ylo, ym, ym, ylo};
-    FillBox(lx, ly, grey());
-    PSCOLOR(15);
-    KeyLine(xl, ylo, xl, yhi);
-    KeyLine(xr, ylo, xr, yhi);
-    KeyLine(xl, ym, xr, ym);
-    if (per == 1 || lv.r == 0) KeyLine(xr, ym, xt, ym);
-    if (per == 1 || lv.r == per - 1) y -= step;
-    drawn = true;
-    lastLow = ylo;
-  }
-  if (drawn && step > 0)
-    while (y + 13 > lastLow) y -= step;
-}
-
-// Block key; false when the column is full (the entry's closing step is then skipped).
-bool BlockKey(std::string_view caption, int32_t length) {
-  double& y = gks.legy;
-  if (!(y > 95)) return false;
-  const double step = gks.legstep;
-  const double xl = gks.legx, xr = xl + step, ylo = y - 2, yhi = y + 12;
-  const int32_t colour = gks.ipncol;
-  PSLTYPE(1);
-  PSCOLOR(15);
-  MoveLine((gks.legx + step) * 1.05, y);
-  CaptionLine(caption, length);
-  PSCOLOR(colour);
-  const double bx[4] = {xl, xl, xr, xr}, by[4] = {ylo, yhi, yhi, ylo};
-  FillBox(bx, by, 1.0 - double(colour) / 15.0);
-  PSCOLOR(15);
-  KeyLine(xl, ylo, xl, yhi);
-  KeyLine(xl, yhi, xr, yhi);
-  KeyLine(xr, yhi, xr, ylo);
-  KeyLine(xr, ylo, xl, ylo);
-  y -= step;
-  return true;
-}
-
-void PlainCaption(std::string_view caption, int32_t length) {
-  double& y = gks.legy;
-  if (!(y > 100)) return;
-  MoveLine(gks.legx, y);
-  CaptionLine(caption, length);
-  if (gks.ipnsty > 1) PSLEGSMP();
-  y -= gks.legstep;
-}
-
-std::string ExponentText(int32_t e) {
-  if (e >= 1 && e <= 9) return ff::I(e, 1);
-  if (e >= 10 || (e >= -9 && e <= -1)) return ff::I(e, 2);
-  return ff::I(e, 3);
-}
-
-class PostScriptDevice final : public PlotDevice {
+// The legend column in PostScript: each text a move and a " (...) @s " line; the keys'
+// edges black (colour 15, or 0.0 setgray around each line in monochrome).
+class PsLegend final : public LegendPainter {
  public:
-  Real* A = nullptr;
-  int32_t* IA = nullptr;
+  LegendUnits Units() const override { return {.limitsPen = true, .fullKeyEndsEntry = true}; }
+  void Enter() override { PSCLIPOF(); }
+  void Leave() override { PSCLIPON(); }
+  void Mark(double x, double y) override {
+    if (y > 0) MoveLine(x, y);
+  }
+  void Version(double x, double y, std::string_view version) override {
+    WideMove(x, y);
+    const std::string head = prg.islope != 0 ? "MURA/SLOPE (Version " : "   MURA (Version ";
+    Line(" @HB 14 @f (" + head + std::string(version) + ")) @s @H 12 @f");
+  }
+  void Heading(double y) override {
+    Line(" 120 " + F(y, 6, 1) + " @m 170 " + F(y, 6, 1) + " @d @l 120 " + F(y + 3, 6, 1) + " @m ");
+    Line(" (LEGEND) @s ");
+  }
+  void DateLine(double x, double y, std::string_view date) override {
+    WideMove(x, y);
+    Line("(   " + ff::L(date, 16) + ") @s ");
+  }
+  void StepLine(double x, double y) override {
+    WideMove(x, y);
+    Line(" (  step " + ff::I(sc.ncycle, 9) + ") @s ");
+  }
+  void LimitLine(double x, double y, int axis, double lo, double hi) override {
+    MoveLine(x, y);
+    TextLine(LegendLimitText(axis, lo, hi));
+  }
+  void Caption(double x, double y, std::string_view caption, int32_t length, LegendInk) override {
+    MoveLine(x, y);
+    CaptionLine(caption, length);
+  }
+  void Separator() override { PSLEGSMP(); }
+  void ScaleValue(double x, double y, std::string_view value) override {
+    MoveLine(x, y);
+    TextLine(txt::Pad(value, 27));
+  }
+  void KeyPen() override {
+    PSLTYPE(1);
+    PSCOLOR(15);
+  }
+  void Box(double x1, double y1, double x2, double y2, const LegendFill& fill) override {
+    PSCOLOR(fill.colour);
+    const double bx[4] = {x1, x1, x2, x2}, by[4] = {y1, y2, y2, y1};
+    FillBox(bx, by, fill.grey);
+  }
+  void EdgeInk() override { PSCOLOR(15); }
+  void Edge(double x1, double y1, double x2, double y2) override {
+    if (Colour()) {
+      Line(" " + F(x1, 6, 2) + " " + F(y1, 6, 2) + " @m " + F(x2, 6, 2) + " " + F(y2, 6, 2) + " " + " @d @l newpath");
+    } else {
+      Line(" gsave 0.0 setgray " + F(x1, 6, 2) + " " + F(y1, 6, 2) + " @m " + F(x2, 6, 2) + " ");
+      Line(" " + F(y2, 6, 2) + " @d @l grestore newpath");
+    }
+  }
+  void BarBegin() override {
+    int32_t colour = 0;
+    GETPEN(colour, style_);
+    PSLTYPE(1);
+  }
+  void BarEnd() override { PSLTYPE(style_); }
+  void BarLine(double x1, double y1, double x2, double y2) override {
+    Line(" " + F(x1, 6, 2) + " " + F(y1, 6, 2) + " @m " + F(x2, 6, 2) + " " + F(y2, 6, 2) + " @d @l");
+  }
+  void BarZero(double x, double y) override {
+    MoveLine(x, y);
+    TextLine("0");
+  }
+  void BarLabel(double x, double y, const std::string& label) override {
+    MoveLine(x, y);
+    TextLine(" " + label);
+  }
+  void CustomerLine(double x, double y, std::string_view text) override {
+    int32_t n = 33;
+    const std::string field = PSESCAPE(text, n, psp::kCustomerField);
+    Line(" " + F(x, 6, 2) + F(y, 6, 2) + " @m ");
+    TextLine(field);
+  }
 
+ private:
+  int32_t style_ = 0;  // the pen's style, selected again after a scale bar
+};
+
+PsLegend& Painter() {
+  static PsLegend painter;
+  return painter;
+}
+
+class PostScriptDevice final : public PlotDevice, private PlotViews {
+ public:
   int32_t Open(Real* a, int32_t* ia) override {
-    A = a;
-    IA = ia;
+    Keep(a, ia);
     PSOPEN();
     return 0;
   }
   void Limits(Real*, int32_t*) override { PSLIMITS(); }
   void End(Real* a, int32_t* ia, int32_t) override {
-    A = a;
-    IA = ia;
+    Keep(a, ia);
     if (Meta()) return psmeta::End();
     PSCLOSE();
   }
@@ -266,17 +240,7 @@ class PostScriptDevice final : public PlotDevice {
   void Legend(Real*, int32_t*, std::string_view caption, int32_t length) override {
     if (!Writing()) return;
     if (Meta()) return psmeta::Legend(caption, length);
-    PSCLIPOF();
-    gks.legy -= gks.legstep;
-    if (csleg.pending != 0) {
-      ColourScale();
-    } else if (plmod.iblock != 0) {
-      if (!BlockKey(caption, length)) return;
-    } else {
-      PlainCaption(caption, length);
-    }
-    PSCLIPON();
-    gks.legy += gks.legstep;
+    LegendEntry(Painter(), caption, length);
   }
   void Fill(const double* x, const double* y, int32_t n, int32_t, int32_t shade) override {
     if (!Writing() || n < 1 || Meta()) return;
@@ -299,19 +263,12 @@ class PostScriptDevice final : public PlotDevice {
   void ScaleBar(double length) override {
     if (!Writing()) return;
     if (Meta()) return psmeta::ScaleBar(length);
-    PSLEGNXT();
-    PSSCBAR(length);
-    PSCLIPON();
+    LegendBar(Painter(), length);
   }
   void LegendStep(Real*, int32_t*) override {
     if (!Writing()) return;
-    if (Meta()) {
-      gks.legy -= gks.legstep;
-      mfp = {gks.legx, gks.legy};
-      return;
-    }
-    PSLEGNXT();
-    PSCLIPON();
+    if (Meta()) return psmeta::Step();
+    LegendLineStep(Painter());
   }
   bool GraphArea() override {
     PSCLIPON();
@@ -325,12 +282,8 @@ class PostScriptDevice final : public PlotDevice {
 
  private:
   void PSOPEN();
-  void PSLEGHD();
   void PSLIMITS();
-  void PSLEGNXT();
-  void PSSCBAR(double length);
   void PSAXES(int64_t kx, int64_t ky, double dx, double dy, int32_t ex, int32_t ey);
-  void PSCUST();
   void PSCLOSE();
 };
 
@@ -344,17 +297,7 @@ void PostScriptDevice::PSOPEN() {
   if (Meta()) return psmeta::Open(A, IA);
   PAGELINE(Colour() ? " Plot data is for Color Postscript Printer" : " Plot data is for Postscript Laserprinter");
   PAGELINE(" Plot data is being sent to " + txt::Pad(gdev.plotfn, 32).substr(0, 32));
-  if (gdev.plotFileOpen == 0 || !Writing()) {
-    int32_t cancelled = 1;
-    std::FILE* unit = nullptr;
-    OPENOUT(A, IA, unit, gdev.plotfn, cancelled, oom::PLOTFILE);
-    if (cancelled != 0 || unit == nullptr) {
-      gdev.plotFileOpen = 0;
-      RAISE(70);
-      return;
-    }
-    PlotUnit() = unit;
-  }
+  if (!OpenPlotUnit(A, IA, gdev.plotfn)) return;
   for (const char* l : {"%!PS-Adobe-2.0", "%%Creator: Kalmet", "%%Title: MURA Graphics plot", "%%Pages: 1",
                         "%%DocumentFonts: Helvetica Helvetica-BoldOblique"})
     Line(l);
@@ -382,99 +325,19 @@ void PostScriptDevice::PSOPEN() {
                         "/@cwf { gsave newpath 256 84 @m 728 84 @d 728 556 @d 256 556 @d",
                         " closepath clip newpath} def", "%%EndProlog", "save", ""})
     Line(l);
-  gdev.plotFileOpen = 1;
   psd.clipped = 0;
   Line(" " + F(hcs.psrot, 8, 2) + " rotate ");
   Line(" " + F(xo, 8, 2) + " " + F(yo + (turned ? paper.t : 0.0), 8, 2) + " translate");
   Line(" " + F(xs * s, 6, 3) + " " + F(ys * s, 6, 3) + " scale");
   Line(" @H 12 @f 0.33 setlinewidth");
   if (LegendsOff()) Line(" -174 -37 translate 1.15 1.15 scale");
-  PSLEGHD();
-}
-
-void PostScriptDevice::PSLEGHD() {
-  PSCLIPOF();
-  gks.legx = psp::kLegendX;
-  gks.legy = psp::kLegendY;
-  gks.legstep = psp::kLegendStep;
-  if (!LegendsOff()) {
-    if (plst.isvdat == 0) ldate.text = txt::Pad(DATETXT(), 16).substr(0, 16);
-    const double step = gks.legstep;
-    double& y = gks.legy;
-    WideMove(gks.legx, y);
-    const std::string version = F(prg.vernum, 4, 2);
-    if (prg.islope != 0) Line(" @HB 14 @f (MURA/SLOPE (Version " + version + ")) @s @H 12 @f");
-    else Line(" @HB 14 @f (   MURA (Version " + version + ")) @s @H 12 @f");
-    y -= 3 * step;
-    Line(" 120 " + F(y, 6, 1) + " @m 170 " + F(y, 6, 1) + " @d @l 120 " + F(y + 3, 6, 1) + " @m ");
-    Line(" (LEGEND) @s ");
-    y -= 2 * step;
-    WideMove(gks.legx, y);
-    Line("(   " + ff::L(ldate.text, 16) + ") @s ");
-    y -= step;
-    if (prg.islope == 0) {
-      WideMove(gks.legx, y);
-      Line(" (  step " + ff::I(sc.ncycle, 9) + ") @s ");
-    }
-  }
-  PSCLIPON();
+  LegendHead(Painter());
 }
 
 void PostScriptDevice::PSLIMITS() {
   if (LegendsOff() || scrf.igraph != 0 || cdev.ipldev != kDevPostScript || !Writing()) return;
-  if (Meta()) return psmeta::Limits();
-  PSCLIPOF();
-  int32_t colour = 0, style = 0;
-  GETPEN(colour, style);
-  SETPEN(A, IA, 15, 1);
-  double& y = gks.legy;
-  y -= gks.legstep;
-  if (prg.islope == 0) {
-    MoveLine(gks.legx, y);
-    Line(" (" + ff::E(pwl.xmin, 11, 3, 1) + " <x<" + ff::E(pwl.xmax, 11, 3, 1) + ") @s ");
-    y -= gks.legstep;
-    MoveLine(gks.legx, y);
-    Line(" (" + ff::E(pwl.ymin, 11, 3, 1) + " <y<" + ff::E(pwl.ymax, 11, 3, 1) + ") @s ");
-    y -= gks.legstep;
-  }
-  PSCLIPON();
-  SETPEN(A, IA, colour, style);
-}
-
-void PostScriptDevice::PSLEGNXT() {
-  PSCLIPOF();
-  gks.legy -= gks.legstep;
-  if (gks.legy > 0) MoveLine(gks.legx, gks.legy);
-}
-
-void PostScriptDevice::PSSCBAR(double length) {
-  double& y = gks.legy;
-  if (LegendsOff() || !(y > 95)) return;
-  int32_t colour = 0, style = 0;
-  GETPEN(colour, style);
-  PSLTYPE(1);
-  const double s = length * psp::kSquareSide / (pwl.xmax - pwl.xmin);
-  const ScaleBarLayout bar = SCBARLAY(s);
-  const double x0 = gks.legx + 11.8, x1 = x0 + bar.length, u = bar.length / bar.nd;
-  auto tick = [&](double xa, double ya, double xb, double yb) {
-    Line(" " + F(xa, 6, 2) + " " + F(ya, 6, 2) + " @m " + F(xb, 6, 2) + " " + F(yb, 6, 2) + " @d @l");
-  };
-  tick(x0, y, x1, y);
-  double x = x0;
-  for (int32_t d = 0; d < bar.nd; ++d) {
-    tick(x, y + 7.5, x, y);
-    if (bar.nd != 5)
-      for (int k = 1; k <= 9; ++k) tick(x + k * u / 10, y + 3.8, x + k * u / 10, y);
-    x += u;
-  }
-  tick(x1, y + 7.5, x1, y);
-  y -= gks.legstep;
-  MoveLine(x0, y);
-  Line(" (0) @s ");
-  MoveLine(x1 - 15, y);
-  Line(" ( " + ff::I(bar.nd, 2) + "E" + ff::I(bar.m, 3) + ") @s ");
-  y -= gks.legstep / 2;
-  PSLTYPE(style);
+  if (Meta()) return psmeta::Limits(A, IA);
+  LegendLimits(A, IA, Painter());
 }
 
 void PostScriptDevice::PSAXES(int64_t kx, int64_t ky, double dx, double dy, int32_t ex, int32_t ey) {
@@ -497,7 +360,7 @@ void PostScriptDevice::PSAXES(int64_t kx, int64_t ky, double dx, double dy, int3
       }
     });
   }
-  if (ey != 0) Line(" 733 560 @m ((*10^" + ExponentText(ey) + ")) @s ");
+  if (ey != 0) Line(" 733 560 @m ((*10^" + AxisExponentDigits(ey) + ")) @s ");
   if (dx > 0 && xmax != xmin) {
     const double p = std::pow(10.0, ex);
     psp::WalkAxisTicks(kx, dx, xmin, xmax, psp::kSquareX0, 275, 725,
@@ -510,21 +373,9 @@ void PostScriptDevice::PSAXES(int64_t kx, int64_t ky, double dx, double dy, int3
       }
     });
   }
-  if (ex != 0) Line(" 470 60 @m ((*10^" + ExponentText(ex) + ")) @s ");
+  if (ex != 0) Line(" 470 60 @m ((*10^" + AxisExponentDigits(ex) + ")) @s ");
   Line(" setfont grestore");
   PSCLIPON();
-}
-
-void PostScriptDevice::PSCUST() {
-  if (LegendsOff()) return;
-  PSCLIPOF();
-  const double ys[2] = {psp::kCustomerY1, psp::kCustomerY2};
-  for (int k = 0; k < 2; ++k) {
-    int32_t n = 33;
-    const std::string field = PSESCAPE(txt::Pad(prg.customer[k], 33), n, psp::kCustomerField);
-    Line(" " + F(gks.legx, 6, 2) + F(ys[k], 6, 2) + " @m ");
-    TextLine(field);
-  }
 }
 
 void PostScriptDevice::PSCLOSE() {
@@ -541,7 +392,7 @@ void PostScriptDevice::PSCLOSE() {
       Line(l);
     TextLine(title.substr(0, 45));
     TextLine(title.substr(45, 45));
-    PSCUST();
+    LegendCustomer(Painter());
   }
   if (scrf.igraph != 0) {
     for (const char* l :

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/datetime.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
@@ -16,9 +15,10 @@
 #include "frame/text.h"
 #include "graphics/graphics.h"
 #include "graphics/kernel.h"
+#include "graphics/legcol.h"
 #include "graphics/legend.h"
+#include "graphics/plotlife.h"
 #include "graphics/pspage.h"
-#include "graphics/screen.h"
 #include "plot/plot.h"
 #include "records/gpb.h"
 #include "state/openout.h"
@@ -28,12 +28,7 @@ namespace {
 using ff::E;
 using ff::I;
 
-void Line(std::string_view s) {
-  std::FILE* f = PlotUnit();
-  if (f == nullptr) return;
-  std::fwrite(s.data(), 1, s.size(), f);
-  std::fwrite("\r\n", 1, 2, f);
-}
+void Line(std::string_view s) { PlotUnitLine(s); }
 
 bool Writing() { return PlotUnit() != nullptr; }
 bool LegendsOff() { return plset.ilgoff != 0; }
@@ -45,53 +40,60 @@ long long MFINT(double v) {
 }
 double MFI2R(long long v) { return double(v); }
 
-// A " 2" record at the cursor; the cursor becomes the current point.
-void CursorText(std::string_view text) {
-  mfp = {gks.legx, gks.legy};
-  MFTEXT(gks.legx, gks.legy, int32_t(text.size()), text);
-}
-
-std::string ExponentDigits(int32_t e) {
-  if (e >= 1 && e <= 9) return I(e, 1);
-  if (e >= 10 || (e >= -9 && e <= -1)) return I(e, 2);
-  return I(e, 3);
-}
-
-// The legend head: version, heading, date and step lines.
-void LegendHead() {
-  gks.legx = psp::kLegendX;
-  gks.legy = psp::kLegendY;
-  gks.legstep = psp::kLegendStep;
-  if (LegendsOff()) return;
-  if (plst.isvdat == 0) ldate.text = txt::Pad(DATETXT(), 16).substr(0, 16);
-  const double step = gks.legstep;
-  double& y = gks.legy;
-  MFFONT("itlbld.fnt  ");
-  MFREAL(0.1);
-  const std::string version = ff::F(prg.vernum, 4, 2);
-  const std::string head = prg.islope != 0 ? txt::Pad("MURA/SLOPE (Version " + version + ")  ", 29)
-                                           : txt::Pad(" MURA (Version " + version + ")  ", 22);
-  MFTEXT(gks.legx, y, int32_t(head.size()), head);
-  MFFONT("normal.fnt  ");
-  MFREAL(0.075);
-  y -= 3 * step;
-  MFLINE(120, y, 170, y);
-  MFTEXT(120, y + 3, 6, "LEGEND");
-  y -= 2 * step;
-  const std::string date = txt::Pad("   " + ff::L(ldate.text, 16), 22);
-  MFTEXT(gks.legx, y, 22, date);
-  y -= step;
-  if (prg.islope == 0) {
-    const std::string steps = txt::Pad("  step " + I(sc.ncycle, 9), 22);
-    MFTEXT(gks.legx, y, 22, steps);
+// The legend column in the metafile: text records and lines at integer page points, no
+// keys and no colour scales (a pending scale stays pending).
+class MetaLegend final : public LegendPainter {
+ public:
+  LegendUnits Units() const override { return {.textLimit = LegendUnits::kNone}; }
+  LegendKind Kind() const override {
+    return csleg.pending != 0 || plmod.iblock != 0 ? LegendKind::None : LegendKind::Caption;
   }
-  mfp = {gks.legx, y};
-}
+  void Version(double x, double y, std::string_view version) override {
+    MFFONT("itlbld.fnt  ");
+    MFREAL(0.1);
+    const std::string v(version);
+    const std::string head = prg.islope != 0 ? txt::Pad("MURA/SLOPE (Version " + v + ")  ", 29)
+                                             : txt::Pad(" MURA (Version " + v + ")  ", 22);
+    MFTEXT(x, y, int32_t(head.size()), head);
+    MFFONT("normal.fnt  ");
+    MFREAL(0.075);
+  }
+  void Heading(double y) override {
+    MFLINE(120, y, 170, y);
+    MFTEXT(120, y + 3, 6, "LEGEND");
+  }
+  void DateLine(double x, double y, std::string_view date) override {
+    MFTEXT(x, y, 22, txt::Pad("   " + ff::L(date, 16), 22));
+  }
+  void StepLine(double x, double y) override { MFTEXT(x, y, 22, txt::Pad("  step " + I(sc.ncycle, 9), 22)); }
+  void HeadTail() override { mfp = {gks.legx, gks.legy}; }
+  void Mark(double x, double y) override { mfp = {x, y}; }
+  void LimitLine(double x, double y, int axis, double lo, double hi) override {
+    const std::string text = LegendLimitText(axis, lo, hi);
+    mfp = {x, y};
+    MFTEXT(x, y, int32_t(text.size()), text);
+  }
+  // The caption; the current point moves to the next line.
+  void Caption(double x, double y, std::string_view caption, int32_t length, LegendInk) override {
+    const size_t n = std::min({caption.size(), size_t(std::max(length, 0)), size_t(LegendShown(caption, length))});
+    MFTEXT(x, y, int32_t(n), caption.substr(0, n));
+    mfp = {x, y - gks.legstep};
+  }
+  void ScaleValue(double, double, std::string_view) override {}
+  void Box(double, double, double, double, const LegendFill&) override {}
+  void Edge(double, double, double, double) override {}
+  void BarLine(double x1, double y1, double x2, double y2) override { MFLINE(x1, y1, x2, y2); }
+  void BarZero(double x, double y) override { MFTEXT(x, y, 12, txt::Pad("0", 12)); }
+  void BarLabel(double x, double y, const std::string& label) override {
+    MFTEXT(x, y, 12, txt::Pad(" " + label, 12));
+    mfp = {x, y};
+  }
+  void CustomerLine(double x, double y, std::string_view text) override { MFTEXT(x, y, 33, text); }
+};
 
-void Customer() {
-  const double ys[2] = {psp::kCustomerY1, psp::kCustomerY2};
-  for (int k = 0; k < 2; ++k) MFTEXT(gks.legx, ys[k], 33, txt::Pad(prg.customer[k], 33).substr(0, 33));
-  mfp = {gks.legx, psp::kCustomerY2};
+MetaLegend& Painter() {
+  static MetaLegend painter;
+  return painter;
 }
 
 }  // namespace
@@ -154,7 +156,7 @@ void Open(Real* A, int32_t* IA) {
   MFHEAD({1.0, 1.0, 8.412, 6.5, 0.0, psp::kWidth, 0.0, psp::kHeight});
   MFFONT("NORMAL.FNT  ");
   MFREAL(0.075);
-  LegendHead();
+  LegendHead(Painter());
 }
 
 void Move(double x, double y) { mfp = {PSPAGEX(x), PSPAGEY(y)}; }
@@ -171,56 +173,19 @@ void Text(double x, double y, int32_t n, std::string_view text) {
 }
 
 void Legend(std::string_view caption, int32_t length) {
-  if (!Writing()) return;
-  double& y = gks.legy;
-  y -= gks.legstep;
-  if (csleg.pending == 0 && plmod.iblock == 0) {
-    const std::string_view cut = caption.substr(0, std::min<size_t>(caption.size(), size_t(std::max(length, 0))));
-    const int32_t n = LEGLEN(txt::Pad(cut, 80));
-    CursorText(cut.substr(0, std::min<size_t>(cut.size(), size_t(n))));
-    y -= gks.legstep;
-    mfp = {gks.legx, y};
-  }
-  y += gks.legstep;
+  if (Writing()) LegendEntry(Painter(), caption, length);
 }
 
-void Limits() {
-  double& y = gks.legy;
-  y -= gks.legstep;
-  if (prg.islope == 0) {
-    CursorText(E(pwl.xmin, 11, 3, 1) + " <x<" + E(pwl.xmax, 11, 3, 1));
-    y -= gks.legstep;
-    CursorText(E(pwl.ymin, 11, 3, 1) + " <y<" + E(pwl.ymax, 11, 3, 1));
-    y -= gks.legstep;
-  }
-  mfp = {gks.legx, y};
+void Limits(Real* A, int32_t* IA) {
+  LegendLimits(A, IA, Painter());
+  mfp = {gks.legx, gks.legy};
 }
 
 void ScaleBar(double length) {
-  if (!Writing()) return;
-  double& y = gks.legy;
-  y -= gks.legstep;
-  mfp = {gks.legx, y};
-  if (LegendsOff() || !(y > 95)) return;
-  const double s = length * psp::kSquareSide / (pwl.xmax - pwl.xmin);
-  const ScaleBarLayout bar = SCBARLAY(s);
-  const double x0 = gks.legx + 11.8, x1 = x0 + bar.length, u = bar.length / bar.nd;
-  MFLINE(x0, y, x1, y);
-  double x = x0;
-  for (int32_t d = 0; d < bar.nd; ++d) {
-    MFLINE(x, y + 7.5, x, y);
-    if (bar.nd != 5)
-      for (int k = 1; k <= 9; ++k) MFLINE(x + k * u / 10, y + 3.8, x + k * u / 10, y);
-    x += u;
-  }
-  MFLINE(x1, y + 7.5, x1, y);
-  y -= gks.legstep;
-  MFTEXT(x0, y, 12, txt::Pad("0", 12));
-  const std::string label = txt::Pad(" " + I(bar.nd, 2) + "E" + I(bar.m, 3), 12);
-  MFTEXT(x1 - 15, y, 12, label);
-  mfp = {x1 - 15, y};
-  y -= gks.legstep / 2;
+  if (Writing()) LegendBar(Painter(), length);
 }
+
+void Step() { LegendLineStep(Painter()); }
 
 void Axes(int64_t kx, int64_t ky, double dx, double dy, int32_t ex, int32_t ey) {
   if (!Writing()) return;
@@ -235,7 +200,7 @@ void Axes(int64_t kx, int64_t ky, double dx, double dy, int32_t ex, int32_t ey) 
       if (labelled) MFTEXT(735, yp, 8, label(v / p));
     });
   }
-  if (ey != 0) MFTEXT(733, 560, 8, txt::Pad("*1e" + ExponentDigits(ey), 8));
+  if (ey != 0) MFTEXT(733, 560, 8, txt::Pad("*1e" + AxisExponentDigits(ey), 8));
   if (dx > 0 && xmax != xmin) {
     const double p = std::pow(10.0, ex);
     psp::WalkAxisTicks(kx, dx, xmin, xmax, psp::kSquareX0, 275, 725,
@@ -244,7 +209,7 @@ void Axes(int64_t kx, int64_t ky, double dx, double dy, int32_t ex, int32_t ey) 
       if (labelled) MFTEXT(xp - 15, 70, 8, label(v / p));
     });
   }
-  if (ex != 0) MFTEXT(470, 60, 8, txt::Pad("*1e" + ExponentDigits(ex), 8));
+  if (ex != 0) MFTEXT(470, 60, 8, txt::Pad("*1e" + AxisExponentDigits(ex), 8));
   MFREAL(0.075);
 }
 
@@ -256,7 +221,8 @@ void End() {
                                              {728, 576, 728, 556}};
     for (const auto& l : kFrame) MFLINE(l[0], l[1], l[2], l[3]);
     MFTEXT(66, 560, 92, txt::Pad("JOB TITLE : " + txt::Pad(job.title, 80).substr(0, 80), 92));
-    Customer();
+    LegendCustomer(Painter());
+    mfp = {gks.legx, psp::kCustomerY2};
   }
   MFCLOSE();
 }

@@ -31,8 +31,9 @@ void Move(double x, double y);
 void Draw(double x, double y);
 void Text(double x, double y, int32_t n, std::string_view text);
 void Legend(std::string_view caption, int32_t length);
-void Limits();
+void Limits(Real* A, int32_t* IA);
 void ScaleBar(double length);
+void Step();  // the legend step of an item that draws on after its caption
 void Axes(int64_t kx, int64_t ky, double dx, double dy, int32_t ex, int32_t ey);
 void End();  // frame, title and customer lines (unless legends are off), then MFCLOSE
 }  // namespace psmeta

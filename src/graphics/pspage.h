@@ -65,6 +65,10 @@ inline LegendDateText ldate;
 
 // The plot file (unit 7) shared by the plot-file devices; null while closed.
 std::FILE*& PlotUnit();
+// Opens unit 7 under the name unless it is open; error 70 (false) when it cannot.
+bool OpenPlotUnit(Real* A, int32_t* IA, std::string_view name);
+// One line of the plot file, ended by CR LF (nothing while unit 7 is closed).
+void PlotUnitLine(std::string_view s);
 
 // World to page: the plot window onto the plot square.
 double PSPAGEX(double x);

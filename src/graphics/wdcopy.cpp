@@ -19,6 +19,7 @@
 #include "graphics/hardcopy.h"
 #include "graphics/kernel.h"
 #include "graphics/legend.h"
+#include "graphics/plotlife.h"
 #include "graphics/pspage.h"
 #include "plot/plot.h"
 #include "platform/hcpage.h"
@@ -71,12 +72,6 @@ std::string openedName;
 double PageX(double x) { return PSPAGEX(x); }
 double PageY(double y) { return PSPAGEY(y); }
 
-std::string ExponentText(int32_t e) {
-  if (e >= 1 && e <= 9) return ff::I(e, 1);
-  if (e >= 10 || (e >= -9 && e <= -1)) return ff::I(e, 2);
-  return ff::I(e, 3);
-}
-
 double Clamp01(double g) { return std::clamp(g, 0.0, 1.0); }
 
 }  // namespace
@@ -86,6 +81,12 @@ void HardCopyRecord(bool on) {
   ops.clear();
 }
 const std::vector<HardCopyOp>& HardCopyOps() { return ops; }
+
+void HardCopyDriverReset() {
+  wd = DriverState{};
+  HardCopyRecord(false);
+  openedName.clear();
+}
 
 void WDOPEN(int32_t kind, int32_t colour, int32_t width, int32_t height, int32_t& error, int32_t ask) {
   ops.clear();
@@ -272,7 +273,7 @@ void WDAXES(int64_t kx, int64_t ky, double dx, double dy, int32_t ex, int32_t ey
     });
   }
   if (ey != 0) {
-    const std::string t = "(*10^" + ExponentText(ey) + ")";
+    const std::string t = "(*10^" + AxisExponentDigits(ey) + ")";
     WDTEXT(733, 560, t, 8, 15, int32_t(t.size()));
   }
   if (dx > 0 && xmax != xmin) {
@@ -288,7 +289,7 @@ void WDAXES(int64_t kx, int64_t ky, double dx, double dy, int32_t ex, int32_t ey
     });
   }
   if (ex != 0) {
-    const std::string t = "(*10^" + ExponentText(ex) + ")";
+    const std::string t = "(*10^" + AxisExponentDigits(ex) + ")";
     WDTEXT(470, 60, t, 8, 15, int32_t(t.size()));
   }
   WDCLIPON();
@@ -338,15 +339,8 @@ class HardCopyPlotDevice final : public PlotDevice {
   void Fill(const double* x, const double* y, int32_t n, int32_t colour, int32_t shade) override {
     WDPOLYW(x, y, n, shade, colour);
   }
-  void ScaleBar(double length) override {
-    WDLEGSTP();
-    WDSCBAR(length);
-    WDCLIPON();
-  }
-  void LegendStep(Real*, int32_t*) override {
-    WDLEGSTP();
-    WDCLIPON();
-  }
+  void ScaleBar(double length) override { WDSCBAR(length); }
+  void LegendStep(Real*, int32_t*) override { WDLEGSTP(); }
   bool GraphArea() override {
     WDCLIPON();
     return true;

@@ -39,7 +39,9 @@ void WDAXES(int64_t kx, int64_t ky, double dx, double dy, int32_t ex, int32_t ey
 void WDCLIPON();
 void WDCLIPOF();
 
-// Legend column of the hard copy.
+// Legend column of the hard copy: head, limit lines, entry; the legend step of an item
+// that draws on after its caption, the same with the item's length-scale bar (both end
+// clipped to the plot square); separator line; customer lines.
 void WDLEGHD();
 void WDLIMITS(Real* A, int32_t* IA);
 void WDLEG(std::string_view caption, int32_t length);
@@ -58,6 +60,9 @@ struct HardCopyOp {
 };
 void HardCopyRecord(bool on);
 const std::vector<HardCopyOp>& HardCopyOps();
+// The driver's page state, the recording and the file name back to their start (the state
+// registry's run reset).
+void HardCopyDriverReset();
 
 // The device of the device table.
 class PlotDevice;

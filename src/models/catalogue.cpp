@@ -8,6 +8,7 @@
 
 #include "bridge/bridge.h"
 #include "frame/pager.h"
+#include "frame/stateregistry.h"
 #include "frame/text.h"
 #include "models/modelif.h"
 #include "models/plugin.h"
@@ -21,6 +22,8 @@ namespace {
 std::vector<ModelCatalogueNode> catalogue;
 
 }  // namespace
+
+StateObject ModelCatalogueState() { return StateObjectOf<catalogue>(); }
 
 void BuildModelCatalogue(Real* A, int32_t* IA) {
   catalogue.clear();

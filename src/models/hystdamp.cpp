@@ -3,9 +3,11 @@
 
 #include <cmath>
 
+#include "frame/stateregistry.h"
+
 namespace {
 
-// Spare nodes of every reversal stack; never given back to the heap.
+// Spare nodes of every reversal stack; given back to the heap at the start of every pass.
 ReversalPoint* freeNodes = nullptr;
 
 double Norm(const double* v, int n) {
@@ -129,6 +131,18 @@ int32_t ReversalStack::FreeNodes() {
   for (const ReversalPoint* p = freeNodes; p != nullptr; p = p->next) ++n;
   return n;
 }
+
+namespace {
+void ReleaseFreeNodes(Real*, int32_t*) {
+  while (freeNodes != nullptr) {
+    ReversalPoint* p = freeNodes;
+    freeNodes = p->next;
+    delete p;
+  }
+}
+}  // namespace
+
+StateObject ReversalStack::FreeListState() { return StateObjectOf<freeNodes, &ReleaseFreeNodes>(); }
 
 HystDamping::HystDamping() : log10e(std::log10(std::exp(1.0))) {}
 

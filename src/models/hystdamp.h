@@ -7,6 +7,8 @@
 
 #include "models/saverec.h"
 
+struct StateObject;
+
 // Backbone models; 2 ("off") never names a live object.
 namespace hm {
 inline constexpr int32_t DEFAULT = 1;
@@ -33,8 +35,8 @@ struct ReversalPoint {
 };
 
 // A singly linked stack of reversal points. Popped and dropped nodes go to one free list
-// shared by all stacks for the life of the process, from which Push takes first, so that
-// stepping allocates only while the free list is empty.
+// shared by all stacks, from which Push takes first, so that stepping allocates only while
+// the free list is empty; the list goes back to the heap at the start of every pass.
 class ReversalStack {
  public:
   ReversalStack() = default;
@@ -61,6 +63,8 @@ class ReversalStack {
 
   // Nodes waiting on the free list (for tests).
   static int32_t FreeNodes();
+  // The free list for the state registry; its reset gives the nodes back to the heap.
+  static StateObject FreeListState();
 
  private:
   ReversalPoint* top_ = nullptr;

@@ -82,7 +82,7 @@ struct ZonePairFlags {
   int32_t ioffcd = 0;
   bool operator==(const ZonePairFlags&) const = default;
 };
-inline ZonePairFlags zpf;
+inline thread_local ZonePairFlags zpf;  // one per thread of the zone loop
 
 using ModelRoutine = void (*)(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
 

@@ -85,9 +85,13 @@ struct ModelCatalogueNode {
   std::string name;
   std::string longName;
   std::vector<std::string> properties;
+  bool operator==(const ModelCatalogueNode&) const = default;
 };
 // The catalogue in the order it was built: plug-in, built-in, TALO-written models.
 const std::vector<ModelCatalogueNode>& ModelCatalogue();
+// The catalogue for the state registry.
+struct StateObject;
+StateObject ModelCatalogueState();
 // Lists the catalogue by sections (built-in, plug-in, TALO-written); with properties 1
 // the property names of each model follow its line.
 void PrintModelCatalogue(Real* A, int32_t* IA, int32_t properties);

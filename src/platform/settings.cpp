@@ -14,7 +14,7 @@ namespace {
 
 constexpr size_t kCustomerLen = 33;
 
-std::string g_machinePath = "/etc/mura/settings";
+std::string g_machinePath = kMachineSettingsPath;
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

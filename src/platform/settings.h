@@ -9,6 +9,7 @@
 // The user's settings file path.
 std::string SettingsUserPath();
 // The machine-wide file; tests point it elsewhere (an empty path: none).
+inline constexpr const char* kMachineSettingsPath = "/etc/mura/settings";
 const std::string& SettingsMachinePath();
 void SettingsSetMachinePath(const std::string& path);
 

@@ -25,9 +25,11 @@
 #include "solver/mechstate.h"
 #include "solver/solvecontrol.h"
 #include "records/gpb.h"
+#include "solver/threads.h"
 #include "state/history.h"
 #include "structure/structure.h"
 #include "talo/talo.h"
+#include "talo/talostate.h"
 
 namespace {
 
@@ -42,6 +44,7 @@ struct RunState {
   int32_t alt = 0;           // fast-flow alternation flag of the SOLVE limits
   bool recompute = false;    // masses and time steps are recomputed every `interval` steps
   int32_t interval = 10;
+  bool escape = false;       // ESC seen after a step without the force ratio: one more step
 };
 
 // The flow sub-steps of one step.
@@ -192,10 +195,43 @@ void Replot(Real* A, int32_t* IA) {
   }
 }
 
-// ESC pressed: the run stops; a CALL file being read is paused.
-bool Escaped(const RunState& run) {
-  if (scmd.ifos != 0 || sc.ielast == 1) return false;
-  if (ESCPOLL(1) == 0) return false;
+// A movie frame or bitmap is taken after this step.
+bool ReplotStep() {
+  return plst.movieBySteps != 0 && sc.ncycle % std::max(plst.movieStepInterval, 1) == 0 &&
+         (plst.movieOn != 0 || bcap.ipcxon != 0 || bcap.ipcxev != 0);
+}
+
+// Whether anything reads the force ratio of the step now starting: the SOLVE limits and
+// the automatic ratio, a progress line, a history sample, a movie frame, the command's
+// last step or the one after an ESC; TALOCALL functions and TALO-written models, which
+// may read it at any step; and the structures, interfaces, attachments, free field and
+// multi-stepping, which work with the measures themselves.
+bool RatioRead(const RunState& run) {
+  if (prg.isolve != 0 || sc.iautor != 0 || scmd.ifos != 0 || run.counter >= scmd.nsteps ||
+      run.escape)
+    return true;
+  if (sc.ncycle % std::max(prg.ncwrite, 1) == 0 || ReplotStep()) return true;
+  if (hst.hsopen != 0 && sc.ncycle % std::max(hst.hnstep, 1) == 0) return true;
+  if (mp.istpnt != 0 || mp.intpnt != 0 || mp.iatpnt != 0 || mp.ifflpt != 0 || mp.iumpnt != 0 ||
+      sc.imultst != 0 || tcallhook != nullptr)
+    return true;
+  for (int32_t head : tls.saved.italcl)
+    if (head != 0) return true;
+  return false;
+}
+
+// ESC pressed: the run stops; a CALL file being read is paused. After a step without the
+// force ratio the run makes one more step, with it, so that it stops with the ratio of its
+// last step as always.
+bool Escaped(RunState& run) {
+  if (!run.escape) {
+    if (scmd.ifos != 0 || sc.ielast == 1) return false;
+    if (ESCPOLL(1) == 0) return false;
+    if (imeasure == 0) {
+      run.escape = true;
+      return false;
+    }
+  }
   scmd.nstleft = scmd.nsteps - run.counter;
   if (ConStopSignal() != 0) return true;  // the program is ending: no pause
   PAGELINE("    Calculation stopped from keyboard");
@@ -211,6 +247,7 @@ bool Escaped(const RunState& run) {
 // One step; false when the run stops after it.
 bool Step(Real* A, int32_t* IA, RunState& run) {
   sc.ncycle += 1;
+  imeasure = RatioRead(run) ? 1 : 0;
   if (cfg.idynon != 0) sc.dytime = static_cast<Real>(sc.dytime + sc.dyndt);
   TCALLRUN(A, IA, 0);
   FlowSubSteps(A, IA);
@@ -231,9 +268,7 @@ bool Step(Real* A, int32_t* IA, RunState& run) {
   }
   if (sc.iautdt != 0 && run.creep) AUTODT(A, IA, run.flowKept);
   if (hst.hsopen != 0 && sc.ncycle % std::max(hst.hnstep, 1) == 0) HISSAMP(A, IA, run.samples);
-  if (plst.movieBySteps != 0 && sc.ncycle % std::max(plst.movieStepInterval, 1) == 0 &&
-      (plst.movieOn != 0 || bcap.ipcxon != 0 || bcap.ipcxev != 0))
-    Replot(A, IA);
+  if (ReplotStep()) Replot(A, IA);
   if (Escaped(run)) return false;
   if (prg.isolve != 0 && SOLVELIM(A, IA, run.counter, run.alt) != 0) return false;
   TCALLRUN(A, IA, 18);
@@ -252,7 +287,7 @@ void SYNCDT(double& thermal, double& mechanical) {
 int CYCRECAL(Real* A, int32_t* IA) {
   INTRESET(A, IA, 0);
   if (ERRFLG()) return 1;
-  GPMASS(A, IA);
+  if (!MASSCURRENT(A, IA)) GPMASS(A, IA);
   if (ERRFLG()) return 1;
   if (mp.istpnt != 0) {
     SELINIT(A, IA);
@@ -299,6 +334,7 @@ void CYCLOOP(Real* A, int32_t* IA) {
   run.creep = sc.crdt != 0;
   mcmode = ModelService::kStressUpdate;
   zms.zw28 = 0.0;
+  MechRunBegin();
   SendCyclingState(1);
   pg.outlin.assign(132, ' ');
   if (job.imsgon != 0) PROGHEAD(A, IA, run.creep);
@@ -310,6 +346,8 @@ void CYCLOOP(Real* A, int32_t* IA) {
       break;
     }
   }
+  imeasure = 1;
+  MechRunEnd();
   if (!stopped && prg.isolve != 0) PAGELINE("    Number of steps has reached set limit");
 
   // The run's block is complete: its sample count, and the readers may serve it.

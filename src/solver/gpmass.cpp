@@ -2,6 +2,8 @@
 // static step is stable, gravity and constant loads, zone geometry checks.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "boundary/boundary.h"
 #include "flow/flow.h"
@@ -11,9 +13,11 @@
 #include "interface/interface.h"
 #include "records/gridrec.h"
 #include "models/modelif.h"
+#include "models/modeltraits.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
 #include "records/gpb.h"
+#include "solver/threads.h"
 
 namespace {
 
@@ -80,9 +84,74 @@ void InterfaceMasses(Real* A, int32_t* IA) {
   }
 }
 
+// What the masses read that stepping itself may change, and the run in which the last
+// pass found it. Everything else they read changes only by commands or TALO code, and the
+// models taken here get their moduli from their properties alone.
+struct MassInputs {
+  std::vector<uint64_t> words;  // integers as they are, reals by their bits
+  int64_t run = 0;
+};
+MassInputs massInputs;
+
+// The words in a fixed order; false when the masses must be made again whatever they are
+// (geometry, heat, dynamics or two-phase flow that change them, TALO code, interfaces,
+// structures, free field, or a model whose moduli may change as it yields).
+bool ReadMassInputs(Real* A, int32_t* IA, std::vector<uint64_t>& out) {
+  out.clear();
+  auto word = [&](int32_t v) { out.push_back(static_cast<uint32_t>(v)); };
+  auto real = [&](double v) {
+    uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof v);
+    out.push_back(b);
+  };
+  if (sc.ilarge != 0 || cfg.iaxsym != 0 || cfg.idynam != 0 || cfg.itherm != 0 || cfg.itpflo != 0 ||
+      mp.ipcpnt != 0 || mp.intpnt != 0 || mp.istpnt != 0 || mp.ifflpt != 0 || mp.iatpnt != 0)
+    return false;
+  const bool gwf = cfg.igwflo != 0;
+  for (int32_t j = 1; j <= grd.jzones; ++j) {
+    for (int32_t i = 1; i <= grd.izones; ++i) {
+      const int32_t zs = GPREC(i, j);
+      const int32_t m = IA[zs + gw::MODEL];
+      if (m != gm::NULLMODEL) {
+        if (m < 1 || m > kBuiltinModels) return false;
+        const ModelRoutine r = ModelRow(m).routine;
+        if (r != CMELAS && r != CMMOHR && r != CMUBIQ) return false;
+      }
+      word(m);
+      word(IA[zs + gw::PROPS]);
+      word(IA[zs + gw::FLAGS] & (gf::OFFAB | gf::OFFCD));
+      real(A[zs + gw::DENS]);
+      if (gwf) {
+        word(IA[zs + OPTW(cfg.ofgwmod)]);
+        real(GWPOROS(A, IA, zs));
+        real(BIOTCOEF(A, IA, zs));
+      }
+    }
+  }
+  if (gwf) {
+    for (int32_t j = 1; j <= grd.jzones + 1; ++j) {
+      for (int32_t i = 1; i <= grd.izones + 1; ++i) {
+        const int32_t s = GPREC(i, j);
+        real(A[s + OPTW(cfg.ofsat)]);
+        real(A[s + OPTW(cfg.offmod)]);
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
+bool MASSCURRENT(Real* A, int32_t* IA) {
+  const int64_t run = MechRun();
+  if (run == 0 || run != massInputs.run) return false;
+  std::vector<uint64_t> now;
+  if (!ReadMassInputs(A, IA, now)) return false;
+  return now == massInputs.words;
+}
+
 void GPMASS(Real* A, int32_t* IA) {
+  massInputs.run = 0;
   if (cfg.igwflo != 0 || cfg.itpflo != 0) cfg.effpp = 1;
   const int32_t nx = grd.izones, ny = grd.jzones;
   const int32_t oi = grd.ioffi, oj = grd.ioffj, oij = grd.ioffij;
@@ -299,4 +368,5 @@ void GPMASS(Real* A, int32_t* IA) {
 
   InterfaceMasses(A, IA);
   mcmode = oldmode;
+  if (MechRun() != 0 && ReadMassInputs(A, IA, massInputs.words)) massInputs.run = MechRun();
 }

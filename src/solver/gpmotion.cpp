@@ -1,7 +1,11 @@
 // Grid-point law of motion: velocity change from the unbalanced force, damping, fixity,
 // applied velocities, skewed axes, displacements, unbalanced force and force ratio.
+// With several threads the grid-point loop runs in bands of rows; each point is moved as
+// by one thread, and the bands' maxima are taken in row order.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <vector>
 
 #include "boundary/boundary.h"
 #include "frame/alloc.h"
@@ -12,6 +16,7 @@
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
 #include "records/gpb.h"
+#include "solver/threads.h"
 #include "structure/structure.h"
 
 namespace {
@@ -63,6 +68,7 @@ struct MotionConsts {
   double dyndt = sc.dyndt;
   bool multist = sc.imultst != 0;
   bool large = sc.ilarge != 0;
+  bool measure = imeasure != 0;
 };
 
 // The force ratio of a point (FRATIO with the reference already raised).
@@ -144,11 +150,13 @@ inline MotionOut Motion(Real* A, int32_t* IA, int32_t s, const CurGridPoint& g, 
   r[gw::YUNBAL] = static_cast<Real>(fyl);
   MotionOut out;
   out.unb = std::max(std::fabs(ux), std::fabs(uy)) + NotFinite(fxl, fyl, svx, svy);
-  const double n = r[gw::FNORM];
-  const double m = n != 0.0 ? r[gw::FMEAS] / n : 0.0;
-  out.ratio = Ratio(out.unb, m, n, ref);
-  r[gw::FRATIO] = static_cast<Real>(out.ratio);
-  r[gw::FMEAS] = 0;
+  if (mc.measure) {
+    const double n = r[gw::FNORM];
+    const double m = n != 0.0 ? r[gw::FMEAS] / n : 0.0;
+    out.ratio = Ratio(out.unb, m, n, ref);
+    r[gw::FRATIO] = static_cast<Real>(out.ratio);
+    r[gw::FMEAS] = 0;
+  }
   return out;
 }
 
@@ -200,18 +208,25 @@ void NotFiniteStop(Real* A) {
   RAISEIJ(191, fi, fj);
 }
 
+// Maxima and the last point with applied conditions of a run of rows.
+struct RowsOut {
+  double umax = 0, rmax = 0;
+  bool moved = false;
+  int32_t appRec = 0;  // the last point whose applied conditions were read, and its values
+  CurGridPoint app;
+};
+
+// The grid points of rows j0..j1 in order; the maxima start from out's.
 template <bool kDyn>
-void Loop(Real* A, int32_t* IA) {
-  const int32_t nx = grd.izones, ny = grd.jzones, ioffi = grd.ioffi;
-  const MotionConsts mc;
+void MoveRows(Real* A, int32_t* IA, int32_t j0, int32_t j1, double ref, const MotionConsts& mc,
+              RowsOut& out) {
+  const int32_t nx = grd.izones, ioffi = grd.ioffi;
   // Multi-stepping skips points as the zone loop skips zones, also after SET dynamic off.
   const bool multi = sc.imultst != 0 && cfg.idynam != 0;
   const int32_t ncycle = sc.ncycle;
-  double umax = sc.unbmax, rmax = sc.ratmax;
-  bool moved = false;  // the reference is raised (and kept) once a point is moved
-  const double ref = selmean != 0.0 ? std::max(zsmmean, selmean) : zsmmean;
-  CurGridPoint g;  // the point being moved; cgp only while its applied conditions are read
-  for (int32_t j = 1; j <= ny + 1; ++j) {
+  double umax = out.umax, rmax = out.rmax;
+  CurGridPoint g;  // the point being moved
+  for (int32_t j = j0; j <= j1; ++j) {
     int32_t s = GPREC(1, j);
     for (int32_t i = 1; i <= nx + 1; ++i, s += ioffi) {
       const int32_t flags = IA[s + gw::FLAGS];
@@ -239,17 +254,76 @@ void Loop(Real* A, int32_t* IA) {
       g.sina = 0;
       g.appx = g.appy = 0;
       if (g.iapnd != 0) {
-        icurrec = s;
-        cgp = g;
-        GETAPND(A, IA);
-        g = cgp;
+        GETAPND(A, IA, g);
+        out.appRec = s;
+        out.app = g;
       }
       g.iquietx = kDyn && (flags & gf::QUIETX) != 0;
       g.iquiety = kDyn && (flags & gf::QUIETY) != 0;
       const MotionOut o = Motion<kDyn>(A, IA, s, g, ref, mc);
-      moved = true;
+      out.moved = true;
       umax = MaxKeepNaN(umax, o.unb);
       rmax = MaxKeepNaN(rmax, o.ratio);
+    }
+  }
+  out.umax = umax;
+  out.rmax = rmax;
+}
+
+std::vector<RowsOut> pointBands;
+
+template <bool kDyn>
+void Loop(Real* A, int32_t* IA) {
+  const int32_t nx = grd.izones, ny = grd.jzones;
+  const MotionConsts mc;
+  const double ref = selmean != 0.0 ? std::max(zsmmean, selmean) : zsmmean;
+  RowsOut start;
+  start.umax = sc.unbmax;
+  start.rmax = sc.ratmax;
+  // Bands need no order but that of the maxima; the quiet flags of a dynamic step are
+  // carried from point to point into cgp, so dynamic steps keep one thread.
+  const int threads = kDyn ? 1 : MechThreadsFor(ny + 1, nx + 1);
+  int teams = 1;
+  if (threads > 1) {
+    // A few bands per thread, so that a thread held up elsewhere leaves its share.
+    const int32_t rows = ny + 1;
+    teams = std::clamp(4 * threads, 1, std::max(rows / 2, 1));
+    if (pointBands.size() < size_t(teams)) pointBands.resize(teams);
+    struct Job {
+      Real* A;
+      int32_t* IA;
+      double ref;
+      const MotionConsts* mc;
+      const RowsOut* start;
+      int32_t rows;
+      int nb;
+      std::atomic<int> next{0};
+    } job{A, IA, ref, &mc, &start, rows, teams};
+    MechParallel(threads, [](void* p, int) {
+      Job& j = *static_cast<Job*>(p);
+      for (int b; (b = j.next.fetch_add(1, std::memory_order_relaxed)) < j.nb;) {
+        RowsOut out = *j.start;  // the band's own, copied out once
+        MoveRows<kDyn>(j.A, j.IA, 1 + int32_t(int64_t(b) * j.rows / j.nb),
+                       int32_t(int64_t(b + 1) * j.rows / j.nb), j.ref, *j.mc, out);
+        pointBands[b] = out;
+      }
+    }, &job);
+  } else {
+    if (pointBands.empty()) pointBands.resize(1);
+    pointBands[0] = start;
+    MoveRows<kDyn>(A, IA, 1, ny + 1, ref, mc, pointBands[0]);
+  }
+  // The maxima over the bands in row order are those of one pass over the rows.
+  double umax = start.umax, rmax = start.rmax;
+  bool moved = false;  // the reference is raised (and kept) once a point is moved
+  for (int b = 0; b < teams; ++b) {
+    const RowsOut& out = pointBands[b];
+    umax = MaxKeepNaN(umax, out.umax);
+    rmax = MaxKeepNaN(rmax, out.rmax);
+    moved = moved || out.moved;
+    if (out.appRec != 0) {
+      icurrec = out.appRec;
+      cgp = out.app;
     }
   }
   if (moved) zsmmean = ref;

@@ -10,6 +10,10 @@
 // Inertial masses (word 23), gravity and constant loads (words 32/33), the area shares
 // of the force ratio (word 40), zone geometry checks (errors 21 and 15).
 void GPMASS(Real* A, int32_t* IA);
+// True when a pass of GPMASS would write just what the last one wrote: within one stepping
+// run, none of the words it reads that stepping may change has changed (the run's
+// periodic recomputation then leaves the masses as they are).
+bool MASSCURRENT(Real* A, int32_t* IA);
 
 // Stress update and corner forces of one zone in plane geometry: the zone's record
 // start zs, its model block, its model routine and the call state the routine is run

@@ -18,6 +18,10 @@ inline double fsnmax = 0;      // largest zone stress norm under fast flow
 // Record start of the zone or grid point being processed by the loops.
 inline int32_t icurrec = 0;
 
+// 1 when the step measures the force ratio (zone stress measures, FMEAS, FRATIO, ratmax);
+// the cycle leaves it out of the steps whose ratio nothing reads.
+inline int32_t imeasure = 1;
+
 // The grid point handed to the law of motion, filled by the grid-point loop (applied
 // condition values through GETAPND).
 struct CurGridPoint {

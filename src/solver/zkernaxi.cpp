@@ -385,7 +385,7 @@ double ZoneKernelAxi(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine
     const double rk = x[k] <= axtol ? raxis : x[k];
     r[gw::XFORCE] = static_cast<Real>(r[gw::XFORCE] - accx[k] * rnp / rk);
     r[gw::YFORCE] = static_cast<Real>(r[gw::YFORCE] - accy[k] * rnp / rk);
-    r[gw::FMEAS] = static_cast<Real>(r[gw::FMEAS] + meas);
+    if (imeasure != 0) r[gw::FMEAS] = static_cast<Real>(r[gw::FMEAS] + meas);
   }
 
   // Dynamic zone means of the force stresses (area weights).

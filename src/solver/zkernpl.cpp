@@ -6,13 +6,23 @@
 // unrolled), so the corner values live in registers. The step constants are read once per
 // loop; the zone loop sums the stress measures in locals and writes nothing global while
 // it runs the inline elastic path.
+//
+// With several threads the zone loop runs in bands of rows. A band writes its zones'
+// corner sums directly, except those of its first row's lower corners, which the band
+// below also adds to: those are held and added in zone order once every band is done, so
+// that each grid point sums its terms in the order of one thread.
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <type_traits>
+#include <vector>
 
 #include "boundary/boundary.h"
 #include "flow/flow.h"
+#include "flow/tpflow.h"
 #include "frame/alloc.h"
+#include "frame/errors.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "models/elastic.h"
@@ -21,6 +31,7 @@
 #include "models/modeltraits.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
+#include "solver/threads.h"
 #include "solver/zkernend.h"
 #include "records/gpb.h"
 
@@ -46,7 +57,7 @@ inline void Each4(F&& f) {
 struct StepConsts {
   int32_t ioffi = 0, ioffj = 0, ioffij = 0;
   bool dyn = false, gwf = false, tpf = false, large = false, pp = false, fast = false,
-       therm = false, multist = false;
+       therm = false, multist = false, measure = true;
   double dyndt = 0;
 
   StepConsts() {
@@ -61,8 +72,29 @@ struct StepConsts {
     fast = gwf && sc.ifastfl != 0;
     therm = gwf && cfg.itherm != 0;
     multist = sc.imultst != 0;
+    measure = imeasure != 0;
     dyndt = sc.dyndt;
   }
+};
+
+// The terms a zone of a band's first row adds to its lower corners a and b, held for the
+// gather.
+struct HeldCorners {
+  double fx[2] = {}, fy[2] = {};  // force terms (subtracted)
+  double meas = 0;                // force measure (added)
+  double q[2] = {};               // outflow terms (added) when flow is set
+  bool used = false, flow = false;
+};
+
+// What the zones of a band hand back in place of the globals that one thread writes.
+struct BandOut {
+  HeldCorners* held = nullptr;  // the current zone's slot, in the band's first row
+  double meanev = 0;            // mean volumetric strain increment of the last flow zone
+  bool flowZone = false;
+  int32_t perc = 0;             // a permeability was taken from its table
+  int32_t lastRec = 0;          // the last zone taken through its model routine, and its flags
+  int32_t lastFlags = 0;
+  int32_t updated = 0;          // zones updated
 };
 
 // A model routine run through the caller's call state.
@@ -156,13 +188,16 @@ inline void TriangleForces(const double* __restrict x, const double* __restrict 
 // One zone; returns its stress measure (the caller counts the zone and sums the measure).
 // kPlain: no flow, two-phase flow or dynamic calculation is configured, so their
 // branches are left out. offab/offcd: the zone's pair switches.
-template <bool kPlain, class Model>
+// out: nullptr in the one-thread loop (globals written), the band's outputs otherwise.
+// kHold: a zone of a band's first row, whose lower-corner terms go to out->held.
+// kFlow: groundwater flow alone (no dynamic, two-phase, fast-flow or thermal terms).
+template <bool kPlain, class Model, bool kHold = false, bool kFlow = false>
 inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
-                     const Model& model, const StepConsts& kc) {
+                     const Model& model, const StepConsts& kc, BandOut* out = nullptr) {
   const int32_t rec[4] = {zs + kc.ioffij, zs + kc.ioffj, zs, zs + kc.ioffi};
-  const bool dyn = !kPlain && kc.dyn;
+  const bool dyn = !kPlain && !kFlow && kc.dyn;
   const bool gwf = !kPlain && kc.gwf;
-  const bool tpf = !kPlain && kc.tpf;
+  const bool tpf = !kPlain && !kFlow && kc.tpf;
   const bool large = kc.large;
   const bool pp = kc.pp;
 
@@ -197,8 +232,8 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
   double por = 0, alpha = 1, fm = 0, mz = 0, mp = 0, cf = 0, cs = 0;
   double dtemp[4] = {0, 0, 0, 0};
   bool freec[4] = {false, false, false, false};
-  const bool fast = !kPlain && kc.fast;
-  const bool therm = !kPlain && kc.therm;
+  const bool fast = !kPlain && !kFlow && kc.fast;
+  const bool therm = !kPlain && !kFlow && kc.therm;
   if (gwf) {
     por = GWPOROS(A, IA, zs);
     if constexpr (Model::kViaState) model.st.zporos = por;
@@ -239,27 +274,7 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
         const double s = A[r + OPTW(cfg.ofsat)], sr = A[r + OPTW(cfg.ofsres)];
         const double k1 = A[r + OPTW(cfg.offmod)], k2 = A[r + OPTW(cfg.offmod2)];
         const double m = A[r + OPTW(cfg.ofvgn)], p0 = A[r + OPTW(cfg.ofvgp)];
-        double dd = 0, ee = 0;
-        if (fset.ionephs == 0) {
-          dd = s * k2 + (1.0 - s) * k1;
-          ee = (s * k2 - (1.0 - s) * k1) / dd;
-        }
-        double g = 0;
-        if (p0 != 0.0 && m != 1.0 && s < 0.9999) {
-          double se = std::min(1.0, (s - sr) / (1.0 - sr));
-          se = std::max(se, double(wat.wsecap));
-          const double t = 1.0 - std::pow(se, 1.0 / m);
-          if (t >= 0.0)
-            g = -((1.0 - se) / (std::pow(t, m) * std::pow(se, 1.0 / m))) * (1.0 / m - 1.0) * p0;
-        }
-        if (fset.ionephs != 0) {
-          const double f = s < 0.9999 ? 1.0 - s * g / (k1 * (1.0 - s)) : 100.0 * s + 1.0;
-          const double h = f != 0.0 ? 1.0 / f : 0.0;
-          hstiff += s * k1 * (1.0 - h);
-        } else {
-          const double gp = g / dd;
-          hstiff += s * k1 + (1.0 - s) * k2 + ((k1 - k2) / 2.0) * (ee - 2.0 * s + 1.0) / (1.0 - s * gp);
-        }
+        hstiff += tpf::UndrainedTerm(s, sr, k1, k2, m, p0);
       }
       hstiff = -0.25 * hstiff * kappa / por;
     }
@@ -282,7 +297,7 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
                    (x[kC] * y[kD] - x[kD] * y[kC]) + (x[kD] * y[kA] - x[kA] * y[kD]));
   }
   if constexpr (Model::kViaState) model.st.zzarea = zarea;
-  if (gwf || tpf) zmeanev = 0;
+  double meanev = 0;  // the zone's mean volumetric strain increment
 
   // 5. Fast-flow corner terms.
   double wk[4] = {0, 0, 0, 0}, gk[4] = {0, 0, 0, 0}, f0 = 0, f1 = 0, wsum = 0, wfree = 0;
@@ -291,6 +306,14 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
       wk[k] = A[zs + OPTW(cfg.ofgwwt) + k];
       wsum += wk[k];
     }
+  }
+  // Share of the weights on corners whose pore pressure is not fixed (ordinary flow).
+  double freeShare = 1.0;
+  if (gwf && !fast) {
+    double wfix = 0;
+    for (int k = 0; k < 4; ++k)
+      if ((IA[rec[k] + gw::FLAGS] & gf::FIXPP) != 0) wfix += wk[k];
+    freeShare = wsum != 0.0 ? 1.0 - wfix / wsum : 1.0;
   }
   if (fast) {
     for (int k = 0; k < 4; ++k) {
@@ -462,19 +485,14 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
         theta += ap * dtp;
         rr -= dtp * (cf + cs);
       }
-      if (!fast) {
-        double wfix = 0;
-        for (int k = 0; k < 4; ++k)
-          if ((IA[rec[k] + gw::FLAGS] & gf::FIXPP) != 0) wfix += wk[k];
-        rr *= wsum != 0.0 ? 1.0 - wfix / wsum : 1.0;
-      }
+      if (!fast) rr *= freeShare;
       const double ra = rr * alpha;
       for (int q = 0; q < 2; ++q) {
         sxx[q] += ra;
         syy[q] += ra;
         szz[q] += ra;
       }
-      zmeanev += ep;
+      meanev += ep;
       if (!fast && fm != 0.0) cresp += ap * qq / fm;
     }
 
@@ -489,7 +507,7 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
           szz[q] += rr;
         }
       }
-      zmeanev += ep;
+      meanev += ep;
     }
 
     // Store the new stresses; 13. forces on the corners: half the traction of the side
@@ -525,10 +543,12 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
     };
     forces(Ix<0>{});
     forces(Ix<1>{});
-    const double m11 = (a1 * std::fabs(sxx[0]) + a2 * std::fabs(sxx[1])) / ap;
-    const double m22 = (a1 * std::fabs(syy[0]) + a2 * std::fabs(syy[1])) / ap;
-    const double m12 = (a1 * std::fabs(sxy[0]) + a2 * std::fabs(sxy[1])) / ap;
-    smeas[pair] = std::max({m11, m22, m12});
+    if (kc.measure) {
+      const double m11 = (a1 * std::fabs(sxx[0]) + a2 * std::fabs(sxx[1])) / ap;
+      const double m22 = (a1 * std::fabs(syy[0]) + a2 * std::fabs(syy[1])) / ap;
+      const double m12 = (a1 * std::fabs(sxy[0]) + a2 * std::fabs(sxy[1])) / ap;
+      smeas[pair] = std::max({m11, m22, m12});
+    }
   };
   pairUpdate(Ix<0>{});
   pairUpdate(Ix<1>{});
@@ -556,15 +576,29 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
 
   // 16. Corner forces and force measures.
   const double rnp = 1.0 / np;
-  const double sz = (smeas[0] + smeas[1]) * rnp;
-  const double meas = 0.25 * sz * (aab + acd) * rnp;
+  double sz = 0, meas = 0;
+  if (kc.measure) {
+    sz = (smeas[0] + smeas[1]) * rnp;
+    meas = 0.25 * sz * (aab + acd) * rnp;
+  }
+  HeldCorners* const held = kHold ? out->held : nullptr;
   Each4([&](auto kk) {
     constexpr int k = kk;
+    if constexpr (kHold && (k == kA || k == kB)) {
+      constexpr int h = k == kA ? 0 : 1;
+      held->fx[h] = accx[k] * rnp;
+      held->fy[h] = accy[k] * rnp;
+      return;
+    }
     Real* r = A + rec[k];
     r[gw::XFORCE] = static_cast<Real>(r[gw::XFORCE] - accx[k] * rnp);
     r[gw::YFORCE] = static_cast<Real>(r[gw::YFORCE] - accy[k] * rnp);
-    r[gw::FMEAS] = static_cast<Real>(r[gw::FMEAS] + meas);
+    if (kc.measure) r[gw::FMEAS] = static_cast<Real>(r[gw::FMEAS] + meas);
   });
+  if constexpr (kHold) {
+    held->meas = meas;
+    held->used = true;
+  }
 
   // 17. Dynamic zone means of the force stresses.
   if (dyn) {
@@ -586,10 +620,17 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
     }
     vol = (vol * alpha + cresp) * rnp;
     if (therm) vol -= theta * rnp * (por * thexpfl + (1.0 - por) * thexpgr);
-    zmeanev *= rnp;
+    meanev *= rnp;
     if (wsum != 0.0) {
-      for (int k = 0; k < 4; ++k)
-        A[rec[k] + OPTW(cfg.offlow)] = static_cast<Real>(A[rec[k] + OPTW(cfg.offlow)] + wk[k] * vol / wsum);
+      for (int k = 0; k < 4; ++k) {
+        const double v = wk[k] * vol / wsum;
+        if (kHold && (k == kA || k == kB)) {
+          held->q[k == kA ? 0 : 1] = v;
+          continue;
+        }
+        A[rec[k] + OPTW(cfg.offlow)] = static_cast<Real>(A[rec[k] + OPTW(cfg.offlow)] + v);
+      }
+      if constexpr (kHold) held->flow = true;
     }
     if (fast) {
       if (sbar >= 1.0 && std::fabs(f0) < f1) {
@@ -609,19 +650,22 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
       for (int k = 0; k < 4; ++k)
         A[rec[k] + OPTW(cfg.ofgwac)] = static_cast<Real>(A[rec[k] + OPTW(cfg.ofgwac)] + gk[k] * mz);
     }
+    // The fluid model's zone-coupling service.
     const int32_t fblk = IA[zs + OPTW(cfg.ofgwblk)];
     if (fblk != 0) {
-      const ModelService old = mcmode;
-      mcmode = ModelService::kZoneCoupling;
-      GWMODEL(A, IA, fblk);
-      mcmode = old;
+      if (out != nullptr) {
+        GWZSTRAIN(A, IA, fblk, meanev, out->perc);
+      } else {
+        zmeanev = meanev;
+        GWZSTRAIN(A, IA, fblk, meanev, igwperc);
+      }
     }
   }
 
   // 19. Two-phase end of zone.
   if (tpf) {
     vol *= rnp;
-    zmeanev *= rnp;
+    meanev *= rnp;
     if (kappa != 0.0 && wsum != 0.0) {
       for (int k = 0; k < 4; ++k)
         A[rec[k] + OPTW(cfg.offlow)] =
@@ -633,6 +677,14 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
   if (large) {
     const double eb = (epsp[0] + epsp[1]) * rnp;
     A[zs + gw::DENS] = static_cast<Real>(A[zs + gw::DENS] / (1.0 + eb));
+  }
+  if (gwf || tpf) {
+    if (out != nullptr) {
+      out->meanev = meanev;
+      out->flowZone = true;
+    } else {
+      zmeanev = meanev;
+    }
   }
   return sz;
 }
@@ -647,21 +699,300 @@ void ZKERNPL(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
   ++nzupd;
 }
 
-void ZONELOOP(Real* A, int32_t* IA) {
-  if (sc.ifastfl != 0) fsnmax = 0;
-  const StepConsts kc;
-  const int32_t nx = grd.izones, ny = grd.jzones, ioffi = kc.ioffi;
-  const bool plain = !kc.gwf && !kc.tpf && !kc.dyn;
-  const bool multi = kc.multist && cfg.idynam != 0;
-  const int32_t ncycle = sc.ncycle;
-  const bool therm = cfg.itherm != 0;
-  const bool thgw = therm && kc.gwf;
-  const bool moduli = cfg.idynon != 0 && dmp.iavisc != 0;
-  const bool axi = cfg.iaxsym != 0;
-  const bool pstress = cfg.ipstrs != 0;
+namespace {
+
+// Constants of one pass of the zone loop.
+struct LoopConsts {
+  StepConsts kc;
+  int32_t nx = grd.izones, ny = grd.jzones;
+  bool plain = !kc.gwf && !kc.tpf && !kc.dyn;
+  bool multi = kc.multist && cfg.idynam != 0;
+  int32_t ncycle = sc.ncycle;
+  bool therm = cfg.itherm != 0;
+  bool thgw = therm && kc.gwf;
+  bool moduli = cfg.idynon != 0 && dmp.iavisc != 0;
+  bool axi = cfg.iaxsym != 0;
+  bool pstress = cfg.ipstrs != 0;
   // Elastic zones need no routine outside the kernel: no zone temperature, moduli or
   // thermal coupling, plane geometry.
-  const bool bare = plain && !therm && !moduli && !axi;
+  bool bare = plain && !therm && !moduli && !axi;
+  // Elastic zones keep the inline path under flow; hysteretic damping (dynamic) asks for
+  // the routine.
+  bool inlineElastic = !kc.dyn;
+  // Groundwater flow is the only coupling.
+  bool flowOnly = kc.gwf && !kc.dyn && !kc.tpf && !kc.fast && !kc.therm;
+};
+
+// Built-in models whose stress update may run on several threads at once: they write
+// their zone's words, their call state and the error state, nothing shared.
+bool SharedSafe(ModelRoutine r) {
+  return r == CMELAS || r == CMMOHR || r == CMUBIQ || r == CMVISC || r == CMPOWER ||
+         r == CMWIPP || r == CMCAMCL || r == CMCWIPP || r == CMPWIPP || r == CMCVISC;
+}
+
+// Whether the pass may run in bands: plane geometry, no heat, dynamic, two-phase or fast
+// flow (their zone terms are read and written across zones or kept in globals), no
+// error pending. The zones' models are checked before the bands start.
+bool BandsPossible(const LoopConsts& lc) {
+  const StepConsts& kc = lc.kc;
+  return !lc.axi && !lc.therm && !lc.moduli && !lc.multi && !kc.dyn && !kc.tpf && !kc.fast &&
+         errs.ierflg == 0;
+}
+
+// Scratch of the banded pass, kept between steps.
+struct BandScratch {
+  std::vector<HeldCorners> held;  // first-row terms of every band
+  std::vector<BandOut> out;
+  std::vector<ErrorState> err;
+  std::vector<double> meas;       // each zone's stress measure (0 when not updated)
+};
+BandScratch bands;
+
+// The run whose zones were found all shareable (0: none).
+int64_t shareableRun = 0;
+
+// The error state a band starts from: no error, every other word marked unwritten.
+ErrorState Unwritten() {
+  ErrorState e;
+  e.iercod = e.ierlst = e.ierri = e.ierrj = INT32_MIN;
+  e.nbyreq = e.nbyavl = INT64_MIN;
+  return e;
+}
+
+// The words a band wrote, over what the bands before it left.
+void MergeErrors(ErrorState& into, const ErrorState& band) {
+  const ErrorState u = Unwritten();
+  if (band.ierflg != u.ierflg) into.ierflg = band.ierflg;
+  if (band.iercod != u.iercod) into.iercod = band.iercod;
+  if (band.ierlst != u.ierlst) into.ierlst = band.ierlst;
+  if (band.ierri != u.ierri) into.ierri = band.ierri;
+  if (band.ierrj != u.ierrj) into.ierrj = band.ierrj;
+  if (band.nbyreq != u.nbyreq) into.nbyreq = band.nbyreq;
+  if (band.nbyavl != u.nbyavl) into.nbyavl = band.nbyavl;
+}
+
+// The zones of row j of a band, in order; kHold: the band's first row, whose zones hold
+// their lower-corner terms in held[0..nx-1]. Each zone's measure goes to zm when measured.
+template <bool kHold>
+void BandRow(Real* A, int32_t* IA, const LoopConsts& lc, int32_t j, HeldCorners* held,
+             double* zm, ZoneModelState& st, BandOut& out) {
+  const StepConsts& kc = lc.kc;
+  int32_t zs = GPREC(1, j);
+  for (int32_t i = 1; i <= lc.nx; ++i, zs += kc.ioffi) {
+    if constexpr (kHold) {
+      out.held = &held[i - 1];
+      out.held->used = out.held->flow = false;
+    }
+    double v = 0;
+    const int32_t flags = IA[zs + gw::FLAGS];
+    const bool offab = (flags & gf::OFFAB) != 0, offcd = (flags & gf::OFFCD) != 0;
+    const int32_t m = IA[zs + gw::MODEL];
+    if (lc.bare && m != gm::NULLMODEL && ModelRow(m).routine == CMELAS) {
+      v = Kernel<true, ElasticInline, kHold>(
+          A, IA, zs, offab, offcd,
+          ElasticInline{ElasticConstants(A + IA[zs + gw::PROPS], lc.pstress, 1.0)}, kc, &out);
+      ++out.updated;
+    } else {
+      out.lastRec = zs;
+      out.lastFlags = flags;
+      zpf.ioffab = offab ? 1 : 0;
+      zpf.ioffcd = offcd ? 1 : 0;
+      if (m != gm::NULLMODEL) {
+        const int32_t blk = IA[zs + gw::PROPS];
+        const ModelRoutine routine = ModelRow(m).routine;
+        if (lc.plain && routine == CMELAS) {
+          v = Kernel<true, ElasticInline, kHold>(
+              A, IA, zs, offab, offcd, ElasticInline{ElasticConstants(A + blk, lc.pstress, 1.0)},
+              kc, &out);
+        } else if (lc.plain) {
+          v = Kernel<true, RoutineCall, kHold>(A, IA, zs, offab, offcd,
+                                               RoutineCall{A, IA, blk, routine, st}, kc, &out);
+        } else if (routine == CMELAS) {  // the bands' only coupling is groundwater flow
+          v = Kernel<false, ElasticInline, kHold, true>(
+              A, IA, zs, offab, offcd, ElasticInline{ElasticConstants(A + blk, lc.pstress, 1.0)},
+              kc, &out);
+        } else {
+          v = Kernel<false, RoutineCall, kHold, true>(A, IA, zs, offab, offcd,
+                                                      RoutineCall{A, IA, blk, routine, st}, kc, &out);
+        }
+        ++out.updated;
+      }
+    }
+    if (zm != nullptr) zm[i - 1] = v;
+  }
+}
+
+// The zones of rows j0..j1 of a band, in order.
+void BandRows(Real* A, int32_t* IA, const LoopConsts& lc, int32_t j0, int32_t j1,
+              HeldCorners* held, double* meas, BandOut& out) {
+  ZoneModelState st;  // the band's call state
+  auto row = [&](int32_t j) { return lc.kc.measure ? meas + int64_t(j - 1) * lc.nx : nullptr; };
+  BandRow<true>(A, IA, lc, j0, held, row(j0), st, out);
+  out.held = nullptr;
+  for (int32_t j = j0 + 1; j <= j1; ++j) BandRow<false>(A, IA, lc, j, held, row(j), st, out);
+}
+
+// Adds the held terms of a band's first row j0 to its grid points, in zone order.
+void AddHeld(Real* A, const LoopConsts& lc, int32_t j0, const HeldCorners* held) {
+  const int32_t ioffi = lc.kc.ioffi;
+  int32_t zs = GPREC(1, j0);
+  for (int32_t i = 1; i <= lc.nx; ++i, zs += ioffi) {
+    const HeldCorners& h = held[i - 1];
+    if (!h.used) continue;
+    const int32_t rec[2] = {zs, zs + ioffi};  // corners a, b
+    for (int c = 0; c < 2; ++c) {
+      Real* r = A + rec[c];
+      r[gw::XFORCE] = static_cast<Real>(r[gw::XFORCE] - h.fx[c]);
+      r[gw::YFORCE] = static_cast<Real>(r[gw::YFORCE] - h.fy[c]);
+      if (lc.kc.measure) r[gw::FMEAS] = static_cast<Real>(r[gw::FMEAS] + h.meas);
+    }
+    if (h.flow) {
+      for (int c = 0; c < 2; ++c) {
+        Real& q = A[rec[c] + OPTW(cfg.offlow)];
+        q = static_cast<Real>(q + h.q[c]);
+      }
+    }
+  }
+}
+
+// First row of band b of n over ny rows.
+inline int32_t BandStart(int b, int n, int32_t ny) { return 1 + int32_t(int64_t(b) * ny / n); }
+
+// Bands for a team: a few per thread, so that a thread held up elsewhere leaves its share
+// to the others, of two rows at least.
+inline int BandCount(int threads, int32_t rows) {
+  return std::clamp(4 * threads, 1, std::max(rows / 2, 1));
+}
+
+// One banded pass: the bands are taken by the threads in turn.
+struct BandJob {
+  Real* A;
+  int32_t* IA;
+  const LoopConsts* lc;
+  int nb;       // bands
+  int threads;
+  std::atomic<int> next{0};
+  std::atomic<bool> serialOnly{false};
+  const bool* safe;
+};
+
+// A thread's share of the model check: rows t, t + n, ...
+void CheckRows(BandJob& job, int t, int n) {
+  const LoopConsts& lc = *job.lc;
+  for (int32_t j = 1 + t; j <= lc.ny && !job.serialOnly.load(std::memory_order_relaxed); j += n) {
+    int32_t zs = GPREC(1, j);
+    for (int32_t i = 1; i <= lc.nx; ++i, zs += lc.kc.ioffi) {
+      const int32_t m = job.IA[zs + gw::MODEL];
+      if (m < 1 || m > kBuiltinModels || !job.safe[m]) {
+        job.serialOnly.store(true, std::memory_order_relaxed);
+        return;
+      }
+    }
+  }
+}
+
+void CheckJob(void* p, int t) {
+  BandJob& job = *static_cast<BandJob*>(p);
+  CheckRows(job, t, job.threads);
+}
+
+// The bands a thread takes: each runs with an error state of its own.
+void RunBands(void* p, int) {
+  BandJob& job = *static_cast<BandJob*>(p);
+  const LoopConsts& lc = *job.lc;
+  const ErrorState own = errs;
+  for (int b; (b = job.next.fetch_add(1, std::memory_order_relaxed)) < job.nb;) {
+    errs = Unwritten();
+    BandOut out;  // the band's own, copied out once: no cache line shared while it runs
+    BandRows(job.A, job.IA, lc, BandStart(b, job.nb, lc.ny), BandStart(b + 1, job.nb, lc.ny) - 1,
+             bands.held.data() + size_t(b) * lc.nx, bands.meas.data(), out);
+    bands.out[b] = out;
+    bands.err[b] = errs;
+  }
+  errs = own;
+}
+
+// The held rows, once every band is done.
+void RunHeld(void* p, int) {
+  BandJob& job = *static_cast<BandJob*>(p);
+  for (int b; (b = job.next.fetch_add(1, std::memory_order_relaxed)) < job.nb;)
+    AddHeld(job.A, *job.lc, BandStart(b, job.nb, job.lc->ny), bands.held.data() + size_t(b) * job.lc->nx);
+}
+
+// The banded pass on `threads` threads; false (nothing done) when a zone's model must run
+// on one thread.
+bool ZoneBands(Real* A, int32_t* IA, const LoopConsts& lc, int threads) {
+  const int32_t nx = lc.nx, ny = lc.ny;
+  const int nb = BandCount(threads, ny);
+  if (bands.out.size() < size_t(nb)) {
+    bands.out.resize(nb);
+    bands.err.resize(nb);
+  }
+  if (bands.held.size() < size_t(nb) * nx) bands.held.resize(size_t(nb) * nx);
+  if (lc.kc.measure && bands.meas.size() < size_t(nx) * ny) bands.meas.resize(size_t(nx) * ny);
+  bool safe[kBuiltinModels + 1] = {};
+  for (int32_t m = 1; m <= kBuiltinModels; ++m)
+    safe[m] = m == gm::NULLMODEL || SharedSafe(ModelRow(m).routine);
+  BandJob job{A, IA, &lc, nb, threads, {0}, {false}, safe};
+  // Within a run without TALO code the models found shareable stay so.
+  const int64_t run = MechRun();
+  if (run == 0 || run != shareableRun || mp.ipcpnt != 0) {
+    MechParallel(threads, CheckJob, &job);
+    if (job.serialOnly.load()) {
+      shareableRun = 0;
+      return false;
+    }
+  }
+  shareableRun = run;
+  const ErrorState kept = errs;
+  MechParallel(threads, RunBands, &job);
+  job.next = 0;
+  MechParallel(threads, RunHeld, &job);
+  SetLastZoneThreads(threads);
+
+  // What one thread leaves in the globals, band by band.
+  errs = kept;
+  int32_t updated = 0;
+  for (int b = 0; b < nb; ++b) {
+    const BandOut& out = bands.out[b];
+    MergeErrors(errs, bands.err[b]);
+    updated += out.updated;
+    if (out.lastRec != 0) {
+      icurrec = out.lastRec;
+      zpf.ioffab = (out.lastFlags & gf::OFFAB) != 0 ? 1 : 0;
+      zpf.ioffcd = (out.lastFlags & gf::OFFCD) != 0 ? 1 : 0;
+    }
+    if (out.flowZone) zmeanev = out.meanev;
+    if (out.perc != 0) igwperc = 1;
+  }
+  nzupd = updated;
+  if (lc.kc.measure) {
+    // The measures summed in zone order, as one thread sums them (a zone not updated adds 0).
+    double smsum = 0;
+    const double* zm = bands.meas.data();
+    const size_t nz = size_t(nx) * ny;
+    for (size_t k = 0; k < nz; ++k) smsum += zm[k];
+    zsmsum = smsum;
+    zsmmean = updated < 1 ? 0.0 : smsum / updated;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ZONELOOP(Real* A, int32_t* IA) {
+  if (sc.ifastfl != 0) fsnmax = 0;
+  const LoopConsts lc;
+  const StepConsts& kc = lc.kc;
+  const int32_t nx = lc.nx, ny = lc.ny, ioffi = kc.ioffi;
+  if (BandsPossible(lc)) {
+    const int threads = MechThreadsFor(ny, nx);
+    if (threads > 1 && ZoneBands(A, IA, lc, threads)) return;
+  }
+  SetLastZoneThreads(1);
+  const bool plain = lc.plain, multi = lc.multi, therm = lc.therm, thgw = lc.thgw;
+  const bool moduli = lc.moduli, axi = lc.axi, pstress = lc.pstress, bare = lc.bare;
+  const int32_t ncycle = lc.ncycle;
   // Running sums of the loop, written to nzupd and zsmsum at its end.
   int32_t updated = 0;
   double smsum = 0;
@@ -708,13 +1039,21 @@ void ZONELOOP(Real* A, int32_t* IA) {
                               ElasticInline{ElasticConstants(A + blk, pstress, 1.0)}, kc);
       } else if (plain) {
         smsum += Kernel<true>(A, IA, zs, offab, offcd, RoutineCall{A, IA, blk, routine, st}, kc);
+      } else if (lc.inlineElastic && routine == CMELAS) {
+        const ElasticInline e{ElasticConstants(A + blk, pstress, 1.0)};
+        smsum += lc.flowOnly ? Kernel<false, ElasticInline, false, true>(A, IA, zs, offab, offcd, e, kc)
+                             : Kernel<false>(A, IA, zs, offab, offcd, e, kc);
       } else {
-        smsum += Kernel<false>(A, IA, zs, offab, offcd, RoutineCall{A, IA, blk, routine, st}, kc);
+        const RoutineCall call{A, IA, blk, routine, st};
+        smsum += lc.flowOnly ? Kernel<false, RoutineCall, false, true>(A, IA, zs, offab, offcd, call, kc)
+                             : Kernel<false>(A, IA, zs, offab, offcd, call, kc);
       }
       ++updated;
     }
   }
   nzupd = updated;
-  zsmsum = smsum;
-  zsmmean = updated < 1 ? 0.0 : smsum / updated;
+  if (kc.measure) {
+    zsmsum = smsum;
+    zsmmean = updated < 1 ? 0.0 : smsum / updated;
+  }
 }

@@ -71,6 +71,7 @@ void HPORESET() {
 void HistoryDefaults() {
   HISCLOSE();
   HISFCLOSE();
+  hfs.sample.clear();
   hst = HistoryState{};
   hpo = HistoryPlotOptions{};
   hit = HistoryIterator{};

@@ -1,4 +1,4 @@
-// SAVE and RESTORE (SAVRES, frame/commands.h): the binary save file and the text save file.
+// SAVE and RESTORE (SAVRES): the binary save file and the text save file.
 //
 // Both commands move one image of the model (SaveImage): SAVE takes it from the model and
 // writes it; RESTORE reads and checks the whole file into an image first and replaces the

@@ -1,16 +1,20 @@
 // The state registry's table: every global record, in the order the defaults of a pass
 // reset them. Pass records go back to their member initializers (scalars to their start
-// values) unless a row names its own reset; run records are set once when the run starts.
+// values) unless a row names its own reset; run records are set once when the run starts
+// (the in-process session also resets them through the table).
 #include "frame/stateregistry.h"
 
 #include <concepts>
 #include <cstring>
 #include <type_traits>
 
+#include "boundary/applied.h"
 #include "boundary/apstate.h"
 #include "bridge/drav.h"
 #include "boundary/boundary.h"
 #include "boundary/dynstep.h"
+#include "bridge/dravplot.h"
+#include "bridge/socket.h"
 #include "flow/flow.h"
 #include "flow/gwflow.h"
 #include "flow/thermal.h"
@@ -21,11 +25,15 @@
 #include "frame/errors.h"
 #include "frame/filename.h"
 #include "frame/geometry.h"
+#include "app/loopcmds.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
 #include "frame/program.h"
+#include "app/startup.h"
 #include "frame/tokens.h"
 #include "graphics/appearance.h"
+#include "graphics/device.h"
+#include "graphics/dxf.h"
 #include "graphics/graph.h"
 #include "graphics/graphics.h"
 #include "graphics/hardcopy.h"
@@ -34,19 +42,29 @@
 #include "graphics/legend.h"
 #include "graphics/psmeta.h"
 #include "graphics/pspage.h"
+#include "graphics/record.h"
 #include "graphics/screen.h"
+#include "graphics/wdcopy.h"
+#include "grid/random.h"
 #include "grid/range.h"
 #include "interface/interface.h"
 #include "listing/listing.h"
 #include "listing/zonequant.h"
+#include "models/hystdamp.h"
 #include "models/hysttab.h"
 #include "models/modelif.h"
 #include "models/saverec.h"
 #include "models/plugin.h"
+#include "platform/files.h"
+#include "platform/hcpage.h"
+#include "platform/plotwin.h"
+#include "platform/settings.h"
+#include "platform/terminal.h"
 #include "plot/contour.h"
 #include "plot/failplot.h"
 #include "plot/grafmode.h"
 #include "plot/plot.h"
+#include "plot/plotcmd.h"
 #include "plot/pstress.h"
 #include "solver/mechstate.h"
 #include "solver/fos.h"
@@ -55,53 +73,42 @@
 #include "state/history.h"
 #include "state/set.h"
 #include "structure/selforce.h"
+#include "structure/splot.h"
 #include "structure/structure.h"
+#include "talo/intrinsic_run.h"
 #include "talo/talo.h"
 #include "talo/talostate.h"
 #include "talo/tcompact.h"
 
 namespace {
 
-template <class T>
-struct Ops {
-  static void* Copy(const void* p) { return new T(*static_cast<const T*>(p)); }
-  static void Destroy(void* p) { delete static_cast<T*>(p); }
-  static bool Same(const void* a, const void* b) {
-    return *static_cast<const T*>(a) == *static_cast<const T*>(b);
-  }
-};
-
-// The start value of a scalar record, taken before the run begins.
-template <auto& Obj>
-inline const std::remove_cvref_t<decltype(Obj)> kStart = Obj;
-
-// A pass record back to its defaults: a struct to its member initializers, a scalar to
-// its start value; Keep, when given, copies back the words that survive NEW.
-template <auto& Obj, auto Keep = nullptr>
-void ToDefaults(Real*, int32_t*) {
-  using T = std::remove_cvref_t<decltype(Obj)>;
-  if constexpr (std::is_class_v<T>) {
-    if constexpr (!std::is_null_pointer_v<decltype(Keep)>) {
-      const T kept = Obj;
-      Obj = T{};
-      Keep(&Obj, &kept);
-    } else {
-      Obj = T{};
-    }
-  } else {
-    Obj = kStart<Obj>;
-  }
-}
+using stateops::ToDefaults;
 
 template <auto& Obj, auto Keep = nullptr>
 constexpr StateRecord Row(std::string_view name, std::string_view owner, Persist persist, Life life,
-                          std::string_view note, StateRoutine reset, StateRoutine rebuild) {
+                          std::string_view note, StateRoutine reset, StateRoutine rebuild,
+                          std::string_view covers = {}) {
   using T = std::remove_cvref_t<decltype(Obj)>;
+  using O = stateops::Ops<T>;
   static_assert(std::equality_comparable<T>, "a registered record compares by value");
-  return StateRecord{name,        owner,         persist,        life,
-                     note,        reset,         rebuild,        &Obj,
-                     sizeof(T),   &Ops<T>::Copy, &Ops<T>::Destroy, &Ops<T>::Same,
-                     Keep};
+  return StateRecord{name, owner, persist, life, note, reset, rebuild, &Obj, sizeof(T), &O::Copy, &O::Destroy,
+                     &O::Same, Keep, covers};
+}
+
+// A row of a record kept in its owner's .cpp file; with `own` false its reset is done
+// elsewhere (the note says where).
+StateRecord FileRow(StateObject o, std::string_view name, std::string_view owner, Persist persist, Life life,
+                    std::string_view note, bool own = true) {
+  return StateRecord{name, owner, persist, life, note, own ? o.reset : nullptr, nullptr, o.data, o.bytes,
+                     o.copy, o.destroy, o.same, nullptr, {}};
+}
+
+// A row of state that stays in its .cpp file and is only reset (platform handles and
+// what a test hook or a device leaves behind).
+constexpr StateRecord ResetRow(std::string_view name, std::string_view owner, Persist persist, Life life,
+                               std::string_view note, StateRoutine reset, std::string_view covers = {}) {
+  return StateRecord{name, owner, persist, life, note, reset, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
+                     nullptr, covers};
 }
 
 // Rows by kind; the name is the record's own.
@@ -109,20 +116,38 @@ constexpr StateRecord Row(std::string_view name, std::string_view owner, Persist
   Row<obj>(#obj, owner, persist, Life::kPass, note, &ToDefaults<obj>, nullptr)
 #define PASS_KEEP(obj, keep, owner, persist, note) \
   Row<obj, keep>(#obj, owner, persist, Life::kPass, note, &ToDefaults<obj, keep>, nullptr)
-#define PASS_BY(obj, reset, rebuild, owner, persist, note) \
-  Row<obj>(#obj, owner, persist, Life::kPass, note, reset, rebuild)
-#define RUN(obj, owner, persist, note) Row<obj>(#obj, owner, persist, Life::kRun, note, nullptr, nullptr)
+#define PASS_BY(obj, reset, rebuild, owner, persist, note, ...) \
+  Row<obj>(#obj, owner, persist, Life::kPass, note, reset, rebuild __VA_OPT__(, ) __VA_ARGS__)
+#define RUN(obj, owner, persist, note) \
+  Row<obj>(#obj, owner, persist, Life::kRun, note, &ToDefaults<obj>, nullptr)
+#define RUN_BY(obj, reset, owner, persist, note, covers) \
+  Row<obj>(#obj, owner, persist, Life::kRun, note, reset, nullptr, covers)
+
+// A pass record held once per thread (thread_local): the row is the main thread's copy.
+template <class T>
+StateRecord ThreadRow(T& obj, std::string_view name, std::string_view owner, Persist persist,
+                      std::string_view note, StateRoutine reset) {
+  return StateRecord{name,      owner,         persist,          Life::kPass,
+                     note,      reset,         nullptr,          &obj,
+                     sizeof(T), &stateops::Ops<T>::Copy, &stateops::Ops<T>::Destroy, &stateops::Ops<T>::Same,
+                     nullptr,     {}};
+}
 
 // SOLVE synchronize survives NEW.
 void KeepSynch(void* into, const void* from) {
   static_cast<SolveControl*>(into)->isynch = static_cast<const SolveControl*>(from)->isynch;
 }
 
+// A block fresh from the allocator is zero already: clearing it would only make every
+// page of it resident.
 void ZeroMainArray(Real* A, int32_t* IA) {
+  if (marr.zeroed) return;
   std::memset(A + 1, 0, sizeof(Real) * static_cast<size_t>(marr.mainsz));
   if (static_cast<void*>(IA) != static_cast<void*>(A))
     std::memset(IA + 1, 0, sizeof(int32_t) * static_cast<size_t>(marr.mainsz));
 }
+
+void ResetPairFlags(Real*, int32_t*) { zpf = ZonePairFlags{}; }
 
 void ResetHysteresis(Real*, int32_t*) { HYSTRESET(); }
 
@@ -133,6 +158,64 @@ void ResetErrors(Real*, int32_t*) {
   CLRERR();
 }
 
+// Run resets: each also closes or gives back what its record holds open.
+void StartSeeds(Real*, int32_t*) { RANDRESET(); }
+
+void StartPlotFile(Real*, int32_t*) {
+  if (PlotUnit() != nullptr) PLOTFCLOSE();
+  gdev = GraphicsDeviceState{};
+}
+
+void StartPlotWindow(Real*, int32_t*) {
+  PlotWindowShutdown();
+  PlotWindowSetDisplay(nullptr);
+  scrf = ScreenFlags{};
+}
+
+void StartFrontEnd(Real*, int32_t*) {
+  DravSetFrontEnd(nullptr);
+  DravPlotReset();
+  drav = DravConnection{};
+}
+
+void StartPlotDevices(Real*, int32_t*) {
+  RecordScreen(false);
+  PlotRecordClear();
+  for (int32_t code = 1; code <= 7; ++code) SetPlotDevice(code, nullptr);
+}
+
+void StartHardCopyPage(Real*, int32_t*) {
+  if (HardCopyDeviceOpen()) CloseHardCopyDevice(true);
+}
+
+void StartLog(Real*, int32_t*) { LogClose(); }
+
+void StartConsoleHooks(Real*, int32_t*) {
+  ConSetCapture(nullptr);
+  ConSetInputQueue(nullptr);
+  ConSetKeyQueue(nullptr);
+  ConDropInterrupt();
+}
+
+void StartCallFiles(Real*, int32_t*) {
+  CALLEXIT();
+  TXTCLOSE();
+  cst = CallStack{};
+}
+
+void StartOverflow(Real*, int32_t*) {
+  OVFCLOSE();
+  ovf = OverflowStore{};
+}
+
+void StartMainArray(Real*, int32_t*) { MainArrayRelease(); }
+
+void StartSockets(Real*, int32_t*) {
+  CloseAllSocketChannels();
+  SetSocketPortBase(kSocketPortBase);
+  SetSocketWaitLimit(0);
+}
+
 constexpr std::string_view kGpb = "global parameter block";
 constexpr Persist kSaved = Persist::kSaved, kTransient = Persist::kTransient, kHandles = Persist::kHandles;
 
@@ -141,7 +224,9 @@ const StateRecord kRecords[] = {
     {"A, IA", "frame", kHandles, Life::kPass,
      "both views of the main array; saved: entries 1 to mfree; the plug-in instance and "
      "hysteresis words of the zones are rebuilt from their own records of the save file",
-     &ZeroMainArray, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr},
+     &ZeroMainArray, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, {}},
+    ResetRow("talo/tio.cpp:textUnit", "talo", kHandles, Life::kPass,
+             "the open TALO text file; TFCLOSE (NEW and RESTORE close it first)", &TFCLOSE),
     PASS_BY(tls, &TALONEW, &TREOPT, "talo", kSaved,
             "TALONEW; the TALO records live in the main array, their heads in the parameter "
             "block; the TALOCALL heads are saved, the file words hold handles (closed, never "
@@ -154,8 +239,10 @@ const StateRecord kRecords[] = {
     PASS(mset, "state", kSaved, kGpb),
     PASS(fset, "state", kSaved, kGpb),
     PASS(dmp, "state", kSaved, kGpb),
-    RUN(seeds, "grid", kSaved,
-        "global parameter block; set when the run starts, by SET seed and by the generator"),
+    RUN_BY(seeds, &StartSeeds, "grid", kSaved,
+           "global parameter block; set when the run starts, by SET seed and by the generator; "
+           "the generator's spare Gaussian value goes with them (not saved)",
+           "grid/random.cpp:gcache"),
     PASS(wat, "grid", kSaved, kGpb),
     PASS(grp, "grid", kSaved, kGpb),
     PASS(strset, "structure", kSaved, kGpb),
@@ -175,6 +262,7 @@ const StateRecord kRecords[] = {
     PASS(fsnmax, "solver", kTransient, ""),
     PASS(icurrec, "solver", kTransient, ""),
     PASS(cgp, "solver", kTransient, ""),
+    PASS(imeasure, "solver", kTransient, ""),
     // Histories.
     PASS_BY(hst, &ResetHistories, nullptr, "state", kSaved,
             "scalars record: nhist, hnstep, ihsnum, ihspnt; HistoryDefaults also deletes the "
@@ -188,10 +276,32 @@ const StateRecord kRecords[] = {
     RUN(gks, "graphics", kTransient, "pen and pen track live for the run"),
     PASS(hcs, "graphics", kSaved, "scalars record: ia3pg"),
     PASS(pwl, "graphics", kTransient, "saved through pvw"),
-    RUN(gdev, "graphics", kHandles, "start-up settings; plotFileOpen names the open plot file"),
+    RUN_BY(gdev, &StartPlotFile, "graphics", kHandles,
+           "start-up settings; plotFileOpen names the open plot file: closed by the run reset",
+           "graphics/plotfile.cpp:PlotUnit()::unit"),
     RUN(svp, "graphics", kTransient, "screen viewport of the last open"),
-    RUN(drav, "bridge", kTransient, "the front end's connection lives as long as the process and its JVM"),
-    RUN(scrf, "graphics", kHandles, "iwinop and igron follow the plot window"),
+    RUN_BY(drav, &StartFrontEnd, "bridge", kTransient,
+           "the front end's connection lives as long as the process and its JVM; with it the "
+           "front end in use and the pen path gathered for it",
+           "bridge/dravstream.cpp:g_fe bridge/dravplot.cpp:g_path bridge/dravplot.cpp:g_penUp"),
+    RUN_BY(scrf, &StartPlotWindow, "graphics", kHandles,
+           "iwinop and igron follow the plot window; the run reset closes the window and the "
+           "display connection",
+           "platform/plotwin.cpp:w platform/plotwin.cpp:g_lost"),
+    ResetRow("graphics/dispatch.cpp:Table()::table", "graphics", kTransient, Life::kRun,
+             "the device of each device code (tests put their own in); the recording device's "
+             "lines and file",
+             &StartPlotDevices, "graphics/dev_record.cpp:Recorder()::device"),
+    ResetRow("graphics/dxf.cpp:dx", "graphics", kTransient, Life::kRun,
+             "DXF driver state of the plot; set afresh at every open", [](Real*, int32_t*) { DxfDriverReset(); }),
+    ResetRow("graphics/wdcopy.cpp:wd", "graphics", kTransient, Life::kRun,
+             "hard-copy driver: page state, the page operations recorded for tests, the file name",
+             [](Real*, int32_t*) { HardCopyDriverReset(); },
+             "graphics/wdcopy.cpp:recording graphics/wdcopy.cpp:ops graphics/wdcopy.cpp:openedName"),
+    ResetRow("platform/hcpage.cpp:page", "graphics", kHandles, Life::kRun,
+             "the open hard-copy page: abandoned by the run reset", &StartHardCopyPage),
+    ResetRow("plot/plotcmd.cpp:itemOverride", "plot", kTransient, Life::kRun, "test hook",
+             [](Real*, int32_t*) { SetPlotItemOverride(nullptr); }),
     PASS(plset, "plot", kSaved, "scalars record: ncontr, iscan, pltcoh, pltfri, pltten, ucs, hbm, hbs"),
     RUN(spl, "plot", kTransient, "the last PLOT command, replayed"),
     PASS(plmod, "plot", kTransient, "modifiers of the current plot item"),
@@ -222,25 +332,52 @@ const StateRecord kRecords[] = {
     RUN(kta, "frame", kTransient, "keys typed ahead"),
     RUN(hcname, "frame", kTransient, "SET overwrite: process-wide"),
     PASS(job, "frame", kSaved, "title and date record: title"),
-    PASS_BY(errs, &ResetErrors, nullptr, "frame", kTransient, "with the parser flags"),
+    ThreadRow(errs, "errs", "frame", kTransient, "with the parser flags", &ResetErrors),
     PASS_BY(zco, &ToDefaults<zco>, &CORNOFF, "frame", kTransient, "derived from the grid: CORNOFF"),
     PASS(zcc, "frame", kTransient, ""),
     PASS_BY(pg, nullptr, nullptr, "frame", kTransient,
-            "PAGEINIT at the start of the pass, before the defaults"),
+            "PAGEINIT at the start of the pass, before the defaults; with it the length of a "
+            "status line standing on the console (its write count is read only while the "
+            "length is not 0)",
+            "frame/pager.cpp:g_status frame/pager.cpp:g_statusWrite"),
+    FileRow(CommandSectionState(), "app/cmdloop.cpp:g_cs", "app", kTransient, Life::kPass,
+            "the COMMAND section in progress; CMDLOOP also clears it when the pass's loop starts"),
+    ResetRow("frame/pager.cpp:g_log", "frame", kHandles, Life::kRun, "the log file stays open over NEW",
+             &StartLog),
+    ResetRow("platform/terminal.cpp:g_capture", "frame", kTransient, Life::kRun,
+             "the console's test hooks (screen capture, typed lines, keys) and an interrupt not "
+             "yet taken",
+             &StartConsoleHooks,
+             "platform/terminal.cpp:g_queue platform/terminal.cpp:g_keys platform/terminal.cpp:g_interrupt"),
+    ResetRow("platform/settings.cpp:g_machinePath", "frame", kTransient, Life::kRun,
+             "the machine-wide settings file (tests point it elsewhere)",
+             [](Real*, int32_t*) { SettingsSetMachinePath(kMachineSettingsPath); }),
+    ResetRow("platform/files.cpp:g_streams", "frame", kHandles, Life::kRun, "the binary file streams",
+             [](Real*, int32_t*) { CloseAllStreams(); }),
     RUN(prg, "frame", kTransient, "ncwrite is in the save file's scalars record"),
     RUN(tok, "frame", kTransient, "holds the NEW line for the first line of the pass"),
-    RUN(cst, "frame", kHandles, "CALL files stay open over NEW"),
-    RUN(ovf, "frame", kHandles, "the overflow file stays open for the run"),
-    RUN(marr, "frame", kHandles, "the main array block of the run"),
+    RUN_BY(cst, &StartCallFiles, "frame", kHandles,
+           "CALL files stay open over NEW; with them the CALL stack's scratch file",
+           "frame/callfile.cpp:g_scratch frame/callfile.cpp:g_scratchPath platform/textfile.cpp:g_file"),
+    RUN_BY(ovf, &StartOverflow, "frame", kHandles, "the overflow file stays open for the run", {}),
+    RUN_BY(marr, &StartMainArray, "frame", kHandles, "the main array block of the run; released by the run reset", {}),
     // Constitutive models.
     PASS(mmod, "models", kTransient, ""),
     {"hysttab", "models", kHandles, Life::kPass,
      "hysteretic damping objects on the heap, named by handles in the zones' ofhyst words; "
      "SAVE writes the objects after the array, RESTORE reads them back and rewrites the words",
-     &ResetHysteresis, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr},
+     &ResetHysteresis, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, {}},
+    FileRow(ReversalStack::FreeListState(), "models/hystdamp.cpp:freeNodes", "models", kTransient, Life::kPass,
+            "spare reversal-stack nodes: given back to the heap"),
+    FileRow(ModelCatalogueState(), "models/catalogue.cpp:catalogue", "models", kTransient, Life::kPass,
+            "BuildModelCatalogue after the defaults of every pass", false),
     RUN(saveio, "state", kTransient, "the record stream of the save file being written or read"),
+    ResetRow("state/openout.cpp:g_open", "state", kHandles, Life::kRun,
+             "output files open, by name: each is closed and struck off by its owner (OUTCLOSE: "
+             "history file, TALO text file, plot file)",
+             nullptr),
     PASS(zms, "models", kTransient, ""),
-    PASS(zpf, "models", kTransient, ""),
+    ThreadRow(zpf, "zpf", "models", kTransient, "", &ResetPairFlags),
     PASS(mcmode, "models", kTransient, ""),
     PASS(iumodk, "models", kTransient, ""),
     PASS(ipropad, "models", kTransient, ""),
@@ -269,8 +406,14 @@ const StateRecord kRecords[] = {
     PASS(dyg, "boundary", kTransient, "derived: the dynamic time step sets it before stepping"),
     RUN(dygrun, "boundary", kTransient, "the structural step line is printed once a run"),
     PASS(aps, "boundary", kTransient, ""),
+    ResetRow("boundary/aplist.cpp:keptFix", "boundary", kTransient, Life::kPass,
+             "the FIXes noted beside applied velocities; APFIXSCAN notes them afresh", &APFIXFORGET),
     PASS(ilenchg, "interface", kTransient, ""),
     PASS(selmean, "structure", kTransient, ""),
+    FileRow(StructureIdState(), "structure/structid.cpp:ids", "structure", kTransient, Life::kPass,
+            "structure numbers of the last STRUCID"),
+    FileRow(ProfileSeriesState(), "structure/sdiagram.cpp:series", "structure", kTransient, Life::kPass,
+            "profile series of the last line-mode diagram"),
     PASS(nss, "structure", kTransient, ""),
     PASS_BY(stw, &ToDefaults<stw>, &SntolRebuild, "structure", kTransient,
             "node-search tolerance; after RESTORE rebuilt from the restored elements"),
@@ -281,14 +424,28 @@ const StateRecord kRecords[] = {
     RUN(fos, "solver", kTransient, "the factor-of-safety search in progress and its last interrupt flag"),
     // TALO.
     RUN(tcallhook, "talo", kTransient, "test hook"),
+    ResetRow("talo/iscalar.cpp:piValue", "talo", kTransient, Life::kRun, "the scalars pi and degrad",
+             [](Real*, int32_t*) { ResetTaloConstants(); }, "talo/iscalar.cpp:degradValue"),
+    ResetRow("talo/tcrun.cpp:Globals()::cells", "talo", kTransient, Life::kRun,
+             "variables outside the array that compact code names; one cell per variable, kept "
+             "over NEW",
+             [](Real*, int32_t*) { ResetGlobalCells(); }),
+    ResetRow("bridge/socket.cpp:table", "talo", kHandles, Life::kRun,
+             "TALO's socket channels and the listening socket; the port base and wait limit "
+             "tests set",
+             &StartSockets,
+             "bridge/socket.cpp:portBase bridge/socket.cpp:waitLimitMs platform/socket.cpp:listenFd"),
     // Last: the plug-in model table is made in the cleared main array.
-    PASS_BY(idllpt, &DLLTABIN, nullptr, "models", kTransient, "DLLTABIN: the plug-in model table"),
+    PASS_BY(idllpt, &DLLTABIN, nullptr, "models", kTransient,
+            "DLLTABIN: the plug-in model table; it deletes every live plug-in instance",
+            "models/dllbridge.cpp:Instances()::t"),
 };
 
 #undef PASS
 #undef PASS_KEEP
 #undef PASS_BY
 #undef RUN
+#undef RUN_BY
 
 }  // namespace
 
@@ -302,4 +459,9 @@ void ResetPassState(Real* A, int32_t* IA) {
 void RebuildRestoredState(Real* A, int32_t* IA) {
   for (const StateRecord& r : kRecords)
     if (r.rebuild) r.rebuild(A, IA);
+}
+
+void ResetRunState() {
+  for (const StateRecord& r : kRecords)
+    if (r.life == Life::kRun && r.reset) r.reset(nullptr, nullptr);
 }

@@ -9,6 +9,7 @@
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
+#include "frame/stateregistry.h"
 #include "frame/text.h"
 #include "graphics/device.h"
 #include "graphics/graph.h"
@@ -38,6 +39,7 @@ const char* const kLongName[15] = {"Axial Force",         "Shear Force",        
 struct ProfileSeries {
   std::vector<std::pair<double, double>> points;
   double px = 0, py = 0, dist = 0;
+  bool operator==(const ProfileSeries&) const = default;
 };
 ProfileSeries series;
 
@@ -103,6 +105,8 @@ void SPROFPT(double x, double y, double value, int32_t mode) {
 }
 
 int32_t SPROFCOUNT() { return int32_t(series.points.size()); }
+
+StateObject ProfileSeriesState() { return StateObjectOf<series>(); }
 
 void SPROFILE(Real* A, int32_t* IA, int32_t q, int32_t s, int32_t start, int32_t startNode) {
   double xmin = 1e20, xmax = -1e20, ymin = 1e20, ymax = -1e20;

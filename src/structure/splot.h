@@ -42,6 +42,9 @@ void SDRAWPAN(Real* A, int32_t* IA, double x1, double y1, double x2, double y2, 
 // (distance so far, value). Points of the series, and the series' graph.
 void SPROFPT(double x, double y, double value, int32_t mode);
 int32_t SPROFCOUNT();
+// The series for the state registry.
+struct StateObject;
+StateObject ProfileSeriesState();
 void SPROFILE(Real* A, int32_t* IA, int32_t q, int32_t s, int32_t start, int32_t startNode);
 // The material plot for a type selector (0 all elements and supports, 6 supports).
 void SMATPLOT(Real* A, int32_t* IA, int32_t t);

@@ -6,6 +6,7 @@
 
 #include "frame/alloc.h"
 #include "frame/errors.h"
+#include "frame/stateregistry.h"
 #include "records/structrec.h"
 #include "records/gpb.h"
 #include "structure/structure.h"
@@ -16,6 +17,8 @@ namespace {
 std::vector<int32_t> ids;
 
 }  // namespace
+
+StateObject StructureIdState() { return StateObjectOf<ids>(); }
 
 void STRUCID(Real*, int32_t* IA) {
   ids.clear();

@@ -80,6 +80,9 @@ void SNTZERO(Real* A, int32_t* IA);
 void STRUCID(Real* A, int32_t* IA);
 int32_t STRUCNUM(int32_t element);
 void STRUCIDOVF(Real* A, int32_t* IA);
+// The numbers of the last STRUCID, for the state registry.
+struct StateObject;
+StateObject StructureIdState();
 // Value of element quantity q (7..21, the codes of the structure plot) at the two ends.
 void SVALUE(Real* A, int32_t* IA, int32_t element, int q, double& v1, double& v2);
 // Element-data tables (unit 1: forces per unit spacing as stored), PRINT piles and hinges.

@@ -16,6 +16,8 @@ void TSCALWR(Real* A, int32_t* IA, int32_t n, int32_t type, int32_t iv, double r
 void* TSCALPTR(int32_t n, int32_t& type);
 // The same with the width of the variable in bytes (4 for int32_t and float, 8 for double).
 void* TSCALCELL(int32_t n, int32_t& type, int& width);
+// pi and degrad back to their values (the state registry's run reset).
+void ResetTaloConstants();
 
 // Grid variables and extra grid variables (igridvar.cpp).
 void TGVARRD(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double& rv);

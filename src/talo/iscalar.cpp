@@ -34,6 +34,15 @@ struct Storage {
 Real piValue = pi;
 Real degradValue = dgtord;
 
+}  // namespace
+
+void ResetTaloConstants() {
+  piValue = static_cast<Real>(pi);
+  degradValue = static_cast<Real>(dgtord);
+}
+
+namespace {
+
 Storage StorageOf(int32_t n) {
   switch (n) {
     case 1: return {&sc.ncycle};

@@ -61,6 +61,8 @@ inline constexpr int ARRAY = 3;  // cell: the word that holds the array's header
 // Global cells: the handle of a variable outside the array (width 4: int32_t or float,
 // width 8: double), and the variable a handle names.
 int32_t TCELLGLOBAL(void* address, int width);
+// Forgets the global cells (the state registry's run reset; no compact code is left).
+void ResetGlobalCells();
 // The handle of main-array entry e.
 inline int32_t TCELLENTRY(int32_t e) { return e * static_cast<int32_t>(sizeof(Real)); }
 

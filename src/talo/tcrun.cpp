@@ -106,6 +106,8 @@ int32_t ElementWord(Real* A, int32_t* IA, const Cells& cells, int32_t h) {
 
 }  // namespace
 
+void ResetGlobalCells() { Globals().assign(1, {nullptr, 4}); }
+
 int32_t TCELLGLOBAL(void* address, int width) {
   std::vector<GlobalCell>& cells = Globals();
   for (size_t g = 1; g < cells.size(); ++g)

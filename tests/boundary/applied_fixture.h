@@ -17,7 +17,6 @@ class AppliedTest : public GridTest {
   static constexpr double kTol = kDoubleBuild ? 1e-12 : 1e-5;
 
   void SetUp() override { BoundaryDefaults(); }
-  void TearDown() override { BoundaryDefaults(); }
 
   // A mechanical (or other) item over the grid points in chain order, in front of the list.
   int32_t Item(const std::vector<IJ>& pts, int family = apf::MECH) {

@@ -69,16 +69,12 @@ constexpr int32_t kMarker = 5718036;
 
 class DravDump : public ::testing::Test {
  protected:
+  MuraSession s;  // made first: a session starts with no front end
   void SetUp() override {
-    drav = DravConnection{};
     drav.attached = 1;
     drav.started = 1;
     drav.kind = 1;
     DravSetFrontEnd(&fe);
-  }
-  void TearDown() override {
-    DravSetFrontEnd(nullptr);
-    drav = DravConnection{};
   }
   // The answer to a request for one grid section, the closing 7 6 checked and cut off.
   std::vector<int> Section(int k) {
@@ -96,7 +92,6 @@ class DravDump : public ::testing::Test {
 };
 
 TEST_F(DravDump, StateDumpHasOneLengthInBothProgramsAndEndsWithTheMarker) {
-  MuraSession s;
   fe.bytes.clear();  // the start-up lines
   fe.incoming = {8, 0};
   ReadDravMessage(0);
@@ -151,7 +146,6 @@ TEST(GpbWalk, EveryMemberOfTheBlockIsWalkedAndFitsTheDump) {
 }
 
 TEST_F(DravDump, SectionsOfAModelWithoutGridOrStructures) {
-  MuraSession s;
   EXPECT_EQ(Section(1), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x57, 0x40, 0x14}));
   EXPECT_EQ(fe.grid, (std::vector<std::string>{"size 0 0", "done"}));
   std::vector<int> two(8 * 4, 0);
@@ -171,7 +165,6 @@ TEST_F(DravDump, SectionsOfAModelWithoutGridOrStructures) {
 }
 
 TEST_F(DravDump, ZoneGridWithMoreGroupsThanAFixedTableHolds) {
-  MuraSession s;
   drav.attached = 0;
   std::vector<std::string> lines = {"grid 11 10", "model elastic", "prop dens 2000 bulk 3e8 shear 1.1e8"};
   for (int j = 1; j <= 10; ++j)
@@ -215,7 +208,6 @@ TEST_F(DravDump, ZoneGridWithMoreGroupsThanAFixedTableHolds) {
 }
 
 TEST_F(DravDump, SupportsWithMorePropertySetsThanAFixedTableHolds) {
-  MuraSession s;
   drav.attached = 0;
   std::vector<std::string> lines = {"grid 8 6", "model elastic", "model null i 3 6 j 3 4"};
   constexpr int kSets = 105;
@@ -257,7 +249,6 @@ TEST_F(DravDump, SupportsWithMorePropertySetsThanAFixedTableHolds) {
 }
 
 TEST_F(DravDump, TablesAndHistoryLabels) {
-  MuraSession s;
   drav.attached = 0;
   s.Run({"grid 2 2", "table 3 0,1 2,5", "history unbal", "history xdisp i 2 j 3"});
   drav.attached = 1;
@@ -287,7 +278,6 @@ TEST_F(DravDump, TablesAndHistoryLabels) {
 }
 
 TEST_F(DravDump, BoundaryConditionsBeamsAndSymbols) {
-  MuraSession s;
   drav.attached = 0;
   s.Run({"grid 2 2", "model elastic", "apply xvel 1e-5 i 3", "structure beam begin 0 0 end 2 0 seg 2 prop 1001",
          "structure prop 1001 e 2e11 density 7800", "def abc", "abc = 1", "end"});
@@ -347,7 +337,6 @@ TEST_F(DravDump, BoundaryConditionsBeamsAndSymbols) {
 }
 
 TEST_F(DravDump, CataloguesOnlyAfterTheRequest) {
-  MuraSession s;
   fe.bytes.clear();
   SendModelCatalogues();
   EXPECT_TRUE(fe.bytes.empty());
@@ -372,7 +361,6 @@ TEST_F(DravDump, CataloguesOnlyAfterTheRequest) {
 
 // The dump carries the window and scan lines as they are now, not as the last SAVE left them.
 TEST_F(DravDump, StateDumpCarriesTheLiveWindowAndScanLines) {
-  MuraSession s;
   drav.attached = 0;  // commands from the test, not from the front end
   s.Run(std::vector<std::string>{"grid 2 2", "window 0 10 -1 5", "scline 3 0 1 2 1"});
   drav.attached = 1;

@@ -100,21 +100,12 @@ class RecordingFrontEnd final : public QuietFrontEnd {
 class DravPlotTest : public PlotTest {
  protected:
   DravPlotTest() {
-    drav = DravConnection{};
     drav.attached = 1;
     drav.started = 1;
     drav.kind = 0;  // no state dumps before the prompts
     DravSetFrontEnd(&fe);
     ResetDravPolyline();
     DravPenCommand(0, 0, -1);
-  }
-  ~DravPlotTest() override {
-    ResetDravPolyline();
-    DravSetFrontEnd(nullptr);
-    drav = DravConnection{};
-    plset = PlotSettings{};
-    spl = SavedPlotLine{};
-    gdev = GraphicsDeviceState{};
   }
   // A grid of one zone, made while no front end is attached.
   void OneZone() {

@@ -26,7 +26,6 @@ class DravStream : public ::testing::Test {
   void SetUp() override {
     gpb = GlobalParameterBlock{};  // no model: an earlier test's grid has lost its array
     Attach();
-    DravSetFrontEnd(&fe);
     ConSetCapture(&out);
   }
   void TearDown() override {
@@ -34,11 +33,13 @@ class DravStream : public ::testing::Test {
     DravSetFrontEnd(nullptr);
     drav = DravConnection{};
   }
-  static void Attach() {
+  // The fake front end attached (again after a session's start, which detaches it).
+  void Attach() {
     drav = DravConnection{};
     drav.attached = 1;
     drav.started = 1;
     drav.kind = 1;
+    DravSetFrontEnd(&fe);
   }
   FakeFrontEnd fe;
   std::string out;
@@ -260,7 +261,7 @@ TEST_F(DravStream, GuiModesOfAStartedFrontEnd) {
 
 TEST_F(DravStream, JvmOptionsFromTheSettings) {
   testutil::TempDir dir;
-  setenv("XDG_CONFIG_HOME", (dir.Path() + "/config").c_str(), 1);
+  testutil::ScopedEnv config("XDG_CONFIG_HOME", dir.Path() + "/config");
   SettingsSetMachinePath("");
   std::string used;
   std::vector<std::string> opts = DravJvmOptions("/prg/", 0, used);

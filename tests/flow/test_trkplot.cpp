@@ -19,12 +19,6 @@ using Path = std::vector<std::pair<double, double>>;
 class TrackPlot : public PlotTest {
  protected:
   TrackPlot() { RecordScreen(true); }
-  ~TrackPlot() override {
-    RecordScreen(false);
-    spl = SavedPlotLine{};  // no PLOT line left for a later COPY
-    plset = PlotSettings{};
-    scrf = ScreenFlags{};
-  }
   void Run(const std::string& lines) { s.Run(testutil::SplitLines(lines)); }
   int Plot(const std::string& line) {
     PlotRecordClear();

@@ -59,7 +59,6 @@ class Console : public ::testing::Test {
   MuraSession s{20000};
   std::deque<int32_t> keys;
   void SetUp() override { ConSetKeyQueue(&keys); }
-  void TearDown() override { ConSetKeyQueue(nullptr); }
 
   // Types the keys (Enter added) and returns the line read; screen holds what was shown.
   std::string Edit(const Keys& k, std::string* screen = nullptr) {

@@ -19,13 +19,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 const std::string kSpin = "def spin\nsp = 0\nloop while sp < 1\nsq = sq + 1\nend_loop\nend\n";
 const std::string kReadText = "def rd\narray zb(3)\nst = open('SOURCE', 0, 1)\nst = read(zb, 3)\nend\n";
 
@@ -81,7 +74,7 @@ TEST(Endless, EscAndStopSignalsEndWorkAndSourcesWithoutEnd) {
     close(child.input);
     close(child.output);
     EXPECT_TRUE(ended) << screen;
-    const std::string log = ReadFile(dir / "mura.log");
+    const std::string log = testutil::ReadFile(dir / "mura.log");
     EXPECT_NE(log.find(" * MURA log-file closed "), std::string::npos) << log;
     if (c.shown != nullptr) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -26,7 +26,6 @@ class Pager : public ::testing::Test {
   std::string log = fmt::format("/tmp/mura_pager_{}.log", getpid());
   void SetUp() override { ConSetKeyQueue(&keys); }
   void TearDown() override {
-    ConSetKeyQueue(nullptr);
     LogClose();
     std::remove(log.c_str());
   }

@@ -13,13 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 bool ScratchFileLeft(const fs::path& dir) {
   for (const auto& e : fs::directory_iterator(dir)) {
     const std::string n = e.path().filename().string();
@@ -71,7 +64,7 @@ TEST(Signals, LogAndScratchFilesWhenTheProgramIsEnded) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
 
     // Every line written before the signal is in the log.
-    const std::string log = ReadFile(dir / "mura.log");
+    const std::string log = testutil::ReadFile(dir / "mura.log");
     EXPECT_EQ(log.rfind(" * MURA log-file opened ", 0), 0u) << log;
     if (c.stepping) {
       EXPECT_NE(log.find(heading), std::string::npos) << log;

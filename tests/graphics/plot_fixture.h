@@ -25,11 +25,6 @@ class PlotTest : public GridTest {
     gks = GraphicsKernelState{};
     PlotRecordClear();
   }
-  ~PlotTest() override {
-    cdev.ipldev = kDevScreen;
-    PlotRecordClear();
-    CLRERR();
-  }
 
   // A new model (NEW) with GRID nx ny and the null zones listed; plots stay recorded.
   void Fresh(int nx, int ny, const IJSet& nullZones = {}) {

@@ -17,12 +17,6 @@ class NotBuilt final : public PlotDevice {
 
 class AxesTest : public PlotTest {
  protected:
-  ~AxesTest() override {
-    plset = PlotSettings{};
-    plps = PlotPassState{};
-    scrf.igraph = 0;
-    pwl = PlotWindowLimits{};
-  }
   static std::string Texts(const char* op = "textcol") {
     std::string out;
     for (const PlotRecordLine& r : Lines(op)) out += (out.empty() ? "" : "|") + r.text;

@@ -41,8 +41,6 @@ struct Entity {
 class DxfFile : public PlotTest {
  protected:
   DxfFile() {
-    hcs = HardCopySettings{};
-    hcd = HardCopyDevice{};
     plset.iwauto = 0;
     plst.isvdat = 1;
     ldate.text = "14-Dec-26  12:00";
@@ -51,17 +49,6 @@ class DxfFile : public PlotTest {
   }
   ~DxfFile() override {
     if (PlotUnit() != nullptr) PLOTFCLOSE();
-    gdev = GraphicsDeviceState{};
-    hcs = HardCopySettings{};
-    hcd = HardCopyDevice{};
-    plst = PlotCommandState{};
-    plset = PlotSettings{};
-    plmod = PlotItemModifiers{};
-    plps = PlotPassState{};
-    csleg = ColourScaleLegend{};
-    scrf = ScreenFlags{};
-    job = JobState{};
-    prg.islope = 0;
   }
 
   // One plot on device 4 around the drawing (items numbered from 1); what it said.

@@ -15,17 +15,8 @@ class NotBuilt final : public PlotDevice {
 class GraphTest : public PlotTest {
  protected:
   GraphTest() {
-    glim = GraphLimits{};
-    greq = GraphRequest{};
-    gtr = GraphTransform{};
     plset.iprng = 0;
     Window(0, 10, 0, 10);
-  }
-  ~GraphTest() override {
-    glim = GraphLimits{};
-    greq = GraphRequest{};
-    gtr = GraphTransform{};
-    pwl = PlotWindowLimits{};
   }
   static void Data(double xmin, double xmax, double ymin, double ymax) { glim = {ymin, ymax, xmin, xmax}; }
   // The texts drawn, joined by "|".

@@ -25,7 +25,6 @@ const std::string kEtx = "\x03";
 class HpglTest : public PlotTest {
  protected:
   HpglTest() {
-    Reset();
     plset.iwauto = 0;
     plst.isvdat = 1;
     ldate.text = "14-Dec-26  12:00";
@@ -34,21 +33,6 @@ class HpglTest : public PlotTest {
   }
   ~HpglTest() override {
     if (PlotUnit() != nullptr) PLOTFCLOSE();
-    Reset();
-    gdev = GraphicsDeviceState{};
-    plst = PlotCommandState{};
-    plset = PlotSettings{};
-    plmod = PlotItemModifiers{};
-    plps = PlotPassState{};
-    job = JobState{};
-    spl = SavedPlotLine{};
-  }
-  static void Reset() {
-    hcs = HardCopySettings{};
-    hcd = HardCopyDevice{};
-    hps = HpglScale{};
-    hpen = HpglPenState{};
-    csleg = ColourScaleLegend{};
   }
   // SET PLOT words, their report lines dropped.
   void Set(const std::string& words) { ASSERT_EQ(Code("set plot " + words), 0); }

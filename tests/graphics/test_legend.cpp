@@ -14,16 +14,6 @@ class LegendTest : public PlotTest {
     Window(0, 10, 0, 10);
     SETVIEW(0, 10, 0, 10);
     gks.legy = 25;
-    csleg = ColourScaleLegend{};
-    plmod = PlotItemModifiers{};
-    plps = PlotPassState{};
-  }
-  ~LegendTest() override {
-    csleg = ColourScaleLegend{};
-    plmod = PlotItemModifiers{};
-    gdev.icolsc = 1;
-    gdev.igrmod = 3139;
-    pwl = PlotWindowLimits{};
   }
   static std::vector<std::string> Cells() {
     std::vector<std::string> out;

@@ -40,16 +40,10 @@ class PlotWindowX : public PlotTest {
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     Placement(0, 0, 640, 480);
     cdev.ipldev = kDevScreen;
-    plset = PlotSettings{};
-    scrf = ScreenFlags{};
   }
   void TearDown() override {
-    ConSetKeyQueue(nullptr);
     GRMODE(3);
     CloseXvfbPlotWindow(xvfb);
-    plset = PlotSettings{};
-    scrf = ScreenFlags{};
-    pwl = PlotWindowLimits{};
   }
   static void Placement(int x1, int y1, int x2, int y2) {
     std::string out;

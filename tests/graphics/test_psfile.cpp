@@ -31,9 +31,6 @@ bool HaveGs() { return access(kGs, X_OK) == 0; }
 class PostScriptFile : public PlotTest {
  protected:
   PostScriptFile() {
-    hcs = HardCopySettings{};
-    hcd = HardCopyDevice{};
-    psd = PostScriptDeviceState{};
     plset.iwauto = 0;
     plst.isvdat = 1;  // a fixed date keeps the pages comparable
     ldate.text = "14-Dec-26  12:00";
@@ -41,15 +38,6 @@ class PostScriptFile : public PlotTest {
   }
   ~PostScriptFile() override {
     if (PlotUnit() != nullptr) PLOTFCLOSE();
-    gdev = GraphicsDeviceState{};
-    hcs = HardCopySettings{};
-    hcd = HardCopyDevice{};
-    plst = PlotCommandState{};
-    plset = PlotSettings{};
-    plmod = PlotItemModifiers{};
-    csleg = ColourScaleLegend{};
-    scrf = ScreenFlags{};
-    job = JobState{};
   }
 
   // One plot on device 3 around the drawing; the file's text.

@@ -18,9 +18,6 @@ namespace {
 class MetafileTest : public PlotTest {
  protected:
   MetafileTest() {
-    hcs = HardCopySettings{};
-    hcd = HardCopyDevice{};
-    psd = PostScriptDeviceState{};
     hcs.iprmf = 1;
     plset.iwauto = 0;
     plst.isvdat = 1;
@@ -29,15 +26,6 @@ class MetafileTest : public PlotTest {
   }
   ~MetafileTest() override {
     if (PlotUnit() != nullptr) PLOTFCLOSE();
-    gdev = GraphicsDeviceState{};
-    hcs = HardCopySettings{};
-    hcd = HardCopyDevice{};
-    plst = PlotCommandState{};
-    plset = PlotSettings{};
-    plmod = PlotItemModifiers{};
-    csleg = ColourScaleLegend{};
-    job = JobState{};
-    spl = SavedPlotLine{};
   }
 
   // One plot on device 3 around the drawing; the file's text.

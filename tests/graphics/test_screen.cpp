@@ -26,17 +26,6 @@ class ScreenTest : public PlotTest {
     SaveWindowPlacement(0, 0, 640, 480, 1);
     ConSetCapture(nullptr);
     cdev.ipldev = kDevScreen;
-    plset = PlotSettings{};
-    scrf = ScreenFlags{};
-  }
-  ~ScreenTest() override {
-    ConSetKeyQueue(nullptr);
-    GRMODE(3);
-    PlotWindowShutdown();
-    PlotWindowSetDisplay(nullptr);
-    plset = PlotSettings{};
-    scrf = ScreenFlags{};
-    pwl = PlotWindowLimits{};
   }
   // A plot of the 2 x 1 grid opened on the screen, window 0..2 x 0..2 shown.
   void OpenGridPlot() {

@@ -70,8 +70,6 @@ Bmp4 ReadBmp4(const std::string& path) {
 class HardCopyTest : public PlotTest {
  protected:
   HardCopyTest() {
-    hcs = HardCopySettings{};
-    hcd = HardCopyDevice{};
     plset.iwauto = 0;
     plst.isvdat = 1;  // a fixed date keeps the pages comparable
     ldate.text = "14-Dec-26  12:00";
@@ -81,21 +79,7 @@ class HardCopyTest : public PlotTest {
     path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
   }
   ~HardCopyTest() override {
-    HardCopyRecord(false);
-    if (HardCopyDeviceOpen()) CloseHardCopyDevice(true);
     setenv("PATH", path.c_str(), 1);
-    prg.vernum = version;
-    prg.ikbinp = 1;
-    gdev = GraphicsDeviceState{};
-    hcs = HardCopySettings{};
-    hcd = HardCopyDevice{};
-    bcap = BitmapCapture{};
-    plst = PlotCommandState{};
-    plset = PlotSettings{};
-    plmod = PlotItemModifiers{};
-    csleg = ColourScaleLegend{};
-    scrf = ScreenFlags{};
-    job = JobState{};
   }
 
   // One plot of the grid on device 5 of a kind into a file; what the plot said.

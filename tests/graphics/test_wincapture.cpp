@@ -104,27 +104,10 @@ TEST(WindowPcx, TrimmedLengthStopsAt600) {
 class CaptureTest : public PlotTest {
  protected:
   CaptureTest() {
-    PlotWindowShutdown();
     PlotWindowSetDisplay("");
-    setenv("XDG_CONFIG_HOME", (dir.Path() + "/config").c_str(), 1);
-    plst = PlotCommandState{};
-    bcap = BitmapCapture{};
     gdev.pcxnam = "mura.pcx";
   }
   ~CaptureTest() override {
-    ConSetKeyQueue(nullptr);
-    ConSetCapture(nullptr);
-    GRMODE(3);
-    PlotWindowShutdown();
-    PlotWindowSetDisplay(nullptr);
-    plset = PlotSettings{};
-    scrf = ScreenFlags{};
-    pwl = PlotWindowLimits{};
-    plst = PlotCommandState{};
-    bcap = BitmapCapture{};
-    gdev.pcxnam = "mura.pcx";
-    gdev.movframex = frame[0];
-    gdev.movframey = frame[1];
     rlimit r{RLIM_INFINITY, RLIM_INFINITY};
     getrlimit(RLIMIT_FSIZE, &r);
     r.rlim_cur = r.rlim_max;
@@ -171,8 +154,8 @@ class CaptureTest : public PlotTest {
     return out;
   }
   testutil::TempDir dir;
+  testutil::ScopedEnv config{"XDG_CONFIG_HOME", dir.Path() + "/config"};
   std::deque<int32_t> keys;
-  const int32_t frame[2] = {gdev.movframex, gdev.movframey};
 };
 
 // Decodes a 4-bit PCX picture with the PCX decoder of PIL (its file reader knows only the

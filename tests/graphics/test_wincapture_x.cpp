@@ -45,16 +45,11 @@ class CaptureX : public PlotTest {
     ConSetCapture(&out);
     SaveWindowPlacement(0, 0, 320, 200, 1);
     ConSetCapture(nullptr);
-    bcap = BitmapCapture{};
     gdev.pcxnam = "mura.pcx";
   }
   void TearDown() override {
     GRMODE(3);
     CloseXvfbPlotWindow(xvfb);
-    plset = PlotSettings{};
-    scrf = ScreenFlags{};
-    pwl = PlotWindowLimits{};
-    bcap = BitmapCapture{};
   }
   void GridPlot() {
     Fresh(2, 1);

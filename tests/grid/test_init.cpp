@@ -26,7 +26,6 @@ void Near(double got, double want, const std::string& what = "") {
 class Init : public ModelTest {
  protected:
   void SetUp() override { HYSTRESET(); }
-  void TearDown() override { HYSTRESET(); }
   // grid 3 2, elastic, zone (3,2) null: grid point (4,3) is then null.
   void Small(const Lines& before = {}) {
     s.Run(before);

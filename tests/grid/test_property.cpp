@@ -17,7 +17,6 @@ constexpr double kRel = kDoubleBuild ? 1e-12 : 1e-6;
 class Property : public ModelTest {
  protected:
   void SetUp() override { RANDRESET(); }
-  void TearDown() override { RANDRESET(); }
   static void Near(double got, double want) {
     EXPECT_NEAR(got, want, kRel * std::max(1.0, std::fabs(want)));
   }

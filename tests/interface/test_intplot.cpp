@@ -18,14 +18,6 @@ namespace {
 class IfacePlotTest : public PlotTest {
  protected:
   IfacePlotTest() { RecordScreen(true); }
-  ~IfacePlotTest() override {
-    RecordScreen(false);
-    spl = SavedPlotLine{};
-    plset = PlotSettings{};
-    plmod = PlotItemModifiers{};
-    plps = PlotPassState{};
-    scrf = ScreenFlags{};
-  }
 
   // Two blocks of unit zones, the upper resting on the lower along y = 2 (x 0 to 4), with
   // interface `id` between them: side A on the lower block, side B on the upper.

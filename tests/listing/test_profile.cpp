@@ -33,12 +33,6 @@ std::vector<std::vector<double>> Rows(const std::string& out) {
 class Profile : public PlotTest {
  protected:
   Profile() { RecordScreen(true); }
-  ~Profile() override {
-    RecordScreen(false);
-    ConSetKeyQueue(nullptr);
-    spl = SavedPlotLine{};
-    prfl = ProfileLine{};
-  }
   // Every triangle of zone (i,j) carries the stresses.
   void Stress(int i, int j, double sxx, double syy, double sxy) {
     for (int t = 0; t < 4; ++t) {

@@ -18,9 +18,6 @@ constexpr double kRel = kDoubleBuild ? 1e-10 : 1e-5;
 
 class ZoneQuant : public GridTest {
  protected:
-  void SetUp() override {
-    zqs = ZoneQuantSelect{};
-  }
   void Stress(int i, int j, double sxx, double syy, double sxy, double szz, double pp = 0) {
     const int32_t zs = GPREC(i, j);
     for (int t = 0; t < 4; ++t) {

@@ -50,13 +50,6 @@ class Harness : public ::testing::Test {
     b = s.A() + blk;
     sc.imechon = 1;
   }
-  void TearDown() override {
-    mcmode = ModelService::kInitialise;
-    errs = ErrorState{};
-    cfg.ipstrs = 0;
-    sc.ilarge = 0;
-    zpf = ZonePairFlags{};
-  }
   // Zeroes the block and sets the given words.
   void Props(std::initializer_list<std::pair<int, double>> words) {
     for (int i = 0; i < size; ++i) b[i] = 0;

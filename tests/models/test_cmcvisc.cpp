@@ -19,10 +19,6 @@ void Near(double got, double want, const char* what = "") {
 class Burgers : public modeltest::Harness {
  protected:
   void SetUp() override { Use(CMCVISC, w::SIZE); }
-  void TearDown() override {
-    sc.crdt = 0;
-    Harness::TearDown();
-  }
   // Strong enough never to yield unless c says otherwise.
   void Body(double g, double k, double gk, double etak, double eta, double c = 1e10,
             double phi = 0, double ten = 1e10) {

@@ -23,15 +23,8 @@ class Elastic : public ::testing::Test {
   int32_t blk = 0;
   ZoneModelState st;
   void SetUp() override {
-    cfg.ipstrs = 0;
     GETMEM(s.A(), s.IA(), mw::elastic::SIZE, blk);
     ASSERT_FALSE(ERRFLG());
-  }
-  void TearDown() override {
-    cfg.ipstrs = 0;
-    mcmode = ModelService::kInitialise;
-    st = ZoneModelState{};
-    errs = ErrorState{};
   }
   void Init(double g, double k) {
     s.A()[blk + mw::elastic::SHEAR_MOD] = static_cast<Real>(g);

@@ -47,10 +47,6 @@ class Mohr : public ::testing::Test {
     b = s.A() + blk;
     sc.imechon = 1;
   }
-  void TearDown() override {
-    mcmode = ModelService::kInitialise;
-    errs = ErrorState{};
-  }
   // G = 1, K = 2 (a1 = 10/3, a2 = 4/3) unless given otherwise.
   void Props(double c, double phi, double psi, double ten, double g = 1, double k = 2) {
     for (int i = 0; i < w::SIZE; ++i) b[i] = 0;

@@ -20,11 +20,6 @@ void Near(double got, double want, const char* what = "") {
 
 class Salt : public modeltest::Harness {
  protected:
-  void TearDown() override {
-    sc.crdt = 0;
-    cfg.itherm = 0;
-    Harness::TearDown();
-  }
   // G = 1e9, K = 2e9 and the creep law; the other words zero.
   void Law(double gas, double q, double n, double d, double estar, double a, double bw,
            double temp) {

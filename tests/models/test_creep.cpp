@@ -21,10 +21,6 @@ void Near(double got, double want, const char* what = "") {
 
 class Creep : public modeltest::Harness {
  protected:
-  void TearDown() override {
-    sc.crdt = 0;
-    Harness::TearDown();
-  }
   // The elastic increment with shear modulus g and bulk modulus k.
   static void Elastic(double g, double k, const double (&sig)[4], const double (&de)[4],
                       double (&out)[4]) {

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "frame/stateregistry.h"
 #include "models/hyst.h"
 #include "models/hystdamp.h"
 #include "models/hysttab.h"
@@ -113,8 +114,10 @@ TEST(HystBackbone, PlaneAndAxisymmetricStrainMeasures) {
 }
 
 TEST(HystPath, ReversalsAndAClosedLoop) {
+  // The free list as at the start of a pass: no spare nodes left by earlier stepping.
+  ReversalStack::FreeListState().reset(nullptr, nullptr);
+  ASSERT_EQ(ReversalStack::FreeNodes(), 0);
   HystDamping h;
-  const int32_t spare0 = ReversalStack::FreeNodes();
   for (int k = 1; k <= 3; ++k) Virgin(h, 1e-4);
   EXPECT_NEAR(h.amax, 3e-4, kTol);
   EXPECT_EQ(h.stackUp.Count() + h.stackDown.Count(), 0);  // monotonic: nothing pushed
@@ -148,12 +151,12 @@ TEST(HystPath, ReversalsAndAClosedLoop) {
   EXPECT_EQ(h.stackUp.Count() + h.stackDown.Count(), 0);
   EXPECT_NEAR(h.amax, 3e-4, kTol);
   EXPECT_NEAR(h.path, 2.5e-4, kTol);
-  EXPECT_EQ(ReversalStack::FreeNodes(), spare0 + 2);
+  EXPECT_EQ(ReversalStack::FreeNodes(), 2);
   // The next reversal takes its node from the free list.
   Virgin(h, 1e-4);
   h.UpdatePlane(-1e-4, 0, 0);
   EXPECT_EQ(h.stackUp.Count(), 1);
-  EXPECT_EQ(ReversalStack::FreeNodes(), spare0 + 1);
+  EXPECT_EQ(ReversalStack::FreeNodes(), 1);
 }
 
 TEST(HystPath, BackAtTheReversalStrain) {

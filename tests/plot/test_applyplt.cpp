@@ -16,11 +16,6 @@ namespace {
 class ApplyPlotTest : public PlotTest {
  protected:
   ApplyPlotTest() : PlotTest() { RecordScreen(true); }
-  ~ApplyPlotTest() override {
-    RecordScreen(false);
-    spl = SavedPlotLine{};
-    plset = PlotSettings{};
-  }
   int Plot(const std::string& line) {
     PlotRecordClear();
     return Code(line);

@@ -21,15 +21,6 @@ namespace {
 class ContourTest : public PlotTest {
  protected:
   ContourTest() { RecordScreen(true); }
-  ~ContourTest() override {
-    RecordScreen(false);
-    spl = SavedPlotLine{};
-    plset = PlotSettings{};
-    scl = ScanLines{};
-    pap = PlotAppearance{};
-    hcd = HardCopyDevice{};
-    gdev = GraphicsDeviceState{};
-  }
   int Plot(const std::string& line) {
     PlotRecordClear();
     return Code(line);

@@ -30,13 +30,6 @@ struct Seg {
 class FailPlot : public PlotTest {
  protected:
   FailPlot() { RecordScreen(true); }
-  ~FailPlot() override {
-    RecordScreen(false);
-    ConSetKeyQueue(nullptr);
-    spl = SavedPlotLine{};
-    plset = PlotSettings{};
-    fpo = FailPlotOptions{};
-  }
   // Every triangle of zone (i,j) carries the stresses.
   void Stress(int i, int j, double sxx, double syy, double szz, double sxy) {
     for (int t = 0; t < 4; ++t) Triangle(i, j, t, sxx, syy, szz, sxy);

@@ -20,18 +20,6 @@ namespace {
 
 class GrafModeTest : public ::testing::Test {
  protected:
-  GrafModeTest() {
-    gdev = GraphicsDeviceState{};
-    gmtab = GraphicsModeTable{};
-    scrf = ScreenFlags{};
-  }
-  ~GrafModeTest() override {
-    PlotWindowShutdown();
-    PlotWindowSetDisplay(nullptr);
-    gdev = GraphicsDeviceState{};
-    gmtab = GraphicsModeTable{};
-    scrf = ScreenFlags{};
-  }
   // The lines written by one command (echo and prompt left out) and its error code.
   std::vector<std::string> Lines(const std::string& line, int& code) {
     errs.ierlst = 0;

@@ -20,14 +20,6 @@ namespace {
 class GridAnnoTest : public PlotTest {
  protected:
   GridAnnoTest() { RecordScreen(true); }
-  ~GridAnnoTest() override {
-    RecordScreen(false);
-    spl = SavedPlotLine{};
-    plset = PlotSettings{};
-    scrf = ScreenFlags{};
-    gdev = GraphicsDeviceState{};
-    pwl = PlotWindowLimits{};
-  }
   int Plot(const std::string& line) {
     PlotRecordClear();
     return Code(line);

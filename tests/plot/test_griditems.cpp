@@ -23,19 +23,7 @@ class GridItemsTest : public PlotTest {
  protected:
   GridItemsTest() { RecordScreen(true); }
   ~GridItemsTest() override {
-    RecordScreen(false);
     if (PlotUnit() != nullptr) PLOTFCLOSE();
-    spl = SavedPlotLine{};
-    plset = PlotSettings{};
-    plst = PlotCommandState{};
-    plmod = PlotItemModifiers{};
-    gdev = GraphicsDeviceState{};
-    hcs = HardCopySettings{};
-    hcd = HardCopyDevice{};
-    psd = PostScriptDeviceState{};
-    hps = HpglScale{};
-    hpen = HpglPenState{};
-    scrf = ScreenFlags{};
   }
   int Plot(const std::string& line) {
     PlotRecordClear();

@@ -26,10 +26,6 @@ class HistPlotTest : public PlotTest {
  protected:
   testutil::TempDir dir;
   HistPlotTest() { RecordScreen(true); }
-  ~HistPlotTest() override {
-    RecordScreen(false);
-    scrf = ScreenFlags{};
-  }
   void Model() {
     errs.ierlst = 0;
     s.Run(testutil::SplitLines(

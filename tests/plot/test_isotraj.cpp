@@ -33,12 +33,6 @@ constexpr double kMaxStep = 0.02 * 0.854;
 class IsoPlot : public PlotTest {
  protected:
   IsoPlot() { RecordScreen(true); }
-  ~IsoPlot() override {
-    RecordScreen(false);
-    spl = SavedPlotLine{};
-    plset = PlotSettings{};
-    scrf = ScreenFlags{};
-  }
   int Plot(const std::string& line) {
     PlotRecordClear();
     return Code(line);

@@ -31,15 +31,8 @@ class MovieX : public GridTest {
     SaveWindowPlacement(0, 0, 400, 300, 1);  // any message goes to the session's output
   }
   void TearDown() override {
-    ConSetKeyQueue(nullptr);
     GRMODE(3);
     CloseXvfbPlotWindow(xvfb);
-    plst = PlotCommandState{};
-    gdev = GraphicsDeviceState{};
-    gmtab = GraphicsModeTable{};
-    plset = PlotSettings{};
-    scrf = ScreenFlags{};
-    spl = SavedPlotLine{};
   }
   static uint32_t U32(const std::string& b, size_t at) {
     return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |

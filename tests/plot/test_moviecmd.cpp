@@ -10,8 +10,6 @@ namespace {
 
 class MovieTest : public PlotTest {
  protected:
-  MovieTest() { Reset(); }
-  ~MovieTest() override { Reset(); }
   static void Reset() {
     plst = PlotCommandState{};
     gdev = GraphicsDeviceState{};

@@ -73,12 +73,6 @@ class OverlayTest : public PlotTest {
     RecordScreen(true);
     Fresh(30, 30);  // the automatic window runs from -5 to 35 both ways
   }
-  ~OverlayTest() override {
-    RecordScreen(false);
-    plset = PlotSettings{};
-    plmod = PlotItemModifiers{};
-    scrf = ScreenFlags{};
-  }
   testutil::TempDir dir;
 
   int Plot(const std::string& line) {

@@ -25,15 +25,6 @@ class NotBuilt final : public PlotDevice {
 class PlotCmdTest : public PlotTest {
  protected:
   PlotCmdTest() { RecordScreen(true); }
-  ~PlotCmdTest() override {
-    RecordScreen(false);
-    SetPlotItemOverride(nullptr);
-    SetPlotDevice(kDevHardCopy, nullptr);
-    spl = SavedPlotLine{};
-    plset = PlotSettings{};
-    scrf = ScreenFlags{};
-    gdev = GraphicsDeviceState{};
-  }
   // Runs a command with a fresh record; the error code reported (0 none).
   int Plot(const std::string& line) {
     PlotRecordClear();

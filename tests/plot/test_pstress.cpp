@@ -45,12 +45,6 @@ class CaptureDevice : public PlotDevice {
 
 class PStressTest : public PlotTest {
  protected:
-  ~PStressTest() override {
-    SetPlotDevice(kDevPostScript, nullptr);
-    plmod = PlotItemModifiers{};
-    plps = PlotPassState{};
-    tps = TensorPlotSource{};
-  }
   // A one-zone grid (0..1 square) with uniform stresses, plotted on a 10 x 10 window
   // through a paper device that takes the scale bar.
   CaptureDevice& Draw(double sxx, double syy, double sxy, double pltmax = -1e20) {

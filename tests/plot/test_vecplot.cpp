@@ -19,11 +19,6 @@ namespace {
 class VecPlotTest : public PlotTest {
  protected:
   VecPlotTest() { RecordScreen(true); }
-  ~VecPlotTest() override {
-    RecordScreen(false);
-    spl = SavedPlotLine{};
-    plset = PlotSettings{};
-  }
   int Plot(const std::string& line) {
     PlotRecordClear();
     return Code(line);

@@ -21,13 +21,6 @@ namespace {
 class WindowLabelTest : public PlotTest {
  protected:
   WindowLabelTest() { RecordScreen(true); }
-  ~WindowLabelTest() override {
-    RecordScreen(false);
-    spl = SavedPlotLine{};
-    plset = PlotSettings{};
-    scl = ScanLines{};
-    scrf.isquar = 0;
-  }
   int Plot(const std::string& line) {
     PlotRecordClear();
     return Code(line);

@@ -13,13 +13,6 @@ namespace {
 class ZoneFillTest : public PlotTest {
  protected:
   ZoneFillTest() { RecordScreen(true); }
-  ~ZoneFillTest() override {
-    RecordScreen(false);
-    SetPlotItemOverride(nullptr);
-    spl = SavedPlotLine{};
-    plset = PlotSettings{};
-    gdev = GraphicsDeviceState{};
-  }
   int Plot(const std::string& line) {
     PlotRecordClear();
     return Code(line);

@@ -59,7 +59,6 @@ class Cycle : public ::testing::Test {
     tcallhook = nullptr;
     prg.ibeep = 0;
   }
-  void TearDown() override { tcallhook = nullptr; }
   std::string Run(const std::string& lines) { return s.Run(SplitLines(lines)); }
   // A stepping command. Flow stepping on a groundwater or two-phase grid without flow zones
   // stops at its flow time step (error 149), and one with flow zones is refused until the

@@ -32,14 +32,8 @@ class MechStep : public ::testing::Test {
   double a2() const { return K - 2.0 * G / 3.0; }
 
   void SetUp() override {
-    selmean = 0;
-    errs = ErrorState{};
-    zpf = ZonePairFlags{};
     A = s.A();
     IA = s.IA();
-  }
-  void TearDown() override {
-    mcmode = ModelService::kInitialise;
   }
   void Build(int nx, int ny, double dx, double dy) {
     ASSERT_TRUE(testgrid::Make(A, IA, nx, ny, dx, dy));

@@ -33,10 +33,7 @@ class AxiKernel : public ::testing::Test {
     s.Run("config axisymmetry");
     A = s.A();
     IA = s.IA();
-    errs = ErrorState{};
-    zpf = ZonePairFlags{};
   }
-  void TearDown() override { mcmode = ModelService::kInitialise; }
   // An nx by ny elastic grid from radius r0, masses done (axtol, pair bits).
   void Build(int nx, int ny, double r0, double dx, double dy) {
     ASSERT_TRUE(testgrid::Make(A, IA, nx, ny, dx, dy));

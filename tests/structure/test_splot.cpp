@@ -22,12 +22,6 @@ using Path = std::vector<std::pair<double, double>>;
 class StructPlot : public PlotTest {
  protected:
   StructPlot() { RecordScreen(true); }
-  ~StructPlot() override {
-    RecordScreen(false);
-    spl = SavedPlotLine{};  // no PLOT line left for a later COPY
-    plset = PlotSettings{};
-    scrf = ScreenFlags{};
-  }
   int Plot(const std::string& line) {
     PlotRecordClear();
     return Code(line);

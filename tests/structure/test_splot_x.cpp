@@ -31,9 +31,6 @@ class StructPlotX : public PlotTest {
   void TearDown() override {
     PLOTCLOS(A(), IA());
     CloseXvfbPlotWindow(xvfb);
-    plset = PlotSettings{};
-    scrf = ScreenFlags{};
-    pwl = PlotWindowLimits{};
   }
   testutil::TempDir dir;
   std::string display;

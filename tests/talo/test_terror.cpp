@@ -56,11 +56,6 @@ TEST(TaloErrors, MessageTexts) {
 class TaloReporter : public ::testing::Test {
  protected:
   MuraSession s{5000};
-  void TearDown() override {
-    prg.ikbinp = 1;
-    prg.ilogon = 0;
-    CLRERR();
-  }
 };
 
 TEST_F(TaloReporter, MarkerUnderTheColumnThenTheMessage) {

@@ -1,0 +1,27 @@
+// Threads of the mechanical step: the zone loop and the grid-point loop run in bands of
+// rows, a few per thread, with the same arithmetic in the same order per zone and per grid
+// point as one thread, so the results do not depend on the count.
+#pragma once
+#include <cstdint>
+
+// The thread count: the one set by SetMechThreads, else OMP_NUM_THREADS when it is set,
+// else the machine's cores. 1 runs the loops as a single loop.
+int MechThreads();
+// Sets the count (tests and benchmarks); 0 goes back to the default.
+void SetMechThreads(int n);
+// Threads worth using for a loop over rows x cols points or zones: 1 on small grids,
+// never more than one per two rows.
+int MechThreadsFor(int32_t rows, int32_t cols);
+// Runs fn(ctx, t) for t = 0 .. n-1 on n threads (t = 0 on the caller's) and returns when
+// every one is done. Waiting threads spin briefly, then sleep.
+void MechParallel(int n, void (*fn)(void*, int), void* ctx);
+// A stepping command's run begins or ends. Within a run, while no TALO code exists, no
+// zone's model number changes, so the zone loop checks the models once a run.
+void MechRunBegin();
+void MechRunEnd();
+// The run's serial number, 0 outside a run.
+int64_t MechRun();
+
+// The threads the last zone loop ran with (1: one loop).
+int LastZoneThreads();
+void SetLastZoneThreads(int n);

@@ -1,0 +1,129 @@
+// The zone and grid-point loops in bands of rows: every thread count gives the main array
+// of one thread bit for bit, and the modes that must stay on one thread do.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/errors.h"
+#include "frame/mainarray.h"
+#include "app/session.h"
+#include "solver/mechstate.h"
+#include "solver/threads.h"
+#include "records/gpb.h"
+
+namespace {
+
+// The state a run leaves: both views of the used entries and the step's results.
+struct Result {
+  std::vector<unsigned char> words;
+  Real unbmax = 0, ratmax = 0;
+  double zsmmean = 0;
+  int32_t nzupd = 0;
+  int threads = 0;  // threads of the last zone loop
+  std::string output;
+};
+
+Result RunWith(const std::vector<std::string>& lines, int threads) {
+  SetMechThreads(threads);
+  Result r;
+  {
+    MuraSession s{400000};
+    s.Run(lines);
+    r.output = s.Output();
+    const size_t used = static_cast<size_t>(mp.mfree - 1);
+    r.words.resize(used * (sizeof(Real) + sizeof(int32_t)));
+    std::memcpy(r.words.data(), s.A() + 1, used * sizeof(Real));
+    std::memcpy(r.words.data() + used * sizeof(Real), s.IA() + 1, used * sizeof(int32_t));
+    r.unbmax = sc.unbmax;
+    r.ratmax = sc.ratmax;
+    r.zsmmean = zsmmean;
+    r.nzupd = nzupd;
+    r.threads = LastZoneThreads();
+  }
+  SetMechThreads(0);
+  return r;
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> setup;
+  bool shared;  // the zone loop runs in bands
+};
+
+// A 36 x 41 block (odd row count: uneven bands) under gravity.
+const std::vector<std::string> kGrid = {"grid 36 41", "fix x y j 1", "set grav 10"};
+
+std::vector<std::string> With(std::vector<std::string> head, const std::vector<std::string>& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+const std::string kElastic = "prop bulk 2e8 shear 1e8 density 2000";
+const std::string kMohr = "prop bulk 2e8 shear 1e8 density 2000 coh 0 fric 20 tension 0";
+const std::string kStress = "ini sxx -2e4 syy -1e5 szz -2e4";
+
+const Case kCases[] = {
+    {"elastic", With(kGrid, {"model elastic", kElastic, "step 30"}), true},
+    {"mohr_yielding", With(kGrid, {"model mohr", kMohr, kStress, "step 30"}), true},
+    {"mohr_large_strain", With(kGrid, {"model mohr", kMohr, kStress, "set large", "step 30"}), true},
+    {"mixed_null_and_elastic",
+     With(kGrid, {"model mohr", kMohr, kStress, "model elastic i 5 20 j 10 30", kElastic + " i 5 20 j 10 30",
+                  "model null i 25 30 j 35 41", "step 30"}),
+     true},
+    {"ubiquitous",
+     With(kGrid, {"model ubiq", "prop bulk 2e8 shear 1e8 density 2000 coh 1e10 fric 40 tension 1e10",
+                  "prop jangle 30 jcoh 0 jfric 20 jtension 0", kStress, "step 30"}),
+     true},
+    {"groundwater_coupled",
+     With({"config gwflow"}, With(kGrid, {"model elastic", kElastic, "prop perm 1e-10 poros 0.3",
+                                          "water bulk 2e9 dens 1000", "ini pp 1e4 j 20 41",
+                                          "set flow on", "step 30"})),
+     true},
+    {"groundwater_mohr",
+     With({"config gwflow"}, With(kGrid, {"model mohr", kMohr, "prop perm 1e-10 poros 0.3", kStress,
+                                          "water bulk 2e9 dens 1000", "ini pp 1e4 j 20 41",
+                                          "set flow on", "step 30"})),
+     true},
+    // Strain-softening reads and sorts its tables while stepping: one thread.
+    {"softening_one_thread",
+     With(kGrid, {"model ss", kMohr + " ctable 1 ftable 2", "table 1 0 0 0.01 0",
+                  "table 2 0 20 0.01 15", kStress, "step 30"}),
+     false},
+};
+
+class Threads : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Threads, EveryCountGivesTheArrayOfOneThread) {
+  const Case& c = GetParam();
+  const Result one = RunWith(c.setup, 1);
+  ASSERT_EQ(errs.ierlst, 0) << one.output;
+  EXPECT_EQ(one.threads, 1);
+  for (int threads : {2, 3, 4, 8}) {
+    const Result many = RunWith(c.setup, threads);
+    EXPECT_EQ(many.threads, c.shared ? threads : 1) << threads << " threads";
+    ASSERT_EQ(many.words.size(), one.words.size());
+    EXPECT_TRUE(many.words == one.words) << threads << " threads: the main array differs";
+    EXPECT_EQ(std::memcmp(&many.unbmax, &one.unbmax, sizeof(Real)), 0) << threads;
+    EXPECT_EQ(std::memcmp(&many.ratmax, &one.ratmax, sizeof(Real)), 0) << threads;
+    EXPECT_EQ(std::memcmp(&many.zsmmean, &one.zsmmean, sizeof(double)), 0) << threads;
+    EXPECT_EQ(many.nzupd, one.nzupd) << threads;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Threads, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Small grids are not shared: the step is too short.
+TEST(ThreadCount, SmallGridsRunOnOneThread) {
+  SetMechThreads(4);
+  EXPECT_EQ(MechThreads(), 4);
+  EXPECT_EQ(MechThreadsFor(10, 10), 1);
+  EXPECT_EQ(MechThreadsFor(40, 40), 4);
+  EXPECT_EQ(MechThreadsFor(4, 1000), 2);  // two rows a band at least
+  SetMechThreads(0);
+  EXPECT_GE(MechThreads(), 1);
+}
+
+}  // namespace
