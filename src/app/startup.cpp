@@ -87,11 +87,8 @@ void SPLITARR(int64_t bytes) {
 }
 
 void EnterMainLoop(Real* A, int32_t* IA) {
-  REGCOMN();
   MAINLOOP(A, IA);
 }
-
-void REGCOMN() { RegisterCommonRecords(); }
 
 std::string INITCALL() {
   std::error_code ec;

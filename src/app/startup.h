@@ -15,8 +15,6 @@ int64_t STARTUPARGS(int argc, char** argv, int64_t bytes);
 int64_t STARTUP(int argc, char** argv, int64_t bytes);
 [[noreturn]] void SPLITARR(int64_t bytes);
 [[noreturn]] void EnterMainLoop(Real* A, int32_t* IA);
-void REGCOMN();
-void RegisterCommonRecords();
 // One pass's set-up: pager, defaults with the start-up report, model catalogue.
 void MAINPASSINIT(Real* A, int32_t* IA);
 // Console title and label lines at start-up.

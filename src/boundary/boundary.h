@@ -27,7 +27,7 @@ void GETAPND(Real* A, int32_t* IA);
 // The same for the grid point g (the grid-point loop's own copy).
 struct CurGridPoint;
 void GETAPND(Real* A, int32_t* IA, CurGridPoint& g);
-// Runs the zone's model in mcmode 3 and leaves its density and impedances in zrho,
+// Runs the zone's model for its moduli (service 3) and leaves its density and impedances in zrho,
 // zimpp and zimps (fluid switch: saturated pore fluid included).
 void ZMODULI(Real* A, int32_t* IA, int32_t zs, int32_t fluid);
 

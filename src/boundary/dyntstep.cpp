@@ -239,13 +239,9 @@ void MultiStepRatios(Real* A, int32_t* IA, double c, double dt) {
   }
 }
 
-// Restores mcmode and clears the page-header slots on every way out.
-struct ModeKeeper {
-  ModelService mode = mcmode;
-  ~ModeKeeper() {
-    mcmode = mode;
-    PAGECLR();
-  }
+// Clears the page-header slots on every way out.
+struct PageKeeper {
+  ~PageKeeper() { PAGECLR(); }
 };
 
 }  // namespace
@@ -279,7 +275,7 @@ void DYNTSTEP(Real* A, int32_t* IA) {
     if (quiet != 0) RAISE(160);
     return;
   }
-  ModeKeeper keep;
+  PageKeeper keep;
   const int32_t nx = grd.izones, ny = grd.jzones;
   const bool multi = sc.imultst != 0;
 

@@ -43,12 +43,9 @@ inline double Clamp01(double s) { return std::min(std::max(s, 0.0), 1.0); }
 
 // Darcy conductance k22/dy of the zone whose fluid block is blk (model service 1).
 double Conductance(Real* A, int32_t* IA, int32_t blk, double dy) {
-  const ModelService kept = mcmode;
-  mcmode = static_cast<ModelService>(1);
   ftmp.g0 = 1.0 / dy;
   ftmp.g1 = 0;
-  GWMODEL(A, IA, blk);
-  mcmode = kept;
+  GWMODEL(A, IA, blk, ModelService::kFlux);
   return ftmp.qy;
 }
 
@@ -110,8 +107,6 @@ void FFGWQ(Real* A, int32_t* IA, int32_t r, int32_t u) {
 
 void FFGWCHK(Real* A, int32_t* IA) {
   if (mp.ifflpt == 0 || cfg.igwflo == 0) return;
-  const ModelService kept = mcmode;
-  mcmode = static_cast<ModelService>(1);
   const int32_t ny = grd.jzones;
   EachRow(ny + 1, [&](int, int32_t, int32_t r) {
     Qsum(A, r) = 0;
@@ -122,9 +117,7 @@ void FFGWCHK(Real* A, int32_t* IA) {
     if (m <= 1 || blk == 0) return;
     double phi = 0;
     if (m == kLinear) {
-      mcmode = static_cast<ModelService>(4);
-      GWMODEL(A, IA, blk);
-      mcmode = static_cast<ModelService>(1);
+      GWMODEL(A, IA, blk, ModelService::kCapacity);
       phi = A[blk + gfb::POROSITY];
     }
     const double dy = PosY(A, u) - PosY(A, r);
@@ -173,13 +166,10 @@ void FFGWCHK(Real* A, int32_t* IA) {
       PAGEBLNK();
       PAGELINE(" FF : GW error ");
       PAGECLR();
-      // The caller's model-call mode comes back on the error path too.
-      mcmode = kept;
       return;
     }
   }
   EachRow(ny + 1, [&](int, int32_t, int32_t r) { Qsum(A, r) = 0; });
-  mcmode = kept;
   PAGECLR();
 }
 

@@ -74,7 +74,6 @@ void FFZINIT(Real* A, int32_t* IA) {
     }
   }
   FFTPINIT(A, IA);
-  mcmode = ModelService::kInitialise;
   ZoneModelState st;
   for (int side = 1; side <= 2; ++side) {
     for (int32_t j = 1; j <= ny; ++j) {
@@ -97,7 +96,7 @@ void FFZINIT(Real* A, int32_t* IA) {
         st.zs33 += pp;
       }
       zpf.ioffab = zpf.ioffcd = 0;
-      ZMODCALL(A, IA, r, st);
+      ZMODCALL(A, IA, r, ModelService::kInitialise, st);
       if (ERRFLG()) {
         PAGELINE(std::string(5, ' ') + "FF Zone (" + (side == 1 ? "Left  " : "Right ") + ff::I(j, 3) +
                  ") ...");
@@ -122,7 +121,6 @@ void FFSETUP(Real* A, int32_t* IA) {
       return;
     }
   }
-  const ModelService old = mcmode;
   const bool gwater = cfg.igwflo != 0;
   if (gwater) cfg.effpp = 1;
   const int32_t ny = grd.jzones;
@@ -136,7 +134,6 @@ void FFSETUP(Real* A, int32_t* IA) {
   FFCOUPLE(A, IA);
   if (ERRFLG()) return;
   dyg.ffdt = 1.0e20;
-  mcmode = ModelService::kModuli;
   for (int side = 1; side <= 2; ++side) {
     for (int32_t j = 1; j < Rows(side); ++j) {
       const int32_t r = FFROW(side, j), u = FFROW(side, j + 1);
@@ -168,7 +165,6 @@ void FFSETUP(Real* A, int32_t* IA) {
       const double dy = PosY(A, u) - PosY(A, r);
       if (dy <= 0) {
         RAISEIJ(21, side, j);
-        mcmode = old;
         return;
       }
       if (!solid) continue;
@@ -184,7 +180,6 @@ void FFSETUP(Real* A, int32_t* IA) {
       }
       if (rho <= 0) {
         RAISE(15);
-        mcmode = old;
         return;
       }
       const double cp = std::sqrt(mmod.cmod / rho);
@@ -192,7 +187,6 @@ void FFSETUP(Real* A, int32_t* IA) {
       zimps = rho * std::sqrt(mmod.gmod / rho);
       if (cp == 0) {
         RAISE(123);
-        mcmode = old;
         return;
       }
       dyg.ffdt = std::min(dyg.ffdt, 0.5 * dy / cp);
@@ -207,7 +201,6 @@ void FFSETUP(Real* A, int32_t* IA) {
   }
   if (gwater) FFGWCHK(A, IA);
   FFTPCHK(A, IA);
-  mcmode = old;
 }
 
 void FFDAMP(Real* A, int32_t* IA) {

@@ -84,10 +84,7 @@ void ZoneStress(Real* A, int32_t* IA, int32_t r, int32_t u) {
   st.zs33 += pp;
   int32_t blk = 0;
   const ModelRoutine model = ZMODSEL(A, IA, r, blk);
-  const ModelService old = mcmode;
-  mcmode = ModelService::kStressUpdate;
-  if (model != nullptr) model(A, IA, blk, st);
-  mcmode = old;
+  if (model != nullptr) model(A, IA, blk, ModelService::kStressUpdate, st);
   st.zs11 -= pp;
   st.zs22 -= pp;
   st.zs33 -= pp;
@@ -143,10 +140,7 @@ void ZoneStress(Real* A, int32_t* IA, int32_t r, int32_t u) {
       if ((IA[at[k] + gw::FLAGS] & gf::FIXPP) == 0) Add(A, at[k], Opt(cfg.offlow), (e + f) * w[k] / b);
   const int32_t fblk = IA[r + Opt(cfg.ofgwblk)];
   if (IA[r + Opt(cfg.ofgwmod)] > 1 && fblk != 0) {
-    const ModelService kept = mcmode;
-    mcmode = ModelService::kZoneCoupling;
-    GWMODEL(A, IA, fblk);
-    mcmode = kept;
+    GWMODEL(A, IA, fblk, ModelService::kZoneCoupling);
   }
 }
 

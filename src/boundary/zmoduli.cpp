@@ -11,21 +11,13 @@
 #include "records/gpb.h"
 
 void ZMODULI(Real* A, int32_t* IA, int32_t zs, int32_t fluid) {
-  const ModelService old = mcmode;
-  mcmode = ModelService::kModuli;
   mmod.cmod = mmod.gmod = 0;
   zimpp = zimps = 0;
-  if (IA[zs + gw::MODEL] == gm::NULLMODEL) {
-    mcmode = old;
-    return;
-  }
+  if (IA[zs + gw::MODEL] == gm::NULLMODEL) return;
   ZoneModelState st;
-  ZMODCALL(A, IA, zs, st);
+  ZMODCALL(A, IA, zs, ModelService::kModuli, st);
   double rho = A[zs + gw::DENS];
-  if (rho == 0) {
-    mcmode = old;
-    return;
-  }
+  if (rho == 0) return;
   double m = mmod.cmod;
   if (fluid != 0 && cfg.igwflo != 0 && IA[zs + OPTW(cfg.ofgwmod)] != gm::NULLMODEL) {
     double sat = 0, kf = 0;
@@ -45,5 +37,4 @@ void ZMODULI(Real* A, int32_t* IA, int32_t zs, int32_t fluid) {
   zimpp = rho * std::sqrt(m / rho);
   zimps = rho * std::sqrt(mmod.gmod / rho);
   zrho = rho;
-  mcmode = old;
 }

@@ -39,12 +39,13 @@ void ZPPMEAN(Real* A, int32_t* IA);
 // Shares a pore-pressure change dp of grid point (i,j) out to the non-null zones around it
 // (a quarter each, into their pore pressure and stresses) when the coupling (ats) is on.
 void GPPPDIST(Real* A, int32_t* IA, int32_t i, int32_t j, double dp);
-// The zone fluid model, service mcmode (6: the zone's volumetric strain increment).
-void GWMODEL(Real* A, int32_t* IA, int32_t blk);
+enum class ModelService : int32_t;  // models/modelif.h
+// The zone fluid model for the service (6: the zone's volumetric strain increment).
+void GWMODEL(Real* A, int32_t* IA, int32_t blk, ModelService service);
 // Its service 6 for the strain increment dev: porosity and permeability from their tables;
 // perc is set to 1 when the permeability changed by 5 % or more.
 void GWZSTRAIN(Real* A, int32_t* IA, int32_t blk, double dev, int32_t& perc);
-// Thermal expansion terms of the zone into thexpfl and thexpgr (mcmode 6 of its model).
+// Thermal expansion terms of the zone into thexpfl and thexpgr (service 6 of its model).
 void THZONEM(Real* A, int32_t* IA, int32_t zs);
 
 inline double zmeanev = 0;   // mean volumetric strain increment of the current zone

@@ -11,8 +11,6 @@
 #include "records/gpb.h"
 
 void FLOWVEC(Real* A, int32_t* IA) {
-  const ModelService kept = mcmode;
-  mcmode = ModelService::kStressUpdate;  // the matrix service of the fluid model
   GWGRAVSET();
   const bool on = cfg.igwflo != 0 && cfg.iflowon != 0;
   const bool axi = cfg.iaxsym != 0;
@@ -45,5 +43,4 @@ void FLOWVEC(Real* A, int32_t* IA) {
         A[zs + gw::SCRATCH + 1] = static_cast<Real>(qy);
       }
   }
-  mcmode = kept;
 }

@@ -78,8 +78,9 @@ inline GwGravity gwgrav;
 // Sets gwgrav from the gravity and the fluid density.
 void GWGRAVSET();
 
-// A zone fluid model routine: service mcmode for the block at blk.
-using FluidModelRoutine = void (*)(Real* A, int32_t* IA, int32_t blk);
+enum class ModelService : int32_t;  // models/modelif.h
+// A zone fluid model routine: the service for the block at blk.
+using FluidModelRoutine = void (*)(Real* A, int32_t* IA, int32_t blk, ModelService service);
 
 // (k11 + k22) / 8 of the zone at record start zs.
 double GWKQTR(Real* A, int32_t* IA, int32_t zs);
@@ -96,10 +97,10 @@ void GWZVOL(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine mod
 // Adds the zone's unit-gradient flux scale to gwts.flxscale and counts it in gwts.nflx.
 void GWFLXSUM(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model);
 // Corner flows of zone zs (fluid block blk) added to qsum of its corners, or of the grid
-// points an interface corner is in contact with. Needs mcmode 2 (the matrix service).
+// points an interface corner is in contact with.
 void GWZFLOW(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model);
 // Specific discharge (qx, qy) of zone zs from the flows of GWZFLOW; no qsum is changed.
-// Needs mcmode 2 and the gravity terms (gwgrav).
+// Needs the gravity terms (gwgrav).
 void ZQFLOW(Real* A, int32_t* IA, int32_t zs, double& qx, double& qy);
 // Attachment passes after the explicit grid-point update (ordinary, fast flow) and after
 // the undrained mechanical update (ordinary, fast flow).

@@ -31,27 +31,27 @@ void GWZSTRAIN(Real* A, int32_t* IA, int32_t blk, double dev, int32_t& perc) {
   }
 }
 
-void GWMODEL(Real* A, int32_t* IA, int32_t blk) {
+void GWMODEL(Real* A, int32_t* IA, int32_t blk, ModelService service) {
   const bool axi = cfg.iaxsym != 0;
-  switch (static_cast<int32_t>(mcmode)) {
-    case 2:  // corner outflows from corner pressures
+  switch (service) {
+    case ModelService::kCornerFlows:  // corner outflows from corner pressures
       GwOutflows(A, blk, axi, ftmp.p, ftmp.q);
       return;
-    case 3:  // fluid stiffness for the moduli
+    case ModelService::kStiffness:  // fluid stiffness for the moduli
       mmod.cmod += double(wat.wbulk) / A[blk + gfb::POROSITY];
       return;
-    case 4:
+    case ModelService::kCapacity:
       ftmp.por = A[blk + gfb::POROSITY];
       return;
-    case 5:  // store the probe matrix
+    case ModelService::kStoreMatrix:  // store the probe matrix
       for (int c = 1; c <= 4; ++c)
         for (int r = 1; r <= 4; ++r)
           if (r >= c || axi) A[blk + gfb::MWORD(r, c)] = static_cast<Real>(ftmp.m[4 * (r - 1) + c - 1]);
       return;
-    case 6:
+    case ModelService::kZoneCoupling:
       GWZSTRAIN(A, IA, blk, zmeanev, igwperc);
       return;
-    case 7:
+    case ModelService::kAdvection:
       return;
     default: {  // Darcy flux
       const double k11 = A[blk + gfb::K11], k22 = A[blk + gfb::K22], k12 = A[blk + gfb::K12];

@@ -54,10 +54,9 @@ void Warn(std::initializer_list<std::string> lines) {
   for (const std::string& l : lines) PAGELINE(l);
 }
 
-// Clears qsum of every grid point and restores the caller's model-call mode.
-void Exit(Real* A, ModelService kept) {
+// Clears qsum of every grid point.
+void Exit(Real* A) {
   EachGridPoint([&](int32_t rs) { F(A, rs, cfg.offlow) = 0; });
-  mcmode = kept;
 }
 
 // Tied attachments: each master gets its share of word `of` of the tied point.
@@ -85,7 +84,7 @@ void GWTRIFLW(Real* A, int32_t* IA, int a, int b, int c, int32_t blk, FluidModel
                  (p[a] + p[c]) * (y[a] - y[c]));
   ftmp.g0 = h * ((x[b] - x[a]) * (p[a] + p[b]) + (x[c] - x[b]) * (p[b] + p[c]) +
                  (x[a] - x[c]) * (p[a] + p[c]));
-  model(A, IA, blk);
+  model(A, IA, blk, ModelService::kFlux);
   const double qx = ftmp.qx, qy = ftmp.qy;
   const int k[3] = {a, b, c};
   for (int n = 0; n < 3; ++n) {
@@ -101,11 +100,8 @@ void GWTRIFLW(Real* A, int32_t* IA, int a, int b, int c, int32_t blk, FluidModel
 
 void GWZMATRX(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model,
               double& dmin2) {
-  const ModelService kept = mcmode;
   zmeanev = 0;
-  mcmode = ModelService::kZoneCoupling;
-  model(A, IA, blk);
-  mcmode = kept;
+  model(A, IA, blk, ModelService::kZoneCoupling);
   int32_t rec[4];
   Corners(zs, rec);
   for (int k = 0; k < 4; ++k) {
@@ -140,9 +136,7 @@ void GWZMATRX(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine m
   }
   for (int k = 0; k < 4; ++k)
     F(A, rec[k], cfg.offlow) = static_cast<Real>(F(A, rec[k], cfg.offlow) + ftmp.m[5 * k]);
-  mcmode = static_cast<ModelService>(5);
-  model(A, IA, blk);
-  mcmode = kept;
+  model(A, IA, blk, ModelService::kStoreMatrix);
 }
 
 void GWZVOL(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model) {
@@ -168,10 +162,7 @@ void GWZVOL(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine mod
       }
     }
   }
-  const ModelService kept = mcmode;
-  mcmode = static_cast<ModelService>(4);
-  model(A, IA, blk);
-  mcmode = kept;
+  model(A, IA, blk, ModelService::kCapacity);
   const double por = ftmp.por;
   int32_t rec[4];
   Corners(zs, rec);
@@ -193,11 +184,8 @@ void GWZVOL(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine mod
 }
 
 void GWFLXSUM(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model) {
-  const ModelService kept = mcmode;
-  mcmode = static_cast<ModelService>(1);
   ftmp.g0 = ftmp.g1 = 1;
-  model(A, IA, blk);
-  mcmode = kept;
+  model(A, IA, blk, ModelService::kFlux);
   gwts.flxscale += std::fabs(double(A[zs + gw::PP])) * std::max(std::fabs(ftmp.qx), std::fabs(ftmp.qy));
   ++gwts.nflx;
 }
@@ -231,8 +219,6 @@ void GWATTVOL(Real* A, int32_t* IA) {
 }
 
 void GWTSTEP(Real* A, int32_t* IA, int print) {
-  const ModelService kept = mcmode;
-  mcmode = static_cast<ModelService>(1);
   const double u = sc.flowdt;
   const bool flowOn = cfg.iflowon != 0;
   const bool fastf = sc.ifastfl != 0, fastw = fset.ifastw != 0, funst = fset.ifunst != 0;
@@ -251,7 +237,7 @@ void GWTSTEP(Real* A, int32_t* IA, int print) {
   if (sc.implic != 0) {
     GWIMINIT(A, IA);
     if (ERRFLG()) {
-      Exit(A, kept);
+      Exit(A);
       return;
     }
   }
@@ -272,14 +258,14 @@ void GWTSTEP(Real* A, int32_t* IA, int print) {
       GWZMATRX(A, IA, zs, blk, GWMODEL, dmin2);
       if (ERRFLG()) {
         RAISEIJ(21, i, j);
-        Exit(A, kept);
+        Exit(A);
         return;
       }
       const double d = dmin2 > 0 ? std::sqrt(dmin2) : 0.0;
       const double n = GWPOROS(A, IA, zs);
       if (!(n > 0)) {
         RAISE(79);
-        Exit(A, kept);
+        Exit(A);
         return;
       }
       if (funst || (incfl && fastf))
@@ -345,7 +331,7 @@ void GWTSTEP(Real* A, int32_t* IA, int print) {
     // 12a-b. Leakage conductances; skeleton stiffness at the grid points (fast flow).
     APPCONDS(A, IA, 2);
     if (ERRFLG()) {
-      Exit(A, kept);
+      Exit(A);
       return;
     }
     if (fastf) {
@@ -401,12 +387,10 @@ void GWTSTEP(Real* A, int32_t* IA, int print) {
     // 12d-e. Errors; the stable step.
     if (!any) {
       RAISE(149);
-      mcmode = kept;
       return;
     }
     if (tmin == 0) {
       RAISE(150);
-      mcmode = kept;
       return;
     }
     sc.flowdt = static_cast<Real>(0.8 * tmin);
@@ -438,7 +422,7 @@ void GWTSTEP(Real* A, int32_t* IA, int print) {
       PAGEBLNK();
     }
   }
-  Exit(A, kept);
+  Exit(A);
 }
 
 void GWMSCALE(Real* A, int32_t*) {

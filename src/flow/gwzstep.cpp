@@ -40,10 +40,7 @@ void Matrix(Real* A, int32_t* IA, int32_t blk, FluidModelRoutine model, const do
   if (model == GWMODEL) {
     GwOutflows(A, blk, cfg.iaxsym != 0, ftmp.p, ftmp.q);  // gw_linear's matrix service, inline
   } else {
-    const ModelService kept = mcmode;
-    mcmode = ModelService::kStressUpdate;  // the matrix service
-    model(A, IA, blk);
-    mcmode = kept;
+    model(A, IA, blk, ModelService::kCornerFlows);
   }
   for (int k = 0; k < 4; ++k) q[k] = ftmp.q[k];
 }
@@ -95,13 +92,10 @@ void ZoneFlow(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine m
     d = gwgrav.rhogy;
     if (cfg.itherm != 0 && thf::Model(IA, zs) == thm::AC) {
       // Fluid density of a th_ac zone follows its mean temperature.
-      const ModelService kept = mcmode;
-      mcmode = static_cast<ModelService>(9);
       double t = 0;
       for (int k = 0; k < 4; ++k) t += thf::Temp(A, rec[k]);
       thx.dtemp = 0.25 * t;
-      THADVCON(A, IA, thf::Block(IA, zs));
-      mcmode = kept;
+      THADVCON(A, IA, thf::Block(IA, zs), ModelService::kFluidDensity);
       c *= thx.dratio;
       d *= thx.dratio;
     } else if (sc.ifastfl == 0) {

@@ -270,8 +270,6 @@ void THIMAPP(Real* A, int32_t* IA) {
 void THIMSOLV(Real* A, int32_t* IA) {
   const int32_t b = imp.ithimwk;
   if (b == 0) return;
-  const ModelService kept = mcmode;
-  mcmode = ModelService::kStressUpdate;
   Scheme sch;
   sch.b = b;
   sch.dt = sc.thermdt;
@@ -294,13 +292,12 @@ void THIMSOLV(Real* A, int32_t* IA) {
       thx.itlaw = model == thm::GENERAL ? 1 : 0;
       thx.tlaw = t;
       const ThermalModelRoutine routine = THROUTINE(model);
-      Flows(A, IA, b, rec, link, [&]() { routine(A, IA, blk); });
+      Flows(A, IA, b, rec, link, [&]() { routine(A, IA, blk, ModelService::kCornerFlows); });
       thx.itlaw = 0;
     });
     THIMAPP(A, IA);
     THIMATT(A, IA, 2);
   });
-  mcmode = kept;
 }
 
 void GWIMSOLV(Real* A, int32_t* IA) {
@@ -320,8 +317,6 @@ void GWIMSOLV(Real* A, int32_t* IA) {
       igwunsw = 1;
     }
   }
-  const ModelService kept = mcmode;
-  mcmode = ModelService::kStressUpdate;
   Scheme sch;
   sch.b = b;
   sch.dt = sc.flowdt;
@@ -336,11 +331,10 @@ void GWIMSOLV(Real* A, int32_t* IA) {
       int32_t rec[4], link[4];
       gwf::Corners(zs, rec);
       for (int k = 0; k < 4; ++k) link[k] = gwf::Inode(IA, rec[k]);
-      Flows(A, IA, b, rec, link, [&]() { GWMODEL(A, IA, blk); });
+      Flows(A, IA, b, rec, link, [&]() { GWMODEL(A, IA, blk, ModelService::kCornerFlows); });
     });
     GWIMATT(A, IA, 2);
   });
-  mcmode = kept;
 }
 
 void GWATTIMP(Real* A, int32_t* IA) {

@@ -87,13 +87,14 @@ struct ThermalExchange {
 };
 inline ThermalExchange thx;
 
-// A thermal model routine: service mcmode for the block at blk.
-using ThermalModelRoutine = void (*)(Real* A, int32_t* IA, int32_t blk);
+enum class ModelService : int32_t;  // models/modelif.h
+// A thermal model routine: the service for the block at blk.
+using ThermalModelRoutine = void (*)(Real* A, int32_t* IA, int32_t blk, ModelService service);
 
-void THISOTR(Real* A, int32_t* IA, int32_t blk);
-void THANISO(Real* A, int32_t* IA, int32_t blk);
-void THGENRL(Real* A, int32_t* IA, int32_t blk);
-void THADVCON(Real* A, int32_t* IA, int32_t blk);
+void THISOTR(Real* A, int32_t* IA, int32_t blk, ModelService service);
+void THANISO(Real* A, int32_t* IA, int32_t blk, ModelService service);
+void THGENRL(Real* A, int32_t* IA, int32_t blk, ModelService service);
+void THADVCON(Real* A, int32_t* IA, int32_t blk, ModelService service);
 // Routine of thermal model 2 to 5 (th_isotropic for any other number).
 ThermalModelRoutine THROUTINE(int32_t model);
 

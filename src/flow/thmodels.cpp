@@ -81,15 +81,17 @@ void StoreMatrix(Real* b, int32_t model) {
       if (r >= c || axi) m[thb::MOFF(r, c)] = static_cast<Real>(ftmp.m[4 * (r - 1) + c - 1]);
 }
 
-void Run(Real* A, int32_t blk, int32_t model) {
+void Run(Real* A, int32_t blk, int32_t model, ModelService service) {
   Real* b = A + blk;
   const Words w = WordsOf(model);
-  switch (static_cast<int32_t>(mcmode)) {
-    case 2: Flows(b, model); return;
-    case 3: mmod.cmod = b[thb::THEXP]; return;
-    case 4: ftmp.por = b[model == thm::AC ? thb::ac::ESPEC_HEAT : thb::SPEC_HEAT]; return;
-    case 5: StoreMatrix(b, model); return;
-    case 6:
+  switch (service) {
+    case ModelService::kCornerFlows: Flows(b, model); return;
+    case ModelService::kStiffness: mmod.cmod = b[thb::THEXP]; return;
+    case ModelService::kCapacity:
+      ftmp.por = b[model == thm::AC ? thb::ac::ESPEC_HEAT : thb::SPEC_HEAT];
+      return;
+    case ModelService::kStoreMatrix: StoreMatrix(b, model); return;
+    case ModelService::kZoneCoupling:
       thexpfl = b[w.fthexp];
       thexpgr = b[w.gthexp];
       return;
@@ -97,11 +99,11 @@ void Run(Real* A, int32_t blk, int32_t model) {
   }
   if (model == thm::AC) {
     namespace a = thb::ac;
-    switch (static_cast<int32_t>(mcmode)) {
-      case 7:
+    switch (service) {
+      case ModelService::kAdvection:
         thx.advq = -double(b[a::LSPEC_HEAT]) * (double(b[a::F_QX]) * thx.adva + double(b[a::F_QY]) * thx.advb);
         return;
-      case 8: {
+      case ModelService::kAdvectionUpdate: {
         b[a::F_QX] = static_cast<Real>(thx.fqx);
         b[a::F_QY] = static_cast<Real>(thx.fqy);
         const double ns = thx.fpor * thx.fsat;
@@ -110,7 +112,7 @@ void Run(Real* A, int32_t blk, int32_t model) {
           b[a::ESPEC_HEAT] = static_cast<Real>(b[a::LSPEC_HEAT] * ns * thx.frhof / thx.frho + b[thb::SPEC_HEAT]);
         return;
       }
-      case 9:
+      case ModelService::kFluidDensity:
         thx.dratio = 1.0 - double(b[a::F_THEXP]) * (thx.dtemp - b[a::F_T0]);
         b[a::F_RHO] = static_cast<Real>(thx.dratio * wat.rhonw);
         return;
@@ -122,10 +124,18 @@ void Run(Real* A, int32_t blk, int32_t model) {
 
 }  // namespace
 
-void THISOTR(Real* A, int32_t*, int32_t blk) { Run(A, blk, thm::ISOTROPIC); }
-void THANISO(Real* A, int32_t*, int32_t blk) { Run(A, blk, thm::ANISO); }
-void THGENRL(Real* A, int32_t*, int32_t blk) { Run(A, blk, thm::GENERAL); }
-void THADVCON(Real* A, int32_t*, int32_t blk) { Run(A, blk, thm::AC); }
+void THISOTR(Real* A, int32_t*, int32_t blk, ModelService service) {
+  Run(A, blk, thm::ISOTROPIC, service);
+}
+void THANISO(Real* A, int32_t*, int32_t blk, ModelService service) {
+  Run(A, blk, thm::ANISO, service);
+}
+void THGENRL(Real* A, int32_t*, int32_t blk, ModelService service) {
+  Run(A, blk, thm::GENERAL, service);
+}
+void THADVCON(Real* A, int32_t*, int32_t blk, ModelService service) {
+  Run(A, blk, thm::AC, service);
+}
 
 ThermalModelRoutine THROUTINE(int32_t model) {
   switch (model) {
@@ -143,8 +153,5 @@ void THZONEM(Real* A, int32_t* IA, int32_t zs) {
     thexpgr = 0;
     return;
   }
-  const ModelService kept = mcmode;
-  mcmode = ModelService::kZoneCoupling;
-  THROUTINE(model)(A, IA, thf::Block(IA, zs));
-  mcmode = kept;
+  THROUTINE(model)(A, IA, thf::Block(IA, zs), ModelService::kZoneCoupling);
 }

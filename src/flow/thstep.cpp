@@ -28,10 +28,7 @@ using ifcontact::ContactOf;
 using ifcontact::NodeGrid;
 
 void Conduct(Real* A, int32_t* IA, int32_t blk, ThermalModelRoutine model) {
-  const ModelService kept = mcmode;
-  mcmode = ModelService::kStressUpdate;
-  model(A, IA, blk);
-  mcmode = kept;
+  model(A, IA, blk, ModelService::kCornerFlows);
 }
 
 // Adds a third of the signed area of triangle (a, b, c) to its corners' area sums and its
@@ -116,10 +113,7 @@ void THZADV(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine m
   // Mean gradient over the 2h triangles, negated: (-dT/dx, -dT/dy).
   thx.adva = -g1 / (2.0 * h);
   thx.advb = g0 / (2.0 * h);
-  const ModelService kept = mcmode;
-  mcmode = static_cast<ModelService>(7);
-  model(A, IA, blk);
-  mcmode = kept;
+  model(A, IA, blk, ModelService::kAdvection);
   const double t = thx.advq * mset.rhow / h;
   for (int k = 0; k < 4; ++k) AddHeat(A, rec[k], t * area[k]);
 }
@@ -156,12 +150,7 @@ void THSTEP(Real* A, int32_t* IA) {
   aps.aphout = 0;
   thermrat = 0;
   sc.thtime = static_cast<Real>(sc.thtime + sc.thermdt);
-  const ModelService kept = mcmode;
-  mcmode = ModelService::kStressUpdate;
-  auto clear = [&]() {
-    gwf::EachGridPoint([&](int32_t rs) { thf::Heat(A, rs) = 0; });
-    mcmode = kept;
-  };
+  auto clear = [&]() { gwf::EachGridPoint([&](int32_t rs) { thf::Heat(A, rs) = 0; }); };
 
   // 2. Conduction and advection.
   for (int32_t j = 1; j <= grd.jzones; ++j) {
@@ -222,7 +211,6 @@ void THSTEP(Real* A, int32_t* IA) {
     thf::DTemp(A, t) = static_cast<Real>(w1 * thf::DTemp(A, m1) + w2 * thf::DTemp(A, m2));
     thf::Heat(A, t) = 0;
   });
-  mcmode = kept;
 }
 
 void THDTCLR(Real* A, int32_t*) {

@@ -9,7 +9,6 @@
 #include "records/gpb.h"
 
 void THSTRAIN(Real* A, int32_t* IA) {
-  const ModelService kept = mcmode;
   const bool pstress = cfg.ipstrs != 0;
   ZoneModelState st;
   for (int32_t j = 1; j <= grd.jzones; ++j) {
@@ -26,8 +25,7 @@ void THSTRAIN(Real* A, int32_t* IA) {
         if (d[k] != 0.0) any = true;
       }
       if (!any) continue;  // no change: every increment would be 0
-      mcmode = ModelService::kModuli;
-      THROUTINE(tm)(A, IA, thf::Block(IA, zs));
+      THROUTINE(tm)(A, IA, thf::Block(IA, zs), ModelService::kStiffness);
       // Volumetric strain 3 thexp times the mean change of a triangle's three corners.
       const double e = mmod.cmod;
       // Triangles A {3,2,1}, B {3,4,1}, C {2,1,4}, D {3,2,4} (corners 1 to 4 at 0 to 3).
@@ -36,12 +34,8 @@ void THSTRAIN(Real* A, int32_t* IA) {
       st.ztec = -e * (d[1] + d[0] + d[3]);
       st.zted = -e * (d[2] + d[1] + d[3]);
       st.ztsa = st.ztsb = st.ztsc = st.ztsd = 0;
-      mcmode = ModelService::kIsotropicStress;
-      ZMODCALL(A, IA, zs, st);
-      if (ERRFLG()) {
-        mcmode = kept;
-        return;
-      }
+      ZMODCALL(A, IA, zs, ModelService::kIsotropicStress, st);
+      if (ERRFLG()) return;
       const double inc[4] = {st.ztsa, st.ztsb, st.ztsc, st.ztsd};
       for (int t = 0; t < 4; ++t) {
         for (int w : {gw::TRI_SXX(t), gw::TRI_SYY(t)}) A[zs + w] = static_cast<Real>(A[zs + w] + inc[t]);
@@ -49,5 +43,4 @@ void THSTRAIN(Real* A, int32_t* IA) {
       }
     }
   }
-  mcmode = kept;
 }

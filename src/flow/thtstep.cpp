@@ -47,7 +47,7 @@ void THTRIMAT(Real* A, int32_t* IA, int a, int b, int c, int32_t blk, ThermalMod
                  (t[a] + t[c]) * (y[a] - y[c]));
   ftmp.g0 = h * ((x[b] - x[a]) * (t[a] + t[b]) + (x[c] - x[b]) * (t[b] + t[c]) +
                  (x[a] - x[c]) * (t[a] + t[c]));
-  model(A, IA, blk);
+  model(A, IA, blk, ModelService::kFlux);
   const double qx = ftmp.qx, qy = ftmp.qy;
   const int k[3] = {a, b, c};
   for (int n = 0; n < 3; ++n) {
@@ -85,10 +85,7 @@ void THZMAT(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine m
     for (int l = 0; l < 4; ++l) ftmp.m[4 * (c - 1) + l] = ftmp.q[l] / n;
   }
   for (int k = 0; k < 4; ++k) thf::Heat(A, rec[k]) = static_cast<Real>(thf::Heat(A, rec[k]) + ftmp.m[5 * k]);
-  const ModelService kept = mcmode;
-  mcmode = static_cast<ModelService>(5);
-  model(A, IA, blk);
-  mcmode = kept;
+  model(A, IA, blk, ModelService::kStoreMatrix);
 }
 
 void THZCAP(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model) {
@@ -115,10 +112,7 @@ void THZCAP(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine m
       }
     }
   }
-  const ModelService kept = mcmode;
-  mcmode = static_cast<ModelService>(4);
-  model(A, IA, blk);
-  mcmode = kept;
+  model(A, IA, blk, ModelService::kCapacity);
   const double f = double(A[zs + gw::DENS]) * ftmp.por / (3.0 * h);
   for (int k = 0; k < 4; ++k) thf::Cap(A, rec[k]) = static_cast<Real>(thf::Cap(A, rec[k]) + f * share[k]);
 }
@@ -127,8 +121,6 @@ void THACFLOW(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine
   thx.fqx = thx.fqy = thx.fpor = thx.fsat = 0;
   thx.frho = A[zs + gw::DENS];
   thx.frhof = mset.rhow;
-  const ModelService kept = mcmode;
-  mcmode = ModelService::kStressUpdate;
   gwgrav.igwgrav = (mset.gravx != 0 || mset.gravy != 0) ? 1 : 0;
   gwgrav.rhogx = double(mset.gravx) * mset.rhow;
   gwgrav.rhogy = double(mset.gravy) * mset.rhow;
@@ -155,20 +147,13 @@ void THACFLOW(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine
     thx.fpor = tpf::Poro(A, zs);
     ZQFLOW2(A, IA, zs, thx.fqx, thx.fqy, 1);
   }
-  mcmode = static_cast<ModelService>(8);
-  model(A, IA, blk);
-  mcmode = kept;
+  model(A, IA, blk, ModelService::kAdvectionUpdate);
 }
 
 void THTSTEP(Real* A, int32_t* IA) {
-  const ModelService kept = mcmode;
-  mcmode = ModelService::kInitialise;
   const double dtu = sc.thermdt;
   const bool on = cfg.ithermon != 0;
-  auto finish = [&]() {
-    mcmode = kept;
-    PAGECLR();
-  };
+  auto finish = []() { PAGECLR(); };
 
   // 1-3. Implicit scheme without a step; sums cleared.
   if (sc.implic != 0 && dtu == 0 && on) {

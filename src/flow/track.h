@@ -49,7 +49,7 @@ void TRKSUBST(Real* A, int32_t* IA, int32_t track, double dx, double dy, double 
 void TRKPTADD(Real* A, int32_t* IA, int32_t record, double x, double y, double s);
 // Specific discharge at (x, y) in zone (i,j), interpolated from the zone and the two zones
 // across the edges at its nearest corner; PTINZONE must have been called for (i,j) last.
-// stored = 1 reads the zones' scratch words 30, 31; 0 computes them (mcmode 2, gwgrav set).
+// stored = 1 reads the zones' scratch words 30, 31; 0 computes them (gwgrav set).
 void PTDISCH(Real* A, int32_t* IA, int32_t i, int32_t j, double x, double y, double& qx,
              double& qy, int stored);
 // Mode 2: writes the track file "mura.trk" as a new file (error 16 when it cannot be

@@ -173,8 +173,6 @@ void PTDISCH(Real* A, int32_t* IA, int32_t i, int32_t j, double x, double y, dou
 void TRKSTEP(Real* A, int32_t* IA, int mode) {
   const int32_t list = mp.itrpnt;
   if (list == 0) return;
-  const ModelService kept = mcmode;
-  mcmode = ModelService::kStressUpdate;  // the fluid model gives corner flows from its matrix
   GWGRAVSET();
   const double f = double(A[list + trl::TORTUOSITY]) * sc.flowdt;
   const bool move = mode == 2 && cfg.iflowon != 0;
@@ -205,5 +203,4 @@ void TRKSTEP(Real* A, int32_t* IA, int mode) {
     }
     if (ERRFLG()) break;
   }
-  mcmode = kept;
 }

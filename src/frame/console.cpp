@@ -234,7 +234,7 @@ void ESCCHK() {
   }
 }
 
-// The plot window's key word; without a window (none is built yet) it never holds a key,
+// The plot window's key word; without an open window it never holds a key,
 // and the console's pending key (ESC for a Ctrl-C) is taken instead, without waiting.
 int PAUSEKEY(int) {
   const int32_t key = WINKEY();

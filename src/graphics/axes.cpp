@@ -95,7 +95,7 @@ void PLOTAXES(Real* A, int32_t* IA) {
   const int32_t dev = cdev.ipldev;
   if (dev >= kDevPostScript && dev <= kDevHardCopy) {
     PlotDevice* d = LiveDevice();
-    if (d != nullptr && !d->AxisScale(7, int32_t(ix), int32_t(iy), sx, sy, ex, ey)) RAISE(90);
+    if (d != nullptr) d->AxisScale(7, int32_t(ix), int32_t(iy), sx, sy, ex, ey);
     return;
   }
   const bool screen = dev == kDevScreen || dev == kDevRecord;  // the recorder draws as the screen

@@ -89,13 +89,9 @@ class RecordDevice final : public PlotDevice {
     Emit(std::move(r), false);
   }
   void ScaleBar(double length) override { Put("scalebar", {length}); }
-  bool GraphArea() override {
-    Put("grapharea");
-    return true;
-  }
-  bool AxisScale(int32_t width, int32_t ix, int32_t iy, double sx, double sy, int32_t ex, int32_t ey) override {
+  void GraphArea() override { Put("grapharea"); }
+  void AxisScale(int32_t width, int32_t ix, int32_t iy, double sx, double sy, int32_t ex, int32_t ey) override {
     Put("axes", {double(width), double(ix), double(iy), sx, sy, double(ex), double(ey)});
-    return true;
   }
 };
 

@@ -27,9 +27,6 @@ class PlotDevice {
  public:
   virtual ~PlotDevice() = default;
 
-  // False for a device code whose device is not built yet (plots to it are refused).
-  virtual bool Built() const { return true; }
-
   // Lifecycle. Open returns nonzero when the device cannot start (the screen's window);
   // devices that fail otherwise raise their own error.
   virtual int32_t Open(Real*, int32_t*) { return 0; }
@@ -63,14 +60,12 @@ class PlotDevice {
   // The legend step and plot-area clip of an item that adds no scale bar (hard-copy devices).
   virtual void LegendStep(Real*, int32_t*) {}
   // Graphs on the hard-copy devices: HPGL scales to its plot area, the page devices clip
-  // to the plot square. False when the device cannot draw graphs.
-  virtual bool GraphArea() { return false; }
+  // to the plot square.
+  virtual void GraphArea() {}
   // The axis scale handed to the page devices: label width, first tick indices, steps and
-  // exponents of x and y, and the window. False when the device cannot draw it.
-  virtual bool AxisScale(int32_t /*width*/, int32_t /*ix*/, int32_t /*iy*/, double /*sx*/, double /*sy*/,
-                         int32_t /*ex*/, int32_t /*ey*/) {
-    return false;
-  }
+  // exponents of x and y, and the window.
+  virtual void AxisScale(int32_t /*width*/, int32_t /*ix*/, int32_t /*iy*/, double /*sx*/, double /*sy*/,
+                         int32_t /*ex*/, int32_t /*ey*/) {}
 };
 
 // The views a plot-file device keeps from the last call that passed them, for its

@@ -14,12 +14,6 @@
 
 namespace {
 
-// Devices not built yet draw nothing: every operation keeps its do-nothing default.
-class UnbuiltDevice final : public PlotDevice {
- public:
-  bool Built() const override { return false; }
-};
-
 struct DeviceTable {
   std::array<PlotDevice*, 8> slot{};
   bool ready = false;
@@ -30,16 +24,15 @@ DeviceTable& Table() {
   return table;
 }
 
+// The device of a code 1..7.
 PlotDevice* BuiltIn(int32_t code) {
-  static UnbuiltDevice unbuilt;
   if (code == kDevRecord) return &RecordingDevice();
   if (code == kDevScreen) return &ScreenDeviceInstance();
   if (code == kDevPostScript) return &PostScriptDeviceInstance();
   if (code == kDevHpgl) return &HpglDeviceInstance();
   if (code == kDevHardCopy) return &HardCopyDeviceInstance();
   if (code == kDevFrontEnd) return &DravDeviceInstance();
-  if (code == kDevDxf) return &DxfDeviceInstance();
-  return &unbuilt;
+  return &DxfDeviceInstance();  // kDevDxf
 }
 
 void Ready() {

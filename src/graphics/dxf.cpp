@@ -189,10 +189,9 @@ class DxfDevice final : public PlotDevice {
   void ScaleBar(double length) override {
     if (Writing()) DXFSCBAR(length);
   }
-  bool GraphArea() override { return true; }
-  bool AxisScale(int32_t, int32_t ix, int32_t iy, double sx, double sy, int32_t ex, int32_t ey) override {
+  void GraphArea() override {}
+  void AxisScale(int32_t, int32_t ix, int32_t iy, double sx, double sy, int32_t ex, int32_t ey) override {
     if (Writing()) DXFAXES(ix, iy, sx, sy, ex, ey);
-    return true;
   }
 };
 

@@ -107,7 +107,7 @@ void SEGCLIP(double& x1, double& y1, double& x2, double& y2, double ex1, double 
   const double m1 = segVertical ? kVertical : (y2 - y1) / (x2 - x1);
   const double m2 = edgeVertical ? kVertical : (ey2 - ey1) / (ex2 - ex1);
   if (m1 == m2) return;
-  // A vertical line is taken exactly: its slope stand-in would swamp the other terms.
+  // A vertical line is taken exactly: its placeholder slope would swamp the other terms.
   double xi, yi;
   if (segVertical) {
     xi = x1;
@@ -197,10 +197,7 @@ void GRAXES(Real* A, int32_t* IA) {
   // Hard-copy devices scale or clip to their plot area.
   if (!ScreenLike()) {
     PlotDevice* dev = LiveDevice();
-    if (dev != nullptr && !dev->GraphArea()) {
-      RAISE(90);
-      return;
-    }
+    if (dev != nullptr) dev->GraphArea();
   }
 
   const bool screen = ScreenLike(), hpgl = cdev.ipldev == kDevHpgl, page = PageDevice();

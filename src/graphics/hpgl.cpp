@@ -115,9 +115,8 @@ class HpglDevice final : public PlotDevice, public LegendPainter, private PlotVi
     if (LegendsOff()) return HPPLOTVP(A, IA);
     LegendLineStep(*this);
   }
-  bool GraphArea() override {
+  void GraphArea() override {
     if (Writing()) HPPLOTVP(A, IA);
-    return true;
   }
 
   // The legend column.

@@ -270,14 +270,10 @@ class PostScriptDevice final : public PlotDevice, private PlotViews {
     if (Meta()) return psmeta::Step();
     LegendLineStep(Painter());
   }
-  bool GraphArea() override {
-    PSCLIPON();
-    return true;
-  }
-  bool AxisScale(int32_t, int32_t ix, int32_t iy, double sx, double sy, int32_t ex, int32_t ey) override {
+  void GraphArea() override { PSCLIPON(); }
+  void AxisScale(int32_t, int32_t ix, int32_t iy, double sx, double sy, int32_t ex, int32_t ey) override {
     if (Meta()) psmeta::Axes(ix, iy, sx, sy, ex, ey);
     else PSAXES(ix, iy, sx, sy, ex, ey);
-    return true;
   }
 
  private:

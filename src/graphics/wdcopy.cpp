@@ -341,13 +341,9 @@ class HardCopyPlotDevice final : public PlotDevice {
   }
   void ScaleBar(double length) override { WDSCBAR(length); }
   void LegendStep(Real*, int32_t*) override { WDLEGSTP(); }
-  bool GraphArea() override {
-    WDCLIPON();
-    return true;
-  }
-  bool AxisScale(int32_t, int32_t ix, int32_t iy, double sx, double sy, int32_t ex, int32_t ey) override {
+  void GraphArea() override { WDCLIPON(); }
+  void AxisScale(int32_t, int32_t ix, int32_t iy, double sx, double sy, int32_t ex, int32_t ey) override {
     WDAXES(ix, iy, sx, sy, ex, ey, pwl.xmin, pwl.xmax, pwl.ymin, pwl.ymax);
-    return true;
   }
 };
 

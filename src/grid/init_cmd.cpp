@@ -524,12 +524,9 @@ int ZHYSCAP(Real* A, int32_t* IA, int32_t zs) {
     mmod.ihysok = 1;
     return 1;
   }
-  const ModelService saved = mcmode;
-  mcmode = ModelService::kHysteresis;
   ZoneModelState st;
   const ModelRoutine routine = m >= 0 ? ModelRow(m).routine : RunDllModel;
-  routine(A, IA, IA[zs + gw::PROPS], st);
-  mcmode = saved;
+  routine(A, IA, IA[zs + gw::PROPS], ModelService::kHysteresis, st);
   return mmod.ihysok;
 }
 

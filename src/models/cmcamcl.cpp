@@ -202,9 +202,9 @@ void Update(Real* b, ZoneModelState& st) {
 
 }  // namespace
 
-void CMCAMCL(Real* A, int32_t*, int32_t blk, ZoneModelState& st) {
+void CMCAMCL(Real* A, int32_t*, int32_t blk, ModelService service, ZoneModelState& st) {
   Real* b = A + blk;
-  switch (mcmode) {
+  switch (service) {
     case ModelService::kStressUpdate:
       Update(b, st);
       return;

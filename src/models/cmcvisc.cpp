@@ -148,9 +148,9 @@ void Update(Real* b, ZoneModelState& st) {
 
 }  // namespace
 
-void CMCVISC(Real* A, int32_t*, int32_t blk, ZoneModelState& st) {
+void CMCVISC(Real* A, int32_t*, int32_t blk, ModelService service, ZoneModelState& st) {
   Real* b = A + blk;
   const double k = b[w::BULK_MOD];
   const double g = std::max(static_cast<double>(b[w::SHEAR_MOD]), double(b[w::K_SHEAR_MOD]));
-  creep::Serve(st, k, g, k, 1, [&] { Update(b, st); }, [&] { Initialise(b); });
+  creep::Serve(service, st, k, g, k, 1, [&] { Update(b, st); }, [&] { Initialise(b); });
 }

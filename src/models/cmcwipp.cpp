@@ -142,8 +142,8 @@ void Update(Real* b, ZoneModelState& st) {
 
 }  // namespace
 
-void CMCWIPP(Real* A, int32_t*, int32_t blk, ZoneModelState& st) {
+void CMCWIPP(Real* A, int32_t*, int32_t blk, ModelService service, ZoneModelState& st) {
   Real* b = A + blk;
-  creep::Serve(st, b[w::B_F], b[w::S_F], b[w::BULK_MOD], 0, [&] { Update(b, st); },
+  creep::Serve(service, st, b[w::B_F], b[w::S_F], b[w::BULK_MOD], 0, [&] { Update(b, st); },
                [&] { Initialise(b); });
 }

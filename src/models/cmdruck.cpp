@@ -162,11 +162,11 @@ void UpdatePlaneStress(Real* b, ZoneModelState& st) {
 
 }  // namespace
 
-void CMDRUCK(Real* A, int32_t*, int32_t blk, ZoneModelState& st) {
+void CMDRUCK(Real* A, int32_t*, int32_t blk, ModelService service, ZoneModelState& st) {
   Real* b = A + blk;
   const double g = b[w::SHEAR_MOD];
   const double k = b[w::BULK_MOD];
-  switch (mcmode) {
+  switch (service) {
     case ModelService::kStressUpdate:
       st.zvisc = 1.0;
       if (b[w::STATE] != 0) b[w::STATE] = 2;

@@ -240,11 +240,11 @@ void Update(Real* A, int32_t* IA, Real* b, ZoneModelState& st) {
 
 }  // namespace
 
-void CMDY(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st) {
+void CMDY(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st) {
   Real* b = A + blk;
   const double g = b[w::SHEAR_MOD];
   const double k = b[w::BULK_MOD];
-  switch (mcmode) {
+  switch (service) {
     case ModelService::kStressUpdate:
       Update(A, IA, b, st);
       return;

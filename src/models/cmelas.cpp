@@ -5,12 +5,12 @@
 #include "models/modelif.h"
 #include "records/gpb.h"
 
-void CMELAS(Real* A, int32_t*, int32_t blk, ZoneModelState& st) {
+void CMELAS(Real* A, int32_t*, int32_t blk, ModelService service, ZoneModelState& st) {
   namespace w = mw::elastic;
   Real* b = A + blk;
   const double g = b[w::SHEAR_MOD];
   const double k = b[w::BULK_MOD];
-  switch (mcmode) {
+  switch (service) {
     case ModelService::kStressUpdate: {
       const ElasticStep e = ElasticConstants(b, cfg.ipstrs != 0, st.zhfac);
       ElasticUpdate(e, st.zde11, st.zde22, st.zde33, st.zde12, st.zs11, st.zs22, st.zs33, st.zs12);

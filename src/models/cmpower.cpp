@@ -39,8 +39,8 @@ void Update(const Real* b, ZoneModelState& st) {
 
 }  // namespace
 
-void CMPOWER(Real* A, int32_t*, int32_t blk, ZoneModelState& st) {
+void CMPOWER(Real* A, int32_t*, int32_t blk, ModelService service, ZoneModelState& st) {
   const Real* b = A + blk;
   const double k = b[w::BULK_MOD];
-  creep::Serve(st, k, b[w::SHEAR_MOD], k, 0, [&] { Update(b, st); }, [] {});
+  creep::Serve(service, st, k, b[w::SHEAR_MOD], k, 0, [&] { Update(b, st); }, [] {});
 }

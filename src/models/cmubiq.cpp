@@ -116,11 +116,11 @@ void Update(Real* b, ZoneModelState& st) {
 
 }  // namespace
 
-void CMUBIQ(Real* A, int32_t*, int32_t blk, ZoneModelState& st) {
+void CMUBIQ(Real* A, int32_t*, int32_t blk, ModelService service, ZoneModelState& st) {
   Real* b = A + blk;
   const double g = b[w::SHEAR_MOD];
   const double k = b[w::BULK_MOD];
-  switch (mcmode) {
+  switch (service) {
     case ModelService::kStressUpdate:
       Update(b, st);
       return;

@@ -39,9 +39,9 @@ void Update(Real* b, ZoneModelState& st) {
 
 }  // namespace
 
-void CMVISC(Real* A, int32_t*, int32_t blk, ZoneModelState& st) {
+void CMVISC(Real* A, int32_t*, int32_t blk, ModelService service, ZoneModelState& st) {
   Real* b = A + blk;
   const double k = b[w::BULK_MOD];
-  creep::Serve(st, k, b[w::SHEAR_MOD], k, 1, [&] { Update(b, st); },
+  creep::Serve(service, st, k, b[w::SHEAR_MOD], k, 1, [&] { Update(b, st); },
                [&] { Derive(b, b[w::SHEAR_MOD]); });
 }

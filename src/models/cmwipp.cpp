@@ -52,8 +52,8 @@ void Update(Real* b, ZoneModelState& st) {
 
 }  // namespace
 
-void CMWIPP(Real* A, int32_t*, int32_t blk, ZoneModelState& st) {
+void CMWIPP(Real* A, int32_t*, int32_t blk, ModelService service, ZoneModelState& st) {
   Real* b = A + blk;
   const double k = b[w::BULK_MOD];
-  creep::Serve(st, k, b[w::SHEAR_MOD], k, 0, [&] { Update(b, st); }, [] {});
+  creep::Serve(service, st, k, b[w::SHEAR_MOD], k, 0, [&] { Update(b, st); }, [] {});
 }

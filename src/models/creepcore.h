@@ -116,9 +116,9 @@ inline SaltLaw SaltConstants(const Real* b, const ZoneModelState& st) {
 // shear modulus g), the isotropic stress of the bulk modulus kIso, the hysteresis answer
 // and, for any other service, initialisation.
 template <class UpdateFn, class InitFn>
-void Serve(ZoneModelState& st, double k, double g, double kIso, int32_t hysok, UpdateFn update,
-           InitFn init) {
-  switch (mcmode) {
+void Serve(ModelService service, ZoneModelState& st, double k, double g, double kIso,
+           int32_t hysok, UpdateFn update, InitFn init) {
+  switch (service) {
     case ModelService::kStressUpdate: update(); return;
     case ModelService::kModuli: mmod.cmod = k + static_cast<double>(c4by3) * g; return;
     case ModelService::kIsotropicStress: ElasticIsotropicStress(st, kIso, 0.0, false); return;

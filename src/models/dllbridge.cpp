@@ -254,12 +254,12 @@ std::string GetDllModelStateNames(int32_t bits, int32_t model, int32_t length) {
   return text;
 }
 
-void RunDllModel(Real*, int32_t* IA, int32_t blk, ZoneModelState& st) {
+void RunDllModel(Real*, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st) {
   if (blk <= 0) return;
   ConstitutiveModel* m = DllModelInstance(IA[blk]);
   if (m == nullptr) return;
   DllModelState s;
-  switch (mcmode) {
+  switch (service) {
     case ModelService::kInitialise:
       s.s[0] = st.zs11;
       s.s[1] = st.zs22;

@@ -1,12 +1,12 @@
 // The contract between the callers of a zone's constitutive model and the model
-// routines: the service selector mcmode, the call state ZoneModelState, the shared
+// routines: the service selector ModelService, the call state ZoneModelState, the shared
 // records ModelModuli and ZonePairFlags, and the dispatch by zone model number.
 //
-// A model routine is called as routine(A, IA, blk, st): blk is the index of the zone's
-// property block (block word k is A[blk + k], named in models/blockwords.h), st the call
-// state owned by the caller. The routine answers the service in mcmode; it writes nothing
-// global but ModelModuli (services 3 and 5) and the error state, so that zone loops can
-// hand each zone its own call state. What each built-in model is (number, name, routine,
+// A model routine is called as routine(A, IA, blk, service, st): blk is the index of the
+// zone's property block (block word k is A[blk + k], named in models/blockwords.h), service
+// what it is asked for, st the call state owned by the caller. It writes nothing global
+// but ModelModuli (services 3 and 5) and the error state, so that zone loops can hand
+// each zone its own call state. What each built-in model is (number, name, routine,
 // properties, block size, switches) is one row of models/modeltraits.h.
 #pragma once
 #include <cstdint>
@@ -15,7 +15,7 @@
 #include "frame/constants.h"
 
 // Service selector. Services 1 to 5 are those of the constitutive models; the fluid and
-// thermal model routines read the same word with meanings of their own (6 is the zone
+// thermal model routines take the same numbers with meanings of their own (6 is the zone
 // coupling service that the zone kernels ask of them: strain-dependent porosity and
 // permeability of the fluid model, expansion terms of the thermal model; 7 to 9 are
 // thermal services).
@@ -26,8 +26,16 @@ enum class ModelService : int32_t {
   kIsotropicStress = 4,   // isotropic stress ztsa..ztsd from volumetric strain ztea..zted
   kHysteresis = 5,        // whether the model accepts hysteretic damping (ModelModuli)
   kZoneCoupling = 6,      // fluid and thermal model routines, see above
+  // The fluid and thermal model routines' names of the numbers (working words in ftmp):
+  kFlux = 1,              // flux qx, qy from the gradient g0, g1
+  kCornerFlows = 2,       // corner flows q from the corner values p through the zone matrix
+  kStiffness = 3,         // fluid stiffness added to cmod; thermal: expansion coefficient
+  kCapacity = 4,          // porosity; thermal: specific heat (into ftmp.por)
+  kStoreMatrix = 5,       // the zone matrix m into the block
+  kAdvection = 7,         // th_ac: advective heat of the zone (thx.advq)
+  kAdvectionUpdate = 8,   // th_ac: fluid flux, effective conductivity and heat into the block
+  kFluidDensity = 9,      // th_ac: fluid density ratio at the zone temperature (thx.dratio)
 };
-inline ModelService mcmode = ModelService::kInitialise;
 
 // The words of one model call, in the order of the exchange record (word 1 zs11 .. word
 // 29 zhfac), in value type V.
@@ -84,53 +92,54 @@ struct ZonePairFlags {
 };
 inline thread_local ZonePairFlags zpf;  // one per thread of the zone loop
 
-using ModelRoutine = void (*)(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
+using ModelRoutine = void (*)(Real* A, int32_t* IA, int32_t blk, ModelService service,
+                              ZoneModelState& st);
 
 // Built-in model routines; their numbers are in the traits rows.
-void CMELAS(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
-void CMMOHR(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
-void CMANISO(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
-void CMUBIQ(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
-void CMSS(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
-void CMVISC(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
-void CMPOWER(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
-void CMWIPP(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
-void CMDY(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
-void CMCAMCL(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
-void CMDRUCK(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
-void CMCWIPP(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
-void CMPWIPP(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
-void CMCVISC(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
-void CMSUBIQ(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
+void CMELAS(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
+void CMMOHR(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
+void CMANISO(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
+void CMUBIQ(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
+void CMSS(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
+void CMVISC(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
+void CMPOWER(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
+void CMWIPP(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
+void CMDY(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
+void CMCAMCL(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
+void CMDRUCK(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
+void CMCWIPP(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
+void CMPWIPP(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
+void CMCVISC(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
+void CMSUBIQ(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
 
 // Plug-in models: zone model number -k with k <= ndllmx runs RunDllModel with the
 // zone's 2-entry block. ndllmx is the capacity of the plug-in table.
 inline int32_t ndllmx = 100;
 inline bool ISDLLMOD(int32_t model) { return model < 0 && model >= -ndllmx; }
-void RunDllModel(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
+void RunDllModel(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
 
 // TALO-written models: zone model number -k with k > ndllmx. The caller sets iumodk = k
-// and ipropad = the zone's property block before the call.
+// and ipropad = the zone's property block before the call. udmmode is the service of the
+// TALO-written model being run, set by its routine for the length of the run: the model's
+// code reads it as the scalar "mode", directly by address from optimized code, so it is a
+// variable rather than an argument; one per thread, although those models run on the
+// command thread only.
 inline int32_t iumodk = 0;
 inline int32_t ipropad = 0;
-void UDMCALL(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
-void UDMOPT(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st);
+inline thread_local ModelService udmmode = ModelService::kInitialise;
+void UDMCALL(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
+void UDMOPT(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
 // Routine and block for a TALO-written model k and the zone's property block: UDMOPT with
 // the optimized code's block (its pointers moved to the zone's block), else UDMCALL.
 ModelRoutine UDMSELECT(Real* A, int32_t* IA, int32_t k, int32_t& blk);
-
-// Whether the routine of a zone model number is built, so that zones with it may be
-// stepped: the built flag of a built-in row; the null model; every plug-in number; a
-// TALO-written model that is defined.
-bool ModelBuilt(int32_t model);
 
 // Routine and block of the zone whose record starts at entry zs (word 0 at A[zs]):
 // nullptr for a null zone; blk is the block to hand to the routine.
 ModelRoutine ZMODSEL(Real* A, int32_t* IA, int32_t zs, int32_t& blk);
 
-// Runs the model of the zone at record start zs in the current mcmode with the call
-// state st (nothing for a null zone). Errors travel through the error state.
-void ZMODCALL(Real* A, int32_t* IA, int32_t zs, ZoneModelState& st);
+// Runs the model of the zone at record start zs for the service with the call state st
+// (nothing for a null zone). Errors travel through the error state.
+void ZMODCALL(Real* A, int32_t* IA, int32_t zs, ModelService service, ZoneModelState& st);
 
 // Model catalogue and the plug-in models.
 void BuildModelCatalogue(Real* A, int32_t* IA);

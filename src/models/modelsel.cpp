@@ -1,15 +1,7 @@
 // Dispatch from a zone's model number to its routine and block.
-#include "frame/mainarray.h"
 #include "records/gridrec.h"
 #include "models/modelif.h"
 #include "models/modeltraits.h"
-#include "talo/texec.h"
-
-bool ModelBuilt(int32_t model) {
-  if (ISDLLMOD(model)) return true;
-  if (model < 0) return TMODFIND(marr.IA, model) != 0;
-  return ModelRow(model).Has(mt::BUILT);
-}
 
 ModelRoutine ZMODSEL(Real* A, int32_t* IA, int32_t zs, int32_t& blk) {
   const int32_t m = IA[zs + gw::MODEL];
@@ -20,8 +12,8 @@ ModelRoutine ZMODSEL(Real* A, int32_t* IA, int32_t zs, int32_t& blk) {
   return UDMSELECT(A, IA, -m, blk);
 }
 
-void ZMODCALL(Real* A, int32_t* IA, int32_t zs, ZoneModelState& st) {
+void ZMODCALL(Real* A, int32_t* IA, int32_t zs, ModelService service, ZoneModelState& st) {
   int32_t blk = 0;
   ModelRoutine r = ZMODSEL(A, IA, zs, blk);
-  if (r != nullptr) r(A, IA, blk, st);
+  if (r != nullptr) r(A, IA, blk, service, st);
 }

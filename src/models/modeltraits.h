@@ -20,7 +20,6 @@ inline constexpr uint32_t TEMPERATURE = 0x2;   // reads the zone mean temperatur
 inline constexpr uint32_t NEEDS_SZZ = 0x4;     // set-up warns of in-plane stress with szz 0
 inline constexpr uint32_t PLANE_STRESS = 0x8;  // allowed under CONFIG p_stress (else error 93)
 inline constexpr uint32_t ANISOTROPY = 0x10;   // MODEL warns under CONFIG axisymmetry
-inline constexpr uint32_t BUILT = 0x20;        // its routine is built: zones may be stepped
 }  // namespace mt
 
 struct ModelTraits {
@@ -35,26 +34,26 @@ struct ModelTraits {
 };
 
 inline constexpr ModelTraits kModelTraits[] = {
-    {1, "null", nullptr, {}, 0, mt::PLANE_STRESS | mt::BUILT},
-    {2, "elastic", CMELAS, mw::elastic::PROPS, mw::elastic::SIZE, mt::PLANE_STRESS | mt::BUILT},
-    {3, "mohr-coulomb", CMMOHR, mw::mohr::PROPS, mw::mohr::SIZE, mt::NEEDS_SZZ | mt::BUILT},
+    {1, "null", nullptr, {}, 0, mt::PLANE_STRESS},
+    {2, "elastic", CMELAS, mw::elastic::PROPS, mw::elastic::SIZE, mt::PLANE_STRESS},
+    {3, "mohr-coulomb", CMMOHR, mw::mohr::PROPS, mw::mohr::SIZE, mt::NEEDS_SZZ},
     {4, "anisotropic", CMANISO, mw::aniso::PROPS, mw::aniso::SIZE,
-     mt::PLANE_STRESS | mt::ANISOTROPY | mt::BUILT},
+     mt::PLANE_STRESS | mt::ANISOTROPY},
     {5, "ubiquitous", CMUBIQ, mw::ubiq::PROPS, mw::ubiq::SIZE,
-     mt::NEEDS_SZZ | mt::ANISOTROPY | mt::BUILT},
-    {6, "ss", CMSS, mw::ss::PROPS, mw::ss::SIZE, mt::NEEDS_SZZ | mt::PLANE_STRESS | mt::BUILT},
-    {7, "viscous", CMVISC, mw::viscous::PROPS, mw::viscous::SIZE, mt::CREEP | mt::BUILT},
-    {8, "power", CMPOWER, mw::power::PROPS, mw::power::SIZE, mt::CREEP | mt::BUILT},
+     mt::NEEDS_SZZ | mt::ANISOTROPY},
+    {6, "ss", CMSS, mw::ss::PROPS, mw::ss::SIZE, mt::NEEDS_SZZ | mt::PLANE_STRESS},
+    {7, "viscous", CMVISC, mw::viscous::PROPS, mw::viscous::SIZE, mt::CREEP},
+    {8, "power", CMPOWER, mw::power::PROPS, mw::power::SIZE, mt::CREEP},
     {9, "wipp", CMWIPP, mw::wipp::PROPS, mw::wipp::SIZE,
-     mt::CREEP | mt::TEMPERATURE | mt::BUILT},
-    {10, "dy", CMDY, mw::dy::PROPS, mw::dy::SIZE, mt::NEEDS_SZZ | mt::BUILT},
-    {11, "cam-clay", CMCAMCL, mw::camclay::PROPS, mw::camclay::SIZE, mt::BUILT},
-    {12, "drucker", CMDRUCK, mw::drucker::PROPS, mw::drucker::SIZE, mt::BUILT},
+     mt::CREEP | mt::TEMPERATURE},
+    {10, "dy", CMDY, mw::dy::PROPS, mw::dy::SIZE, mt::NEEDS_SZZ},
+    {11, "cam-clay", CMCAMCL, mw::camclay::PROPS, mw::camclay::SIZE, 0},
+    {12, "drucker", CMDRUCK, mw::drucker::PROPS, mw::drucker::SIZE, 0},
     {13, "cwipp", CMCWIPP, mw::cwipp::PROPS, mw::cwipp::SIZE,
-     mt::CREEP | mt::TEMPERATURE | mt::BUILT},
-    {14, "pwipp", CMPWIPP, mw::pwipp::PROPS, mw::pwipp::SIZE, mt::TEMPERATURE | mt::BUILT},
-    {15, "cvisc", CMCVISC, mw::cvisc::PROPS, mw::cvisc::SIZE, mt::BUILT},
-    {16, "subiquitous", CMSUBIQ, mw::subiq::PROPS, mw::subiq::SIZE, mt::BUILT},
+     mt::CREEP | mt::TEMPERATURE},
+    {14, "pwipp", CMPWIPP, mw::pwipp::PROPS, mw::pwipp::SIZE, mt::TEMPERATURE},
+    {15, "cvisc", CMCVISC, mw::cvisc::PROPS, mw::cvisc::SIZE, 0},
+    {16, "subiquitous", CMSUBIQ, mw::subiq::PROPS, mw::subiq::SIZE, 0},
 };
 
 inline constexpr int32_t kBuiltinModels = static_cast<int32_t>(std::size(kModelTraits));

@@ -64,14 +64,17 @@ std::string Field12(const std::string& s, int32_t* copied = nullptr) {
 
 }  // namespace
 
-void UDMCALL(Real* A, int32_t* IA, int32_t, ZoneModelState& st) {
-  if (mcmode == ModelService::kStressUpdate) st.zsub = SubZones(st.zsubno);
+void UDMCALL(Real* A, int32_t* IA, int32_t, ModelService service, ZoneModelState& st) {
+  if (service == ModelService::kStressUpdate) st.zsub = SubZones(st.zsubno);
   CopyState(zms, st);
   const int32_t kept = tls.run.icpblk;
+  const ModelService keptMode = udmmode;
   tls.run.icpblk = ipropad;
+  udmmode = service;
   int32_t node = iumodk, suspended = 0;
   TEXEC(A, IA, node, suspended, 0);
   tls.run.icpblk = kept;
+  udmmode = keptMode;
   if (!ERRFLG() && suspended != 0) TCMDERR(A, IA);
   CopyState(st, zms);
 }

@@ -304,11 +304,6 @@ void PLOTCMD(Real* A, int32_t* IA) {
     }
     ClearFlags();
     if (open) {
-      PlotDevice* dev = PlotDeviceFor(cdev.ipldev);
-      if (dev == nullptr || !dev->Built()) {
-        RAISE(90);
-        return;
-      }
       PLOTOPEN(A, IA);
       open = false;
     }

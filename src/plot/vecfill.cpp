@@ -27,8 +27,6 @@ void VELVEC(Real* A, int32_t*) {
 }
 
 void NWFLOWV(Real* A, int32_t* IA, int32_t fluid) {
-  const ModelService kept = mcmode;
-  mcmode = ModelService::kStressUpdate;
   tpgrav.igrav = mset.gravx != 0 || mset.gravy != 0 ? 1 : 0;
   tpgrav.wgx = double(mset.gravx) * mset.rhow;
   tpgrav.wgy = double(mset.gravy) * mset.rhow;
@@ -43,7 +41,6 @@ void NWFLOWV(Real* A, int32_t* IA, int32_t fluid) {
       A[zs + gw::SCRATCH] = static_cast<Real>(qx);
       A[zs + gw::SCRATCH + 1] = static_cast<Real>(qy);
     }
-  mcmode = kept;
 }
 
 void ReactionForceVectors(Real* A, int32_t* IA) {

@@ -96,7 +96,6 @@ void MechSubStep(Real* A, int32_t* IA, bool structures) {
     TCALLRUN(A, IA, 4);
     THSTRAIN(A, IA);
     TCALLRUN(A, IA, 5);
-    mcmode = ModelService::kStressUpdate;
   }
   if (cfg.igwflo != 0) {
     igwporc = 0;
@@ -332,7 +331,6 @@ void CYCLOOP(Real* A, int32_t* IA) {
   run.ngwKept = sc.ngw;
   run.structures = mp.istpnt != 0;
   run.creep = sc.crdt != 0;
-  mcmode = ModelService::kStressUpdate;
   zms.zw28 = 0.0;
   MechRunBegin();
   SendCyclingState(1);

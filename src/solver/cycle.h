@@ -27,7 +27,7 @@ void ZONEINIT(Real* A, int32_t* IA);
 void CYCLOOP(Real* A, int32_t* IA);
 // One mechanical sub-step as the cycle runs it (zones, contact, structures, boundaries,
 // law of motion); structures: structural elements existed at the command's start. The
-// caller counts the step (sc.ncycle) and sets mcmode to the stress update.
+// caller counts the step (sc.ncycle).
 void MechSubStep(Real* A, int32_t* IA, bool structures);
 // The periodic recomputation of masses and time steps: 0 success, 1 when a routine failed.
 int CYCRECAL(Real* A, int32_t* IA);

@@ -196,8 +196,6 @@ void GPMASS(Real* A, int32_t* IA) {
     }
   }
 
-  const ModelService oldmode = mcmode;
-  mcmode = ModelService::kModuli;
   ZoneModelState st;
   double gmr = 1e20;
   gmratio = static_cast<Real>(gmr);
@@ -212,7 +210,7 @@ void GPMASS(Real* A, int32_t* IA) {
       // Stiffness of the zone, with the pore fluid where it adds to it.
       double mm = 0, por = 0, sbar = 0, alpha = 1;
       if (!null) {
-        ZMODCALL(A, IA, zs, st);
+        ZMODCALL(A, IA, zs, ModelService::kModuli, st);
         mm = mmod.cmod;
         if (cfg.igwflo != 0) {
           if (sc.ifastfl != 0 || fset.ifunst != 0) A[zs + OPTW(cfg.ofgwzm)] = static_cast<Real>(mm);
@@ -259,7 +257,6 @@ void GPMASS(Real* A, int32_t* IA) {
         const double zi = 0.5 * (area[0] + area[1] + area[2] + area[3]);
         if (zi <= 0.0) {
           RAISEIJ(21, i, j);
-          mcmode = oldmode;
           return;
         }
         double r[4];
@@ -284,7 +281,6 @@ void GPMASS(Real* A, int32_t* IA) {
         zpf.ioffcd = offcd ? 1 : 0;
         if (offab && offcd) {
           RAISEIJ(21, i, j);
-          mcmode = oldmode;
           return;
         }
         if (!null) {
@@ -324,7 +320,6 @@ void GPMASS(Real* A, int32_t* IA) {
       }
       if (!(rhot / 6.0 > 0.0)) {
         RAISE(15);
-        mcmode = oldmode;
         return;
       }
       const double e = (offab || offcd) ? 1.0 / 3.0 : 1.0 / 6.0;
@@ -367,6 +362,5 @@ void GPMASS(Real* A, int32_t* IA) {
   }
 
   InterfaceMasses(A, IA);
-  mcmode = oldmode;
   if (MechRun() != 0 && ReadMassInputs(A, IA, massInputs.words)) massInputs.run = MechRun();
 }

@@ -17,7 +17,7 @@ bool MASSCURRENT(Real* A, int32_t* IA);
 
 // Stress update and corner forces of one zone in plane geometry: the zone's record
 // start zs, its model block, its model routine and the call state the routine is run
-// with. ioffab/ioffcd and mcmode = 2 are set by the caller.
+// with (for the stress update). ioffab/ioffcd are set by the caller.
 void ZKERNPL(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
              ZoneModelState& st);
 // The axisymmetric twin. Both add the zone to nzupd and its stress measure to zsmsum.
@@ -28,7 +28,7 @@ double ZoneKernelAxi(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine
                      ZoneModelState& st);
 
 // The zone loop of one mechanical sub-step: every zone's kernel with its model, then
-// nzupd, zsmsum and zsmmean. mcmode must be 2.
+// nzupd, zsmsum and zsmmean.
 void ZONELOOP(Real* A, int32_t* IA);
 
 // Law of motion of the grid point whose record starts at s, as cgp describes it.

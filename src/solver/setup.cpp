@@ -22,15 +22,6 @@
 namespace {
 
 
-// Whether the run can be made with what is built: every zone's model routine. A run that
-// cannot is refused with error 90 before the set-up touches anything.
-bool Runnable(int32_t* IA) {
-  for (int32_t j = 1; j <= grd.jzones; ++j)
-    for (int32_t i = 1; i <= grd.izones; ++i)
-      if (!ModelBuilt(IA[GPREC(i, j) + gw::MODEL])) return false;
-  return true;
-}
-
 // Axisymmetry: a grid point clearly left of the axis is error 84 naming it, before the mass
 // pass puts the corners near the axis on it (which would move this one silently).
 bool LeftOfAxis(Real* A) {
@@ -71,7 +62,6 @@ void ZONEINIT(Real* A, int32_t* IA) {
       A[s + gw::FMEAS] = 0;
     }
   }
-  mcmode = ModelService::kInitialise;
   ZoneModelState st;
   bool warned = false;
   for (int32_t j = 1; j <= ny; ++j) {
@@ -92,7 +82,7 @@ void ZONEINIT(Real* A, int32_t* IA) {
         st.zs22 += pp;
         st.zs33 += pp;
       }
-      ZMODCALL(A, IA, zs, st);
+      ZMODCALL(A, IA, zs, ModelService::kInitialise, st);
       if (ERRFLG()) {
         PAGELINE("     Zone (" + ff::I(i, 3) + "," + ff::I(j, 3) + ") ...");
         return;
@@ -109,10 +99,6 @@ void ZONEINIT(Real* A, int32_t* IA) {
 }
 
 void STEPSETUP(Real* A, int32_t* IA) {
-  if (!Runnable(IA)) {
-    RAISE(90);
-    return;
-  }
   TFRIEND(A, IA);
   if (ERRFLG()) return;
   INTRESET(A, IA, 0);

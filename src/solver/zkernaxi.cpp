@@ -252,7 +252,7 @@ double ZoneKernelAxi(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine
       st.zs22 = s22 + shift;
       st.zs33 = s33w + shift;
       st.zs12 = s12;
-      model(A, IA, blk, st);
+      model(A, IA, blk, ModelService::kStressUpdate, st);
       sxx[q] = st.zs11 - shift;
       syy[q] = st.zs22 - shift;
       szz[q] = st.zs33 - shift;
@@ -447,10 +447,7 @@ double ZoneKernelAxi(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine
     }
     const int32_t fblk = IA[zs + OPTW(cfg.ofgwblk)];
     if (fblk != 0) {
-      const ModelService old = mcmode;
-      mcmode = ModelService::kZoneCoupling;
-      GWMODEL(A, IA, fblk);
-      mcmode = old;
+      GWMODEL(A, IA, fblk, ModelService::kZoneCoupling);
     }
   }
 

@@ -117,7 +117,7 @@ struct RoutineCall {
     st.zs22 = s22;
     st.zs33 = s33;
     st.zs12 = s12;
-    routine(A, IA, blk, st);
+    routine(A, IA, blk, ModelService::kStressUpdate, st);
     s11 = st.zs11;
     s22 = st.zs22;
     s33 = st.zs33;

@@ -285,8 +285,9 @@ void SETCMD(Real* A, int32_t* IA) {
     if (step == SetStep::kNotMine) step = SetPlotKeyword(A, IA, w, k);
     if (step == SetStep::kNotMine) step = SetAppearanceKeyword(A, IA, w, k);
     if (step == SetStep::kNotMine) step = SetEnvKeyword(A, IA, w, k);
-    if (step == SetStep::kNotMine) {
-      RAISE(90);
+    if (step == SetStep::kNotMine) {  // a dictionary word no group takes: a bad keyword
+      tok.lstarg = k - 1;
+      RAISE(4);
       step = SetStep::kFail;
     }
     if (step == SetStep::kNext) continue;

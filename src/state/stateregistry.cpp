@@ -149,6 +149,8 @@ void ZeroMainArray(Real* A, int32_t* IA) {
 
 void ResetPairFlags(Real*, int32_t*) { zpf = ZonePairFlags{}; }
 
+void ResetUdmMode(Real*, int32_t*) { udmmode = ModelService::kInitialise; }
+
 void ResetHysteresis(Real*, int32_t*) { HYSTRESET(); }
 
 void ResetHistories(Real*, int32_t*) { HistoryDefaults(); }
@@ -378,7 +380,7 @@ const StateRecord kRecords[] = {
              nullptr),
     PASS(zms, "models", kTransient, ""),
     ThreadRow(zpf, "zpf", "models", kTransient, "", &ResetPairFlags),
-    PASS(mcmode, "models", kTransient, ""),
+    ThreadRow(udmmode, "udmmode", "models", kTransient, "", &ResetUdmMode),
     PASS(iumodk, "models", kTransient, ""),
     PASS(ipropad, "models", kTransient, ""),
     RUN(ndllmx, "models", kTransient, "capacity of the plug-in model table"),

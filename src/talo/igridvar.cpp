@@ -102,8 +102,6 @@ int32_t Record(Real* A, int32_t* IA, Loc loc) {
 // the non-wetting fluid (xnwflow, ynwflow), with only the wetting gravity terms set. In
 // axisymmetry divided by the centroid radius.
 double Discharge(Real* A, int32_t* IA, int32_t rs, int32_t n) {
-  const ModelService kept = mcmode;
-  mcmode = ModelService::kStressUpdate;
   double qx = 0, qy = 0;
   const bool wantX = n == gv::XFLOW || n == gv::XNWFLOW;
   if (n == gv::XNWFLOW || n == gv::YNWFLOW || cfg.igwflo == 0) {
@@ -113,7 +111,6 @@ double Discharge(Real* A, int32_t* IA, int32_t rs, int32_t n) {
     GWGRAVSET();
     ZQFLOW(A, IA, rs, qx, qy);
   }
-  mcmode = kept;
   double q = wantX ? qx : qy;
   if (cfg.iaxsym != 0) {
     double xc = 0, yc = 0;

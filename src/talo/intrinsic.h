@@ -35,7 +35,7 @@ int32_t TNAMEMAT(std::string_view pool, const int32_t* lengths, std::string_view
 // kind and the value; when reading they give the type in kind and the value. The operand
 // load calls them with an empty name; a string a reading mode gives is new and belongs to
 // the caller. Mode 13 gives the scalar's type and ivalue 1 when it has a variable of its
-// own. Names of subsystems not built (flow vectors, unbalanced flow) raise error 90.
+// own.
 void TINTRIN(Real* A, int32_t* IA, int32_t mode, std::string_view name, int32_t& kind,
              int32_t& number, int32_t& ivalue, double& rvalue);
 

@@ -58,7 +58,7 @@ Storage StorageOf(int32_t n) {
     case 15: return {nullptr, &mset.rhow};
     case 16: return {nullptr, &wat.wbulk};
     case 19: return {nullptr, &sc.thtime};
-    case 21: return {reinterpret_cast<int32_t*>(&mcmode)};
+    case 21: return {reinterpret_cast<int32_t*>(&udmmode)};
     case 22: return {nullptr, nullptr, &mmod.cmod};
     case 23: return {nullptr, nullptr, &mmod.gmod};
     case 25: return {&sc.ilarge};
@@ -152,7 +152,7 @@ void TSCALRD(Real*, int32_t*, int32_t n, int32_t& type, int32_t& iv, double& rv)
     case 18: rv = GRAND(); return;
     case 19: rv = sc.thtime; return;
     case 20: rv = sc.dytime; return;
-    case 21: iv = static_cast<int32_t>(mcmode); return;
+    case 21: iv = static_cast<int32_t>(udmmode); return;
     case 25: iv = Flag(sc.ilarge); return;
     case 27: iv = errs.ierlst; return;
     case 28: iv = errs.ierri; return;

@@ -52,12 +52,15 @@ double SubZoneFactor(double zsubno) {
 
 }  // namespace
 
-void UDMOPT(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st) {
-  if (mcmode == ModelService::kStressUpdate) st.zsub = SubZoneFactor(st.zsubno);
+void UDMOPT(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st) {
+  if (service == ModelService::kStressUpdate) st.zsub = SubZoneFactor(st.zsubno);
   CopyCall(zms, st);
   const int32_t keptBlock = tls.run.icpblk;
+  const ModelService keptMode = udmmode;
   tls.run.icpblk = ipropad;
+  udmmode = service;
   RunCompactCode(A, IA, blk);
   tls.run.icpblk = keptBlock;
+  udmmode = keptMode;
   CopyCall(st, zms);
 }

@@ -88,8 +88,6 @@ double Mean(Real* A, int32_t* IA, int32_t rs, int32_t w0, int32_t step) {
 int TZMODEL(Real* A, int32_t* IA, int32_t rs) {
   const int32_t m = IA[rs + gw::MODEL];
   if (m == gm::NULLMODEL) return 0;
-  const ModelService kept = mcmode;
-  mcmode = ModelService::kInitialise;
   ZoneModelState st;
   SetPairFlags(IA, rs);
   if (m == 11) {
@@ -103,8 +101,7 @@ int TZMODEL(Real* A, int32_t* IA, int32_t rs) {
       st.zs33 += pp;
     }
   }
-  ZMODCALL(A, IA, rs, st);
-  mcmode = kept;
+  ZMODCALL(A, IA, rs, ModelService::kInitialise, st);
   return ERRFLG() ? 1 : 0;
 }
 

@@ -208,8 +208,7 @@ TEST_F(FfGw, CriticalStepWithPoreFluid) {
   EXPECT_NEAR(A()[FFROW(1, 2) + gw::RMASS], 1 / rho, 1e-6 / rho);
 }
 
-// Null fluid models in the columns with flow on: error 149 after the error line; the
-// caller's model-call mode comes back.
+// Null fluid models in the columns with flow on: error 149 after the error line.
 TEST_F(FfGw, NullColumnFluidModels) {
   Build(2, 2, 1e-8, 0.4, 2e9);
   ASSERT_EQ(errs.ierlst, 0) << s.Output();
@@ -220,11 +219,9 @@ TEST_F(FfGw, NullColumnFluidModels) {
   EXPECT_NE(out.find("\n FF : GW error\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" *** Fluid modulus or permeability is zero;"), std::string::npos) << out;
   errs.ierflg = 0;
-  mcmode = ModelService::kStressUpdate;
   FFGWCHK(A(), IA());
   EXPECT_EQ(errs.ierflg, 1);
   EXPECT_EQ(errs.iercod, 149);
-  EXPECT_EQ(mcmode, ModelService::kStressUpdate);
   errs.ierflg = 0;
 }
 

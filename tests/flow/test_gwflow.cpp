@@ -152,8 +152,6 @@ TEST_F(GwFlow, ZoneDischarge) {
       {{2, 2, 2, 2}, 0, 0},
       {{1, 0, 0, 1}, 1, 0},
   };
-  const ModelService kept = mcmode;
-  mcmode = ModelService::kStressUpdate;
   GWGRAVSET();
   for (const Case& c : cases) {
     F(1, 1, cfg.ofgpp) = static_cast<Real>(c.p[0]);
@@ -177,23 +175,19 @@ TEST_F(GwFlow, ZoneDischarge) {
   }
   // The flow vectors of the plots and listings: the discharge into the scratch words, 0
   // with flow off.
-  mcmode = kept;
   FLOWVEC(A(), IA());
   EXPECT_NEAR(A()[zs + gw::SCRATCH], 1, 1e-6);
   EXPECT_NEAR(A()[zs + gw::SCRATCH + 1], 0, 1e-6);
-  EXPECT_EQ(mcmode, kept);
   cfg.iflowon = 0;
   FLOWVEC(A(), IA());
   EXPECT_EQ(A()[zs + gw::SCRATCH], 0);
   cfg.iflowon = 1;
-  mcmode = ModelService::kStressUpdate;
   // A gw_null zone has no discharge.
   IA()[zs + OPTW(cfg.ofgwmod)] = 1;
   double qx = 9, qy = 9;
   ZQFLOW(A(), IA(), zs, qx, qy);
   EXPECT_EQ(qx, 0);
   EXPECT_EQ(qy, 0);
-  mcmode = kept;
 }
 
 // A tied grid point's flow reaches its masters before their update: the fluid volume the
@@ -372,8 +366,6 @@ TEST_F(GwFlow, DischargeLeavesContactSums) {
   F(2, 1, cfg.ofgpp) = 1;
   F(3, 1, cfg.ofgpp) = 2;
   F(3, 2, cfg.ofgpp) = 3;
-  const ModelService kept = mcmode;
-  mcmode = ModelService::kStressUpdate;
   GWGRAVSET();
   F(3, 1, cfg.offlow) = 0.25;
   F(3, 2, cfg.offlow) = -0.5;
@@ -387,7 +379,6 @@ TEST_F(GwFlow, DischargeLeavesContactSums) {
   EXPECT_NE(F(3, 1, cfg.offlow), Real(0.25));
   EXPECT_NE(F(3, 2, cfg.offlow), Real(-0.5));
   EXPECT_NEAR(F(3, 1, cfg.offlow) - 0.25, F(3, 2, cfg.offlow) + 0.5, 1e-6);
-  mcmode = kept;
   IA()[GPREC(2, 2) + OPTW(cfg.ofgw6)] = 0;
 }
 

@@ -249,8 +249,7 @@ TEST_F(GwStep, UniformPressureNoFlow) {
         }
         // The matrix service: Q = M P, zero for a uniform P.
         for (int k = 0; k < 4; ++k) ftmp.p[k] = 3.5;
-        mcmode = static_cast<ModelService>(2);
-        GWMODEL(A(), IA(), Blk(i, j));
+        GWMODEL(A(), IA(), Blk(i, j), ModelService::kCornerFlows);
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(ftmp.q[k], 0, kSp ? 1e-4 : 1e-11);
       }
   }
@@ -263,7 +262,7 @@ class GwLinear : public GwStep {
     Build(1, 1, "perm 1");
     blk = Blk(1, 1);
   }
-  void Mode(int m) { mcmode = static_cast<ModelService>(m); }
+  void Serve(ModelService m) { GWMODEL(A(), IA(), blk, m); }
   Real& W(int w) { return A()[blk + w]; }
 };
 
@@ -273,8 +272,7 @@ TEST_F(GwLinear, DarcyFlux) {
   W(gfb::K12) = 0;
   ftmp.g0 = 0;   // -dp/dy
   ftmp.g1 = 1;   // dp/dx
-  Mode(1);
-  GWMODEL(A(), IA(), blk);
+  Serve(ModelService::kFlux);
   EXPECT_EQ(ftmp.qx, -1);
   EXPECT_EQ(ftmp.qy, 0);
   // Anisotropic: q = -k grad p with k = [[3, 1], [1, 2]] and grad p = (2, -5).
@@ -283,8 +281,7 @@ TEST_F(GwLinear, DarcyFlux) {
   W(gfb::K12) = 1;
   ftmp.g0 = 5;
   ftmp.g1 = 2;
-  Mode(42);  // any service outside 1 to 7 is the flux
-  GWMODEL(A(), IA(), blk);
+  Serve(static_cast<ModelService>(42));  // any service outside 1 to 7 is the flux
   EXPECT_EQ(ftmp.qx, -(3 * 2 + 1 * -5));
   EXPECT_EQ(ftmp.qy, -(1 * 2 + 2 * -5));
 }
@@ -310,8 +307,7 @@ TEST_F(GwLinear, PermeabilityTable) {
     W(gfb::VOL_STRAIN) = static_cast<Real>(0.01);
     igwperc = 0;
     zmeanev = 0.02;
-    Mode(6);
-    GWMODEL(A(), IA(), blk);
+    Serve(ModelService::kZoneCoupling);
     const double d = (double(Real(c.k11)) - Real(c.k22)) / 2;
     EXPECT_NEAR(W(gfb::K11), c.f + d, kSp ? 2e-17 : 1e-22);
     EXPECT_NEAR(W(gfb::K22), c.f - d, kSp ? 2e-17 : 1e-22);
@@ -323,8 +319,7 @@ TEST_F(GwLinear, PermeabilityTable) {
   W(gfb::K22) = static_cast<Real>(1e-10);
   Run("table 2 delete");
   TABADDPT(A(), IA(), 2, 0, 1.6e-10, 1);
-  Mode(6);
-  GWMODEL(A(), IA(), blk);
+  Serve(ModelService::kZoneCoupling);
   EXPECT_NEAR(W(gfb::K11), 2.1e-10, 1e-16);
   EXPECT_NEAR(W(gfb::K22), 1.1e-10, 1e-16);
 }
@@ -337,8 +332,7 @@ TEST_F(GwLinear, PorosityTableAndInertServices) {
     TABADDPT(A(), IA(), 3, 1, v[0], 1);
     W(gfb::POR_TABLE) = 3;
     zmeanev = 0;
-    Mode(6);
-    GWMODEL(A(), IA(), blk);
+    Serve(ModelService::kZoneCoupling);
     EXPECT_NEAR(W(gfb::POROSITY), v[1], 1e-7);
   }
   // Both tables 0: only the volumetric strain moves; mode 7 changes nothing.
@@ -349,22 +343,19 @@ TEST_F(GwLinear, PorosityTableAndInertServices) {
   W(gfb::VOL_STRAIN) = 0;
   igwperc = 0;
   zmeanev = -0.5;
-  GWMODEL(A(), IA(), blk);
+  Serve(ModelService::kZoneCoupling);
   EXPECT_EQ(W(gfb::VOL_STRAIN), Real(-0.5));
   EXPECT_EQ(W(gfb::POROSITY), Real(0.4));
   EXPECT_EQ(W(gfb::K11), 5);
   EXPECT_EQ(igwperc, 0);
-  Mode(7);
-  GWMODEL(A(), IA(), blk);
+  Serve(ModelService::kAdvection);
   EXPECT_EQ(W(gfb::VOL_STRAIN), Real(-0.5));
   // Mode 4 gives the porosity, mode 3 adds the fluid stiffness.
-  Mode(4);
-  GWMODEL(A(), IA(), blk);
+  Serve(ModelService::kCapacity);
   EXPECT_EQ(ftmp.por, double(Real(0.4)));
   Run("water bulk 2e9");
   mmod.cmod = 1e8;
-  Mode(3);
-  GWMODEL(A(), IA(), blk);
+  Serve(ModelService::kStiffness);
   EXPECT_NEAR(mmod.cmod, 1e8 + 2e9 / double(Real(0.4)), 1e8 * kRel);
 }
 

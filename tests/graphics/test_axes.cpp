@@ -9,12 +9,6 @@
 
 namespace {
 
-// A device code whose device is not built.
-class NotBuilt final : public PlotDevice {
- public:
-  bool Built() const override { return false; }
-};
-
 class AxesTest : public PlotTest {
  protected:
   static std::string Texts(const char* op = "textcol") {
@@ -78,12 +72,6 @@ TEST_F(AxesTest, NoScaleForGraphsProfilesNoscaleLegendsOffOrMonochrome) {
 
 TEST_F(AxesTest, PageDevicesGetTheTicksHandedOver) {
   Window(-150, 350, 0, 10);
-  NotBuilt unbuilt;
-  SetPlotDevice(kDevDxf, &unbuilt);
-  cdev.ipldev = kDevDxf;  // not built: refused
-  PLOTAXES(A(), IA());
-  EXPECT_EQ(errs.iercod, 90);
-  CLRERR();
   SetPlotDevice(kDevDxf, &RecordingDevice());
   cdev.ipldev = kDevDxf;
   PlotRecordClear();

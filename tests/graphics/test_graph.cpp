@@ -6,12 +6,6 @@
 
 namespace {
 
-// A device code whose device is not built.
-class NotBuilt final : public PlotDevice {
- public:
-  bool Built() const override { return false; }
-};
-
 class GraphTest : public PlotTest {
  protected:
   GraphTest() {
@@ -204,18 +198,7 @@ TEST_F(GraphTest, TheEndOfTheGraphGivesTheWindowBack) {
   EXPECT_EQ(gtr.windowSaved, 0);
 }
 
-TEST_F(GraphTest, FrontEndAndUnbuiltHardCopiesAreRefused) {
-  Data(0, 8.7, 0, 8.7);
-  NotBuilt unbuilt;
-  SetPlotDevice(kDevDxf, &unbuilt);
-  for (int32_t dev : {kDevDxf}) {
-    cdev.ipldev = dev;
-    GRAXES(A(), IA());
-    EXPECT_EQ(errs.iercod, 90) << dev;
-    CLRERR();
-  }
-  SetPlotDevice(kDevDxf, nullptr);
-  // A device that takes graphs gets the frame with the raised exponent of the page.
+TEST_F(GraphTest, PageDeviceGetsTheGraphAreaAndTheRaisedExponent) {
   SetPlotDevice(kDevPostScript, &RecordingDevice());
   cdev.ipldev = kDevPostScript;
   Data(0, 350, 0, 8.7);

@@ -133,9 +133,8 @@ TEST_F(Property, ElasticModelReachedThroughModelAndProperty) {
   EXPECT_EQ(Prop(1, 1, 0), 1e8);
   EXPECT_EQ(Prop(1, 1, 1), 2e8);
   EXPECT_EQ(ZPROPVAL(A(), IA(), 2, 1, 2), 2e8);
-  mcmode = ModelService::kInitialise;
   ZoneModelState st;
-  ZMODCALL(A(), IA(), GPREC(1, 1), st);
+  ZMODCALL(A(), IA(), GPREC(1, 1), ModelService::kInitialise, st);
   Near(Prop(1, 1, 2), 2e8 + 4.0 / 3.0 * 1e8);  // K + 4G/3
   Near(Prop(1, 1, 3), 2e8 - 2.0 / 3.0 * 1e8);  // K - 2G/3
   Near(Prop(1, 1, 4), 2e8);                    // 2G

@@ -57,8 +57,7 @@ class Harness : public ::testing::Test {
   }
   int Call(ModelService mode) {
     errs = ErrorState{};
-    mcmode = mode;
-    routine(s.A(), s.IA(), blk, st);
+    routine(s.A(), s.IA(), blk, mode, st);
     return ERRFLG() ? errs.iercod : 0;
   }
   int Init() { return Call(ModelService::kInitialise); }

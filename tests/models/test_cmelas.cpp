@@ -29,8 +29,7 @@ class Elastic : public ::testing::Test {
   void Init(double g, double k) {
     s.A()[blk + mw::elastic::SHEAR_MOD] = static_cast<Real>(g);
     s.A()[blk + mw::elastic::BULK_MOD] = static_cast<Real>(k);
-    mcmode = ModelService::kInitialise;
-    CMELAS(s.A(), s.IA(), blk, st);
+    CMELAS(s.A(), s.IA(), blk, ModelService::kInitialise, st);
   }
   void Update(double e11, double e22, double e33, double e12, double s0) {
     const double hfac = st.zhfac;
@@ -42,8 +41,7 @@ class Elastic : public ::testing::Test {
     st.zde22 = e22;
     st.zde33 = e33;
     st.zde12 = e12;
-    mcmode = ModelService::kStressUpdate;
-    CMELAS(s.A(), s.IA(), blk, st);
+    CMELAS(s.A(), s.IA(), blk, ModelService::kStressUpdate, st);
   }
   static void Near(double got, double want) {
     EXPECT_NEAR(got, want, kTol * std::max(1.0, std::fabs(want)));
@@ -87,8 +85,7 @@ TEST_F(Elastic, HysteresisFactorScalesShearModulus) {
   st.zhfac = 0.5;
   st.zde12 = 1e-4;
   st.zde11 = 1e-4;
-  mcmode = ModelService::kStressUpdate;
-  CMELAS(s.A(), s.IA(), blk, st);
+  CMELAS(s.A(), s.IA(), blk, ModelService::kStressUpdate, st);
   Near(st.zs12, g * 1e-4);                          // G dε12 instead of 2G dε12
   Near(st.zs11, (k + 4.0 / 3.0 * 0.5 * g) * 1e-4);  // a1 with G' = G/2
   Near(st.zs33, (k - 2.0 / 3.0 * 0.5 * g) * 1e-4);
@@ -101,26 +98,23 @@ TEST_F(Elastic, IsotropicStressFromVolumetricStrain) {
   st.zteb = -0.002;
   st.ztec = 0;
   st.zted = 0.0005;
-  mcmode = ModelService::kIsotropicStress;
-  CMELAS(s.A(), s.IA(), blk, st);
+  CMELAS(s.A(), s.IA(), blk, ModelService::kIsotropicStress, st);
   Near(st.ztsa, 1e5);
   Near(st.ztsb, -2e5);
   Near(st.ztsc, 0);
   Near(st.ztsd, 5e4);
   cfg.ipstrs = 1;
-  CMELAS(s.A(), s.IA(), blk, st);
+  CMELAS(s.A(), s.IA(), blk, ModelService::kIsotropicStress, st);
   Near(st.ztsa, k * 0.001 * 2 * g / (k + 4 * g / 3));
 }
 
 TEST_F(Elastic, ModuliAndHysteresisAcceptance) {
   Init(3e7, 5e7);
-  mcmode = ModelService::kModuli;
-  CMELAS(s.A(), s.IA(), blk, st);
+  CMELAS(s.A(), s.IA(), blk, ModelService::kModuli, st);
   Near(mmod.cmod, 5e7 + 4e7);
   Near(mmod.gmod, 3e7);
   mmod.ihysok = 0;
-  mcmode = ModelService::kHysteresis;
-  CMELAS(s.A(), s.IA(), blk, st);
+  CMELAS(s.A(), s.IA(), blk, ModelService::kHysteresis, st);
   EXPECT_EQ(mmod.ihysok, 1);
 }
 
@@ -144,8 +138,7 @@ TEST_F(Elastic, ZeroModuli) {
     EXPECT_EQ(st.zs11, 0);
     EXPECT_EQ(st.zs12, 0);
     st.ztea = 1e-3;
-    mcmode = ModelService::kIsotropicStress;
-    CMELAS(s.A(), s.IA(), blk, st);
+    CMELAS(s.A(), s.IA(), blk, ModelService::kIsotropicStress, st);
     EXPECT_EQ(st.ztsa, 0);
   }
 }
@@ -157,8 +150,7 @@ TEST_F(Elastic, OtherModesInitialise) {
     s.A()[blk + mw::elastic::G2] = 0;
     s.A()[blk + mw::elastic::SHEAR_MOD] = 2e6;
     s.A()[blk + mw::elastic::BULK_MOD] = 3e6;
-    mcmode = static_cast<ModelService>(mode);
-    CMELAS(s.A(), s.IA(), blk, st);
+    CMELAS(s.A(), s.IA(), blk, static_cast<ModelService>(mode), st);
     EXPECT_EQ(s.A()[blk + mw::elastic::G2], static_cast<Real>(4e6));
   }
 }
@@ -171,16 +163,15 @@ TEST_F(Elastic, ZoneDispatch) {
   s.IA()[zs + gw::PROPS] = blk;
   s.A()[blk + mw::elastic::SHEAR_MOD] = 1e6;
   s.A()[blk + mw::elastic::BULK_MOD] = 2e6;
-  mcmode = ModelService::kModuli;
   for (int32_t m : {2, 17, 99}) {
     mmod = ModelModuli{};
     s.IA()[zs + gw::MODEL] = m;
-    ZMODCALL(s.A(), s.IA(), zs, st);
+    ZMODCALL(s.A(), s.IA(), zs, ModelService::kModuli, st);
     Near(mmod.cmod, 2e6 + 4e6 / 3);
   }
   mmod = ModelModuli{};
   s.IA()[zs + gw::MODEL] = 1;
-  ZMODCALL(s.A(), s.IA(), zs, st);
+  ZMODCALL(s.A(), s.IA(), zs, ModelService::kModuli, st);
   EXPECT_EQ(mmod.cmod, 0);
   int32_t b = 0;
   EXPECT_EQ(ZMODSEL(s.A(), s.IA(), zs, b), nullptr);
@@ -188,9 +179,8 @@ TEST_F(Elastic, ZoneDispatch) {
   // block as it was.
   for (ModelService service : {ModelService::kInitialise, ModelService::kStressUpdate}) {
     s.IA()[zs + gw::MODEL] = -3;
-    mcmode = service;
     const std::vector<Real> before(s.A() + blk, s.A() + blk + mw::elastic::SIZE);
-    ZMODCALL(s.A(), s.IA(), zs, st);
+    ZMODCALL(s.A(), s.IA(), zs, service, st);
     EXPECT_FALSE(ERRFLG());
     EXPECT_EQ(std::vector<Real>(s.A() + blk, s.A() + blk + mw::elastic::SIZE), before);
     errs = ErrorState{};

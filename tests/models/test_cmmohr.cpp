@@ -59,8 +59,7 @@ class Mohr : public ::testing::Test {
   }
   int Init() {
     errs = ErrorState{};
-    mcmode = ModelService::kInitialise;
-    CMMOHR(s.A(), s.IA(), blk, st);
+    CMMOHR(s.A(), s.IA(), blk, ModelService::kInitialise, st);
     return ERRFLG() ? errs.iercod : 0;
   }
   // One triangle update from the stresses s (xx, yy, zz, xy) with increments e.
@@ -74,8 +73,7 @@ class Mohr : public ::testing::Test {
     st.zde22 = e[1];
     st.zde33 = e[2];
     st.zde12 = e[3];
-    mcmode = ModelService::kStressUpdate;
-    CMMOHR(s.A(), s.IA(), blk, st);
+    CMMOHR(s.A(), s.IA(), blk, ModelService::kStressUpdate, st);
   }
 };
 
@@ -228,8 +226,7 @@ TEST_F(Mohr, InitialiseChecksAndDerivedWords) {
   // Any service other than 2 to 5 initialises.
   for (int mode : {0, 7}) {
     b[w::NPHI] = 0;
-    mcmode = static_cast<ModelService>(mode);
-    CMMOHR(s.A(), s.IA(), blk, st);
+    CMMOHR(s.A(), s.IA(), blk, static_cast<ModelService>(mode), st);
     EXPECT_EQ(b[w::NPHI], 1) << mode;
   }
 }
@@ -260,9 +257,8 @@ TEST_F(Mohr, ZeroModuliAndSingularDenominator) {
   st.zs11 = -7;
   st.zde11 = 1e-3;
   st.zhfac = 0.5;
-  mcmode = ModelService::kStressUpdate;
   errs = ErrorState{};
-  CMMOHR(s.A(), s.IA(), blk, st);
+  CMMOHR(s.A(), s.IA(), blk, ModelService::kStressUpdate, st);
   EXPECT_EQ(errs.iercod, 126);
   EXPECT_EQ(st.zs11, -7);
 }
@@ -276,30 +272,26 @@ TEST_F(Mohr, OtherServices) {
   st = ZoneModelState{};
   st.zhfac = 0.5;
   st.zde12 = 1e-6;
-  mcmode = ModelService::kStressUpdate;
-  CMMOHR(s.A(), s.IA(), blk, st);
+  CMMOHR(s.A(), s.IA(), blk, ModelService::kStressUpdate, st);
   Near(st.zs12, g * 1e-6);
   Near(b[w::A1], k + 4 * 0.5 * g / 3);
   ASSERT_EQ(Init(), 0);
   Near(b[w::A1], k + 4 * g / 3);
 
-  mcmode = ModelService::kModuli;
-  CMMOHR(s.A(), s.IA(), blk, st);
+  CMMOHR(s.A(), s.IA(), blk, ModelService::kModuli, st);
   Near(mmod.cmod, k + 4 * g / 3);
   Near(mmod.gmod, g);
   st.ztea = 1e-3;
   st.zteb = -2e-3;
   st.ztec = 0;
   st.zted = 5e-4;
-  mcmode = ModelService::kIsotropicStress;
-  CMMOHR(s.A(), s.IA(), blk, st);
+  CMMOHR(s.A(), s.IA(), blk, ModelService::kIsotropicStress, st);
   Near(st.ztsa, k * 1e-3);
   Near(st.ztsb, -k * 2e-3);
   Near(st.ztsc, 0);
   Near(st.ztsd, k * 5e-4);
   mmod.ihysok = 0;
-  mcmode = ModelService::kHysteresis;
-  CMMOHR(s.A(), s.IA(), blk, st);
+  CMMOHR(s.A(), s.IA(), blk, ModelService::kHysteresis, st);
   EXPECT_EQ(mmod.ihysok, 1);
 }
 

@@ -16,12 +16,6 @@
 
 namespace {
 
-// A device code whose device is not built.
-class NotBuilt final : public PlotDevice {
- public:
-  bool Built() const override { return false; }
-};
-
 class PlotCmdTest : public PlotTest {
  protected:
   PlotCmdTest() { RecordScreen(true); }
@@ -174,14 +168,6 @@ TEST_F(PlotCmdTest, HoldWaitsForAKeyOnTheWindowOnly) {
 TEST_F(PlotCmdTest, CopyReplaysOnTheHardCopyDeviceAndNamesThePlotFile) {
   Fresh(1, 1);
   EXPECT_EQ(Plot("plot boundary"), 0);
-  // A hard-copy device that is not built is refused.
-  NotBuilt unbuilt;
-  SetPlotDevice(kDevDxf, &unbuilt);
-  gdev.ihcdev = kDevDxf;
-  EXPECT_EQ(Plot("copy"), 90);
-  EXPECT_EQ(Count("open"), 0);
-  SetPlotDevice(kDevDxf, nullptr);
-  gdev.ihcdev = kDevHardCopy;
   SetPlotDevice(kDevHardCopy, &RecordingDevice());
   gdev.plotFileOpen = 1;
   ASSERT_EQ(Plot("copy pic.eps"), 0);
@@ -242,7 +228,7 @@ TEST_F(PlotCmdTest, TheCycleLoopReplaysTheLastPlotForMovieFrames) {
   EXPECT_EQ(plset.iplend, 0);
 }
 
-// History items draw a graph here (the graph item is built by a later issue).
+// History items draw their graph here as one record line, with the graph switch set.
 bool GraphHistory(Real*, int32_t*, int32_t code, int32_t&) {
   if (code != 18) return false;
   scrf.igraph = 1;

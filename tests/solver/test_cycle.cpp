@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <string>
@@ -35,7 +34,7 @@ namespace {
 
 using testutil::SplitLines;
 
-// TALOCALL points run, as the stand-in's hook sees them.
+// TALOCALL points run, as the test hook tcallhook sees them.
 std::vector<int> g_points;
 void Record(Real*, int32_t*, int point) { g_points.push_back(point); }
 
@@ -641,58 +640,13 @@ TEST(StepSetup, ChecksAndWarnings) {
   EXPECT_EQ(x, 0);
 }
 
-// Stepping that needs a routine not built yet is refused with error 90 before anything is
-// touched: every model whose routine is not built (with STEP, CYCLE and SOLVE), SET
-// dynamic on. Afterwards both views of the main array are bit for bit as before.
-TEST(StepSetup, RefusedBeforeAnythingIsTouched) {
-  testutil::TempDir dir;  // SOLVE fos may leave its files in the working directory
-  MuraSession s(100000);
-  prg.ibeep = 0;
-  struct Case {
-    std::string setup;
-    std::string command;
-    int32_t model = 0;  // not 0: zone (2,1) is given this model number directly
-  };
-  std::vector<Case> cases;
-  for (const ModelTraits& t : kModelTraits)
-    if (!t.Has(mt::BUILT))
-      cases.push_back({"config creep;grid 2 1;model elastic;model " + std::string(t.name) + " i 2",
-                       "step 1"});
-  // A TALO-written model number that no defined model has.
-  for (const char* command : {"cycle 3", "solve", "solve fos", "step 1"})
-    cases.push_back({"grid 2 1;model elastic", command, -250});
-  const size_t n = static_cast<size_t>(marr.mainsz) + 1;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.setup + ";" + c.command);
-    s.Run(SplitLines("new;" + c.setup +
-                     ";prop bulk 1e8 shear 3e7 dens 2000 coh 1e4 fric 30 dil 5"));
-    ASSERT_EQ(errs.ierlst, 0);
-    if (c.model != 0) s.IA()[GPREC(2, 1) + gw::MODEL] = c.model;
-    const std::vector<Real> a(s.A(), s.A() + n);
-    const std::vector<int32_t> ia(s.IA(), s.IA() + n);
-    const std::string out = s.Run(c.command);
-    EXPECT_EQ(errs.ierlst, 90);
-    EXPECT_NE(out.find(" *** This function not available on this machine"), std::string::npos)
-        << out;
-    EXPECT_EQ(sc.ncycle, 0);
-    EXPECT_EQ(std::memcmp(a.data(), s.A(), n * sizeof(Real)), 0);
-    EXPECT_EQ(std::memcmp(ia.data(), s.IA(), n * sizeof(int32_t)), 0);
-  }
-  // The same grid with an elastic zone in place of the refused one steps.
-  s.Run(SplitLines("new;grid 2 1;model elastic;prop bulk 1e8 shear 3e7 dens 2000"));
-  errs.ierlst = 0;
-  s.Run("step 1");
-  EXPECT_EQ(errs.ierlst, 0);
-  EXPECT_EQ(sc.ncycle, 1);
-}
-
 // The out-of-plane stress warning of the models that ask for szz: once per set-up and only
 // before the first step.
 TEST(StepSetup, SzzWarningBeforeFirstStep) {
   const ModelTraits* row = nullptr;
   for (const ModelTraits& t : kModelTraits)
-    if (t.Has(mt::NEEDS_SZZ) && t.Has(mt::BUILT)) row = row != nullptr ? row : &t;
-  if (row == nullptr) GTEST_SKIP() << "no model that asks for szz is built yet";
+    if (t.Has(mt::NEEDS_SZZ)) row = row != nullptr ? row : &t;
+  ASSERT_NE(row, nullptr);
   MuraSession s(100000);
   prg.ibeep = 0;
   s.Run({"grid 2 1", "model " + std::string(row->name), "prop bulk 1e8 shear 3e7 dens 2000"});

@@ -76,7 +76,6 @@ TEST_F(MechStep, OneZoneByHand) {
   for (int t = 0; t < 4; ++t) EXPECT_EQ(W(1, 1, gw::TRI_SYY(t)), 0);
 
   // Second step: the zone loop turns the top corners' motion into uniform vertical strain.
-  mcmode = ModelService::kStressUpdate;
   ++sc.ncycle;
   ZONELOOP(A, IA);
   const double syy = a1() * v1, sxx = a2() * v1;
@@ -197,7 +196,6 @@ TEST_F(MechStep, ElasticPathMatchesRoutinePath) {
       ASSERT_FALSE(ERRFLG());
       const int32_t words = (grd.igpts * grd.jgpts) * cfg.igrwid;
       std::vector<Real> saved(A + mp.igroff + 1, A + mp.igroff + 1 + words);
-      mcmode = ModelService::kStressUpdate;
       ZONELOOP(A, IA);
       std::vector<Real> fast(A + mp.igroff + 1, A + mp.igroff + 1 + words);
       const double fastMean = zsmmean;
@@ -225,9 +223,10 @@ struct Seen {
   double sub, s11, s33, area, de11, de22, drot;
 };
 std::vector<Seen> seen;
-void RecordingModel(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st) {
+void RecordingModel(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st) {
+  EXPECT_EQ(service, ModelService::kStressUpdate);
   seen.push_back({st.zsubno, st.zs11, st.zs33, st.zart, st.zde11, st.zde22, st.zdrot});
-  CMELAS(A, IA, blk, st);
+  CMELAS(A, IA, blk, service, st);
 }
 
 TEST_F(MechStep, KernelTriangleOrderPairsAndEffectiveStress) {
@@ -248,7 +247,6 @@ TEST_F(MechStep, KernelTriangleOrderPairsAndEffectiveStress) {
     A[GPREC(1 + k, 2) + gw::XVEL] = static_cast<Real>(0.01);
   }
   seen.clear();
-  mcmode = ModelService::kStressUpdate;
   zpf = ZonePairFlags{};
   ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], RecordingModel, st);
   ASSERT_EQ(seen.size(), 4u);
@@ -279,8 +277,8 @@ TEST_F(MechStep, KernelTriangleOrderPairsAndEffectiveStress) {
 
 // Dynamic zone: the forces and the zone mean stresses use sigma + beta (sigma - sigma_pre)
 // after an elastic update of the pair, the stresses themselves after a plastic one.
-void PlasticModel(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st) {
-  CMELAS(A, IA, blk, st);
+void PlasticModel(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st) {
+  CMELAS(A, IA, blk, service, st);
   st.zvisc = 0.0;
 }
 TEST_F(MechStep, KernelStiffnessDamping) {
@@ -297,7 +295,6 @@ TEST_F(MechStep, KernelStiffnessDamping) {
     const double f = model == CMELAS ? 1.25 : 1.0;
     for (int t = 0; t < 4; ++t) A[zs + gw::TRI_SXX(t)] = A[zs + gw::TRI_SZZ(t)] = 0;
     A[GPREC(2, 2) + gw::XFORCE] = 0;
-    mcmode = ModelService::kStressUpdate;
     zpf = ZonePairFlags{};
     ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], model, st);
     Near(W(1, 1, gw::TRI_SXX(0)), a1() * e, 1e-6);  // the stored stresses are undamped
@@ -321,7 +318,6 @@ TEST_F(MechStep, KernelStretchAndRotation) {
       A[GPREC(i, j) + gw::YVEL] = static_cast<Real>(e * (j - 1));
     }
   seen.clear();
-  mcmode = ModelService::kStressUpdate;
   ZKERNPL(A, IA, zs, IA[zs + gw::PROPS], RecordingModel, st);
   for (const Seen& v : seen) {
     Near(v.de11, e);
@@ -372,7 +368,6 @@ TEST_F(MechStep, GroundwaterCoupling) {
   IA[GPREC(1, 1) + gw::FLAGS] |= gf::FIXPP;  // corner a
   GPMASS(A, IA);
   ASSERT_FALSE(ERRFLG());
-  mcmode = ModelService::kStressUpdate;
   ZONELOOP(A, IA);
   for (int t = 0; t < 4; ++t) {
     Near(W(1, 1, gw::TRI_SXX(t)), a1() * e);  // no fluid block: drained
@@ -506,7 +501,6 @@ TEST_F(MechStep, MassErrors) {
     A[GPREC(3, 2) + gw::X] = static_cast<Real>(1.0 + c.cx);
     A[GPREC(3, 2) + gw::Y] = static_cast<Real>(c.cy);
     A[GPREC(2, 1) + gw::DENS] = static_cast<Real>(c.dens);
-    mcmode = ModelService::kStressUpdate;
     GPMASS(A, IA);
     EXPECT_TRUE(ERRFLG());
     EXPECT_EQ(errs.iercod, c.code);
@@ -514,7 +508,6 @@ TEST_F(MechStep, MassErrors) {
       EXPECT_EQ(errs.ierri, 2);
       EXPECT_EQ(errs.ierrj, 1);
     }
-    EXPECT_EQ(mcmode, ModelService::kStressUpdate);  // restored on the way out
   }
   // A null zone without density is accepted.
   SETDFLT(A, IA);
@@ -745,7 +738,6 @@ TEST_F(MechStep, GridPointLoopSkips) {
     A[r + gw::XUNBAL] = 7;
     A[r + gw::XFORCE] = 3;
   }
-  mcmode = ModelService::kStressUpdate;
   GPLOOP(A, IA);
   EXPECT_EQ(W(1, 1, gw::XUNBAL), 0);
   EXPECT_EQ(W(2, 1, gw::XUNBAL), 7);
@@ -764,7 +756,6 @@ TEST_F(MechStep, ElasticZoneLoopWritesOnlyItsResults) {
   zpf.ioffab = zpf.ioffcd = 5;
   nzupd = 99;
   zsmsum = -1;
-  mcmode = ModelService::kStressUpdate;
   ZONELOOP(A, IA);
   EXPECT_EQ(icurrec, -7);
   EXPECT_EQ(zpf.ioffab, 5);
@@ -827,7 +818,6 @@ TEST_F(MechStep, MultiSteppingSkipsZonesAndPointsAlike) {
         }
       for (int t = 0; t < 4; ++t) A[GPREC(1, 1) + gw::TRI_SXX(t)] = 0;
       sc.ncycle = cycle;
-      mcmode = ModelService::kStressUpdate;
       ZONELOOP(A, IA);
       const bool skipped = cycle == 2;
       EXPECT_EQ(W(1, 1, gw::TRI_SXX(0)) == 0, skipped);

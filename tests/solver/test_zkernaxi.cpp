@@ -58,10 +58,11 @@ struct Seen {
   double sub, de11, de22, de33, de12, area, vol, rbar, zarea;
 };
 std::vector<Seen> seen;
-void RecordingModel(Real* A, int32_t* IA, int32_t blk, ZoneModelState& st) {
+void RecordingModel(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st) {
+  EXPECT_EQ(service, ModelService::kStressUpdate);
   seen.push_back({st.zsubno, st.zde11, st.zde22, st.zde33, st.zde12, st.zart, st.zartc, st.zxbar,
                   st.zzarea});
-  CMELAS(A, IA, blk, st);
+  CMELAS(A, IA, blk, service, st);
 }
 
 // Uniform radial expansion u = k r of a distorted zone away from the axis: every
@@ -77,7 +78,6 @@ TEST_F(AxiKernel, UniformRadialExpansionStrains) {
   for (int i = 1; i <= 2; ++i)
     for (int j = 1; j <= 2; ++j) A[GPREC(i, j) + gw::XVEL] = static_cast<Real>(k * W(i, j, gw::X));
   seen.clear();
-  mcmode = ModelService::kStressUpdate;
   ZKERNAXI(A, IA, zs, IA[zs + gw::PROPS], RecordingModel, st);
   ASSERT_EQ(seen.size(), 4u);
   // Corners c, d, a, b and the triangles A (c,d,a), B (c,a,b), C (c,d,b), D (d,a,b).
@@ -137,7 +137,6 @@ TEST_F(AxiKernel, EquilibriumOfUniformStress) {
         }
     for (int i = 1; i <= n + 1; ++i)
       for (int j = 1; j <= n + 1; ++j) A[GPREC(i, j) + gw::XFORCE] = A[GPREC(i, j) + gw::YFORCE] = 0;
-    mcmode = ModelService::kStressUpdate;
     ZONELOOP(A, IA);
     const double scale = std::fabs(sr);
     double worst = 0;
@@ -169,7 +168,6 @@ TEST_F(AxiKernel, AxisCornersUseAnEighthOfTheRadii) {
   for (int t = 0; t < 4; ++t) {
     A[zs + gw::TRI_SXX(t)] = A[zs + gw::TRI_SYY(t)] = A[zs + gw::TRI_SZZ(t)] = static_cast<Real>(sv);
   }
-  mcmode = ModelService::kStressUpdate;
   ZKERNAXI(A, IA, zs, IA[zs + gw::PROPS], CMELAS, st);
   EXPECT_NEAR(W(1, 1, gw::YFORCE), 2 * sv / 3, kRel * 1e2 * std::fabs(sv));
   EXPECT_NEAR(W(1, 1, gw::XFORCE), 0, kRel * 1e2 * std::fabs(sv));
@@ -200,7 +198,6 @@ TEST_F(AxiKernel, PairSharesItsMeanStress) {
   const double mean = (va * ma + vb * mb) / (va + vb);
   seen.clear();
   zpf.ioffcd = 1;
-  mcmode = ModelService::kStressUpdate;
   ZKERNAXI(A, IA, zs, IA[zs + gw::PROPS], RecordingModel, st);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(W(1, 1, gw::TRI_SXX(2)), 777);

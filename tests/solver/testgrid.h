@@ -53,11 +53,10 @@ inline bool MakeElastic(Real* A, int32_t* IA, double g, double k, double rho) {
 
 // Initialises every zone's model as the set-up before stepping does.
 inline bool InitModels(Real* A, int32_t* IA) {
-  mcmode = ModelService::kInitialise;
   ZoneModelState st;
   for (int32_t j = 1; j <= grd.jzones; ++j) {
     for (int32_t i = 1; i <= grd.izones; ++i) {
-      ZMODCALL(A, IA, GPREC(i, j), st);
+      ZMODCALL(A, IA, GPREC(i, j), ModelService::kInitialise, st);
       if (ERRFLG()) return false;
     }
   }
@@ -74,7 +73,6 @@ inline void FixColumn(int32_t* IA, int32_t i, int32_t bits) {
 
 // One step of the mechanical calculation alone: the cycle's own mechanical sub-step.
 inline void Step(Real* A, int32_t* IA) {
-  mcmode = ModelService::kStressUpdate;
   ++sc.ncycle;
   MechSubStep(A, IA, mp.istpnt != 0);
 }

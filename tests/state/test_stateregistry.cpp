@@ -267,7 +267,7 @@ constexpr Unregistered kUnregistered[] = {
     {"bridge/dravdev.cpp:DravDeviceInstance()::device graphics/dxf.cpp:DxfDeviceInstance()::device "
      "graphics/hpgl.cpp:Device()::device graphics/psfile.cpp:Device()::device "
      "graphics/screen.cpp:ScreenDeviceInstance()::device graphics/wdcopy.cpp:HardCopyDeviceInstance()::device "
-     "graphics/dispatch.cpp:BuiltIn()::unbuilt models/contable.cpp:HqTables()::tables "
+     "models/contable.cpp:HqTables()::tables "
      "graphics/dxf.cpp:Painter()::painter graphics/psfile.cpp:Painter()::painter "
      "graphics/psmeta.cpp:Painter()::painter graphics/wdleg.cpp:Painter()::painter",
      "objects behind an interface with no state of their own (two keep the main array of their last open)"},
@@ -352,6 +352,7 @@ std::vector<unsigned char> MainArrayBytes() {
 // The pass rows that no command line changes, and why.
 constexpr std::pair<std::string_view, std::string_view> kUnchangeable[] = {
     {"tps", "set for an effective-stress plot only while it is drawn"},
+    {"udmmode", "set for a TALO-written model only while it runs"},
     {"igwporc", "nothing sets it: a porosity table asks for no new flow time step"},
     {"idllpt", "the plug-in model table is made at the same place at the start of every pass"},
     {"imeasure", "1 outside a step, and every step that runs TALOCALL functions measures"},

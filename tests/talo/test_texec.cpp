@@ -344,6 +344,26 @@ TEST_F(TaloExec, MemoryAndTcArg) {
   }
 }
 
+// A TALO-written model reads the service it is run for as the scalar "mode"; the mode
+// is put back when the run ends.
+TEST_F(TaloExec, ModelReadsItsServiceAsMode) {
+  Run("grid 1 1;model elastic");
+  Define("umode", "constitutive_model|f_prop kstiff|zs12 = mode");
+  int32_t block = 0;
+  GETMEM(A, IA, 2, block);
+  const int32_t zs = GPREC(1, 1);
+  IA[zs + gw::MODEL] = -Header("umode");
+  IA[zs + gw::PROPS] = block;
+  for (ModelService service : {ModelService::kInitialise, ModelService::kStressUpdate,
+                               ModelService::kModuli, ModelService::kHysteresis}) {
+    ZoneModelState st;
+    ZMODCALL(A, IA, zs, service, st);
+    ASSERT_FALSE(ERRFLG());
+    EXPECT_EQ(st.zs12, static_cast<int32_t>(service));
+    EXPECT_EQ(udmmode, ModelService::kInitialise);
+  }
+}
+
 // Zone-model state words, and local properties of a TALO-written model inside and
 // outside its function.
 TEST_F(TaloExec, ZoneStateAndLocalProperties) {

@@ -238,7 +238,7 @@ TEST_F(TaloOptimize, OptimizedModelRunsPerZone) {
   if (kDoubleBuild) GTEST_SKIP() << "compact code exists in mura_sp only";
   Define("umod",
          "constitutive_model|f_prop kk gg|friend uhelp|zs11 = zs11 + kk * zde11|zs22 = uhelp|"
-         "zs12 = gg");
+         "zs12 = gg|if mode = 2 then|zs33 = 1.0|end_if");
   Define("uhelp", "uhelp = kk * 2.0");
   Run("uhelp");  // types the function's value as a real
   const std::string out = Run("optimize umod uhelp");
@@ -255,7 +255,6 @@ TEST_F(TaloOptimize, OptimizedModelRunsPerZone) {
   A[b1 + 1] = 0.25;
   A[b2] = 5;
   A[b2 + 1] = 0.75;
-  mcmode = ModelService::kStressUpdate;
   struct Zone {
     int32_t block;
     double zs11, zs22, zs12;
@@ -269,14 +268,14 @@ TEST_F(TaloOptimize, OptimizedModelRunsPerZone) {
     ipropad = z.block;
     const int32_t code = TOPTZONE(A, IA, hdr, z.block);
     ASSERT_EQ(code, IA[hdr + tfun::COMPACT]);
-    UDMOPT(A, IA, code, st);
+    UDMOPT(A, IA, code, ModelService::kStressUpdate, st);
     ASSERT_FALSE(ERRFLG());
     EXPECT_EQ(st.zs11, z.zs11);
     EXPECT_EQ(st.zs22, z.zs22);
     EXPECT_EQ(st.zs12, Real(z.zs12));
     EXPECT_EQ(st.zsub, 4.0);  // the last sub-zone of a zone with both triangle pairs
+    EXPECT_EQ(st.zs33, 1.0);  // the service reaches the compact code as "mode"
   }
-  mcmode = ModelService::kInitialise;
   EXPECT_EQ(TOPTZONE(A, IA, Header("uhelp") + 1, b1), 0);  // no header: nothing
 }
 

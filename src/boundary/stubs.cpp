@@ -1,2 +1,0 @@
-// Boundary services not yet built: least forms.
-#include "boundary/boundary.h"
