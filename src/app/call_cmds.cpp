@@ -9,7 +9,7 @@
 void CallCmd(Real* A, int32_t* IA) {
   if (prg.ipause) {
     if (prg.itacmd == 1) {
-      RAISE(109);
+      RAISE(err::kNotFromTalo);
       return;
     }
     CALLRSET();

@@ -45,7 +45,7 @@ void Guarded(F&& run) {
   try {
     run();
   } catch (const std::bad_alloc&) {
-    RAISE(29);
+    RAISE(err::kMemory);
   }
 }
 
@@ -64,7 +64,7 @@ void TaloFallback(Real* A, int32_t* IA) {
   int32_t sym = 0;
   TSYMTOK(A, IA, 1, sym);
   if (tok.badtok) {
-    RAISE(1);
+    RAISE(err::kNotRecognized);
     return;
   }
   int32_t node = TSYMFNHDR(A, IA, sym);
@@ -79,7 +79,7 @@ void TaloFallback(Real* A, int32_t* IA) {
   if (prg.itacmd == 1) {
     prg.itacmd = 0;
     TRESETAC(A, IA);
-    RAISE(119);
+    RAISE(err::kRecursiveCommands);
     return;
   }
   prg.itacmd = 1;
@@ -126,7 +126,7 @@ int DISPATCH(Real* A, int32_t* IA) {
   if (n < 1 || n > kCommandCount) return 0;
   const CommandEntry& c = CommandTable()[static_cast<size_t>(n - 1)];
   if ((c.flags & kCmdNoSection) && prg.itacmd == 1 && !((c.flags & kCmdPauseAllows) && prg.ipause != 0)) {
-    RAISE(109);
+    RAISE(err::kNotFromTalo);
     return 0;
   }
   if (c.handler) Guarded([&] { c.handler(A, IA); });
@@ -154,7 +154,7 @@ int CMDLOOP(Real* A, int32_t* IA) {
         tok.inplin = INITCALL();
         TOKENIZE(A, IA);
         CALLPUSH(A, IA);
-        if (ERRFLG() && errs.iercod == 16) errs.ierflg = 0;
+        if (ERRFLG() && errs.iercod == err::kCannotOpen) errs.ierflg = 0;
         prg.inicall = 0;
         prg.istart = 0;
       }
@@ -241,7 +241,7 @@ int CMDLOOP(Real* A, int32_t* IA) {
     // A line cut at 80 columns is never run in part.
     if (tok.lincut) {
       tok.lincut = 0;
-      RAISE(189);
+      RAISE(err::kLineTooLong);
       continue;
     }
     // 5.

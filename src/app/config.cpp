@@ -90,9 +90,9 @@ void FinalChecks() {
     cfg.iflowon = 0;
     cfg.ithermon = 0;
   }
-  if (cfg.ipstrs && cfg.iaxsym) RAISE(154);
-  if (cfg.itpflo && cfg.igwflo) RAISE(204);
-  if (cfg.itpflo && cfg.icfats) RAISE(224);
+  if (cfg.ipstrs && cfg.iaxsym) RAISE(err::kAxisymPlaneStress);
+  if (cfg.itpflo && cfg.igwflo) RAISE(err::kGwAndTwoPhase);
+  if (cfg.itpflo && cfg.icfats) RAISE(err::kAtsAndTwoPhase);
   if (cfg.icfats && !cfg.igwflo) cfg.ofgw25 = Append(1) + 1;
 }
 
@@ -103,7 +103,7 @@ void ReadOptions(Real* A, int32_t* IA) {
     int n = 0;
     KWGET(kConfigWords, k, n);
     if (grd.izones != 0 || grd.jzones != 0) {
-      RAISE(76);
+      RAISE(err::kConfigAfterGrid);
       return;
     }
     if (cfg.icfdone) CONFRST();
@@ -112,7 +112,7 @@ void ReadOptions(Real* A, int32_t* IA) {
       return;
     }
     if (tok.badtok) {
-      RAISE(4);
+      RAISE(err::kBadKeyword);
       return;
     }
     switch (n) {
@@ -152,7 +152,7 @@ void ReadOptions(Real* A, int32_t* IA) {
             return;
           }
           if (count < 1 || count > 99) {
-            RAISE(108);
+            RAISE(err::kExtraIdRange);
             return;
           }
           extraDone = true;

@@ -41,7 +41,7 @@ bool BadWord(int k) {
   if (TOKEN(k).empty() || IsOffsetWord(k)) return false;
   CLRERR();
   tok.lstarg = k - 1;
-  RAISE(2);
+  RAISE(err::kBadInteger);
   return true;
 }
 
@@ -63,18 +63,18 @@ bool DUMPARGS(Real* A, int32_t* IA, int32_t& first, int32_t& last, int32_t& mode
   // The first entry must lie in the array; a count or last entry is never negative.
   if (first < 1 || first > marr.mainsz) {
     tok.lstarg = 1;
-    RAISE(2);
+    RAISE(err::kBadInteger);
     return false;
   }
   if (last < 0) {
     tok.lstarg = 2;
-    RAISE(2);
+    RAISE(err::kBadInteger);
     return false;
   }
   mode = 0;
   if (!TOKEN(kwPos).empty()) {
     if (!IsOffsetWord(kwPos)) {
-      RAISE(4);
+      RAISE(err::kBadKeyword);
       return false;
     }
     mode = 1;

@@ -69,24 +69,22 @@ std::string Expand(const std::string& line) {
 
 }  // namespace
 
-bool ErrorCodeKnown(int32_t code) { return Find(code) != nullptr; }
-
 std::vector<std::string> ErrorMessageLines(int32_t code) {
-  if (code > 234) code = 1;
+  if (code > 234) code = err::kNotRecognized;
   const ErrorMessage* m = Find(code);
   if (!m) return {};
   switch (code) {
-    case 2:
-    case 3:
-    case 4:
-    case 228:
+    case err::kBadInteger:
+    case err::kBadNumber:
+    case err::kBadKeyword:
+    case err::kNotModelVariable:
       if (IsHelpToken(TOKEN(tok.lstarg + 1))) return {};
       break;
-    case 8:
-    case 12:
+    case err::kMissingParameter:
+    case err::kNoGrid:
       if (IsHelpToken(TOKEN(tok.lstarg))) return {};
       break;
-    case 6:
+    case err::kEndOfFile:
       if (prg.ikbinp != 0) return {};
       break;
     default:
@@ -113,7 +111,7 @@ void ERRREPT(Real* A, int32_t* IA) {
     tok.icontn = 0;
     prg.ikbinp = 1;
     prg.ipause = 1;
-    if (code != 206) {
+    if (code != err::kTaloCompile) {
       PAGELINE(" Reading of data file has been PAUSED due to error", 3);
       PAGELINE(" type CONTINUE to resume reading of data file", 3);
     }

@@ -17,7 +17,7 @@ void NewCmd(Real* A, int32_t* IA) {
   }
   cfg.icfdone = 0;
   TFCLOSE(A, IA);
-  if (prg.itacmd == 1 && prg.ikbinp == 0) RAISE(109);
+  if (prg.itacmd == 1 && prg.ikbinp == 0) RAISE(err::kNotFromTalo);
 }
 
 // STOP and QUIT: close everything and end the process. A stop signal takes the same path

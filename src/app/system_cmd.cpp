@@ -31,8 +31,10 @@ void ScreenAndLog(const std::string& line) {
   if (prg.ilogon) LogWriteLine(s);
 }
 
-// A failed file routine's status as an error code.
-void RaiseStatus(int status) { RAISE(status == 17 ? 75 : 65 + status % 256); }
+// A failed file routine's status as an error code: the file messages follow the status
+// numbers (status 2 is file not found).
+constexpr int32_t kFileStatusBase = err::kFileNotFound - 2;
+void RaiseStatus(int status) { RAISECODE(status == 17 ? err::kNotSameDevice : kFileStatusBase + status % 256); }
 
 void SysDir(Real* A, int32_t* IA) {
   STRARG(A, IA, 3);
@@ -83,7 +85,7 @@ void SysCopy(Real* A, int32_t* IA) {
   }
   if (SameFile(from, to)) {
     BCLOSE(in);
-    RAISE(70);
+    RAISE(err::kAccessDenied);
     return;
   }
   s = BOPENW(to, out);
@@ -127,7 +129,7 @@ void SysType(Real* A, int32_t* IA) {
   std::string name = STRARGTXT();
   std::FILE* in = OpenInputFile(name, true);
   if (in == nullptr) {
-    RAISE(16);
+    RAISE(err::kCannotOpen);
     return;
   }
   struct Closer {
@@ -158,7 +160,7 @@ void SysType(Real* A, int32_t* IA) {
     line.clear();
     length = 0;
   }
-  if (std::ferror(in) && !ERRFLG()) RAISE(17);
+  if (std::ferror(in) && !ERRFLG()) RAISE(err::kFileAccess);
 }
 
 void SysShell() {
@@ -184,7 +186,7 @@ void SYSCMD(Real* A, int32_t* IA) {
     return;
   }
   if (tok.badtok) {
-    RAISE(4);
+    RAISE(err::kBadKeyword);
     return;
   }
   switch (n) {

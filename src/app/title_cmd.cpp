@@ -22,7 +22,7 @@ void TitleCmd(Real* A, int32_t* IA) {
     return;
   }
   if (prg.itacmd == 1) {
-    RAISE(109);
+    RAISE(err::kNotFromTalo);
     return;
   }
   std::string line;

@@ -340,7 +340,7 @@ bool FlowInterior(Real* A, int32_t* IA, const Item& t) {
       ZTRIAREA(A, IA, r, aA, aB, aC, aD);
       const double area = (aA + aB + aC + aD) / 2;
       if (area <= 0.0) {
-        RAISEIJ(21, i1, j1);
+        RAISEIJ(err::kBadGeometry, i1, j1);
         PAGECLR();
         return false;
       }

@@ -74,7 +74,7 @@ int FindWord(const char* dict) {
 // Error 4 naming token k.
 void BadKeyword(int k) {
   tok.lstarg = k - 1;
-  RAISE(4);
+  RAISE(err::kBadKeyword);
 }
 
 // Token k is a number (or a TALO value): its value, the error state left as it was.
@@ -136,7 +136,7 @@ void AlongBoundary(Real* A, int32_t* IA, const Line& ln, const int32_t r[4]) {
         ((aps.iapkw >= kSxx && aps.iapkw <= kNstress) ||
          (aps.iapkw >= kXquiet && aps.iapkw <= kNquiet)) &&
         IA[head + bpn::LINK] == 0) {
-      RAISE(138);
+      RAISE(err::kRangeTwoPoints);
       return;
     }
     int32_t item = 0;
@@ -317,25 +317,25 @@ bool Accepted(int family, int kw) {
   switch (family) {
     case apf::MECH:
       if (kw >= kXacc && cfg.idynam == 0) {
-        RAISE(117);
+        RAISE(err::kNoDynamicConfig);
         return false;
       }
       if (interior && ((kw >= kPressure && kw <= kNstress) || kw >= kXquiet)) {
-        RAISE(136);
+        RAISE(err::kUseApply);
         return false;
       }
       return true;
     case apf::THERM:
-      if (!interior && kw == 4) RAISE(137);
-      if (interior && kw <= 3) RAISE(136);
+      if (!interior && kw == 4) RAISE(err::kUseInterior);
+      if (interior && kw <= 3) RAISE(err::kUseApply);
       break;
     case apf::GW:
-      if (!interior && kw == 1) RAISE(137);
-      if (interior && (kw == 2 || kw == 4)) RAISE(136);
+      if (!interior && kw == 1) RAISE(err::kUseInterior);
+      if (interior && (kw == 2 || kw == 4)) RAISE(err::kUseApply);
       break;
     default:
-      if (!interior && kw == 1) RAISE(137);
-      if (interior && kw == 2) RAISE(136);
+      if (!interior && kw == 1) RAISE(err::kUseInterior);
+      if (interior && kw == 2) RAISE(err::kUseApply);
       break;
   }
   return !ERRFLG();
@@ -375,14 +375,14 @@ void Command(Real* A, int32_t* IA, int mode) {
     if (k >= ln.bound) {
       if (k == firstKeyword) {
         tok.lstarg = k - 1;
-        RAISE(8);
+        RAISE(err::kMissingParameter);
       }
       return;
     }
     int kw = 0;
     KWGET(kMechWords, k, kw);
     if (tok.nomore) {
-      if (k == firstKeyword) RAISE(8);
+      if (k == firstKeyword) RAISE(err::kMissingParameter);
       return;
     }
     int family = 0;
@@ -391,31 +391,31 @@ void Command(Real* A, int32_t* IA, int mode) {
       if (kw == kFfield && cfg.idynam != 0) {
         aps.iapcur = mp.iappnt;
         if (APPHASFF(A, IA, 1) != 0 || APPHASFF(A, IA, 2) != 0) {
-          RAISE(210);
+          RAISE(err::kFreeFieldSet);
           return;
         }
       }
     } else if ((kw = Match(kThermWords, k)) != 0) {
       if (cfg.itherm == 0) {
-        RAISE(86);
+        RAISE(err::kNoThermalConfig);
         return;
       }
       family = apf::THERM;
     } else if ((kw = Match(kGwWords, k)) != 0) {
       if (cfg.igwflo == 0 && cfg.itpflo == 0) {
-        RAISE(78);
+        RAISE(err::kNoFlowConfig);
         return;
       }
       family = apf::GW;
     } else if ((kw = Match(kTpWords, k)) != 0) {
       if (cfg.itpflo == 0) {
-        RAISE(78);
+        RAISE(err::kNoFlowConfig);
         return;
       }
       family = apf::TWOPH;
     } else if (Match(kRemoveWords, k) != 0) {
       if (!ln.hasRange) {
-        RAISE(132);
+        RAISE(err::kRemoveNeedsRange);
         return;
       }
       int only = 0;
@@ -487,7 +487,7 @@ void APPHIST(Real* A, int32_t* IA, int& k, int32_t& kind, int32_t& id) {
     int32_t header = 0;
     TABFIND(A, IA, n, header);
     if (header == 0) {
-      RAISE(91);
+      RAISE(err::kNoTable);
       return;
     }
     kind = aph::TABLE;
@@ -511,11 +511,11 @@ void APPHIST(Real* A, int32_t* IA, int& k, int32_t& kind, int32_t& id) {
   int32_t hkind = 0, found = 0;
   HISFIND(A, IA, n, hkind, found);
   if (found == 0) {
-    RAISE(40);
+    RAISE(err::kNoHistoryTrace);
     return;
   }
   if (hkind != 1) {
-    RAISE(148);
+    RAISE(err::kApplyOutputHistory);
     return;
   }
   kind = aph::HISTORY;

@@ -48,7 +48,7 @@ inline bool NullZone(int32_t* IA, int32_t i, int32_t j) {
 void BadSegment(int32_t ia, int32_t ja, int32_t ib, int32_t jb, int32_t zone) {
   PAGELINE(" error in APPQET: i1,j1,i2,j2 " + ff::ListInt(ia) + ff::ListInt(ja) + ff::ListInt(ib) +
            ff::ListInt(jb) + " n=" + ff::ListInt(zone));
-  RAISEIJ(176, ia, ja);
+  RAISEIJ(err::kBadQuietSegment, ia, ja);
 }
 
 // One quiet segment from node a to node b of an item; false when the segment is bad.
@@ -147,7 +147,7 @@ bool Segment(Real* A, int32_t* IA, int32_t item, int32_t na, int32_t nb) {
 void Damping3D(Real* A, int32_t* IA) {
   const int side = fset.iffsid;
   if (side < 1 || side > 2 || !ColumnExists(side)) {
-    RAISE(140);
+    RAISE(err::kDamping3dNeedsFF);
     return;
   }
   const int32_t nx = grd.izones, ny = grd.jzones;

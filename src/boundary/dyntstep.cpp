@@ -272,7 +272,7 @@ void DYNTSTEP(Real* A, int32_t* IA) {
     aps.iapcur = mp.iappnt;
     const int quiet = APPHASQT(A, IA);
     aps.iapcur = kept;
-    if (quiet != 0) RAISE(160);
+    if (quiet != 0) RAISE(err::kQuietNeedsDyn);
     return;
   }
   PageKeeper keep;
@@ -378,12 +378,12 @@ void DYNTSTEP(Real* A, int32_t* IA) {
 
   // 13-15. Damping factors of the step.
   if (dmp.rayag * 0.5 * dt > 1.0) {
-    RAISE(112);
+    RAISE(err::kMassDamping);
     return;
   }
   const double h = dmp.rayas * 0.5 * dt;
   if (h > 1.0) {
-    RAISE(112);
+    RAISE(err::kMassDamping);
     return;
   }
   dyg.sdmpa = 1.0 - h;
@@ -394,7 +394,7 @@ void DYNTSTEP(Real* A, int32_t* IA) {
       if ((IA[s + gw::FLAGS] & gf::NULLGP) != 0) continue;
       const double d = A[s + Opt(cfg.ofdy23)] * 0.5 * dt;
       if (d > 1.0) {
-        RAISE(112);
+        RAISE(err::kMassDamping);
         return;
       }
       A[s + Opt(cfg.ofrayv1)] = static_cast<Real>(1.0 - d);

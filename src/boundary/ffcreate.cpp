@@ -128,7 +128,7 @@ void CopyColumn(Real* A, int32_t* IA, int side) {
           if (ERRFLG()) {
             DeleteDllModelInstance(instance);
             IA[dst + gw::MODEL] = gm::NULLMODEL;
-            errs.iercod = 10;
+            errs.iercod = err::kTooManyZones;
             return;
           }
           IA[blk] = instance;
@@ -138,7 +138,7 @@ void CopyColumn(Real* A, int32_t* IA, int side) {
           GETMEM(A, IA, len, blk);
           if (ERRFLG()) {
             IA[dst + gw::MODEL] = gm::NULLMODEL;
-            errs.iercod = 10;
+            errs.iercod = err::kTooManyZones;
             return;
           }
           for (int32_t k = 0; k < len; ++k) {
@@ -397,11 +397,11 @@ void FFCREATE(Real* A, int32_t* IA, int32_t& flag) {
     iR = nx;
   }
   if (iL == 0) {
-    RAISE(182);
+    RAISE(err::kFreeFieldNullBase);
     return;
   }
   if (iL != 1) {
-    RAISE(211);
+    RAISE(err::kFreeFieldColumn);
     return;
   }
   ffg.iffir = iR;
@@ -409,7 +409,7 @@ void FFCREATE(Real* A, int32_t* IA, int32_t& flag) {
   ffg.nffl = ColumnLength(IA, 1);
   ffg.nffr = ColumnLength(IA, iR);
   if (!Vertical(A, IA, 1, ffg.nffl) || !Vertical(A, IA, iR + 1, ffg.nffr)) {
-    RAISE(110);
+    RAISE(err::kFreeFieldVertical);
     return;
   }
   if (mp.ifflpt == 0) {

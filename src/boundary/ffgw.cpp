@@ -162,7 +162,7 @@ void FFGWCHK(Real* A, int32_t* IA) {
         PAGELINE(" Explicit Flow Timestep (reduced for FF) = " + ff::E(sc.flowdt, 11, 3, 1));
       }
     } else {
-      RAISE(found ? 150 : 149);
+      RAISE(found ? err::kZeroPoreVolume : err::kZeroFluidModulus);
       PAGEBLNK();
       PAGELINE(" FF : GW error ");
       PAGECLR();

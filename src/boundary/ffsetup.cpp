@@ -38,7 +38,7 @@ void FFCOUPLE(Real* A, int32_t* IA) {
       const int32_t b = GPREC(ib, j), c = GPREC(ic, j), col = FFROW(side, j);
       const int32_t bf = IA[b + gw::FLAGS];
       if ((bf & gf::LOCALAX) != 0) {
-        RAISE(141);
+        RAISE(err::kFreeFieldAxes);
         return;
       }
       int32_t& cf = IA[col + gw::FLAGS];
@@ -48,7 +48,7 @@ void FFCOUPLE(Real* A, int32_t* IA) {
       IA[col + gw::APPREC] = IA[b + gw::APPREC];
       const double d = std::fabs(PosX(A, b) - PosX(A, c)) / 2.0;
       if (d == 0) {
-        RAISE(121);
+        RAISE(err::kCircleMatch);
         continue;
       }
       for (int k : {gw::XLOAD, gw::YLOAD, gw::XAPPF, gw::YAPPF})
@@ -81,7 +81,7 @@ void FFZINIT(Real* A, int32_t* IA) {
       const int32_t m = IA[r + gw::MODEL];
       if (m == gm::NULLMODEL) continue;
       if (m == 9 && cfg.itherm == 0) {
-        RAISE(99);
+        RAISE(err::kWippNeedsThermal);
         return;
       }
       st = ZoneModelState{};
@@ -117,7 +117,7 @@ void FFSETUP(Real* A, int32_t* IA) {
     const bool items = APPHASFF(A, IA, 1) != 0 || APPHASFF(A, IA, 2) != 0;
     aps.iapcur = kept;
     if (items && cfg.idynon == 0) {
-      RAISE(159);
+      RAISE(err::kFreeFieldNeedsDyn);
       return;
     }
   }
@@ -164,7 +164,7 @@ void FFSETUP(Real* A, int32_t* IA) {
       if (!solid && !thermal && !fluid) continue;
       const double dy = PosY(A, u) - PosY(A, r);
       if (dy <= 0) {
-        RAISEIJ(21, side, j);
+        RAISEIJ(err::kBadGeometry, side, j);
         return;
       }
       if (!solid) continue;
@@ -179,14 +179,14 @@ void FFSETUP(Real* A, int32_t* IA) {
         rho = kept;
       }
       if (rho <= 0) {
-        RAISE(15);
+        RAISE(err::kZeroDensity);
         return;
       }
       const double cp = std::sqrt(mmod.cmod / rho);
       zimpp = rho * cp;
       zimps = rho * std::sqrt(mmod.gmod / rho);
       if (cp == 0) {
-        RAISE(123);
+        RAISE(err::kBadModuli);
         return;
       }
       dyg.ffdt = std::min(dyg.ffdt, 0.5 * dy / cp);
@@ -217,7 +217,7 @@ void FFDAMP(Real* A, int32_t* IA) {
       A[r + Opt(cfg.ofdy23)] = static_cast<Real>(alpha);
       const double d = alpha * 0.5 * dt;
       if (d > 1) {
-        RAISE(112);
+        RAISE(err::kMassDamping);
         return;
       }
       A[r + Opt(cfg.ofrayv1)] = static_cast<Real>(1.0 - d);

@@ -157,7 +157,7 @@ void FFTPCHK(Real* A, int32_t* IA) {
       tmin = std::min(tmin, pv / (qs * std::max(kw, kn)));
     });
     if (!found || zeroModulus || tmin == 0) {
-      RAISE(found && !zeroModulus ? 150 : 149);
+      RAISE(found && !zeroModulus ? err::kZeroPoreVolume : err::kZeroFluidModulus);
       ZeroSums(A);
       PAGEBLNK();
       PAGELINE(" FF : GW error ");

@@ -73,7 +73,7 @@ bool MakeNode(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t in, int32_t jn
     else zi = i - 1, zj = j, side = 4;
   }
   if (side == 0 || zi < 1 || zj < 1 || zi > grd.izones || zj > grd.jzones) {
-    RAISE(121);
+    RAISE(err::kCircleMatch);
     return false;
   }
   const int32_t zs = GPREC(zi, zj);
@@ -81,13 +81,13 @@ bool MakeNode(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t in, int32_t jn
   ZTRIAREA(A, IA, zs, tri[0], tri[1], tri[2], tri[3]);
   const double area = 0.5 * (tri[0] + tri[1] + tri[2] + tri[3]);
   if (area <= 0) {
-    RAISEIJ(21, zi, zj);
+    RAISEIJ(err::kBadGeometry, zi, zj);
     return false;
   }
   const double t = 0.2 * area;
   const bool ab = tri[0] >= t && tri[1] >= t, cd = tri[2] >= t && tri[3] >= t;
   if (!ab && !cd) {
-    RAISEIJ(21, zi, zj);
+    RAISEIJ(err::kBadGeometry, zi, zj);
     return false;
   }
   const int32_t bits = (ab ? kBitsAB[side] : 0) | (cd ? kBitsCD[side] : 0);
@@ -130,7 +130,7 @@ bool BuildNodes(Real* A, int32_t* IA, int32_t head, double xc, double yc, double
     const int32_t rs = GPREC(i, j);
     const double dist = std::hypot(PosX(A, rs) - xc, PosY(A, rs) - yc);
     if (std::abs(dist - radius) > 1.0e-4 * scale) {
-      RAISEIJ(122, i, j);
+      RAISEIJ(err::kOffCircle, i, j);
       return false;
     }
     const int32_t next = IA[n + bpn::LINK];
@@ -144,11 +144,11 @@ bool BuildNodes(Real* A, int32_t* IA, int32_t head, double xc, double yc, double
 
 void IEBCMD(Real* A, int32_t* IA) {
   if (cfg.iaxsym != 0) {
-    RAISE(124);
+    RAISE(err::kIebAxisym);
     return;
   }
   if (mp.iebpnt != 0) {
-    RAISE(120);
+    RAISE(err::kIebExists);
     return;
   }
   double v[5];
@@ -159,7 +159,7 @@ void IEBCMD(Real* A, int32_t* IA) {
     }
   const double xc = v[0], yc = v[1], radius = v[2], bulk = v[3], shear = v[4];
   if (bulk <= 0 || shear <= 0) {
-    RAISE(123);
+    RAISE(err::kBadModuli);
     return;
   }
   // The start: the last boundary grid point on the circle, within a scale taken from
@@ -180,13 +180,13 @@ void IEBCMD(Real* A, int32_t* IA) {
       ++met;
     }
   if (i0 == 0) {
-    RAISE(121);
+    RAISE(err::kCircleMatch);
     return;
   }
   // The chain read from its head runs with the material on the right.
   int32_t count = 0, head = 0;
   if (BNDWALK(A, IA, i0, j0, i0, j0, i0, j0, 0, true, count, head) != 0) {
-    if (!ERRFLG()) RAISE(121);
+    if (!ERRFLG()) RAISE(err::kCircleMatch);
     return;
   }
   GETMEM(A, IA, ieb::SIZE, mp.iebpnt);
@@ -228,7 +228,7 @@ void IEBPREP(Real* A, int32_t* IA) {
     IA[GPRECOF(IA[n + iebn::GP]) + gw::FLAGS] |= gf::FIXX | gf::FIXY;
   }
   if (b != 0 && a != 0) A[r + ieb::RELAX] = static_cast<Real>(0.95 / (b * a));
-  else RAISE(125);
+  else RAISE(err::kBadIeb);
 }
 
 void IEBVEL(Real* A, int32_t* IA) {

@@ -27,8 +27,6 @@ void SetWorkingDirectory(const char* dir) {
 
 int IsDravAttached() { return drav.attached; }
 
-int GetDravKind() { return drav.kind; }
-
 void SendStateDump() {
   if (drav.kind != 1) return;
   SendBridgeCode(5);

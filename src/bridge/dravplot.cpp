@@ -75,8 +75,6 @@ void BeginDravPolyline(double x, double y) {
   OpenPath(x, y);
 }
 
-void MoveDravPen(double x, double y) { BeginDravPolyline(x, y); }
-
 void AddDravPolylinePoint(double x, double y) {
   if (g_path.n == 0) return;
   if (g_path.n == kDravPathPoints) {

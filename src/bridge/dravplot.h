@@ -24,7 +24,6 @@ void FlushDravPolyline();
 void ResetDravPolyline();
 // The path and the pen back to their start (the state registry's run reset).
 void DravPlotReset();
-void MoveDravPen(double x, double y);
 void DrawDravSymbol(int32_t kind, double x, double y, double size);
 void DrawDravTensor(double x, double y, double s1, double s2, double angle);
 // n corner points x[0..n-1], y[0..n-1].

@@ -28,7 +28,7 @@ void StoreDravText(Real* A, int32_t* IA, const std::u16string& s, int32_t& index
   int32_t b = 0;
   GETMEM(A, IA, BlockSize(len), b);
   if (ERRFLG() || b == 0) {
-    RAISE(29);
+    RAISE(err::kMemory);
     return;
   }
   for (int32_t k = 0; k < len; ++k) {

@@ -51,7 +51,7 @@ Wait WaitPolling(Step step) {
     if (r > 0) return Wait::kDone;
     if (r < 0) return Wait::kFailed;
     if (ESCPOLL(1)) {
-      RAISE(104);
+      RAISE(err::kEscape);
       return Wait::kEscape;
     }
   }

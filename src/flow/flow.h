@@ -80,6 +80,10 @@ void ZPP2PH(Real* A, int32_t* IA);
 void GWMSCALE(Real* A, int32_t* IA);
 void GWZSTEP(Real* A, int32_t* IA);
 void GWGSTEP(Real* A, int32_t* IA);
+// GWZSTEP and GWGSTEP in one sweep of the grid, with the same results; false (nothing
+// done) when the implicit scheme, attachments, interfaces or applied groundwater
+// conditions are present. Only for callers that run nothing between the two.
+bool GwSubStepFused(Real* A, int32_t* IA);
 // Pore pressures from the mechanical volume change; implicit-weighted fast-flow flows.
 void GWMECH(Real* A, int32_t* IA);
 void GWWEIGHT(Real* A, int32_t* IA);

@@ -55,6 +55,13 @@ inline void GwOutflows(const Real* A, int32_t blk, bool axi, const double p[4], 
   }
 }
 
+// The flux service of gw_linear: Darcy flux (qx, qy) from -dp/dy (g0) and dp/dx (g1).
+inline void GwFlux(const Real* A, int32_t blk, double g0, double g1, double& qx, double& qy) {
+  const double k11 = A[blk + gfb::K11], k22 = A[blk + gfb::K22], k12 = A[blk + gfb::K12];
+  qx = k12 * g0 - k11 * g1;
+  qy = k22 * g0 - k12 * g1;
+}
+
 // Quantities of the last flow time-step pass.
 struct GwStepState {
   double flxscale = 0;  // mean |zone pore pressure| x unit-gradient flux over flow zones
@@ -99,6 +106,10 @@ void GWFLXSUM(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine m
 // Corner flows of zone zs (fluid block blk) added to qsum of its corners, or of the grid
 // points an interface corner is in contact with.
 void GWZFLOW(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model);
+// The zone half of a flow sub-step in parts: its start (tallies, flow time, gravity terms,
+// kept pressures) and the flows of the zones of row j.
+void GwZoneHalfBegin(Real* A);
+void GwZoneFlowRow(Real* A, int32_t* IA, int32_t j);
 // Specific discharge (qx, qy) of zone zs from the flows of GWZFLOW; no qsum is changed.
 // Needs the gravity terms (gwgrav).
 void ZQFLOW(Real* A, int32_t* IA, int32_t zs, double& qx, double& qy);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "boundary/apstate.h"
+#include "boundary/boundary.h"
 #include "flow/flow.h"
 #include "flow/gwfields.h"
 #include "flow/gwflow.h"
@@ -209,36 +210,32 @@ void GWATTEFF(Real* A, int32_t* IA) {
   });
 }
 
-void GWGSTEP(Real* A, int32_t* IA) {
+namespace {
+
+// The grid-point half; with flows, the zone flows of each row are made just ahead of the
+// points that take them (the fused sub-step).
+void GridPointHalf(Real* A, int32_t* IA, bool flows) {
   const bool fast = sc.ifastfl != 0;
+  auto update = [&](int32_t rs) {
+    // A point that no flow zone touches has no pore volume and no flow.
+    if (Flags(IA, rs) & (gf::NULLGP | gf::ATTACHED | gf::NOFLUID)) return;
+    if (!(PoreVol(A, rs) > 0) && !(Flags(IA, rs) & gf::FIXPP)) return;
+    UpdatePoint(A, IA, rs, fast);
+  };
+  // Explicit scheme without attachments: each point's flow is kept and used in one pass,
+  // which the zone pass below follows one row behind (a zone's corners are final once
+  // both its rows are done).
+  const bool fused = sc.implic == 0 && mp.iatpnt == 0;
   if (sc.implic != 0) {
     ImplicitUpdate(A, IA);
-  } else {
-    auto update = [&](int32_t rs) {
-      // A point that no flow zone touches has no pore volume and no flow.
-      if (Flags(IA, rs) & (gf::NULLGP | gf::ATTACHED | gf::NOFLUID)) return;
-      if (!(PoreVol(A, rs) > 0) && !(Flags(IA, rs) & gf::FIXPP)) return;
-      UpdatePoint(A, IA, rs, fast);
-    };
-    if (mp.iatpnt == 0) {
-      // No tied points: each point's flow is kept and used in one pass.
-      EachGridPoint([&](int32_t rs) {
-        Qkeep(A, rs) = Qsum(A, rs);
-        update(rs);
-      });
-    } else {
-      EachGridPoint([&](int32_t rs) { Qkeep(A, rs) = Qsum(A, rs); });
-      // A tied point's flow joins its masters' before their update, so none is lost.
-      TiedQsumToMasters(A, IA);
-      EachGridPoint(update);
-    }
+  } else if (!fused) {
+    EachGridPoint([&](int32_t rs) { Qkeep(A, rs) = Qsum(A, rs); });
+    // A tied point's flow joins its masters' before their update, so none is lost.
+    TiedQsumToMasters(A, IA);
+    EachGridPoint(update);
     if (fast) GWATTEFF(A, IA);
     else GWATTEXP(A, IA);
   }
-
-  double m = 0.5 * (aps.apqin + aps.apqout);
-  m = std::max(m, gwts.flxscale);
-  if (m != 0.0) flowrat = std::fabs(aps.apqin - aps.apqout) / m;
 
   auto zone = [&](int32_t zs) {
     if (IA[zs + gw::MODEL] == gm::NULLMODEL) return;
@@ -263,9 +260,39 @@ void GWGSTEP(Real* A, int32_t* IA) {
   auto clearRow = [&](int32_t j) {
     for (int32_t i = 1; i <= grd.izones + 1; ++i) Qsum(A, GPREC(i, j)) = 0;
   };
+  auto pointRow = [&](int32_t j) {
+    for (int32_t i = 1; i <= grd.izones + 1; ++i) {
+      const int32_t rs = GPREC(i, j);
+      Qkeep(A, rs) = Qsum(A, rs);
+      update(rs);
+    }
+  };
+  // A point's row is complete once the zone rows on both sides of it have their flows in.
+  if (flows) GwZoneFlowRow(A, IA, 1);
+  if (fused) pointRow(1);
   for (int32_t j = 1; j <= grd.jzones; ++j) {
+    if (flows && j < grd.jzones) GwZoneFlowRow(A, IA, j + 1);
+    if (fused) pointRow(j + 1);
     for (int32_t i = 1; i <= grd.izones; ++i) zone(GPREC(i, j));
     clearRow(j);
   }
   clearRow(grd.jzones + 1);
+
+  double m = 0.5 * (aps.apqin + aps.apqout);
+  m = std::max(m, gwts.flxscale);
+  if (m != 0.0) flowrat = std::fabs(aps.apqin - aps.apqout) / m;
+}
+
+}  // namespace
+
+void GWGSTEP(Real* A, int32_t* IA) { GridPointHalf(A, IA, false); }
+
+bool GwSubStepFused(Real* A, int32_t* IA) {
+  // The zone flows stay in their rows (no interface contacts) and nothing runs between the
+  // halves (no applied groundwater conditions; the caller has no TALO call there).
+  if (sc.implic != 0 || mp.iatpnt != 0 || mp.intpnt != 0 || mp.igwpnt != 0) return false;
+  GwZoneHalfBegin(A);
+  APPEVAL(A, IA, 3, 2);  // nothing to apply: only its own state is set
+  GridPointHalf(A, IA, true);
+  return true;
 }

@@ -173,9 +173,7 @@ void GWMECH(Real* A, int32_t* IA) {
   const bool fast = sc.ifastfl != 0;
   FastSums sums;
   if (fast) vunbmax = 0;
-  // A tied point's volume change joins its masters' before their update.
-  TiedQsumToMasters(A, IA);
-  EachGridPoint([&](int32_t rs) {
+  auto point = [&](int32_t rs) {
     const int32_t flags = Flags(IA, rs);
     const bool free = (flags & (gf::NULLGP | gf::ATTACHED | gf::FIXPP)) == 0;
     if (free || (fast && (flags & (gf::NULLGP | gf::ATTACHED)) == 0)) {
@@ -183,21 +181,39 @@ void GWMECH(Real* A, int32_t* IA) {
       else Ordinary(A, IA, rs);
     }
     if (free) Qsum(A, rs) = 0;
-  });
-  if (fast) {
-    const double ffref = fsnmax;
-    vunbavg = ffref == 0.0 || sums.gp == 0.0 ? 1.0 : std::fabs(sums.stiff * sums.vol / (ffref * sums.gp * sums.gp));
-    GWATTMFF(A, IA);
-  } else {
-    GWATTMEC(A, IA);
-  }
-  EachZone([&](int32_t zs) {
+  };
+  auto zone = [&](int32_t zs) {
     if (IA[zs + gw::MODEL] == gm::NULLMODEL) return;
     int32_t rec[4];
     Corners(zs, rec);
     A[zs + gw::PP] =
         static_cast<Real>(0.25 * (double(Pp(A, rec[0])) + Pp(A, rec[1]) + Pp(A, rec[2]) + Pp(A, rec[3])));
-  });
+  };
+  // Without attachments the zone pass follows the point pass one row behind (a zone's
+  // corners are final once both its rows are done).
+  const bool fused = mp.iatpnt == 0;
+  if (fused) {
+    auto pointRow = [&](int32_t j) {
+      for (int32_t i = 1; i <= grd.izones + 1; ++i) point(GPREC(i, j));
+    };
+    pointRow(1);
+    for (int32_t j = 1; j <= grd.jzones; ++j) {
+      pointRow(j + 1);
+      for (int32_t i = 1; i <= grd.izones; ++i) zone(GPREC(i, j));
+    }
+  } else {
+    // A tied point's volume change joins its masters' before their update.
+    TiedQsumToMasters(A, IA);
+    EachGridPoint(point);
+  }
+  if (fast) {
+    const double ffref = fsnmax;
+    vunbavg = ffref == 0.0 || sums.gp == 0.0 ? 1.0 : std::fabs(sums.stiff * sums.vol / (ffref * sums.gp * sums.gp));
+    if (!fused) GWATTMFF(A, IA);
+  } else if (!fused) {
+    GWATTMEC(A, IA);
+  }
+  if (!fused) EachZone(zone);
 }
 
 void GWWEIGHT(Real* A, int32_t* IA) {

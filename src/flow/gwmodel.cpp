@@ -53,11 +53,8 @@ void GWMODEL(Real* A, int32_t* IA, int32_t blk, ModelService service) {
       return;
     case ModelService::kAdvection:
       return;
-    default: {  // Darcy flux
-      const double k11 = A[blk + gfb::K11], k22 = A[blk + gfb::K22], k12 = A[blk + gfb::K12];
-      ftmp.qx = k12 * ftmp.g0 - k11 * ftmp.g1;
-      ftmp.qy = k22 * ftmp.g0 - k12 * ftmp.g1;
+    default:  // Darcy flux
+      GwFlux(A, blk, ftmp.g0, ftmp.g1, ftmp.qx, ftmp.qy);
       return;
-    }
   }
 }

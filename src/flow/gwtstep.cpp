@@ -84,7 +84,10 @@ void GWTRIFLW(Real* A, int32_t* IA, int a, int b, int c, int32_t blk, FluidModel
                  (p[a] + p[c]) * (y[a] - y[c]));
   ftmp.g0 = h * ((x[b] - x[a]) * (p[a] + p[b]) + (x[c] - x[b]) * (p[b] + p[c]) +
                  (x[a] - x[c]) * (p[a] + p[c]));
-  model(A, IA, blk, ModelService::kFlux);
+  if (model == GWMODEL)  // gw_linear's flux, inline
+    GwFlux(A, blk, ftmp.g0, ftmp.g1, ftmp.qx, ftmp.qy);
+  else
+    model(A, IA, blk, ModelService::kFlux);
   const double qx = ftmp.qx, qy = ftmp.qy;
   const int k[3] = {a, b, c};
   for (int n = 0; n < 3; ++n) {
@@ -257,14 +260,14 @@ void GWTSTEP(Real* A, int32_t* IA, int print) {
       double dmin2 = 0;
       GWZMATRX(A, IA, zs, blk, GWMODEL, dmin2);
       if (ERRFLG()) {
-        RAISEIJ(21, i, j);
+        RAISEIJ(err::kBadGeometry, i, j);
         Exit(A);
         return;
       }
       const double d = dmin2 > 0 ? std::sqrt(dmin2) : 0.0;
       const double n = GWPOROS(A, IA, zs);
       if (!(n > 0)) {
-        RAISE(79);
+        RAISE(err::kBadPorosity);
         Exit(A);
         return;
       }
@@ -386,11 +389,11 @@ void GWTSTEP(Real* A, int32_t* IA, int print) {
     if (sc.implic != 0) GWIMATT(A, IA, 1);
     // 12d-e. Errors; the stable step.
     if (!any) {
-      RAISE(149);
+      RAISE(err::kZeroFluidModulus);
       return;
     }
     if (tmin == 0) {
-      RAISE(150);
+      RAISE(err::kZeroPoreVolume);
       return;
     }
     sc.flowdt = static_cast<Real>(0.8 * tmin);

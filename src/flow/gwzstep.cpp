@@ -181,7 +181,7 @@ void GWZFLOW(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine mo
   ZoneFlow(A, IA, zs, blk, model, sink);
 }
 
-void GWZSTEP(Real* A, int32_t* IA) {
+void GwZoneHalfBegin(Real* A) {
   // flowin and flowout are the applied-condition tallies, which also take the fixed-pressure
   // flows of the grid-point half.
   aps.apqin = 0;
@@ -191,9 +191,18 @@ void GWZSTEP(Real* A, int32_t* IA) {
   GWGRAVSET();
   if (fset.lambda > 0 && sc.ifastfl != 0)
     gwf::EachGridPoint([&](int32_t rs) { gwf::PpKeep(A, rs) = gwf::Pp(A, rs); });
-  gwf::EachZone([&](int32_t zs) {
+}
+
+void GwZoneFlowRow(Real* A, int32_t* IA, int32_t j) {
+  for (int32_t i = 1; i <= grd.izones; ++i) {
+    const int32_t zs = GPREC(i, j);
     if (gwf::FluidModel(IA, zs) > 1) GWZFLOW(A, IA, zs, gwf::FluidBlock(IA, zs), GWMODEL);
-  });
+  }
+}
+
+void GWZSTEP(Real* A, int32_t* IA) {
+  GwZoneHalfBegin(A);
+  for (int32_t j = 1; j <= grd.jzones; ++j) GwZoneFlowRow(A, IA, j);
   APPEVAL(A, IA, 3, 2);
   if (sc.implic == 0) return;
   // Implicit scheme: the explicit pore-pressure increments, then the solve.

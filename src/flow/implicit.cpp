@@ -50,7 +50,7 @@ void Init(Real* A, int32_t* IA, int32_t& head) {
     int32_t b = 0;
     GETMEM(A, IA, imw::SLOT * (grd.izones + 1) * (grd.jzones + 1), b);
     if (ERRFLG()) {
-      RAISE(85);
+      RAISE(err::kImplicitTooLarge);
       return;
     }
     head = b;

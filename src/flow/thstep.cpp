@@ -165,7 +165,7 @@ void THSTEP(Real* A, int32_t* IA) {
       THZADV(A, IA, zs, blk, routine);
       if (ERRFLG()) {
         // A zone with no triangle pair on cannot carry heat.
-        RAISEIJ(21, i, j);
+        RAISEIJ(err::kBadGeometry, i, j);
         clear();
         return;
       }

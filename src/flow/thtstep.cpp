@@ -197,7 +197,7 @@ void THTSTEP(Real* A, int32_t* IA) {
       }
       THZMAT(A, IA, zs, blk, routine);
       if (ERRFLG()) {
-        RAISEIJ(21, i, j);
+        RAISEIJ(err::kBadGeometry, i, j);
         gwf::EachGridPoint([&](int32_t rs) { thf::Heat(A, rs) = 0; });
         finish();
         return;

@@ -209,7 +209,7 @@ void TPTSTEP(Real* A, int32_t* IA, int print) {
       zpf.ioffcd = (flags & gf::OFFCD) != 0 ? 1 : 0;
       TPZCOND(A, IA, zs);
       if (ERRFLG()) {
-        RAISEIJ(21, i, j);
+        RAISEIJ(err::kBadGeometry, i, j);
         ZeroAccumulators(A);
         return;
       }
@@ -239,11 +239,11 @@ void TPTSTEP(Real* A, int32_t* IA, int print) {
     tmin = std::min(tmin, pv / (qs * std::max(kw, kn)));
   });
   if (!any || zeroModulus) {
-    RAISE(149);
+    RAISE(err::kZeroFluidModulus);
     return;
   }
   if (tmin == 0) {
-    RAISE(150);
+    RAISE(err::kZeroPoreVolume);
     return;
   }
   sc.flowdt = static_cast<Real>(0.8 * tmin);

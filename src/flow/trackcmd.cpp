@@ -25,7 +25,7 @@ void Seed(Real* A, int32_t* IA, int32_t list, double x, double y, int32_t& pendi
 
 void TRACKCMD(Real* A, int32_t* IA) {
   if (grd.izones < 1 || grd.jzones < 1) {
-    RAISE(12);
+    RAISE(err::kNoGrid);
     return;
   }
   if (mp.itrpnt == 0) {
@@ -41,7 +41,7 @@ void TRACKCMD(Real* A, int32_t* IA) {
     int word = 0;
     KWGET(kTrackWords, k, word);
     if (tok.nomore) {
-      if (k == 2 && word != -1) RAISE(8);
+      if (k == 2 && word != -1) RAISE(err::kMissingParameter);
       break;
     }
     if (tok.badtok) {
@@ -59,12 +59,12 @@ void TRACKCMD(Real* A, int32_t* IA) {
             !ArgReal(A, IA, k + 4, y2) || !ArgInt(A, IA, k + 5, n))
           return;
         if (n <= 1) {
-          RAISE(105);
+          RAISE(err::kSegmentPoints);
           return;
         }
         const double dx = x2 - x1, dy = y2 - y1;
         if (dx * dx + dy * dy < 1e-40) {
-          RAISE(33);
+          RAISE(err::kZeroSegment);
           return;
         }
         for (int32_t m = 0; m < n; ++m)
@@ -92,5 +92,5 @@ void TRACKCMD(Real* A, int32_t* IA) {
       default: ++k; break;
     }
   }
-  if (!ERRFLG() && pending != 0) RAISE(pending);
+  if (!ERRFLG() && pending != 0) RAISECODE(pending);
 }

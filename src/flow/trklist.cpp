@@ -27,7 +27,7 @@ std::string PointLine(Real* A, int32_t p) {
 }
 
 // The file cannot be made or written: the code with the file's name for the message.
-void FileError(int32_t code) {
+void FileError(err::Code code) {
   tok.strarg = txt::Pad(kTrackFile, 80);
   tok.lenarg = static_cast<int32_t>(std::string(kTrackFile).size());
   RAISE(code);
@@ -71,7 +71,7 @@ void TRKWRITE(Real* A, int32_t* IA, int mode) {
         ::close(fd);
         std::remove(kTrackFile);
       }
-      FileError(16);
+      FileError(err::kCannotOpen);
       return;
     }
   }
@@ -92,7 +92,7 @@ void TRKWRITE(Real* A, int32_t* IA, int mode) {
     ok = std::fclose(unit) == 0 && ok;
     if (!ok) {
       std::remove(kTrackFile);
-      FileError(17);
+      FileError(err::kFileAccess);
     }
   }
   PAGECLR();

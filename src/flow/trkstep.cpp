@@ -69,7 +69,7 @@ void TRKSEED(Real* A, int32_t* IA, int32_t list, double x, double y) {
       break;
     }
   if (zi == 0) {
-    RAISE(14);
+    RAISE(err::kParticleOutside);
     return;
   }
   int32_t p = 0;

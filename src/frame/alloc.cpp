@@ -39,7 +39,7 @@ void GETMEM(Real* A, int32_t* IA, int32_t n, int32_t& index) {
     break;
   }
   if (static_cast<int64_t>(mp.mfree) + n > marr.mainsz) {
-    RAISE(9);
+    RAISE(err::kMemoryOverflow);
     return;
   }
   index = mp.mfree;
@@ -150,16 +150,16 @@ void OVFSTORE(Real* A, int32_t*, int32_t k, double& value, int mode) {
   off_t pos = static_cast<off_t>(entry - marr.mainsz - 1) * static_cast<off_t>(sizeof(Real));
   if (mode == 1) {
     if (!ovf.iovfop && !OverflowOpen()) {
-      RAISE(19);
+      RAISE(err::kScratchIO);
       return;
     }
     Real r = static_cast<Real>(value);
-    if (::pwrite(ovf.fd, &r, sizeof r, pos) != static_cast<ssize_t>(sizeof r)) RAISE(19);
+    if (::pwrite(ovf.fd, &r, sizeof r, pos) != static_cast<ssize_t>(sizeof r)) RAISE(err::kScratchIO);
     return;
   }
   Real r = 0;
   if (!ovf.iovfop || ::pread(ovf.fd, &r, sizeof r, pos) != static_cast<ssize_t>(sizeof r)) {
-    RAISE(19);
+    RAISE(err::kScratchIO);
     return;
   }
   value = r;

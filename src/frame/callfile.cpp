@@ -27,7 +27,7 @@ std::string g_scratchPath;
 // A read of an input file that may never end gives way to ESC: error 104.
 bool InputEscaped() {
   if (ESCPOLL(1) == 0) return false;
-  if (!ERRFLG()) RAISE(104);
+  if (!ERRFLG()) RAISE(err::kEscape);
   return true;
 }
 
@@ -110,34 +110,34 @@ void CALLPUSH(Real* A, int32_t* IA) {
   int k = 2;
   RESTARG(A, IA, k);
   std::string name = STRARGTXT();
-  int32_t code = 0;
+  err::Code code = err::kUnreported;
   bool pushed = false;
   std::error_code ec;
   if (tok.lenarg == 0 || name.empty()) {
-    code = 20;
+    code = err::kMissingFilename;
   } else if (!std::filesystem::exists(name, ec)) {
-    code = 16;
+    code = err::kCannotOpen;
   } else if (cst.ncdep >= kMaxCallDepth) {
-    code = 190;
+    code = err::kCallTooDeep;
   } else {
     if (prg.ikbinp == 0) TXTCLOSE();
     if (cst.ncdep > 0) {
       std::string outer;
       int32_t line = 0;
-      if (!ReadRecord(cst.ncdep, outer, line) || !WriteRecord(cst.ncdep, outer, cst.nclin)) code = 19;
+      if (!ReadRecord(cst.ncdep, outer, line) || !WriteRecord(cst.ncdep, outer, cst.nclin)) code = err::kScratchIO;
     }
-    if (code == 0) {
+    if (code == err::kUnreported) {
       cst.nclin = 0;
       cst.ncdep += 1;
       pushed = true;
-      if (!WriteRecord(cst.ncdep, name, 0)) code = 19;
+      if (!WriteRecord(cst.ncdep, name, 0)) code = err::kScratchIO;
     }
-    if (code == 0) {
+    if (code == err::kUnreported) {
       if (TXTOPEN(name)) {
         prg.ikbinp = 0;
         return;
       }
-      code = 16;
+      code = err::kCannotOpen;
     }
   }
   RAISE(code);
@@ -162,14 +162,14 @@ void CALLPOP(Real*, int32_t*) {
   std::string name;
   int32_t line = 0;
   if (!ReadRecord(cst.ncdep, name, line)) {
-    RAISE(19);
+    RAISE(err::kScratchIO);
     CALLRSET();
     return;
   }
   tok.strarg = name;
   tok.lenarg = txt::LastNonBlank(name);
   if (!TXTOPEN(name)) {
-    RAISE(16);
+    RAISE(err::kCannotOpen);
     CALLRSET();
     return;
   }

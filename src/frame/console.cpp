@@ -228,7 +228,7 @@ void GETKEY(int32_t& code, int32_t& ch, int32_t& scan) {
 
 void ESCCHK() {
   if (ESCPOLL(1)) {
-    RAISE(104);
+    RAISE(err::kEscape);
   } else {
     errs.ierflg = 0;
   }

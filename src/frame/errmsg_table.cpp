@@ -4,8 +4,13 @@
 // {R9}/{V9} the bytes required/available. An empty list: no message of its own.
 #include "frame/errmsg_table.h"
 
-const std::vector<ErrorMessage>& ErrorMessageTable() {
-  static const std::vector<ErrorMessage> table = {
+#include "frame/errcodes.h"
+
+namespace {
+
+// The rows: built at compile time for the check below, and once at start-up for the table.
+constexpr std::vector<ErrorMessage> Rows() {
+  return {
       {1, {" *** Command not recognized - type help for list"}},
       {2, {" *** Bad integer ... {T20}"}},
       {3, {" *** Bad number ... {T20}"}},
@@ -233,5 +238,42 @@ const std::vector<ErrorMessage>& ErrorMessageTable() {
       {232, {" *** Set BIOT on first"}},
       {233, {" *** ATS was not CONFIGured or was SET OFF"}},
   };
+}
+
+// Every named code has its row, with a message unless the code prints none; every
+// message belongs to a named code.
+constexpr bool CodesMatchMessages() {
+  const std::vector<ErrorMessage> rows = Rows();
+  auto rowOf = [&rows](int32_t code) -> const ErrorMessage* {
+    for (const ErrorMessage& r : rows)
+      if (r.code == code) return &r;
+    return nullptr;
+  };
+  auto named = [](int32_t code) {
+    for (err::Code c : err::kAllCodes)
+      if (c == code) return true;
+    return false;
+  };
+  for (err::Code c : err::kAllCodes) {
+    const ErrorMessage* r = rowOf(c);
+    if (c == err::kUnreported) {
+      if (r != nullptr) return false;
+    } else if (r == nullptr || r->lines.empty() != (c == err::kNoMessage)) {
+      return false;
+    }
+    if (r != nullptr)
+      for (const std::string& l : r->lines)
+        if (l.empty()) return false;
+  }
+  for (const ErrorMessage& r : rows)
+    if (!r.lines.empty() && !named(r.code)) return false;
+  return true;
+}
+static_assert(CodesMatchMessages(), "an error code without its message, or a message without its code");
+
+}  // namespace
+
+const std::vector<ErrorMessage>& ErrorMessageTable() {
+  static const std::vector<ErrorMessage> table = Rows();
   return table;
 }

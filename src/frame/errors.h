@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/build.h"
+#include "frame/errcodes.h"
 
 struct ErrorState {
   int32_t ierflg = 0;   // 1 while an error is pending
@@ -22,12 +23,18 @@ struct ErrorState {
 inline thread_local ErrorState errs;
 
 // Sets the code and raises the flag.
-inline void RAISE(int32_t code) {
+inline void RAISE(err::Code code) {
+  errs.iercod = code;
+  errs.ierflg = 1;
+}
+// The same for a code held as a number: one kept from an earlier error (a TALO
+// function's negative code included) or worked out from a file status.
+inline void RAISECODE(int32_t code) {
   errs.iercod = code;
   errs.ierflg = 1;
 }
 // Sets the code, the zone or grid point named by the message, and raises the flag.
-inline void RAISEIJ(int32_t code, int32_t i, int32_t j) {
+inline void RAISEIJ(err::Code code, int32_t i, int32_t j) {
   errs.ierri = i;
   errs.ierrj = j;
   RAISE(code);
@@ -39,5 +46,3 @@ void ERRREPT(Real* A, int32_t* IA);
 // The message lines of a code (before the blank line), as the reporter prints them.
 // Exposed for tests; values are taken from the current error and token state.
 std::vector<std::string> ErrorMessageLines(int32_t code);
-// True when the table holds a message for the code (codes without one print nothing).
-bool ErrorCodeKnown(int32_t code);

@@ -120,14 +120,6 @@ std::string L(std::string_view s, int w) {
 
 std::string X(int n) { return std::string(n > 0 ? n : 0, ' '); }
 
-std::string ListReal(double v) {
-#ifdef MURA_SINGLE
-  return G(v, 15, 8);
-#else
-  return G(v, 24, 16);
-#endif
-}
-
 std::string ListInt(long long v) { return I(v, 12); }
 
 bool ReadReal(std::string_view field, double& v) {

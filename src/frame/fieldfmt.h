@@ -23,7 +23,6 @@ std::string L(std::string_view s, int w);
 // n blanks.
 std::string X(int n);
 // List-directed output of one item, without the leading blank of a record.
-std::string ListReal(double v);
 std::string ListInt(long long v);
 
 // Reads a field as a real: optional sign, digits with an optional decimal point,

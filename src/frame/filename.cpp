@@ -65,7 +65,7 @@ int BMPNAME(std::string& name, int kind) {
     if (!std::filesystem::exists(candidate, ec)) return 0;
     // The counter stops at 999: a name built again means every numbered name is taken.
     if (!tried.insert(candidate).second) {
-      RAISE(70);
+      RAISE(err::kAccessDenied);
       return 1;
     }
   }

@@ -23,8 +23,3 @@ int FRENAME(const std::string& oldPacked, const std::string& newPacked) {
   return RenameFile(std::string_view(oldPacked).substr(0, std::min<size_t>(oldPacked.size(), 40)),
                     std::string_view(newPacked).substr(0, std::min<size_t>(newPacked.size(), 40)));
 }
-
-int DISKFREE(std::string_view path80, int64_t& bytes) {
-  int flag = 0;
-  return HasEnoughDiskSpace(path80, bytes, flag);
-}

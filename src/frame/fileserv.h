@@ -21,6 +21,3 @@ inline int BWRITE(const void* buffer, int slot, int64_t count) { return WriteStr
 inline int FDELETE(const std::string& packed) { return RemoveFile(packed); }
 // Each name counts with at most its first 40 characters.
 int FRENAME(const std::string& oldPacked, const std::string& newPacked);
-// 1 when the drive of the 80-character path lacks room for bytes (then bytes holds the
-// bytes available), else 0.
-int DISKFREE(std::string_view path80, int64_t& bytes);

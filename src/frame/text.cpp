@@ -29,20 +29,4 @@ int LastNonBlank(std::string_view s) {
   return e;
 }
 
-std::string Lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
-
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
-
-bool EqualPadded(std::string_view a, std::string_view b) {
-  return TrimRight(a) == TrimRight(b);
-}
-
 }  // namespace txt

@@ -13,9 +13,5 @@ std::string TrimRight(std::string_view s);
 std::string Trim(std::string_view s);
 // Position of the last non-blank character (1-based), 0 when all blank.
 int LastNonBlank(std::string_view s);
-std::string Lower(std::string_view s);
-std::string Upper(std::string_view s);
-// Blank-padded comparison, as fixed-length fields compare.
-bool EqualPadded(std::string_view a, std::string_view b);
 
 }  // namespace txt

@@ -52,7 +52,7 @@ void TOKENIZE(Real*, int32_t*) {
     }
     ++tok.ntoken;
     if (tok.ntoken > kMaxTokens) {
-      RAISE(220);
+      RAISE(err::kTooManyParams);
       return;
     }
     tok.itokst[tok.ntoken] = pos;
@@ -69,7 +69,7 @@ void TOKENIZE(Real*, int32_t*) {
       }
       if (c == '\'') quote = !quote;
       if (pos >= 2000) {
-        RAISE(219);
+        RAISE(err::kTooManyChars);
         return;
       }
       tok.toktxt[pos - 1] = c;
@@ -80,7 +80,7 @@ void TOKENIZE(Real*, int32_t*) {
   }
   tok.itokst[tok.ntoken + 1] = pos;
   if (quote) {
-    RAISE(188);
+    RAISE(err::kMissingQuote);
     return;
   }
   tok.itxlen = pos - 1;
@@ -165,9 +165,9 @@ double SymbolReal(Real* A, int32_t* IA, int k) {
 }
 
 // Outcome of a getter: a missing token stores code 8, a bad one badCode; 1 for either.
-int GetterCode(int badCode) {
+int GetterCode(err::Code badCode) {
   if (tok.nomore) {
-    errs.iercod = 8;
+    errs.iercod = err::kMissingParameter;
     return 1;
   }
   if (tok.badtok) {
@@ -209,12 +209,12 @@ double TOKREAL(Real* A, int32_t* IA, int k) {
 
 int GETINT(Real* A, int32_t* IA, int k, int32_t& value) {
   value = TOKINT(A, IA, k);
-  return GetterCode(2);
+  return GetterCode(err::kBadInteger);
 }
 
 int GETREAL(Real* A, int32_t* IA, int k, double& value) {
   value = TOKREAL(A, IA, k);
-  return GetterCode(3);
+  return GetterCode(err::kBadNumber);
 }
 
 #ifdef MURA_SINGLE

@@ -219,7 +219,7 @@ void GRAXES(Real* A, int32_t* IA) {
   TICKIDX(w.ymin, w.ymax, sy, j1, j2);
   const double rymin = double(j1 - 1) * sy, rymax = double(j2 + 1) * sy;
   if (!(rxmax > rxmin) || !(rymax > rymin)) {
-    RAISE(0);
+    RAISE(err::kUnreported);
     return;
   }
   glim = {rymin, rymax, rxmin, rxmax};

@@ -392,8 +392,3 @@ void HPFILL(const double* x, const double* y, int32_t n, int32_t colour, int32_t
   HPDRAW(x[n - 1], y[n - 1]);
   Line(" PM2;FP;");
 }
-
-int32_t HPMODEN() {
-  if (hcd.ihpgen == 0) return 10;
-  return hcs.ipscol != 0 ? 42 : 8;
-}

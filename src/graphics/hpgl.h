@@ -38,8 +38,6 @@ void HPMOVE(double x, double y);
 void HPDRAW(double x, double y);
 // Filled polygon of n points in the current scaling (divided by fx, fy).
 void HPFILL(const double* x, const double* y, int32_t n, int32_t colour, int32_t shade);
-// 10 for a pen plotter, 42 for a colour HPGL printer, 8 for a monochrome one.
-int32_t HPMODEN();
 // A label text with its control bytes removed: ETX would end the label early and ESC
 // would start a printer command.
 std::string HpglLabel(std::string_view text);

@@ -21,7 +21,7 @@ bool OpenPlotUnit(Real* A, int32_t* IA, std::string_view name) {
   OPENOUT(A, IA, unit, name, cancelled, oom::PLOTFILE);
   if (cancelled != 0 || unit == nullptr) {
     gdev.plotFileOpen = 0;
-    RAISE(70);
+    RAISE(err::kAccessDenied);
     return false;
   }
   PlotUnit() = unit;

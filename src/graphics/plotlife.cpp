@@ -31,7 +31,7 @@ void PLOTOPEN(Real* A, int32_t* IA) {
     return;
   }
   if (dev->Open(A, IA) != 0) {
-    RAISE(179);
+    RAISE(err::kGraphicsMode);
     return;
   }
   // The screen shows the window widened for its aspect factor; the stored window stays.
@@ -47,7 +47,7 @@ void PLOTOPEN(Real* A, int32_t* IA) {
     y2 += d;
   }
   if (x1 == x2 || y1 == y2) {
-    RAISE(58);
+    RAISE(err::kWindowEqual);
     return;
   }
   dev->View(x1, x2, y1, y2);
@@ -100,7 +100,7 @@ void COPYDEV() {
     const std::string name = txt::TrimRight(gdev.plotfn);
     for (const char* port : {"com1", "com2", "com3", "com4", "lpt1", "lpt2", "lpt3"})
       if (name == port) {
-        RAISE(88);
+        RAISE(err::kNoPrinterFile);
         return;
       }
   }

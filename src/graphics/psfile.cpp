@@ -199,7 +199,7 @@ class PostScriptDevice final : public PlotDevice, private PlotViews {
   void Close(bool errorEnded) override {
     if (Meta()) return MFCLOSE();  // a failed plot's metafile is closed as it stands
     // A failed plot still ejects its page.
-    if (errorEnded && errs.iercod >= 0 && errs.iercod != 70 && Writing()) Line("showpage");
+    if (errorEnded && errs.iercod >= 0 && errs.iercod != err::kAccessDenied && Writing()) Line("showpage");
     if (std::FILE* f = PlotUnit()) std::fflush(f);
   }
   void Pen(int32_t colour, int32_t style) override {

@@ -105,7 +105,7 @@ void MFOPEN(Real* A, int32_t* IA, std::string_view name) {
   std::FILE* unit = nullptr;
   OPENOUT(A, IA, unit, txt::TrimRight(name), cancelled, oom::APPEND);
   if (cancelled != 0 || unit == nullptr) {
-    RAISE(70);
+    RAISE(err::kAccessDenied);
     return;
   }
   PlotUnit() = unit;

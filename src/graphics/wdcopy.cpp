@@ -51,12 +51,12 @@ bool Active() { return cdev.ipldev == kDevHardCopy; }
 void Fault(const std::string& name) {
   switch (HardCopyLastFault()) {
     case HardCopyFault::None:
-    case HardCopyFault::Cancelled: RAISE(0); return;
+    case HardCopyFault::Cancelled: RAISE(err::kUnreported); return;
     case HardCopyFault::FileOpen:
       tok.strarg = txt::Pad(name, 80);
-      RAISE(16);
+      RAISE(err::kCannotOpen);
       return;
-    case HardCopyFault::FileWrite: RAISE(74); return;
+    case HardCopyFault::FileWrite: RAISE(err::kDiskFull); return;
     case HardCopyFault::NoPrinter: PAGELINE(" *** No printer available (no CUPS destination)", 3); break;
     case HardCopyFault::PrintRejected: PAGELINE(" *** Printer did not accept the plot (lp failed)", 3); break;
     case HardCopyFault::NoDisplay: PAGELINE(" *** No X display for the clipboard", 3); break;
@@ -64,7 +64,7 @@ void Fault(const std::string& name) {
     case HardCopyFault::ClipRejected: PAGELINE(" *** Clipboard did not accept the plot (xclip failed)", 3); break;
   }
   PAGECLR();
-  RAISE(0);
+  RAISE(err::kUnreported);
 }
 
 std::string openedName;

@@ -54,7 +54,7 @@ void AppendMovieFrame(std::string_view name, int32_t fullPalette) {
   if (!Capture(im)) return;
   const int frames = DcxPageCount(path);
   if (frames < 0) {
-    RAISE(180);
+    RAISE(err::kNotDcx);
     return;
   }
   if (frames + 1 > kDcxMaxPages) {
@@ -67,7 +67,7 @@ void AppendMovieFrame(std::string_view name, int32_t fullPalette) {
   int number = 0;
   const int status = AppendDcxPage(path, page, number);
   if (status == kDcxNotDcx) {
-    RAISE(180);
+    RAISE(err::kNotDcx);
   } else if (status == kDcxFull) {
     ConWrite(" *** movie file full (1024 frames maximum)\n");
   } else if (status != kDcxAppended) {

@@ -92,15 +92,15 @@ void BNDPATH(Real* A, int32_t* IA, int32_t is, int32_t js, int32_t ie, int32_t j
   sense = 1;
   const int32_t ms = GPZMASK(A, IA, is, js), me = GPZMASK(A, IA, ie, je);
   if (ms == 0 || ms == 15) {
-    RAISE(51);
+    RAISE(err::kStartOffBoundary);
     return;
   }
   if (me == 0 || me == 15) {
-    RAISE(52);
+    RAISE(err::kEndOffBoundary);
     return;
   }
   if (Touches(ms) || Touches(me)) {
-    RAISE(32);
+    RAISE(err::kSplitBoundary);
     return;
   }
   if (is == ie && js == je && shortWay) {
@@ -111,7 +111,7 @@ void BNDPATH(Real* A, int32_t* IA, int32_t is, int32_t js, int32_t ie, int32_t j
   const bool ok1 = BNDWALK(A, IA, is, js, ie, je, is, js, 1, false, s1, none) == 0;
   const bool ok0 = BNDWALK(A, IA, is, js, ie, je, is, js, 0, false, s0, none) == 0;
   if (!ok1 && !ok0) {
-    RAISE(32);
+    RAISE(err::kSplitBoundary);
     return;
   }
   if (!ok0) sense = 1;
@@ -121,6 +121,6 @@ void BNDPATH(Real* A, int32_t* IA, int32_t is, int32_t js, int32_t ie, int32_t j
   int32_t count = 0;
   if (BNDWALK(A, IA, is, js, ie, je, is, js, sense, true, count, head) != 0) {
     head = 0;
-    if (!ERRFLG()) RAISE(32);
+    if (!ERRFLG()) RAISE(err::kSplitBoundary);
   }
 }

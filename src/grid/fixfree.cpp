@@ -26,14 +26,14 @@ constexpr int32_t kFixBit[] = {0, gf::FIXX, gf::FIXY, gf::FIXPP, gf::FIXTEMP, 0,
 bool Configured(int word) {
   switch (word) {
     case kTemp:
-      if (!cfg.itherm) RAISE(86);
+      if (!cfg.itherm) RAISE(err::kNoThermalConfig);
       break;
     case kSat:
-      if (!cfg.igwflo && !cfg.itpflo) RAISE(78);
+      if (!cfg.igwflo && !cfg.itpflo) RAISE(err::kNoFlowConfig);
       break;
     case kNWPP:
     case kSeep:
-      if (!cfg.itpflo) RAISE(78);
+      if (!cfg.itpflo) RAISE(err::kNoFlowConfig);
       break;
     default: break;
   }
@@ -107,11 +107,11 @@ void FixFreeBody(Real* A, int32_t* IA, int mode) {
     int word = 0;
     KWMATCH(kFixWords, k, word);
     if (tok.nomore) {
-      if (k == 2) RAISE(8);
+      if (k == 2) RAISE(err::kMissingParameter);
       return;
     }
     if (tok.badtok) {
-      RAISE(4);
+      RAISE(err::kBadKeyword);
       return;
     }
     if (word == kMark) continue;

@@ -169,7 +169,7 @@ void QueryArc(const Shape& s, Point p, Hit& h) {
 
 bool QueryPoly(const Shape& s, Point p, Hit& h) {
   if (s.zeroSegment) {
-    RAISE(55);
+    RAISE(err::kTablePointsCoincide);
     return false;
   }
   const int m = static_cast<int>(s.pts.size());
@@ -195,7 +195,7 @@ bool QueryPoly(const Shape& s, Point p, Hit& h) {
     }
   }
   if (v < 0) {
-    RAISE(42);
+    RAISE(err::kRezoneGeometry);
     return false;
   }
   int sb = -1, sa = -1;  // segments ending and starting at the chosen point
@@ -305,7 +305,7 @@ bool SetUp(Real* A, int32_t* IA, int word, Shape& s) {
       s.p2 = {v[2], v[3]};
       s.len = Dist(s.c, s.p2);
       if (s.len < s.tol) {
-        RAISE(33);
+        RAISE(err::kZeroSegment);
         return false;
       }
       s.kind = Kind::kLine;
@@ -324,7 +324,7 @@ bool SetUp(Real* A, int32_t* IA, int word, Shape& s) {
         return true;
       }
       if (!(s.len > 0)) {
-        RAISE(43);
+        RAISE(err::kBadRadius);
         return false;
       }
       double a0 = std::atan2(st.y - s.c.y, st.x - s.c.x);
@@ -352,7 +352,7 @@ bool SetUp(Real* A, int32_t* IA, int word, Shape& s) {
       int32_t header = 0;
       int32_t p = TABFIND(A, IA, n, header);
       if (header == 0) {
-        RAISE(25);
+        RAISE(err::kTableRange);
         return false;
       }
       for (; p != 0; p = IA[p + tbp::LINK]) s.pts.push_back({A[p + tbp::X], A[p + tbp::Y]});
@@ -519,7 +519,7 @@ class Fitter {
     bool takeO = std::fabs(ho.normal) < std::fabs(hf.normal);
     if (takeO ? !oOk : !fOk) takeO = !takeO;
     if (takeO ? !oOk : !fOk) {
-      RAISEIJ(42, zi, zj);
+      RAISEIJ(err::kRezoneGeometry, zi, zj);
       return false;
     }
     const int32_t* c = takeO ? o : f;
@@ -554,7 +554,7 @@ class Fitter {
         ZTRIAREA(g_.A, g_.IA, g_.S(i, j), ta, tb, tc, td);
         const double area = 0.5 * (ta + tb + tc + td);
         if (area <= 0) {
-          RAISEIJ(42, i, j);
+          RAISEIJ(err::kRezoneGeometry, i, j);
           return false;
         }
         const double t = 0.0002 * area;

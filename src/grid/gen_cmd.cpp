@@ -125,7 +125,7 @@ void Generate(Real* A, int32_t* IA) {
   if (ratioPos != 0) {
     if (!ArgReal(A, IA, ratioPos + 1, rx) || !ArgReal(A, IA, ratioPos + 2, ry)) return;
     if (rx <= 0 || ry <= 0) {
-      RAISE(34);
+      RAISE(err::kBadRatio);
       return;
     }
   }
@@ -158,7 +158,7 @@ void Generate(Real* A, int32_t* IA) {
     // Clockwise A, B, C, D and strictly convex, as the GRID mesh runs.
     if (!(Cross(pc - pa, pb - pa) > 0 && Cross(pd - pb, pc - pb) > 0 &&
           Cross(pa - pc, pd - pc) > 0 && Cross(pb - pd, pa - pd) > 0)) {
-      RAISE(183);
+      RAISE(err::kBadGenGeometry);
       return;
     }
   }

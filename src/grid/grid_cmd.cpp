@@ -19,7 +19,7 @@ bool ReadCount(Real* A, int32_t* IA, int k, int32_t& n) {
   }
   if (n < 1) {
     tok.lstarg = k - 1;
-    RAISE(2);
+    RAISE(err::kBadInteger);
     return false;
   }
   return true;
@@ -41,14 +41,14 @@ void GRIDMAKE(Real* A, int32_t* IA, int32_t nx, int32_t ny) {
   // could overflow.
   const int64_t columns = int64_t{nx} + 1, rows = int64_t{ny} + 1;
   if (columns * w >= marr.mainsz || columns * w * rows >= marr.mainsz) {
-    RAISE(10);
+    RAISE(err::kTooManyZones);
     return;
   }
   const int64_t need = columns * rows * w;
   int32_t block = 0;
   GETMEM(A, IA, static_cast<int32_t>(need), block);
   if (ERRFLG()) {
-    errs.iercod = 10;
+    errs.iercod = err::kTooManyZones;
     return;
   }
 
@@ -92,7 +92,7 @@ void GRIDMAKE(Real* A, int32_t* IA, int32_t nx, int32_t ny) {
 
 void GRIDCMD(Real* A, int32_t* IA) {
   if (grd.izones != 0 || grd.jzones != 0) {
-    RAISE(5);
+    RAISE(err::kGridFixed);
     return;
   }
   int32_t nx = 0, ny = 0;

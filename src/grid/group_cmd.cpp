@@ -31,7 +31,7 @@ bool NamedGroup(Real* A, int32_t* IA, int k, bool create, int32_t& group) {
   if (name.front() == '\'' && name.back() == '\'') {
     const std::string inner = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string();
     if (inner.empty() || inner.find('\'') != std::string::npos) {
-      RAISE(217);
+      RAISE(err::kBadGroupName);
       return false;
     }
     // A name with a blank keeps its quotes.
@@ -63,19 +63,19 @@ void GROUPCMD(Real* A, int32_t* IA) {
   const int k = del ? 3 : 2;
   if (TOKEN(k).empty()) {
     tok.lstarg = k - 1;
-    RAISE(8);
+    RAISE(err::kMissingParameter);
     return;
   }
   if (!TOKEN(k + 1).empty() && k + 1 != firsttok) {
     tok.lstarg = k;
-    RAISE(4);
+    RAISE(err::kBadKeyword);
     return;
   }
   int32_t group = 0;
   if (!NamedGroup(A, IA, k, !del, group)) return;
   if (del) {
     if (group == 0) {
-      RAISE(200);
+      RAISE(err::kNoGroup);
       return;
     }
     GRPDEL(A, IA, group);

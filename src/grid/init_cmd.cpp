@@ -111,7 +111,7 @@ double Apply(Op op, double old, double v) {
 void ApplyTo(Real& word, Op op, double v) { word = static_cast<Real>(Apply(op, word, v)); }
 
 // Raises a code with the argument position of token k (for its message).
-void RaiseAt(int code, int k) {
+void RaiseAt(err::Code code, int k) {
   tok.nomore = 0;
   tok.badtok = 0;
   tok.lstarg = k - 1;
@@ -230,13 +230,13 @@ void InitCommand::Run() {
       EXVARTOK(A, IA, k, extra);
       if (ERRFLG()) return;
       if (tok.badtok) {
-        RaiseAt(4, k);
+        RaiseAt(err::kBadKeyword, k);
         return;
       }
       n = kExtra;
     }
     if (n == kTemp && cfg.itherm == 0) {
-      RaiseAt(86, k);
+      RaiseAt(err::kNoThermalConfig, k);
       return;
     }
     int next = 0;
@@ -253,24 +253,24 @@ void InitCommand::Run() {
 
 int InitCommand::Damping(int k, bool dynamic) {
   if (dynamic && cfg.idynam == 0) {
-    RaiseAt(117, k);
+    RaiseAt(err::kNoDynamicConfig, k);
     return 0;
   }
   int kind = 0;
   KWMATCH(kDampKinds, k + 1, kind);
   if (tok.nomore) {
-    RaiseAt(8, k + 1);
+    RaiseAt(err::kMissingParameter, k + 1);
     return 0;
   }
   if (tok.badtok) {
     int h = 0;
     KWMATCH("hyst %", k + 1, h);
     if (dynamic && tok.badtok == 0) return Hysteresis(k + 1);
-    RaiseAt(4, k + 1);
+    RaiseAt(err::kBadKeyword, k + 1);
     return 0;
   }
   if (!dynamic && kind == 3) {
-    RaiseAt(181, k + 1);
+    RaiseAt(err::kRayleighStatic, k + 1);
     return 0;
   }
   int32_t pos = k + 2;
@@ -300,7 +300,7 @@ int InitCommand::Damping(int k, bool dynamic) {
 
 int InitCommand::Hysteresis(int k) {
   if (cfg.idynam == 0) {
-    RaiseAt(117, k);
+    RaiseAt(err::kNoDynamicConfig, k);
     return 0;
   }
   static constexpr int kParams[] = {0, 2, 0, 3, 4, 1};  // per type 1..5
@@ -355,20 +355,20 @@ void InitCommand::MarkRange(bool zone, int32_t ie, int32_t je) {
 int InitCommand::Assign(int k, int key, int32_t extra) {
   const bool flow = cfg.igwflo != 0 || cfg.itpflo != 0;
   if ((key == kSat || key == kFmod || key == kFtens) && !flow) {
-    RaiseAt(78, k);
+    RaiseAt(err::kNoFlowConfig, k);
     return 0;
   }
   if (key >= kWk11 && key <= kNwpp && cfg.itpflo == 0) {
-    RaiseAt(207, k);
+    RaiseAt(err::kTpFlowOnly, k);
     return 0;
   }
   if (key == kBiotMod) {
     if (fset.ibiot == 0) {
-      RaiseAt(232, k);
+      RaiseAt(err::kBiotOff, k);
       return 0;
     }
     if (cfg.igwflo == 0) {
-      RaiseAt(78, k);
+      RaiseAt(err::kNoFlowConfig, k);
       return 0;
     }
     // The fluid modulus it sets is the Biot modulus times each grid point's pore volume

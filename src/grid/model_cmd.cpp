@@ -109,7 +109,7 @@ bool AssignZone(Real* A, int32_t* IA, int32_t i, int32_t j, Family fam, int32_t 
       GETMEM(A, IA, 2, blk);
       if (ERRFLG()) {
         DeleteDllModelInstance(instance);
-        errs.iercod = 29;
+        errs.iercod = err::kMemory;
         return false;
       }
       IA[blk] = instance;
@@ -122,7 +122,7 @@ bool AssignZone(Real* A, int32_t* IA, int32_t i, int32_t j, Family fam, int32_t 
       } else {
         GETMEM(A, IA, len, blk);
         if (ERRFLG()) {
-          errs.iercod = 29;
+          errs.iercod = err::kMemory;
           return false;
         }
       }
@@ -139,7 +139,7 @@ bool AssignZone(Real* A, int32_t* IA, int32_t i, int32_t j, Family fam, int32_t 
     if (cfg.itherm) ReleaseBlock(A, IA, zs, Family::kThermal);
   }
   if (ERRFLG()) {  // no room to file a freed block
-    errs.iercod = 29;
+    errs.iercod = err::kMemory;
     if (model != gm::NULLMODEL) {
       IA[w.model] = model;
       IA[w.block] = blk;
@@ -156,7 +156,7 @@ bool AssignZone(Real* A, int32_t* IA, int32_t i, int32_t j, Family fam, int32_t 
     int32_t fblk = 0;
     GETMEM(A, IA, ModelBlockLength(A, IA, Family::kFluid, 2), fblk);
     if (ERRFLG()) {
-      errs.iercod = 29;
+      errs.iercod = err::kMemory;
       return false;
     }
     IA[zs + OPTW(cfg.ofgwmod)] = 2;
@@ -241,7 +241,7 @@ bool ResolveName(Real* A, int32_t* IA, int k, bool dll, Family& fam, int32_t& mo
     GWNAMES(A, IA, 4, model, kk, result, name, flag);
     if (flag == 0 && model != 0) {
       if (!cfg.igwflo) {
-        RAISE(78);
+        RAISE(err::kNoFlowConfig);
         return false;
       }
       fam = Family::kFluid;
@@ -252,7 +252,7 @@ bool ResolveName(Real* A, int32_t* IA, int k, bool dll, Family& fam, int32_t& mo
     THNAMES(A, IA, 4, model, kk, result, name, flag);
     if (flag == 0 && model != 0) {
       if (!cfg.itherm) {
-        RAISE(86);
+        RAISE(err::kNoThermalConfig);
         return false;
       }
       fam = Family::kThermal;
@@ -263,17 +263,17 @@ bool ResolveName(Real* A, int32_t* IA, int k, bool dll, Family& fam, int32_t& mo
   tok.badtok = 0;
   if (!found) {
     PrintModelCatalogue(A, IA, 0);
-    RAISE(11);
+    RAISE(err::kNoModelGiven);
     return false;
   }
   if (fam != Family::kMech || model < 1) return true;  // TALO-written and plug-in: no checks
   const ModelTraits& row = ModelRow(model);
   if (!cfg.icreep && row.Has(mt::CREEP)) {
-    RAISE(130);
+    RAISE(err::kNoCreepConfig);
     return false;
   }
   if (cfg.ipstrs && !row.Has(mt::PLANE_STRESS)) {
-    RAISE(93);
+    RAISE(err::kPlaneStressModel);
     return false;
   }
   if (cfg.iaxsym && row.Has(mt::ANISOTROPY)) {
@@ -294,7 +294,7 @@ void Assign(Real* A, int32_t* IA, bool dll) {
   const int first = dll ? 3 : 2;
   if (firsttok <= first) {  // no model name before the range
     PrintModelCatalogue(A, IA, 0);
-    RAISE(11);
+    RAISE(err::kNoModelGiven);
     return;
   }
   for (int k = first; k < firsttok; ++k) {

@@ -63,7 +63,7 @@ bool ResolveProperty(Real* A, int32_t* IA, int k, NameGroup& g) {
   KWMATCH("density permeability %", k, n);
   if (tok.badtok == 0) {
     if (n == 2 && !cfg.igwflo) {
-      RAISE(78);
+      RAISE(err::kNoFlowConfig);
       return false;
     }
     g.fam = n == 1 ? Family::kDensity : Family::kPermeability;
@@ -75,12 +75,12 @@ bool ResolveProperty(Real* A, int32_t* IA, int k, NameGroup& g) {
     NameService lookup;
     Family fam;
     int32_t configured;
-    int code;
+    err::Code code;
   };
   const Dictionary dictionaries[] = {
-      {PROPDICT, Family::kMech, 1, 0},
-      {GWNAMES, Family::kFluid, cfg.igwflo, 78},
-      {THNAMES, Family::kThermal, cfg.itherm, 86},
+      {PROPDICT, Family::kMech, 1, err::kUnreported},
+      {GWNAMES, Family::kFluid, cfg.igwflo, err::kNoFlowConfig},
+      {THNAMES, Family::kThermal, cfg.itherm, err::kNoThermalConfig},
   };
   int32_t model = 0, kk = k, result = 0, flag = 0;
   for (const Dictionary& d : dictionaries) {
@@ -100,7 +100,7 @@ bool ResolveProperty(Real* A, int32_t* IA, int k, NameGroup& g) {
   }
   tok.badtok = 0;
   tok.lstarg = k - 1;
-  RAISE(4);
+  RAISE(err::kBadKeyword);
   return false;
 }
 
@@ -220,7 +220,7 @@ void PropBody(Real* A, int32_t* IA, int32_t& head) {
           }
           case Family::kFluid: {
             if (g.porosity && !(v > 0.0)) {
-              RAISE(79);
+              RAISE(err::kBadPorosity);
               return;
             }
             const int32_t p = ModelPos(IA[z + OPTW(cfg.ofgwmod)], fluidPos, kFluidModels);

@@ -137,7 +137,7 @@ void RNGIJ(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t&
   firsttok = 0;
   const int32_t nx = grd.izones, ny = grd.jzones;
   if (nx <= 0 || ny <= 0) {
-    RAISE(12);
+    RAISE(err::kNoGrid);
     return;
   }
   const int pi = Find("i %");
@@ -284,7 +284,7 @@ int RNGREGN(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t
     int32_t header = 0;
     const int32_t first = TABFIND(A, IA, n, header);
     if (header == 0) {
-      RAISE(25);
+      RAISE(err::kTableRange);
       return 1;
     }
     i1 = 1;
@@ -310,7 +310,7 @@ int RNGREGN(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t
     if (ERRFLG()) return 1;
     if (rfirst != p + 1) {
       tok.lstarg = lst;
-      RAISE(code);
+      RAISECODE(code);
       return 1;
     }
     si = ri1;
@@ -318,7 +318,7 @@ int RNGREGN(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t
   }
   // The seed must be a zone (the index form may name column nx+1 or row ny+1).
   if (si < 1 || si > nx || sj < 1 || sj > ny) {
-    RAISE(31);
+    RAISE(err::kNotAZone);
     return 1;
   }
   RNGFLOOD(A, IA, si, sj, i1, i2, j1, j2, nmregion);
@@ -381,14 +381,14 @@ void RNGFROM(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_
   if (TOKEN(k).empty()) return;
   if (!IsWord("to %", k)) {
     tok.lstarg = k - 1;
-    RAISE(4);
+    RAISE(err::kBadKeyword);
     return;
   }
   ++k;
   if (!ReadPoint(A, IA, k, i2, j2, xy2, x2, y2)) return;
   count = k - pos;
   if ((xy1 && GPNEAR(A, IA, x1, y1, i1, j1)) || (xy2 && GPNEAR(A, IA, x2, y2, i2, j2))) {
-    RAISE(12);
+    RAISE(err::kNoGrid);
     return;
   }
   int32_t warn = 0;
@@ -398,7 +398,7 @@ void RNGFROM(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_
   RNGCLAMP(j2, grd.jzones + 1, warn);
   if (warn) {
     RNGWARN();
-    RAISE(22);
+    RAISE(err::kBadRange);
   }
 }
 
@@ -447,18 +447,18 @@ int RNGNODE(Real* A, int32_t* IA, int32_t& first, int32_t& last, int32_t& next, 
   CLRERR();
   if (TOKEN(k).empty()) {
     tok.lstarg = k - 1;
-    RAISE(8);
+    RAISE(err::kMissingParameter);
     return 0;
   }
   if (!IsWord("to %", k)) {
     tok.lstarg = k - 1;
-    RAISE(4);
+    RAISE(err::kBadKeyword);
     return 0;
   }
   ++k;
   if (!IsWord("node %", k)) {
     tok.lstarg = k - 1;
-    RAISE(8);
+    RAISE(err::kMissingParameter);
     return 0;
   }
   ++k;
@@ -489,7 +489,7 @@ void RNGGROUP(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32
   const std::string name(TOKEN(p + 1));
   if (name.empty()) {
     tok.lstarg = p;
-    RAISE(8);
+    RAISE(err::kMissingParameter);
     return;
   }
   int32_t group = 0;
@@ -497,7 +497,7 @@ void RNGGROUP(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32
   if (name.front() == '\'' && name.back() == '\'') {
     const std::string inner = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string();
     if (inner.empty() || inner.find('\'') != std::string::npos) {
-      RAISE(217);
+      RAISE(err::kBadGroupName);
       return;
     }
     // A name with a blank is stored between its quotes.
@@ -513,7 +513,7 @@ void RNGGROUP(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32
   }
   if (!looked) group = GRPSEEK(A, IA, name);
   if (group == 0) {
-    RAISE(200);
+    RAISE(err::kNoGroup);
     return;
   }
   for (int32_t j = j1; j <= j2; ++j)
@@ -543,7 +543,7 @@ void RNGPARSE(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32
   firsttok = 40;
   const int32_t nx = grd.izones, ny = grd.jzones;
   if (nx <= 0 || ny <= 0) {
-    RAISE(12);
+    RAISE(err::kNoGrid);
     return;
   }
   const int32_t w = cfg.igrwid;

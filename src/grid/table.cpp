@@ -203,7 +203,7 @@ void TABSORT(Real* A, int32_t* IA, int32_t n) {
         IA[prev + tbp::LINK] = p;
         IA[h + tbh::LAST] = 0;
         for (int32_t q = IA[h + tbh::FIRST]; q != 0; q = IA[q + tbp::LINK]) IA[h + tbh::LAST] = q;
-        RAISE(83);
+        RAISE(err::kTableSort);
         return;
       }
     }
@@ -301,7 +301,7 @@ void TABLECMD(Real* A, int32_t* IA) {
     return;
   }
   if (n == 0) {
-    RAISE(25);
+    RAISE(err::kTableRange);
     return;
   }
   int k = 3;
@@ -328,7 +328,7 @@ void TABLECMD(Real* A, int32_t* IA) {
     CLRERR();
     const double x = TOKREAL(A, IA, k);
     if (tok.badtok) {
-      RAISE(3);
+      RAISE(err::kBadNumber);
       return;
     }
     double y = 0.0;

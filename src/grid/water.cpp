@@ -34,18 +34,18 @@ double Hydrostatic(double yw, double y) {
 bool Allowed(int word) {
   switch (word) {
     case kTable:
-      if (cfg.igwflo || cfg.itpflo) RAISE(102);
+      if (cfg.igwflo || cfg.itpflo) RAISE(err::kNotForConfig);
       break;
     case kBulk:
     case kTension:
-      if (cfg.itpflo) RAISE(102);
+      if (cfg.itpflo) RAISE(err::kNotForConfig);
       break;
     case kNwDensity:
     case kSecap:
-      if (!cfg.itpflo) RAISE(102);
+      if (!cfg.itpflo) RAISE(err::kNotForConfig);
       break;
     case kBiot:
-      if (!cfg.icfats) RAISE(233);
+      if (!cfg.icfats) RAISE(err::kNoAts);
       break;
     default: break;
   }
@@ -116,7 +116,7 @@ void WATERCMD(Real* A, int32_t* IA) {
     KWGET(kWaterWords, k, word);
     if (tok.nomore) break;
     if (tok.badtok) {
-      RAISE(4);
+      RAISE(err::kBadKeyword);
       return;
     }
     CLRERR();
@@ -158,7 +158,7 @@ void WATERCMD(Real* A, int32_t* IA) {
   }
   tok.nomore = 0;
   if (k == 2) {
-    RAISE(8);
+    RAISE(err::kMissingParameter);
     return;
   }
   if (wat.iwtab > 0) {

@@ -16,7 +16,7 @@
 namespace {
 
 // Raises the code naming the grid point (GPINDEX offset).
-void RaiseAt(int32_t code, int32_t gp) {
+void RaiseAt(err::Code code, int32_t gp) {
   int32_t i = 0, j = 0;
   GPIJ(gp, i, j);
   RAISEIJ(code, i, j);
@@ -36,7 +36,7 @@ bool SetUpGroup(Real* A, int32_t* IA, int32_t g) {
     const int32_t gp = IA[m + amw::GP], rs = GPRECOF(gp);
     int32_t& flags = IA[rs + gw::FLAGS];
     if ((flags & gf::STRUCT) != 0) {
-      RaiseAt(54, gp);
+      RaiseAt(err::kAttachToNode, gp);
       return false;
     }
     flags |= gf::ATTACHED;
@@ -86,12 +86,12 @@ bool SetUpTied(Real* A, int32_t* IA, int32_t r) {
   const int32_t s = GPRECOF(gS), m1 = GPRECOF(IA[r + atw::M1]), m2 = GPRECOF(IA[r + atw::M2]);
   int32_t& flags = IA[s + gw::FLAGS];
   if ((flags & gf::STRUCT) != 0) {
-    RaiseAt(54, gS);
+    RaiseAt(err::kAttachToNode, gS);
     return false;
   }
   // A tied point that is also a group member would be moved by two laws at once.
   if (ATTFIND(A, IA, gS) != 0) {
-    RaiseAt(201, gS);
+    RaiseAt(err::kTiedAndGrouped, gS);
     return false;
   }
   flags |= gf::ATTACHED;

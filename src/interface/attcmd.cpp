@@ -48,18 +48,18 @@ bool ReadSide(Real* A, int32_t* IA, int& k, int32_t& path) {
   int32_t i1 = 0, i2 = 0, j1 = 0, j2 = 0, pos = k, count = 0;
   RNGFROM(A, IA, i1, i2, j1, j2, pos, count);
   if (ERRFLG()) {
-    if (errs.iercod == 4) RAISE(197);  // a word other than "to" after the first point
+    if (errs.iercod == err::kBadKeyword) RAISE(err::kMissingFromTo);  // a word other than "to" after the first point
     return false;
   }
   tok.nomore = 0;
   tok.badtok = 0;
   if (pos == 0 || count < 6) {
-    RAISE(197);
+    RAISE(err::kMissingFromTo);
     return false;
   }
   k = pos + count;
   if (i1 == i2 && j1 == j2) {
-    RAISE(199);
+    RAISE(err::kSinglePair);
     return false;
   }
   int sense = 0;
@@ -93,7 +93,7 @@ void Attach(Real* A, int32_t* IA, int32_t pathA, int32_t pathB) {
     const int32_t sA = nA - 1, sB = nB - 1;
     const int32_t fine = sA > sB ? sA : sB, coarse = sA > sB ? sB : sA;
     if (coarse <= 0 || fine % coarse != 0) {
-      RAISE(53);
+      RAISE(err::kSegmentRatio);
       return;
     }
     const int failed = sA > sB ? ATTSIDES(A, IA, sA, sB, pathA, pathB, ref)
@@ -243,7 +243,7 @@ void ATTCMD(Real* A, int32_t* IA) {
   CLRERR();
   if (!Matches(kAside, 2)) {
     tok.lstarg = 1;
-    RAISE(4);
+    RAISE(err::kBadKeyword);
     return;
   }
   int k = 3;
@@ -252,9 +252,9 @@ void ATTCMD(Real* A, int32_t* IA) {
     int n = 0;
     KWMATCH(kBside, k, n);
     if (tok.nomore) {
-      RAISE(8);
+      RAISE(err::kMissingParameter);
     } else if (tok.badtok) {
-      RAISE(4);
+      RAISE(err::kBadKeyword);
     } else {
       ++k;
       if (ReadSide(A, IA, k, pathB)) Attach(A, IA, pathA, pathB);

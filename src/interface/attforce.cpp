@@ -72,7 +72,7 @@ bool MemberApplied(Real* A, int32_t* IA, int32_t rs, int32_t flags, double t, do
     gs.a = a;
     gs.b = b;
   } else if (skew != gs.skew || (skew && (a != gs.a || b != gs.b))) {
-    RAISE(142);
+    RAISE(err::kAttachLocalAxes);
     return false;
   }
   const int32_t kind[2] = {cgp.kindx, cgp.kindy};

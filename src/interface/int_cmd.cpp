@@ -61,7 +61,7 @@ int SideClause(Real* A, int32_t* IA, int32_t ir, int t) {
   side -= 1;
   int p = t + 1;
   if (TOKEN(p).empty()) {
-    RAISE(0);
+    RAISE(err::kUnreported);
     return 0;
   }
   int shortWay = 1;
@@ -71,7 +71,7 @@ int SideClause(Real* A, int32_t* IA, int32_t ir, int t) {
   }
   // A second clause for a side that has nodes would orphan them: refused.
   if (IA[ir + irw::HEADA + side] != 0) {
-    RAISE(198);
+    RAISE(err::kInterfaceExists);
     return 0;
   }
   int32_t i1 = 0, i2 = 0, j1 = 0, j2 = 0, pos = p, count = 0;
@@ -95,7 +95,7 @@ int SideClause(Real* A, int32_t* IA, int32_t ir, int t) {
       // Which of "from" and "node" is missing or wrong.
       const int bad = Abbreviates("from %", p) ? p + 1 : p;
       tok.lstarg = bad - 1;
-      RAISE(TOKEN(bad).empty() ? 8 : 4);
+      RAISE(TOKEN(bad).empty() ? err::kMissingParameter : err::kBadKeyword);
       return 0;
     }
     if (ERRFLG()) return 0;
@@ -109,7 +109,7 @@ int SideClause(Real* A, int32_t* IA, int32_t ir, int t) {
   errs.ierflg = 0;
   FREELIST(A, IA, chain, ipw::SIZE, ipw::LINK);
   if (failed) {
-    RAISE(code);
+    RAISECODE(code);
     return 0;
   }
   return ERRFLG() ? 0 : end;
@@ -129,7 +129,7 @@ int PropertyClause(Real* A, int32_t* IA, int32_t ir, int t) {
   if (tok.badtok != 0) {
     tok.nomore = tok.badtok = 0;
     tok.lstarg = t - 1;
-    RAISE(4);
+    RAISE(err::kBadKeyword);
     return 0;
   }
   int32_t& flags = IA[ir + irw::FLAGS];
@@ -233,11 +233,11 @@ void INTCMD(Real* A, int32_t* IA) {
     A[ir + irw::SBRATIO] = 100;
   }
   if (TOKEN(3).empty()) {
-    RAISE(0);  // nothing to print, and no earlier message either
+    RAISE(err::kUnreported);  // nothing to print, and no earlier message either
     return;
   }
   if (existed && Abbreviates(kSides, 3)) {
-    RAISE(198);
+    RAISE(err::kInterfaceExists);
     return;
   }
   int t = 3;

@@ -9,7 +9,7 @@
 namespace {
 
 // Error naming a node number (8 columns).
-void RaiseNode(int32_t code, int32_t number) {
+void RaiseNode(err::Code code, int32_t number) {
   tok.lstarg = number;
   RAISE(code);
 }
@@ -29,13 +29,13 @@ bool Neighbours(Real*, int32_t* IA, int32_t rec, int32_t& a, int32_t& b) {
       } else if (b == 0) {
         b = other;
       } else {
-        RaiseNode(151, IA[rec + sn::NUMBER]);
+        RaiseNode(err::kBeamsAtNode, IA[rec + sn::NUMBER]);
         return false;
       }
     }
   }
   if (a == 0) {
-    RaiseNode(134, IA[rec + sn::NUMBER]);
+    RaiseNode(err::kNodeNotOnBeam, IA[rec + sn::NUMBER]);
     return false;
   }
   return true;
@@ -48,7 +48,7 @@ void INTBMNOD(Real* A, int32_t* IA, int32_t number, int32_t& rec, int32_t& a, in
   if (number != 0) {
     rec = SNFIND(A, IA, number);
     if (rec == 0) {
-      RaiseNode(46, number);
+      RaiseNode(err::kNoNode, number);
       return;
     }
   }
@@ -94,7 +94,7 @@ bool INTBMWLK(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t first, boo
 
 int32_t INTBEAM(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t next) {
   if (from == 0 || to == 0) {
-    RAISE(152);
+    RAISE(err::kZeroNode);
     return 0;
   }
   int32_t fromRec = 0, a = 0, b = 0, toRec = 0, none1 = 0, none2 = 0;
@@ -106,11 +106,11 @@ int32_t INTBEAM(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t next) {
   if (next != 0) {
     const int32_t nextRec = SNFIND(A, IA, next);
     if (nextRec == 0) {
-      RaiseNode(46, next);
+      RaiseNode(err::kNoNode, next);
       return 0;
     }
     if (nextRec != a && nextRec != b) {
-      RAISE(155);
+      RAISE(err::kNotNeighbour);
       return 0;
     }
     tries[0] = nextRec;
@@ -130,6 +130,6 @@ int32_t INTBEAM(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t next) {
     }
     return chain;
   }
-  RAISE(135);
+  RAISE(err::kBeamChain);
   return 0;
 }

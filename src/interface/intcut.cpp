@@ -311,7 +311,7 @@ void INTCUT(Real* A, int32_t* IA) {
     INTRESET(A, IA, 1);
     if (!ERRFLG()) GPMASS(A, IA);
     PAGECLR();
-    if (!ERRFLG()) RAISE(0);
+    if (!ERRFLG()) RAISE(err::kUnreported);
     return;
   }
   if (changed) {

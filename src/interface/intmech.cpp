@@ -104,7 +104,7 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   bool facing = true;
   if (!IsBeam(IA, n) && !IsBeam(IA, t) && (a1 || b1 || a2 || b2)) {
     if (own == 0 && ownPrev == 0) {
-      RAISE(193);
+      RAISE(err::kZeroInterface);
       return;
     }
     double mx = 0, my = 0;

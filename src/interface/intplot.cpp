@@ -49,7 +49,7 @@ bool Relative(const Real* A, const int32_t* IA, int32_t n, double q, double& rx,
 
 void INTPLOT(Real* A, int32_t* IA, int32_t number, int32_t code) {
   if (number < 0 || code > 8) {
-    RAISE(2);
+    RAISE(err::kBadInteger);
     return;
   }
   if (code == 8) {

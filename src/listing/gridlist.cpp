@@ -138,7 +138,7 @@ void GRIDVLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, 
   bool threeD = false, gppFlag = false;
   KWGET(kVarDict, k, row);
   if (tok.badtok == 0 && row == 38 && !cfg.itherm) {
-    RAISE(86);
+    RAISE(err::kNoThermalConfig);
     return;
   }
   if (tok.badtok) {

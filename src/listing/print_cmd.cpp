@@ -176,7 +176,7 @@ bool PrintOther(Real* A, int32_t* IA, int& k, bool noGrid, int32_t i1, int32_t i
   if (ERRFLG()) return false;
   if (tok.badtok == 0) return true;
   if (noGrid) {
-    RAISE(12);
+    RAISE(err::kNoGrid);
     return false;
   }
   GRIDVLST(A, IA, k, i1, i2, j1, j2);
@@ -189,7 +189,7 @@ bool PrintOther(Real* A, int32_t* IA, int& k, bool noGrid, int32_t i1, int32_t i
   if (tok.badtok) {
     if (!ERRFLG()) {
       tok.lstarg = k - 1;
-      RAISE(4);
+      RAISE(err::kBadKeyword);
     }
     return false;
   }
@@ -202,7 +202,7 @@ void PrintItems(Real* A, int32_t* IA) {
   bool noGrid = false;
   RNGPARSE(A, IA, i1, i2, j1, j2, first, 0);
   if (ERRFLG()) {
-    if (errs.iercod != 12) return;
+    if (errs.iercod != err::kNoGrid) return;
     errs.ierflg = 0;
     errs.iercod = 0;
     noGrid = true;
@@ -218,7 +218,7 @@ void PrintItems(Real* A, int32_t* IA) {
     KWGET(kPrintDict, k, word);
     if (tok.nomore) {
       if (k == 2)
-        RAISE(8);
+        RAISE(err::kMissingParameter);
       else
         PAGELINE(" ");
       return;

@@ -98,7 +98,7 @@ void PRTABLE(Real* A, int32_t* IA, int& k) {
   int32_t h = mp.itbpnt;
   while (h != 0 && IA[h + tbh::NUMBER] != n) h = IA[h + tbh::LINK];
   if (h == 0) {
-    RAISE(91);
+    RAISE(err::kNoTable);
     return;
   }
   PAGELINE(" Table " + ff::I(n, 5), 1, 1);

@@ -95,11 +95,11 @@ void PROFPARS(Real* A, int32_t* IA, int& k) {
 void PROFLIST(Real* A, int32_t* IA, int32_t w, int32_t gp, std::string_view title) {
   const PrintProfileLine p = ppl;
   if (std::fabs(p.x1 - p.x2) + std::fabs(p.y1 - p.y2) == 0.0) {
-    RAISE(33);
+    RAISE(err::kZeroSegment);
     return;
   }
   if (p.n <= 1) {
-    RAISE(105);
+    RAISE(err::kSegmentPoints);
     return;
   }
   CORNOFF(A, IA);

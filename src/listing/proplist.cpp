@@ -54,7 +54,7 @@ void PROPLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, i
     GWNAMES(A, IA, 3, model, kk, result, name, flag);
     if (tok.badtok == 0) {
       if (!cfg.igwflo) {
-        RAISE(78);
+        RAISE(err::kNoFlowConfig);
         return;
       }
       fam = Family::kFluid;
@@ -64,7 +64,7 @@ void PROPLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, i
       THNAMES(A, IA, 3, model, kk, result, name, flag);
       if (tok.badtok == 0) {
         if (!cfg.itherm) {
-          RAISE(86);
+          RAISE(err::kNoThermalConfig);
           return;
         }
         fam = Family::kThermal;

@@ -17,6 +17,7 @@
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
 #include "models/blockwords.h"
+#include "models/elastic.h"
 #include "models/modelif.h"
 #include "models/softening.h"
 #include "records/gpb.h"
@@ -144,7 +145,7 @@ void Singular(const Real* b, bool eachBlank) {
     if (eachBlank) PAGEBLNK();
     PAGELINE(lead[i] + ff::E(v[i], 11, 3));
   }
-  RAISE(27);
+  RAISE(err::kBadAnisoProps);
   PAGECLR();
 }
 
@@ -153,7 +154,7 @@ void Initialise(Real* b, ZoneModelState& st) {
   const double nu = b[w::NUYX], nuz = b[w::NUZX];
   if (!(e1 > 0.0 && e2 > 0.0 && g > 0.0 && nu * nu < 1.0 && nuz * nuz < 1.0 &&
         1.0 - nuz - 2.0 * e1 * nu * nu / e2 >= 0.0)) {
-    RAISE(28);
+    RAISE(err::kAnisoModuli);
     return;
   }
   st.zrotac = 0;
@@ -214,10 +215,7 @@ void CMANISO(Real* A, int32_t*, int32_t blk, ModelService service, ZoneModelStat
       const double nu = b[w::NUYX], nuz = b[w::NUZX];
       const double den = 2.0 * e2 * (1.0 - nuz) + (1.0 - 4.0 * nu) * e1;
       const double k = den != 0.0 ? e1 * e2 / den : 0.0;
-      st.ztsa = k * st.ztea;
-      st.ztsb = k * st.zteb;
-      st.ztsc = k * st.ztec;
-      st.ztsd = k * st.zted;
+      ElasticIsotropicStress(st, k, 0.0, false);
       return;
     }
     case ModelService::kHysteresis:

@@ -37,18 +37,18 @@ void Initialise(Real* b, const ZoneModelState& st) {
   const double p1 = b[w::MP1], pc = b[w::MPC], vl = b[w::MV_L];
   const double kappa = b[w::KAPPA], lambda = b[w::LAMBDA];
   if (!(p1 >= 0.0 && pc > 0.0 && vl >= 1.0 && kappa != 0.0 && kappa != lambda)) {
-    RAISE(126);
+    RAISE(err::kBadPlasticProps);
     return;
   }
   const double p = -(st.zs11 + st.zs22 + st.zs33) / 3.0;
   if (b[w::MV0] == 0.0) {
     if (p <= 0.0) {
-      RAISE(170);
+      RAISE(err::kCamClayMeanStress);
       return;
     }
     const double vi = vl - lambda * std::log(pc / p1) + kappa * std::log(pc / p);
     if (vi < 1.0) {
-      RAISE(167);
+      RAISE(err::kSpecificVolume);
       return;
     }
     b[w::MV0] = static_cast<Real>(vi);
@@ -56,7 +56,7 @@ void Initialise(Real* b, const ZoneModelState& st) {
   const double nu = b[w::POISS];
   if (b[w::BULK_CURRENT] == 0.0) {
     if (p <= 0.0) {
-      RAISE(170);
+      RAISE(err::kCamClayMeanStress);
       return;
     }
     b[w::BULK_CURRENT] = static_cast<Real>(p * b[w::MV0] / kappa);
@@ -79,7 +79,7 @@ void ZoneUpdate(Real* b, int from, int to) {
   const double dev = soften::Mean(work.dev, from, to);
   const double devp = soften::Mean(work.devp, from, to);
   if (p <= 0.0) {
-    RAISE(168);
+    RAISE(err::kCamClayTension);
     return;
   }
   b[w::CAM_P] = static_cast<Real>(p);
@@ -91,11 +91,11 @@ void ZoneUpdate(Real* b, int from, int to) {
   b[w::SV] = static_cast<Real>(v);
   b[w::BULK_CURRENT] = static_cast<Real>(kt);
   if (v < 1.0) {
-    RAISE(167);
+    RAISE(err::kSpecificVolume);
     return;
   }
   if (kt > b[w::BULK_MOD]) {
-    RAISE(169);
+    RAISE(err::kTangentBulk);
     return;
   }
   const double p1 = b[w::MP1], kappa = b[w::KAPPA], lambda = b[w::LAMBDA];
@@ -146,7 +146,7 @@ void Update(Real* b, ZoneModelState& st) {
   if (p < 0.001 * p1) {  // tensile pressure: back to a small compressive pressure
     work.yielded = 1;
     if (el == 0.0) {
-      RAISE(173);
+      RAISE(err::kCamClayEnvelope);
       return;
     }
     delta = (p - 0.001 * p1) / (kt * el);
@@ -165,7 +165,7 @@ void Update(Real* b, ZoneModelState& st) {
     const double s = std::fmax(std::fabs(a), std::fabs(bb));
     const double disc = s == 0.0 ? -1.0 : (bb / s) * (bb / s) - 4.0 * (f / s) * (a / s);
     if (disc < 0.0 || a == 0.0) {
-      RAISE(173);
+      RAISE(err::kCamClayEnvelope);
       return;
     }
     const double root = s * std::sqrt(disc);

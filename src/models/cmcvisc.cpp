@@ -37,7 +37,7 @@ void Initialise(Real* b) {
   if (b[w::K_VISCOSITY] <= 0) b[w::K_SHEAR_MOD] = 0;
   const double phi = b[w::FRICTION], psi = b[w::DILATION], c = b[w::COHESION];
   if (phi > 89.0 || phi < 0.0 || std::fabs(psi) > 89.0 || c < 0.0 || b[w::TENSION] < 0) {
-    RAISE(126);
+    RAISE(err::kBadPlasticProps);
     return;
   }
   const double nphi = mohrcore::NFactor(phi);
@@ -101,7 +101,7 @@ void Update(Real* b, ZoneModelState& st) {
     const bool shear = ft >= 0.0 || mohrcore::TensionSelector(pr, nphi, csn, ten) < 0.0;
     if (shear) {
       if (mohrcore::NearSingular(e, m.a1, m.a2)) {
-        RAISE(126);
+        RAISE(err::kBadPlasticProps);
         return;
       }
       const double lam = fs / e;

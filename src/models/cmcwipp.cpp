@@ -49,13 +49,13 @@ void FitModuli(Real* b, double g) {
 
 void Initialise(Real* b) {
   if (b[w::RHO] <= 0) {
-    RAISE(209);
+    RAISE(err::kBadSaltProps);
     return;
   }
   b[w::RHO] = std::min(b[w::RHO], b[w::D_F]);
   if (b[w::S_K1] == 0 || b[w::S_G1] == 0) FitModuli(b, b[w::SHEAR_MOD]);
   if (b[w::D_F] == 0) {
-    RAISE(209);
+    RAISE(err::kBadSaltProps);
     return;
   }
   b[w::FRAC_D] = static_cast<Real>(static_cast<double>(b[w::RHO]) / b[w::D_F]);

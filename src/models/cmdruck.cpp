@@ -23,12 +23,12 @@ bool ModuliZero(const Real* b) {
 
 void Initialise(Real* b) {
   if (ModuliZero(b)) {
-    RAISE(208);
+    RAISE(err::kZeroModuli);
     return;
   }
   const double ten = b[w::TENSION];
   if (ten < 0.0) {
-    RAISE(126);
+    RAISE(err::kBadPlasticProps);
     return;
   }
   const double g = b[w::SHEAR_MOD], k = b[w::BULK_MOD];
@@ -56,7 +56,7 @@ void Initialise(Real* b) {
 
 void UpdatePlaneStrain(Real* b, ZoneModelState& st) {
   if (ModuliZero(b)) {
-    RAISE(208);
+    RAISE(err::kZeroModuli);
     return;
   }
   const double k = b[w::BULK_MOD];

@@ -10,6 +10,7 @@
 #include "frame/errors.h"
 #include "grid/table.h"
 #include "models/blockwords.h"
+#include "models/elastic.h"
 #include "models/modelif.h"
 #include "models/mohrcore.h"
 #include "models/softening.h"
@@ -44,7 +45,7 @@ void Initialise(Real* A, int32_t* IA, Real* b) {
     if (!soften::StartTables(A, IA, b, tw, pw, 5)) return;
   }
   if (BadStrengths(b[w::COHESION], b[w::FRICTION], b[w::DILATION]) || b[w::TENSION] < 0.0) {
-    RAISE(126);
+    RAISE(err::kBadPlasticProps);
     return;
   }
   Derive(b);
@@ -83,7 +84,7 @@ void Harden(Real* A, int32_t* IA, Real* b, double ds, double dv, double dt) {
     const int pw[3] = {w::COHESION, w::FRICTION, w::DILATION};
     soften::FollowTables(A, IA, b, tw, pw, 3, x);
     if (BadStrengths(b[w::COHESION], b[w::FRICTION], b[w::DILATION])) {
-      RAISE(126);
+      RAISE(err::kBadPlasticProps);
       return;
     }
     b[w::E_PLASTIC] = static_cast<Real>(x);
@@ -107,7 +108,7 @@ void Harden(Real* A, int32_t* IA, Real* b, double ds, double dv, double dt) {
       if (y < b[w::TENSION]) b[w::TENSION] = static_cast<Real>(y);
     }
   }
-  if (b[w::TENSION] < 0.0) RAISE(126);
+  if (b[w::TENSION] < 0.0) RAISE(err::kBadPlasticProps);
 }
 
 void Update(Real* A, int32_t* IA, Real* b, ZoneModelState& st) {
@@ -154,7 +155,7 @@ void Update(Real* A, int32_t* IA, Real* b, ZoneModelState& st) {
     if (onT && onV && onS) {  // corner of the three surfaces
       const double d = a2 - a1;
       if (Degenerate(d) || Degenerate(kc)) {
-        RAISE(126);
+        RAISE(err::kBadPlasticProps);
         return;
       }
       ls = ((2.0 * nphi + 1.0) * ft + 3.0 * fv - 2.0 * fs) / d;
@@ -170,7 +171,7 @@ void Update(Real* A, int32_t* IA, Real* b, ZoneModelState& st) {
     } else if (onT && onV) {  // tension and cap
       const double d = a1 - kc;
       if (Degenerate(d) || Degenerate(kc)) {
-        RAISE(126);
+        RAISE(err::kBadPlasticProps);
         return;
       }
       lv = (fv * a1 + ft * kc) / (d * kc);
@@ -183,7 +184,7 @@ void Update(Real* A, int32_t* IA, Real* b, ZoneModelState& st) {
       dys += 10;
     } else if (onT && !(onS && !tensionRow)) {  // tension cut-off
       if (Degenerate(a1)) {
-        RAISE(126);
+        RAISE(err::kBadPlasticProps);
         return;
       }
       lt = -ft / a1;
@@ -193,7 +194,7 @@ void Update(Real* A, int32_t* IA, Real* b, ZoneModelState& st) {
     } else if (onS && onV) {  // shear and cap
       const double d = e - kc * (1.0 - nphi) * (1.0 - npsi);
       if (std::fabs(d) < 1e-6 * (std::fabs(e) + std::fabs(kc)) || Degenerate(kc)) {
-        RAISE(126);
+        RAISE(err::kBadPlasticProps);
         return;
       }
       ls = (fs - fv * (1.0 - nphi)) / d;
@@ -205,7 +206,7 @@ void Update(Real* A, int32_t* IA, Real* b, ZoneModelState& st) {
       dys += 3;
     } else if (onS) {  // shear alone (also shear with tension when h < 0)
       if (mohrcore::NearSingular(e, a1, a2)) {
-        RAISE(126);
+        RAISE(err::kBadPlasticProps);
         return;
       }
       ls = fs / e;
@@ -214,7 +215,7 @@ void Update(Real* A, int32_t* IA, Real* b, ZoneModelState& st) {
       dys += 1;
     } else {  // cap alone
       if (Degenerate(kc)) {
-        RAISE(126);
+        RAISE(err::kBadPlasticProps);
         return;
       }
       lv = fv / kc;
@@ -253,10 +254,7 @@ void CMDY(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelStat
       mmod.gmod = g;
       return;
     case ModelService::kIsotropicStress:
-      st.ztsa = k * st.ztea;
-      st.ztsb = k * st.zteb;
-      st.ztsc = k * st.ztec;
-      st.ztsd = k * st.zted;
+      ElasticIsotropicStress(st, k, g, false);
       return;
     case ModelService::kHysteresis:
       mmod.ihysok = 1;

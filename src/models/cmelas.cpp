@@ -31,7 +31,7 @@ void CMELAS(Real* A, int32_t*, int32_t blk, ModelService service, ZoneModelState
       const double a1 = k + static_cast<double>(c4by3) * g;
       const double a2 = k - static_cast<double>(c2by3) * g;
       if (a1 == 0.0 && a2 == 0.0 && sc.imechon != 0) {
-        RAISE(208);
+        RAISE(err::kZeroModuli);
         return;
       }
       if (cfg.ipstrs != 0 && a1 != 0.0) {

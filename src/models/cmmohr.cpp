@@ -5,6 +5,7 @@
 
 #include "frame/errors.h"
 #include "models/blockwords.h"
+#include "models/elastic.h"
 #include "models/modelif.h"
 #include "models/mohrcore.h"
 #include "records/gpb.h"
@@ -20,16 +21,16 @@ void Initialise(Real* b) {
   const double c = b[w::COHESION], phi = b[w::FRICTION], psi = b[w::DILATION];
   const double ten = b[w::TENSION];
   if (g == 0.0 && k == 0.0 && sc.imechon != 0) {
-    RAISE(208);
+    RAISE(err::kZeroModuli);
     return;
   }
   if (phi > 89.0 || phi < 0.0 || std::fabs(psi) > 89.0 || c < 0.0 || ten < 0.0) {
-    RAISE(126);
+    RAISE(err::kBadPlasticProps);
     return;
   }
   if (!mohrcore::StoreMatrix(b, {w::NPHI, w::NPSI, w::CSQNPHI, w::A1, w::A2, w::E, w::TENSION}, k, g,
                              c, phi, psi)) {
-    RAISE(126);
+    RAISE(err::kBadPlasticProps);
     return;
   }
 }
@@ -37,7 +38,7 @@ void Initialise(Real* b) {
 void Update(Real* b, ZoneModelState& st) {
   const double k = b[w::BULK_MOD];
   if (b[w::SHEAR_MOD] == 0.0 && k == 0.0 && sc.imechon != 0) {
-    RAISE(208);
+    RAISE(err::kZeroModuli);
     return;
   }
   const double g = static_cast<double>(b[w::SHEAR_MOD]) * st.zhfac;
@@ -51,7 +52,7 @@ void Update(Real* b, ZoneModelState& st) {
   b[w::A2] = static_cast<Real>(m.a2);
   b[w::E] = static_cast<Real>(e);
   if (NearSingular(e, m.a1, m.a2)) {
-    RAISE(126);
+    RAISE(err::kBadPlasticProps);
     return;
   }
   st.zvisc = 1.0;
@@ -85,10 +86,7 @@ void CMMOHR(Real* A, int32_t*, int32_t blk, ModelService service, ZoneModelState
       mmod.gmod = g;
       return;
     case ModelService::kIsotropicStress:
-      st.ztsa = k * st.ztea;
-      st.ztsb = k * st.zteb;
-      st.ztsc = k * st.ztec;
-      st.ztsd = k * st.zted;
+      ElasticIsotropicStress(st, k, g, false);
       return;
     case ModelService::kHysteresis:
       mmod.ihysok = 1;

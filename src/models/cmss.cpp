@@ -18,7 +18,7 @@ int32_t CMTABCHK(Real* A, int32_t* IA, int32_t n) {
   int32_t header = 0;
   TABFIND(A, IA, n, header);
   if (header != 0) return 0;
-  RAISE(25);
+  RAISE(err::kTableRange);
   return 1;
 }
 
@@ -51,7 +51,7 @@ void Derive(Real* b) {
 
 void Initialise(Real* A, int32_t* IA, Real* b) {
   if (ModuliZero(b)) {
-    RAISE(208);
+    RAISE(err::kZeroModuli);
     return;
   }
   if (b[w::E_PLASTIC] == 0.0 && b[w::ET_PLASTIC] == 0.0) {
@@ -60,7 +60,7 @@ void Initialise(Real* A, int32_t* IA, Real* b) {
     if (!soften::StartTables(A, IA, b, tw, pw, 4)) return;
   }
   if (BadStrengths(b[w::COHESION], b[w::FRICTION], b[w::DILATION]) || b[w::TENSION] < 0.0) {
-    RAISE(126);
+    RAISE(err::kBadPlasticProps);
     return;
   }
   Derive(b);
@@ -96,7 +96,7 @@ void Soften(Real* A, int32_t* IA, Real* b, double ds, double dt) {
     const int pw[3] = {w::COHESION, w::FRICTION, w::DILATION};
     soften::FollowTables(A, IA, b, tw, pw, 3, x);
     if (BadStrengths(b[w::COHESION], b[w::FRICTION], b[w::DILATION])) {
-      RAISE(126);
+      RAISE(err::kBadPlasticProps);
       return;
     }
     b[w::E_PLASTIC] = static_cast<Real>(x);
@@ -111,13 +111,13 @@ void Soften(Real* A, int32_t* IA, Real* b, double ds, double dt) {
       b[w::TENSION] = static_cast<Real>(y);
     }
     b[w::ET_PLASTIC] = static_cast<Real>(x);
-    if (b[w::TENSION] < 0.0) RAISE(126);
+    if (b[w::TENSION] < 0.0) RAISE(err::kBadPlasticProps);
   }
 }
 
 void Update(Real* A, int32_t* IA, Real* b, ZoneModelState& st) {
   if (ModuliZero(b)) {
-    RAISE(208);
+    RAISE(err::kZeroModuli);
     return;
   }
   const int n = soften::SubZone(st);
@@ -130,7 +130,7 @@ void Update(Real* A, int32_t* IA, Real* b, ZoneModelState& st) {
   const double nphi = b[w::NPHI], npsi = b[w::NPSI], csn = b[w::CSQNPHI];
   const double e = Denominator(m.a1, m.a2, nphi, npsi);
   if (NearSingular(e, m.a1, m.a2)) {
-    RAISE(126);
+    RAISE(err::kBadPlasticProps);
     return;
   }
 
@@ -166,7 +166,7 @@ void Update(Real* A, int32_t* IA, Real* b, ZoneModelState& st) {
       if (!m.pstress) {
         mohrcore::TensionReturn(p, m, ft, tension);
       } else if (p.kase == 3) {
-        RAISE(165);
+        RAISE(err::kPlaneStressTension);
         BUSYMSG(A, IA, 2);
         return;
       } else {

@@ -8,6 +8,7 @@
 #include "frame/errors.h"
 #include "grid/table.h"
 #include "models/blockwords.h"
+#include "models/elastic.h"
 #include "models/jointcore.h"
 #include "models/modelif.h"
 #include "models/mohrcore.h"
@@ -71,14 +72,14 @@ bool Follow(Real* A, int32_t* IA, Real* b, const int* tw, const int* pw, int cou
 
 void Initialise(Real* b, ZoneModelState& st) {
   if (ModuliZero(b)) {
-    RAISE(208);
+    RAISE(err::kZeroModuli);
     return;
   }
   st.zrotac = 0;
   const double phij = b[w::JFRICTION];
   if (BadAngles(b[w::COHESION], b[w::FRICTION], b[w::DILATION]) || b[w::TENSION] < 0.0 ||
       phij >= 89.0 || phij < 0.0) {
-    RAISE(126);
+    RAISE(err::kBadPlasticProps);
     return;
   }
   CutTension(b, w::TENSION, b[w::COHESION], b[w::FRICTION]);
@@ -95,7 +96,7 @@ void SoftenMatrix(Real* A, int32_t* IA, Real* b, double ds, double dt) {
     if (!Follow(A, IA, b, tw1, pw1, 3, x)) return;
     if (b[w::BIMATRIX] == 1 && !Follow(A, IA, b, tw2, pw2, 3, x)) return;
     if (BadAngles(b[w::COHESION], b[w::FRICTION], b[w::DILATION])) {
-      RAISE(126);
+      RAISE(err::kBadPlasticProps);
       return;
     }
     b[w::E_PLASTIC] = static_cast<Real>(x);
@@ -123,7 +124,7 @@ void SoftenJoint(Real* A, int32_t* IA, Real* b, double ds, double dt) {
     if (b[w::BIJOINT] == 1 && !Follow(A, IA, b, tw2, pw2, 3, x)) return;
     if (BadAngles(b[w::JCOHESION], b[w::JFRICTION], b[w::JDILATION]) ||
         BadAngles(b[w::JC2], b[w::JF2], b[w::JD2])) {
-      RAISE(126);
+      RAISE(err::kBadPlasticProps);
       return;
     }
     b[w::EJ_PLASTIC] = static_cast<Real>(x);
@@ -159,7 +160,7 @@ bool Matrix(Real* A, int32_t* IA, Real* b, const mohrcore::Moduli& m, int n,
             ZoneModelState& st) {
   const Segment s1 = MakeSegment(b[w::COHESION], b[w::FRICTION], b[w::DILATION], m);
   if (NearSingular(s1.e, m.a1, m.a2)) {
-    RAISE(126);
+    RAISE(err::kBadPlasticProps);
     return false;
   }
   mohrcore::Trial(m, st);
@@ -177,7 +178,7 @@ bool Matrix(Real* A, int32_t* IA, Real* b, const mohrcore::Moduli& m, int n,
     s2 = MakeSegment(b[w::CO2], b[w::FR2], b[w::DI2], m);
     fs2 = p.sig1 - s2.nphi * p.sig3 + s2.csn;
     if (NearSingular(s2.e, m.a1, m.a2)) {
-      RAISE(126);
+      RAISE(err::kBadPlasticProps);
       return false;
     }
     const double dn = s1.nphi - s2.nphi;
@@ -289,7 +290,7 @@ void Joint(Real* A, int32_t* IA, Real* b, const mohrcore::Moduli& m, double g, i
 
 void Update(Real* A, int32_t* IA, Real* b, ZoneModelState& st) {
   if (ModuliZero(b)) {
-    RAISE(208);
+    RAISE(err::kZeroModuli);
     return;
   }
   const int n = soften::SubZone(st);
@@ -320,10 +321,7 @@ void CMSUBIQ(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelS
       mmod.cmod = k + static_cast<double>(c4by3) * g;
       return;
     case ModelService::kIsotropicStress:
-      st.ztsa = k * st.ztea;
-      st.ztsb = k * st.zteb;
-      st.ztsc = k * st.ztec;
-      st.ztsd = k * st.zted;
+      ElasticIsotropicStress(st, k, g, false);
       return;
     case ModelService::kHysteresis:
       mmod.ihysok = 1;

@@ -5,6 +5,7 @@
 
 #include "frame/errors.h"
 #include "models/blockwords.h"
+#include "models/elastic.h"
 #include "models/jointcore.h"
 #include "models/modelif.h"
 #include "models/mohrcore.h"
@@ -23,7 +24,7 @@ bool ModuliZero(const Real* b) {
 
 void Initialise(Real* b, ZoneModelState& st) {
   if (ModuliZero(b)) {
-    RAISE(208);
+    RAISE(err::kZeroModuli);
     return;
   }
   st.zrotac = 0;
@@ -32,12 +33,12 @@ void Initialise(Real* b, ZoneModelState& st) {
   const double phij = b[w::JFRICTION];
   if (phi > 89.0 || phi < 0.0 || std::fabs(psi) > 89.0 || c < 0.0 || b[w::TENSION] < 0.0 ||
       phij >= 89.9 || phij < 0.0) {
-    RAISE(126);
+    RAISE(err::kBadPlasticProps);
     return;
   }
   if (!mohrcore::StoreMatrix(b, {w::NPHI, w::NPSI, w::CSQNPHI, w::A1, w::A2, w::E, w::TENSION}, k, g,
                              c, phi, psi)) {
-    RAISE(126);
+    RAISE(err::kBadPlasticProps);
     return;
   }
   if (phij != 0.0) {
@@ -48,7 +49,7 @@ void Initialise(Real* b, ZoneModelState& st) {
 
 void Update(Real* b, ZoneModelState& st) {
   if (ModuliZero(b)) {
-    RAISE(208);
+    RAISE(err::kZeroModuli);
     return;
   }
   const double k = b[w::BULK_MOD];
@@ -63,7 +64,7 @@ void Update(Real* b, ZoneModelState& st) {
   b[w::A2] = static_cast<Real>(m.a2);
   b[w::E] = static_cast<Real>(e);
   if (NearSingular(e, m.a1, m.a2)) {
-    RAISE(126);
+    RAISE(err::kBadPlasticProps);
     return;
   }
   st.zvisc = 1.0;
@@ -128,10 +129,7 @@ void CMUBIQ(Real* A, int32_t*, int32_t blk, ModelService service, ZoneModelState
       mmod.cmod = k + static_cast<double>(c4by3) * g;
       return;
     case ModelService::kIsotropicStress:
-      st.ztsa = k * st.ztea;
-      st.ztsb = k * st.zteb;
-      st.ztsc = k * st.ztec;
-      st.ztsd = k * st.zted;
+      ElasticIsotropicStress(st, k, g, false);
       return;
     case ModelService::kHysteresis:
       mmod.ihysok = 1;

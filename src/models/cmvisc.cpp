@@ -26,7 +26,7 @@ void Update(Real* b, ZoneModelState& st) {
   const double eta = b[w::VISCOSITY];
   const double r = (eta > 0.0 ? g / (2.0 * eta) : 0.0) * static_cast<double>(sc.crdt);
   if (r > 0.5) {
-    RAISE(81);
+    RAISE(err::kTimeStepTooLarge);
     return;
   }
   const creep::Split p = creep::SplitCall(st);

@@ -44,14 +44,6 @@ void MakeNull(int32_t* IA, const std::vector<int32_t>& zones, size_t from) {
 
 }  // namespace
 
-int WriteDllModelState(int32_t instance) {
-  ConstitutiveModel* m = DllModelInstance(instance);
-  if (m == nullptr) return 0;
-  ModelSaveObject o(true);
-  m->SaveRestore(&o);
-  return WriteObject(o);
-}
-
 int ReadDllModelState(int32_t& id) {
   restoreObject = std::make_unique<ModelSaveObject>(false);
   ModelSaveObject& o = *restoreObject;
@@ -133,7 +125,7 @@ int CPPSAV(Real* A, int32_t* IA, int mode) {
     if (blk == 0) GETMEM(A, IA, 2, blk);
     if (ERRFLG() || blk == 0) {
       CLRERR();
-      errs.iercod = 29;
+      errs.iercod = err::kMemory;
       DeleteDllModelInstance(instance);
       MakeNull(IA, zones, z);
       result = 1;

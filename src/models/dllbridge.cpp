@@ -91,8 +91,6 @@ ConstitutiveModel* DllModelInstance(int32_t h) {
 
 int32_t DllInstancesLive() { return Instances().live; }
 
-int32_t DllModelsAvailable() { return ConstitutiveModel::NumberAvailable(); }
-
 void DLLTABIN(Real* A, int32_t* IA) {
   LoadOwnDllModels();
   // The main array was cleared: no zone holds an instance any more.

@@ -35,7 +35,7 @@ void HYSKEY(Real*, int32_t*, int mode, int k, int32_t& number, std::string& name
 
 void HYSPRINT(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, int32_t j2) {
   if (cfg.idynon == 0) {
-    RAISE(159);
+    RAISE(err::kFreeFieldNeedsDyn);
     return;
   }
   ++k;
@@ -45,7 +45,7 @@ void HYSPRINT(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, 
   HYSKEY(A, IA, 3, k, n, name);
   if (n == 0) {
     tok.lstarg = k - 1;
-    RAISE(228);
+    RAISE(err::kNotModelVariable);
     return;
   }
   tok.badtok = 0;
@@ -68,7 +68,7 @@ void HYSPRINT(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, 
 
 void HYSPLOT(Real* A, int32_t* IA, int k, std::string& name) {
   if (cfg.idynon == 0) {
-    RAISE(159);
+    RAISE(err::kFreeFieldNeedsDyn);
     return;
   }
   int32_t n = 0;

@@ -15,8 +15,6 @@ class ConstitutiveModel;
 // First entry of the plug-in model table in the main array (0 until it is made).
 inline int32_t idllpt = 0;
 
-// Number of plug-in models the loaded libraries offer.
-int32_t DllModelsAvailable();
 // Loads a plug-in library; a failure text goes to the console as "    *** Error: ...".
 // A name without a '/' names a file of the current directory (no library search path).
 void LoadDllModels(std::string_view fileName, int32_t length);
@@ -64,10 +62,9 @@ int CPPSAV(Real* A, int32_t* IA, int mode);
 // True when a plug-in model of each identifier is loaded, so that RESTORE can give every
 // saved plug-in zone its model again.
 bool DllStatesRestorable(const std::vector<int32_t>& ids);
-// One instance's state to the save records (nothing for a word that is not live); the
-// next one read back into the restore object (its identifier out); the restore object
-// handed to an instance. 1 on an input/output error or counts the records cannot hold.
-int WriteDllModelState(int32_t instance);
+// The next instance's state read back from the save records into the restore object (its
+// identifier out); the restore object handed to an instance. 1 on an input/output error
+// or counts the records cannot hold.
 int ReadDllModelState(int32_t& id);
 void ApplyDllModelState(int32_t instance);
 // Number of zones whose model number is a plug-in number, in the model described by the

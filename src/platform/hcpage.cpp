@@ -415,8 +415,6 @@ HardCopyMapping HardCopyCurrentMapping() { return page.map; }
 
 BitmapRgb HardCopyPaletteColour(int index) { return index >= 0 && index < 16 ? kPalette[index] : BitmapRgb{}; }
 
-int IsPrinterAvailable() { return 1; }
-
 IndexedImage PaletteImage(const uint8_t* argb, int width, int height, int stride) {
   IndexedImage im;
   im.width = width;

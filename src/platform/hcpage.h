@@ -49,7 +49,6 @@ void SetHardCopyClipRect(float x1, float y1, float x2, float y2);
 void FillHardCopyPolygon(const double* x, const double* y, int n);
 void FillHardCopyPolygonGrey(const double* x, const double* y, int n, float grey);
 BitmapRgb HardCopyPaletteColour(int index);
-int IsPrinterAvailable();
 
 // The mapping of the open target: extents and viewport origin in device units.
 struct HardCopyMapping {

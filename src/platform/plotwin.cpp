@@ -545,8 +545,6 @@ void GetPlotCursorPos(int& button, int& x, int& y) {
   DropLostDisplay();
 }
 
-int IsMouseAbsent() { return 0; }
-
 void ReleasePlotDrawing() { Present(); }
 
 void DestroyPlotWindow(int& redrawPending) {
@@ -634,7 +632,6 @@ void GetDesktopMetrics(int& width, int& height, int& colour) {
 
 bool PlotWindowIsX() { return w.dpy != nullptr && w.win != 0; }
 bool PlotWindowIsOpen() { return w.img != nullptr; }
-int PlotWindowRedrawPending() { return w.redrawPending; }
 
 void PlotWindowSetDisplay(const char* name) {
   w.useEnv = name == nullptr;

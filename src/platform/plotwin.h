@@ -36,7 +36,6 @@ void SetPlotRasterOp(int mode);
 void SetPlotCursorPos(int x, int y);
 // Waits for a window event (or a console key), then reads the pointer and button state.
 void GetPlotCursorPos(int& button, int& x, int& y);
-int IsMouseAbsent();
 void ReleasePlotDrawing();
 // Destroys the window unless a redraw is pending; returns the redraw-pending flag and
 // clears it.
@@ -58,8 +57,6 @@ void GetDesktopMetrics(int& width, int& height, int& colour);
 // True while an X window exists; true while a window or an off-screen surface exists.
 bool PlotWindowIsX();
 bool PlotWindowIsOpen();
-// The window's redraw-pending flag (set by 'Z' and by a size change).
-int PlotWindowRedrawPending();
 
 // Test and capture hooks. The display named is used instead of $DISPLAY ("" = none,
 // nullptr = $DISPLAY again); it takes effect after PlotWindowShutdown.

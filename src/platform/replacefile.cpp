@@ -79,15 +79,3 @@ void ReplaceDiscard(std::FILE* f, const std::string& tmp) {
   if (f != nullptr) std::fclose(f);
   if (!tmp.empty()) ::unlink(tmp.c_str());
 }
-
-bool ReplaceWhole(const std::string& name, const void* data, size_t n) {
-  std::string tmp;
-  std::FILE* f = ReplaceOpen(name, true, tmp);
-  if (f == nullptr) return false;
-  const bool ok = (n == 0 || std::fwrite(data, 1, n, f) == n) && ReplaceCommit(f, tmp, name);
-  if (!ok) {
-    ReplaceDiscard(f, tmp);
-    return false;
-  }
-  return std::fclose(f) == 0;
-}

@@ -15,5 +15,3 @@ std::FILE* ReplaceOpen(const std::string& name, bool binary, std::string& tmp);
 bool ReplaceCommit(std::FILE* f, const std::string& tmp, const std::string& name);
 // Closes the stream (when not null) and removes the temporary file.
 void ReplaceDiscard(std::FILE* f, const std::string& tmp);
-// Writes bytes to name through a temporary file; false (old file untouched) on failure.
-bool ReplaceWhole(const std::string& name, const void* data, size_t n);

@@ -85,7 +85,7 @@ void HistoryNumbers(Real* A, int32_t* IA, int32_t& k) {
     // The list holds kHistoryListMax numbers: one more is a bad keyword.
     if (hpo.count >= kHistoryListMax) {
       tok.lstarg = k - 1;
-      RAISE(4);
+      RAISE(err::kBadKeyword);
       return;
     }
     hpo.list[hpo.count++] = v;
@@ -101,7 +101,7 @@ void Interface(Real* A, int32_t* IA, int32_t& k, int32_t* opt) {
       // No interface has a negative number: error 2 naming the token.
       if (v < 0) {
         tok.lstarg = k - 1;
-        RAISE(2);
+        RAISE(err::kBadInteger);
         return;
       }
       opt[0] = v;
@@ -120,7 +120,7 @@ void Interface(Real* A, int32_t* IA, int32_t& k, int32_t* opt) {
       // "line" needs a quantity before it.
       opt[1] = 0;
       tok.lstarg = k - 1;
-      RAISE(4);
+      RAISE(err::kBadKeyword);
       return;
     }
     opt[1] = code;

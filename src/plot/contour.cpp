@@ -504,7 +504,7 @@ void CONTOUR(Real* A, int32_t* IA, int32_t source, int32_t mode, std::string_vie
     return;
   }
   if (drawable && run.fill && !run.tension && run.last - run.first + 1 > kMaxFillLevels) {
-    RAISE(23);
+    RAISE(err::kBadContourInterval);
     return;
   }
   if (!run.tension) {

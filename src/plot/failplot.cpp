@@ -374,7 +374,7 @@ void FAILOPT(Real* A, int32_t* IA, int32_t& k) {
   int32_t i1 = 0, i2 = 0, j1 = 0, j2 = 0, first = 40;
   RNGPARSE(A, IA, i1, i2, j1, j2, first, 0);
   if (ERRFLG()) {
-    if (errs.iercod != 12) return;
+    if (errs.iercod != err::kNoGrid) return;
     CLRERR();
     first = 40;
   }
@@ -398,7 +398,7 @@ void FAILOPT(Real* A, int32_t* IA, int32_t& k) {
   tok.badtok = 0;
   tok.nomore = 0;
   if (fpo.ubiquitous != 0 && (fpo.principal != 0 || fpo.hoek != 0)) {
-    RAISE(128);
+    RAISE(err::kFailKeywords);
     return;
   }
   plps.tokbnd = std::min(plps.tokbnd, first);

@@ -126,7 +126,7 @@ void Choose(int i) {
     i = kDefaultGraphicsModeRow - 1;
     SCRDEST();
     if (!TryOpen(gmtab.rows[size_t(i)])) {
-      RAISE(179);
+      RAISE(err::kGraphicsMode);
       return;
     }
   }

@@ -152,11 +152,11 @@ void HISTPLOT(Real* A, int32_t* IA, int32_t&) {
     int32_t kind = 0;
     HISFIND(A, IA, std::abs(hpo.xnum), kind, xrec);
     if (xrec == 0) {
-      RAISE(40);
+      RAISE(err::kNoHistoryTrace);
       return;
     }
     if (kind == 1) {
-      RAISE(147);
+      RAISE(err::kInputHistoryAxis);
       return;
     }
     if (hpo.xnum < 0) {
@@ -170,7 +170,7 @@ void HISTPLOT(Real* A, int32_t* IA, int32_t&) {
     int32_t kind = 0, rec = 0;
     HISFIND(A, IA, number, kind, rec);
     if (rec == 0) {
-      RAISE(40);
+      RAISE(err::kNoHistoryTrace);
       return;
     }
     hpo.negy = hpo.list[e] < 0 ? 1 : 0;

@@ -85,7 +85,7 @@ bool LBLREAD(Real* A, int32_t* IA, std::string& text, int32_t& len) {
     if (ERRFLG()) return false;
     // The CALL files ended: input went back to the keyboard with no line read.
     if (prg.ikbinp == 1) {
-      RAISE(6);
+      RAISE(err::kEndOfFile);
       return false;
     }
     line = tok.inplin;
@@ -107,7 +107,7 @@ void LABELCMD(Real* A, int32_t* IA, int k) {
     KWMATCH(kLabelDictionary, k, n);
     if (tok.badtok != 0) {
       tok.lstarg = k - 1;
-      RAISE(4);
+      RAISE(err::kBadKeyword);
       return;
     }
     if (n != 2) break;

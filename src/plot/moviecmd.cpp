@@ -25,7 +25,7 @@ bool ReadInterval(Real* A, int32_t* IA, int k, int32_t& n) {
   if (!ArgInt(A, IA, k, n)) return false;
   if (n > 0) return true;
   tok.lstarg = k - 1;
-  RAISE(2);
+  RAISE(err::kBadInteger);
   return false;
 }
 
@@ -70,7 +70,7 @@ bool Words(Real* A, int32_t* IA) {
       return true;
     }
     if (tok.badtok) {
-      RAISE(4);
+      RAISE(err::kBadKeyword);
       return false;
     }
     switch (n) {

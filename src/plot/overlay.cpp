@@ -279,7 +279,7 @@ void Caption(Real* A, int32_t* IA, const char* text) {
 void AccessError(const std::string& name) {
   tok.strarg = txt::Pad(name.substr(0, std::min<size_t>(name.size(), 80)), 80);
   tok.lenarg = static_cast<int32_t>(std::min<size_t>(name.size(), 80));
-  RAISE(17);
+  RAISE(err::kFileAccess);
 }
 
 void DrawPolyline(Real* A, int32_t* IA, OverlayFile& f, DxfSlots& s, bool closed) {
@@ -321,14 +321,14 @@ void DrawLwPolyline(Real* A, int32_t* IA, OverlayFile& f, DxfSlots& s) {
 bool NameToken(Real* A, int32_t* IA, int k, std::string& name) {
   if (TOKEN(k).empty()) {
     tok.lstarg = k - 1;
-    RAISE(4);
+    RAISE(err::kBadKeyword);
     return false;
   }
   STRARG(A, IA, k);
   const std::string text = txt::TrimRight(STRARGTXT());
   if (text.empty()) {
     tok.lstarg = k - 1;
-    RAISE(4);
+    RAISE(err::kBadKeyword);
     return false;
   }
   name = text;
@@ -404,7 +404,7 @@ void OVDXFOPT(Real* A, int32_t* IA, int& k) {
         tok.badtok = 0;
         tok.nomore = 0;
         tok.lstarg = k;
-        RAISE(4);
+        RAISE(err::kBadKeyword);
         return;
       }
       ++k;

@@ -83,24 +83,24 @@ bool SinglePhase() { return cfg.igwflo != 0; }
 bool AnyFlow() { return cfg.igwflo != 0 || cfg.itpflo != 0; }
 
 // Configuration errors of an item, raised after its options and modifiers.
-int32_t ConfigError(int32_t code) {
+err::Code ConfigError(int32_t code) {
   switch (code) {
     case pit::HEAD:
-      if (!SinglePhase()) return 78;
-      return mset.gravy == 0 ? 95 : 0;
+      if (!SinglePhase()) return err::kNoFlowConfig;
+      return mset.gravy == 0 ? err::kHeadNeedsGravity : err::kUnreported;
     case pit::FLOW:
     case pit::SATURATION:
-    case pit::FMODULUS: return AnyFlow() ? 0 : 78;
-    case pit::FTENSION: return SinglePhase() ? 0 : 78;
+    case pit::FMODULUS: return AnyFlow() ? err::kUnreported : err::kNoFlowConfig;
+    case pit::FTENSION: return SinglePhase() ? err::kUnreported : err::kNoFlowConfig;
     case pit::NWPP:
-    case pit::NWFLOW: return cfg.itpflo != 0 ? 0 : 78;
-    case pit::TEMPERATURE: return cfg.itherm != 0 ? 0 : 86;
+    case pit::NWFLOW: return cfg.itpflo != 0 ? err::kUnreported : err::kNoFlowConfig;
+    case pit::TEMPERATURE: return cfg.itherm != 0 ? err::kUnreported : err::kNoThermalConfig;
     case pit::VSXX:
     case pit::VSXY:
     case pit::VSYY:
     case pit::VSZZ:
-    case pit::VSTRESS: return cfg.idynam != 0 ? 0 : 117;
-    default: return 0;
+    case pit::VSTRESS: return cfg.idynam != 0 ? err::kUnreported : err::kNoDynamicConfig;
+    default: return err::kUnreported;
   }
 }
 
@@ -201,7 +201,7 @@ PassEnd Items(Real* A, int32_t* IA, int32_t start, bool firstPass) {
       HYSPLOT(A, IA, k, name);
       if (ERRFLG()) return PassEnd::Done;
       if (tok.badtok != 0) {
-        RAISE(4);
+        RAISE(err::kBadKeyword);
         return PassEnd::Done;
       }
     }
@@ -222,7 +222,7 @@ PassEnd Items(Real* A, int32_t* IA, int32_t start, bool firstPass) {
           plmod.opt[0] = n;
         } else {
           tok.lstarg = k - 1;
-          RAISE(4);
+          RAISE(err::kBadKeyword);
           return PassEnd::Done;
         }
       }
@@ -231,7 +231,7 @@ PassEnd Items(Real* A, int32_t* IA, int32_t start, bool firstPass) {
     if (code == pit::NOHEADER) plset.ilgoff = 1;
     if (code == pit::FAIL && plps.nplitm != 1) {
       tok.lstarg = at - 1;
-      RAISE(4);
+      RAISE(err::kBadKeyword);
       return PassEnd::Done;
     }
     // Options, then modifiers.
@@ -267,7 +267,7 @@ PassEnd Items(Real* A, int32_t* IA, int32_t start, bool firstPass) {
     if (scrf.igraph == 0 && plps.nplitm == 1) PLOTLIM(A, IA);
     if (code == pit::NOSCALE) plps.noscal = 1;
     if (!ERRFLG()) {
-      if (const int32_t e = ConfigError(code)) {
+      if (const err::Code e = ConfigError(code)) {
         tok.lstarg = at - 1;
         RAISE(e);
         return PassEnd::Done;

@@ -72,7 +72,7 @@ void PLTMOD(Real* A, int32_t* IA, int32_t& k) {
     case 21:
       // A pen plotter draws no fills; the HPGL printer does.
       if (cdev.ipldev == kDevHpgl && hcd.ihpgen == 0) {
-        RAISE(118);
+        RAISE(err::kHpglFill);
         return;
       }
       plmod.ifill = 1;
@@ -86,7 +86,7 @@ void PLTMOD(Real* A, int32_t* IA, int32_t& k) {
       PALSEL(A, IA, n == INT32_MIN ? 1 : -n);
       if (ERRFLG()) {
         tok.lstarg = k - 1;
-        RAISE(97);
+        RAISE(err::kColourOrder);
       }
       return;
     }
@@ -102,7 +102,7 @@ void PLTMOD(Real* A, int32_t* IA, int32_t& k) {
         const double c = std::round(y);
         if (!(c >= 0 && c <= 15)) {
           tok.lstarg = k - 1;
-          RAISE(2);
+          RAISE(err::kBadInteger);
           return;
         }
         order[n - 1] = int32_t(c);
@@ -114,7 +114,7 @@ void PLTMOD(Real* A, int32_t* IA, int32_t& k) {
     case 26: plps.invers = 1; return;
     case 27:
       if (cdev.ipldev == kDevHpgl) {
-        RAISE(118);
+        RAISE(err::kHpglFill);
         return;
       }
       plmod.iblock = 1;

@@ -35,11 +35,11 @@ void PROFPLOT(Real* A, int32_t* IA, int32_t source, int32_t code, std::string_vi
   const double x1 = prfl.line[0], y1 = prfl.line[1], x2 = prfl.line[2], y2 = prfl.line[3];
   const double n = prfl.line[4];
   if (std::fabs(x1 - x2) + std::fabs(y1 - y2) == 0.0) {
-    RAISE(33);
+    RAISE(err::kZeroSegment);
     return;
   }
   if (!(n >= 2.0)) {
-    RAISE(105);
+    RAISE(err::kSegmentPoints);
     return;
   }
   const int32_t q = zqs.icntqty;
@@ -79,7 +79,7 @@ void PROFPLOT(Real* A, int32_t* IA, int32_t source, int32_t code, std::string_vi
     if (ERRFLG()) return;
   }
   if (count == 0) {
-    RAISE(105);
+    RAISE(err::kSegmentPoints);
     return;
   }
   GRAXES(A, IA);

@@ -10,7 +10,7 @@
 void SCLINECM(Real* A, int32_t* IA) {
   if (TOKEN(2).empty()) {
     tok.lstarg = 1;
-    RAISE(8);
+    RAISE(err::kMissingParameter);
     return;
   }
   int n = 0;
@@ -26,7 +26,7 @@ void SCLINECM(Real* A, int32_t* IA) {
   if (!ArgInt(A, IA, 2, id)) return;
   if (id < 1 || id > 5) {
     tok.lstarg = 1;
-    RAISE(57);
+    RAISE(err::kBadScanline);
     return;
   }
   double v[4] = {};

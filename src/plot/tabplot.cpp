@@ -56,7 +56,7 @@ void TABPLOT(Real* A, int32_t* IA, int32_t&) {
     }
   }
   if (!any) {
-    RAISE(91);
+    RAISE(err::kNoTable);
     return;
   }
 
@@ -87,7 +87,7 @@ void TABPLOT(Real* A, int32_t* IA, int32_t&) {
     int32_t header = 0;
     int32_t p = TABFIND(A, IA, std::abs(hpo.list[e]), header);
     if (header == 0) {
-      RAISE(91);
+      RAISE(err::kNoTable);
       return;
     }
     GRPLOT(A, IA, 0, 0, -1);

@@ -43,5 +43,5 @@ void WINDOWCM(Real* A, int32_t* IA) {
     return;
   }
   plset.iwauto = 1;
-  RAISE(131);
+  RAISE(err::kBadWindow);
 }

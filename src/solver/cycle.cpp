@@ -62,9 +62,11 @@ void FlowSubSteps(Real* A, int32_t* IA) {
         sc.ifunix = 0;
       } else {
         TCALLRUN(A, IA, 1);
-        GWZSTEP(A, IA);
-        TCALLRUN(A, IA, 2);
-        GWGSTEP(A, IA);
+        if (tcallhook != nullptr || tls.saved.italcl[2] != 0 || !GwSubStepFused(A, IA)) {
+          GWZSTEP(A, IA);
+          TCALLRUN(A, IA, 2);
+          GWGSTEP(A, IA);
+        }
       }
       TCALLRUN(A, IA, 3);
       TRKSTEP(A, IA, 2);

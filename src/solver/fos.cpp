@@ -368,7 +368,7 @@ void FOSSRCH(Real* A, int32_t* IA) {
       break;
     }
     if (tok.badtok) {
-      RAISE(4);
+      RAISE(err::kBadKeyword);
       return;
     }
     switch (n) {
@@ -403,7 +403,7 @@ void FOSSRCH(Real* A, int32_t* IA) {
   [&] {
     if (ERRFLG()) return;
     if (!ModelsAllowed(IA)) {
-      RAISE(212);
+      RAISE(err::kNoFactorOfSafety);
       return;
     }
     // Response-time estimate.
@@ -427,7 +427,7 @@ void FOSSRCH(Real* A, int32_t* IA) {
     if (nr >= kMaxResponseSteps) {
       PAGELINE(" *** Search has terminated");
       PAGELINE(" *** Max. number of steps (" + ff::I(kMaxResponseSteps, 5) + ") reached");
-      RAISE(212);
+      RAISE(err::kNoFactorOfSafety);
       return;
     }
     // An early end by ESC, an error or the clock: the best estimate when bracketed.
@@ -527,7 +527,7 @@ void FOSSRCH(Real* A, int32_t* IA) {
     errs = pending;
     errs.ierlst = lst;
   }
-  if (escaped && ERRFLG() && errs.iercod == 29) CLRERR();
+  if (escaped && ERRFLG() && errs.iercod == err::kMemory) CLRERR();
   PAGEOUT(2, 0);
   pg.ipgabt = keptAbt;
   fos.fostrial = 0;

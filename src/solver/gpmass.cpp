@@ -93,23 +93,26 @@ struct MassInputs {
 };
 MassInputs massInputs;
 
-// The words in a fixed order; false when the masses must be made again whatever they are
-// (geometry, heat, dynamics or two-phase flow that change them, TALO code, interfaces,
-// structures, free field, or a model whose moduli may change as it yields).
-bool ReadMassInputs(Real* A, int32_t* IA, std::vector<uint64_t>& out) {
-  out.clear();
-  auto word = [&](int32_t v) { out.push_back(static_cast<uint32_t>(v)); };
+// Walks the words in a fixed order, each to put(word); false when the masses must be
+// made again whatever they are (geometry, heat, dynamics or two-phase flow that change
+// them, TALO code, interfaces, structures, free field, or a model whose moduli may change
+// as it yields), or when put returns false.
+template <class Put>
+bool WalkMassInputs(Real* A, int32_t* IA, Put put) {
+  auto word = [&](int32_t v) { return put(static_cast<uint32_t>(v)); };
   auto real = [&](double v) {
     uint64_t b = 0;
     std::memcpy(&b, &v, sizeof v);
-    out.push_back(b);
+    return put(b);
   };
   if (sc.ilarge != 0 || cfg.iaxsym != 0 || cfg.idynam != 0 || cfg.itherm != 0 || cfg.itpflo != 0 ||
       mp.ipcpnt != 0 || mp.intpnt != 0 || mp.istpnt != 0 || mp.ifflpt != 0 || mp.iatpnt != 0)
     return false;
   const bool gwf = cfg.igwflo != 0;
-  for (int32_t j = 1; j <= grd.jzones; ++j) {
-    for (int32_t i = 1; i <= grd.izones; ++i) {
+  const int32_t nx = grd.izones, ny = grd.jzones;
+  const int32_t ofgwmod = OPTW(cfg.ofgwmod), ofsat = OPTW(cfg.ofsat), offmod = OPTW(cfg.offmod);
+  for (int32_t j = 1; j <= ny; ++j) {
+    for (int32_t i = 1; i <= nx; ++i) {
       const int32_t zs = GPREC(i, j);
       const int32_t m = IA[zs + gw::MODEL];
       if (m != gm::NULLMODEL) {
@@ -117,23 +120,18 @@ bool ReadMassInputs(Real* A, int32_t* IA, std::vector<uint64_t>& out) {
         const ModelRoutine r = ModelRow(m).routine;
         if (r != CMELAS && r != CMMOHR && r != CMUBIQ) return false;
       }
-      word(m);
-      word(IA[zs + gw::PROPS]);
-      word(IA[zs + gw::FLAGS] & (gf::OFFAB | gf::OFFCD));
-      real(A[zs + gw::DENS]);
-      if (gwf) {
-        word(IA[zs + OPTW(cfg.ofgwmod)]);
-        real(GWPOROS(A, IA, zs));
-        real(BIOTCOEF(A, IA, zs));
-      }
+      if (!word(m) || !word(IA[zs + gw::PROPS]) || !word(IA[zs + gw::FLAGS] & (gf::OFFAB | gf::OFFCD)) ||
+          !real(A[zs + gw::DENS]))
+        return false;
+      if (gwf && (!word(IA[zs + ofgwmod]) || !real(GWPOROS(A, IA, zs)) || !real(BIOTCOEF(A, IA, zs))))
+        return false;
     }
   }
   if (gwf) {
-    for (int32_t j = 1; j <= grd.jzones + 1; ++j) {
-      for (int32_t i = 1; i <= grd.izones + 1; ++i) {
+    for (int32_t j = 1; j <= ny + 1; ++j) {
+      for (int32_t i = 1; i <= nx + 1; ++i) {
         const int32_t s = GPREC(i, j);
-        real(A[s + OPTW(cfg.ofsat)]);
-        real(A[s + OPTW(cfg.offmod)]);
+        if (!real(A[s + ofsat]) || !real(A[s + offmod])) return false;
       }
     }
   }
@@ -145,9 +143,11 @@ bool ReadMassInputs(Real* A, int32_t* IA, std::vector<uint64_t>& out) {
 bool MASSCURRENT(Real* A, int32_t* IA) {
   const int64_t run = MechRun();
   if (run == 0 || run != massInputs.run) return false;
-  std::vector<uint64_t> now;
-  if (!ReadMassInputs(A, IA, now)) return false;
-  return now == massInputs.words;
+  // Compared as they are read: the first difference ends the walk.
+  const std::vector<uint64_t>& kept = massInputs.words;
+  size_t n = 0;
+  const bool same = WalkMassInputs(A, IA, [&](uint64_t w) { return n < kept.size() && kept[n++] == w; });
+  return same && n == kept.size();
 }
 
 void GPMASS(Real* A, int32_t* IA) {
@@ -256,7 +256,7 @@ void GPMASS(Real* A, int32_t* IA) {
         ZTRIAREA(A, IA, zs, area[0], area[1], area[2], area[3]);
         const double zi = 0.5 * (area[0] + area[1] + area[2] + area[3]);
         if (zi <= 0.0) {
-          RAISEIJ(21, i, j);
+          RAISEIJ(err::kBadGeometry, i, j);
           return;
         }
         double r[4];
@@ -280,7 +280,7 @@ void GPMASS(Real* A, int32_t* IA) {
         zpf.ioffab = offab ? 1 : 0;
         zpf.ioffcd = offcd ? 1 : 0;
         if (offab && offcd) {
-          RAISEIJ(21, i, j);
+          RAISEIJ(err::kBadGeometry, i, j);
           return;
         }
         if (!null) {
@@ -319,7 +319,7 @@ void GPMASS(Real* A, int32_t* IA) {
         }
       }
       if (!(rhot / 6.0 > 0.0)) {
-        RAISE(15);
+        RAISE(err::kZeroDensity);
         return;
       }
       const double e = (offab || offcd) ? 1.0 / 3.0 : 1.0 / 6.0;
@@ -362,5 +362,13 @@ void GPMASS(Real* A, int32_t* IA) {
   }
 
   InterfaceMasses(A, IA);
-  if (MechRun() != 0 && ReadMassInputs(A, IA, massInputs.words)) massInputs.run = MechRun();
+  if (MechRun() != 0) {
+    std::vector<uint64_t>& words = massInputs.words;
+    words.clear();
+    if (WalkMassInputs(A, IA, [&](uint64_t w) {
+          words.push_back(w);
+          return true;
+        }))
+      massInputs.run = MechRun();
+  }
 }

@@ -205,7 +205,7 @@ void NotFiniteStop(Real* A) {
     }
   }
   tok.lstarg = sc.ncycle;
-  RAISEIJ(191, fi, fj);
+  RAISEIJ(err::kNotFinite, fi, fj);
 }
 
 // Maxima and the last point with applied conditions of a run of rows.

@@ -30,7 +30,7 @@ bool LeftOfAxis(Real* A) {
     for (int32_t i = 1; i <= grd.izones + 1; ++i) {
       const int32_t s = GPREC(i, j);
       if (!(double(A[s + gw::X]) + A[s + gw::XLS] > -1.0e-12)) {
-        RAISEIJ(84, i, j);
+        RAISEIJ(err::kNegativeAxisymX, i, j);
         return true;
       }
     }
@@ -53,7 +53,7 @@ void ZONEINIT(Real* A, int32_t* IA) {
     for (int32_t i = 1; i <= nx + 1; ++i) {
       const int32_t s = GPREC(i, j);
       if (axi && !(double(A[s + gw::X]) + A[s + gw::XLS] > -1.0e-12)) {
-        RAISEIJ(84, i, j);
+        RAISEIJ(err::kNegativeAxisymX, i, j);
         return;
       }
       if (gwf) A[s + OPTW(cfg.offlow)] = 0;
@@ -116,7 +116,7 @@ void STEPSETUP(Real* A, int32_t* IA) {
   const int right = APPHASFF(A, IA, 2);
   aps.iapcur = kept;
   if (left != right) {
-    RAISE(213);
+    RAISE(err::kOneFreeField);
     return;
   }
   if (LeftOfAxis(A)) return;
@@ -140,7 +140,7 @@ void STEPSETUP(Real* A, int32_t* IA) {
     int32_t header = 0;
     TABFIND(A, IA, wat.iwtab, header);
     if (header == 0) {
-      RAISE(25);
+      RAISE(err::kTableRange);
       return;
     }
     TABSORT(A, IA, wat.iwtab);

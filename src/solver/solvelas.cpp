@@ -74,7 +74,7 @@ void SOLVELAS(Real* A, int32_t* IA) {
     // Refused: the two lines say why; an error of no message of its own stops a command
     // file here.
     sc.ielast = 0;
-    RAISE(13);
+    RAISE(err::kNoMessage);
   } else {
     fos.ifosesc = 0;
     ELSTRSET(A, IA, kRaise, 1);

@@ -59,7 +59,7 @@ bool SolveKeywords(Real* A, int32_t* IA, bool& continued) {
       break;
     }
     if (tok.badtok) {
-      RAISE(4);
+      RAISE(err::kBadKeyword);
       return false;
     }
     double v = 0;
@@ -117,7 +117,7 @@ bool SolveKeywords(Real* A, int32_t* IA, bool& continued) {
       case 10:  // dytime
         if (!Real1(A, IA, k, v)) return false;
         if (cfg.idynam == 0) {
-          RAISE(117);
+          RAISE(err::kNoDynamicConfig);
           return false;
         }
         sc.dytlim = static_cast<Real>(v);
@@ -163,7 +163,7 @@ bool SolveKeywords(Real* A, int32_t* IA, bool& continued) {
         break;
       case 19:  // elastic
         if (sc.ielast == 2) {
-          RAISE(216);
+          RAISE(err::kSolveElasticAgain);
           prg.isolve = 0;
           return false;
         }
@@ -208,7 +208,7 @@ void SOLVEOPT(Real* A, int32_t* IA) {
       igwunsw = 0;
       sc.isynch = 0;
       if (sc.crdt != 0 && cfg.idynon == 1) {
-        RAISE(153);
+        RAISE(err::kCreepDynamicSteps);
         return;
       }
       if (!solve) {

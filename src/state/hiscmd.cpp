@@ -96,16 +96,16 @@ std::string At3(int32_t i, int32_t j) { return "(" + ff::I(i, 3) + "," + ff::I(j
 
 // The code of a variable word that CONFIG appends: its position, or -1 with the error the
 // missing option gives.
-int32_t OptionCode(int w, int32_t& error) {
+int32_t OptionCode(int w, err::Code& error) {
   switch (w) {
-    case 31: error = 86; return cfg.itherm != 0 ? cfg.oftemp : -1;
-    case 32: error = 117; return cfg.idynam != 0 ? cfg.ofaccx : -1;
-    case 33: error = 117; return cfg.idynam != 0 ? cfg.ofaccy : -1;
-    case 34: error = 117; return cfg.idynam != 0 ? cfg.ofdsxx : -1;
-    case 35: error = 117; return cfg.idynam != 0 ? cfg.ofdsxy : -1;
-    case 36: error = 117; return cfg.idynam != 0 ? cfg.ofdsyy : -1;
-    case 37: error = 117; return cfg.idynam != 0 ? cfg.ofdszz : -1;
-    default: error = 215; return (cfg.igwflo != 0 || cfg.itpflo != 0) ? cfg.ofgpp : -1;
+    case 31: error = err::kNoThermalConfig; return cfg.itherm != 0 ? cfg.oftemp : -1;
+    case 32: error = err::kNoDynamicConfig; return cfg.idynam != 0 ? cfg.ofaccx : -1;
+    case 33: error = err::kNoDynamicConfig; return cfg.idynam != 0 ? cfg.ofaccy : -1;
+    case 34: error = err::kNoDynamicConfig; return cfg.idynam != 0 ? cfg.ofdsxx : -1;
+    case 35: error = err::kNoDynamicConfig; return cfg.idynam != 0 ? cfg.ofdsxy : -1;
+    case 36: error = err::kNoDynamicConfig; return cfg.idynam != 0 ? cfg.ofdsyy : -1;
+    case 37: error = err::kNoDynamicConfig; return cfg.idynam != 0 ? cfg.ofdszz : -1;
+    default: error = err::kGppMode; return (cfg.igwflo != 0 || cfg.itpflo != 0) ? cfg.ofgpp : -1;
   }
 }
 
@@ -191,7 +191,7 @@ struct Line {
       hfs.ihwopn = 0;
       if (!ERRFLG()) {
         tok.strarg = txt::Pad(prg.hisfile, 80);
-        RAISE(17);
+        RAISE(err::kFileAccess);
       }
     }
     return !ERRFLG();
@@ -251,7 +251,7 @@ struct Line {
     tok.nomore = 0;
     if (!named || ZoneModel() == 0) {
       tok.lstarg = k;
-      RAISE(228);
+      RAISE(err::kNotModelVariable);
       return false;
     }
     const std::string title = "  " + Typed12(k + 1) + At4(i, j);
@@ -275,7 +275,7 @@ struct Line {
         // Samples are taken when the step number is a multiple of the interval.
         if (n < 1) {
           tok.lstarg = k;
-          RAISE(2);
+          RAISE(err::kBadInteger);
           return false;
         }
         hst.hnstep = n;
@@ -317,7 +317,7 @@ struct Line {
     switch (w) {
       case kGwtime:
         if (cfg.igwflo == 0 && cfg.itpflo == 0) {
-          RAISE(78);
+          RAISE(err::kNoFlowConfig);
           return false;
         }
         code = hc::GWTIME;
@@ -329,7 +329,7 @@ struct Line {
         break;
       case kThtime:
         if (cfg.itherm == 0) {
-          RAISE(86);
+          RAISE(err::kNoThermalConfig);
           return false;
         }
         code = hc::THTIME;
@@ -337,7 +337,7 @@ struct Line {
         break;
       case kDytime:
         if (cfg.idynam == 0) {
-          RAISE(117);
+          RAISE(err::kNoDynamicConfig);
           return false;
         }
         code = hc::DYTIME;
@@ -361,7 +361,7 @@ struct Line {
     if (tok.badtok == 0) {
       int32_t code = kVariableCodes[static_cast<size_t>(w - 1)];
       if (code == 0) {
-        int32_t error = 0;
+        err::Code error = err::kUnreported;
         code = OptionCode(w, error);
         if (code == -1) {
           RAISE(error);
@@ -381,7 +381,7 @@ struct Line {
       const int32_t code = cfg.ofextra + n - 1;
       // Positions above the grid words that histories address are taken by zone quantities.
       if (code > hc::GRIDLAST) {
-        RAISE(108);
+        RAISE(err::kExtraIdRange);
         return false;
       }
       HISOPEN(A, IA);
@@ -432,7 +432,7 @@ struct Line {
     tok.badtok = 0;
     tok.nomore = 0;
     tok.lstarg = k - 1;
-    RAISE(228);
+    RAISE(err::kNotModelVariable);
     return false;
   }
 };
@@ -451,7 +451,7 @@ void HISCMD(Real* A, int32_t* IA) {
   int32_t i1 = 0, i2 = 0, j1 = 0, j2 = 0, first = 0;
   RNGIJ(A, IA, i1, i2, j1, j2, first);
   if (ERRFLG()) {
-    if (errs.iercod != 12) return;
+    if (errs.iercod != err::kNoGrid) return;
     // No grid yet: the whole line holds history words.
     CLRERR();
   } else {
@@ -475,7 +475,7 @@ void HISCMD(Real* A, int32_t* IA) {
     if (tok.nomore != 0) {
       tok.nomore = 0;
       tok.badtok = 0;
-      if (k == 2) RAISE(8);
+      if (k == 2) RAISE(err::kMissingParameter);
       break;
     }
     bool go = true;
@@ -509,7 +509,7 @@ void HISSEL(Real* A, int32_t* IA, int mode, int& k, int32_t& number) {
   }
   if (rec == 0) {
     tok.lstarg = id;
-    RAISE(node ? 46 : 184);
+    RAISE(node ? err::kNoNode : err::kNoElement);
     return;
   }
   k += 2;
@@ -524,7 +524,7 @@ void HISSEL(Real* A, int32_t* IA, int mode, int& k, int32_t& number) {
     if (end || other) {
       if (made == 0) {
         tok.lstarg = k - 1;
-        RAISE(end ? 8 : 4);
+        RAISE(end ? err::kMissingParameter : err::kBadKeyword);
       }
       return;
     }

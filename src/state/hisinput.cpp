@@ -59,7 +59,7 @@ bool ReadLine(const InputFile& in, std::string& line) {
 
 // A read that failed: error 17, unless the read was ended by ESC (104 already raised).
 void ReadFailed() {
-  if (!ERRFLG()) RAISE(17);
+  if (!ERRFLG()) RAISE(err::kFileAccess);
 }
 
 void Tokenize(Real* A, int32_t* IA, const std::string& line) {
@@ -133,7 +133,7 @@ void HISREAD(Real* A, int32_t* IA, int32_t id, int32_t number, const std::string
   TokenGuard guard;
   InputFile in;
   if (!Open(in, name)) {
-    RAISE(16);
+    RAISE(err::kCannotOpen);
     return;
   }
   std::string title;
@@ -166,7 +166,7 @@ void HISRINT(Real* A, int32_t* IA, int32_t id1, int32_t id2, int32_t number1, in
   TokenGuard guard;
   InputFile in;
   if (!Open(in, name)) {
-    RAISE(16);
+    RAISE(err::kCannotOpen);
     return;
   }
   std::string title;
@@ -241,13 +241,13 @@ void HIS2TAB(Real* A, int32_t* IA, int32_t table) {
   int32_t kind = 0, rec = 0;
   if (hpo.count > 0) HISFIND(A, IA, std::abs(hpo.list[0]), kind, rec);
   if (rec == 0) {
-    RAISE(40);
+    RAISE(err::kNoHistoryTrace);
     return;
   }
   if (hpo.xflag != 0) {
     HISFIND(A, IA, std::abs(hpo.xnum), kind, rec);
     if (rec == 0) {
-      RAISE(40);
+      RAISE(err::kNoHistoryTrace);
       return;
     }
   }

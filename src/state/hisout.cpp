@@ -77,7 +77,7 @@ void HISNEXT(Real* A, int32_t* IA, int32_t number, double& x, double& y, int32_t
       int32_t kind = 0, rec = 0;
       HISFIND(A, IA, hpo.xnum, kind, rec);
       if (kind == 1) {
-        RAISE(147);
+        RAISE(err::kInputHistoryAxis);
         state = -2;
         return;
       }
@@ -173,7 +173,7 @@ int HISPLOPT(Real* A, int32_t* IA, int k) {
       int32_t kind = 0, rec = 0;
       HISFIND(A, IA, a, kind, rec);
       if (kind == 1) {
-        RAISE(147);
+        RAISE(err::kInputHistoryAxis);
         return 1;
       }
       hpo.lastint = -a;
@@ -181,7 +181,7 @@ int HISPLOPT(Real* A, int32_t* IA, int k) {
       // The list has room for kHistoryListMax entries: a longer one is refused.
       if (hpo.count >= kHistoryListMax) {
         tok.lstarg = k - 1;
-        RAISE(220);
+        RAISE(err::kTooManyParams);
         return 1;
       }
       hpo.list[hpo.count] = n;
@@ -272,7 +272,7 @@ void HISTABL(Real* A, int32_t* IA, int mode) {
     HISFIND(A, IA, std::abs(hpo.xnum), kind, rec);
     if (rec == 0) return;
     if (kind == 1) {
-      RAISE(147);
+      RAISE(err::kInputHistoryAxis);
       return;
     }
     xtitle = HISTITLE(IA, 0, rec, 25);

@@ -128,7 +128,7 @@ void HISOPEN(Real*, int32_t*) {
   std::string path;
   const int fd = HISCREATE(path);
   if (fd < 0) {
-    RAISE(41);
+    RAISE(err::kHistoryRead);
     return;
   }
   HISADOPT(fd, path);
@@ -150,23 +150,23 @@ void HISFCLOSE() {
 
 void HISWREC(Real*, int32_t*, double value, int32_t n) {
   if (n < 1) {
-    RAISE(41);
+    RAISE(err::kHistoryRead);
     return;
   }
   const Real v = static_cast<Real>(value);
-  if (!WriteRecords(&v, 1, n)) RAISE(19);
+  if (!WriteRecords(&v, 1, n)) RAISE(err::kScratchIO);
 }
 
 void HISRREC(Real*, int32_t*, double& value, int32_t n) {
   value = 0.0;
   if (n < 1 || hfs.scratch < 0) {
-    RAISE(41);
+    RAISE(err::kHistoryRead);
     return;
   }
   Real v = 0;
   if (pread(hfs.scratch, &v, kRecordBytes, static_cast<off_t>(n - 1) * kRecordBytes) !=
       kRecordBytes) {
-    RAISE(41);
+    RAISE(err::kHistoryRead);
     return;
   }
   value = v;
@@ -179,7 +179,7 @@ void HISSAMP(Real* A, int32_t* IA, int32_t& count) {
     const Real header[3] = {static_cast<Real>(hst.nhist), static_cast<Real>(sc.ncycle),
                             static_cast<Real>(hst.hnstep)};
     if (!WriteRecords(header, 3, hst.hslast + 2)) {
-      RAISE(19);
+      RAISE(err::kScratchIO);
       return;
     }
   }
@@ -196,7 +196,7 @@ void HISSAMP(Real* A, int32_t* IA, int32_t& count) {
     if (v > A[r + hr::VMAX]) A[r + hr::VMAX] = static_cast<Real>(v);
     if (v < A[r + hr::VMIN]) A[r + hr::VMIN] = static_cast<Real>(v);
   }
-  if (hst.nhist > 0 && !WriteRecords(hfs.sample.data(), hst.nhist, hst.hsbase + 1)) RAISE(19);
+  if (hst.nhist > 0 && !WriteRecords(hfs.sample.data(), hst.nhist, hst.hsbase + 1)) RAISE(err::kScratchIO);
   hst.hsbase += hst.nhist;
 }
 

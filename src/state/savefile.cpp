@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "fmt/format.h"
+#include "frame/errcodes.h"
 #include "frame/fieldfmt.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
@@ -24,8 +25,8 @@ namespace {
 
 constexpr std::string_view kHeaderText = "This is a save file from MURA ";
 constexpr char kOwnLetter = kDoubleBuild ? 'D' : 'S';
-constexpr int kOtherBuildError = kDoubleBuild ? 222 : 221;
-constexpr int kBad = 17;
+constexpr int kOtherBuildError = kDoubleBuild ? err::kSavedSingle : err::kSavedDouble;
+constexpr int kBad = err::kFileAccess;
 constexpr size_t kRealBytes = sizeof(Real);
 constexpr size_t kScalarBytes = 6 * kRealBytes + 16 * 4;
 constexpr size_t kListBytes = 41 * 4 + 20 * kRealBytes;
@@ -347,7 +348,7 @@ int ReadSaveFile(std::FILE* f, SaveImage& im) {
   im.version = version;
   if (!SameVersion(im.version)) {
     PAGELINE(std::string(13, ' ') + "File from Version " + ff::F(im.version, 4, 2));
-    return 18;
+    return err::kOtherVersion;
   }
   std::string td;
   if (!r.Record(td, sav::kTitleLen + sav::kDateLen)) return kBad;
@@ -362,7 +363,7 @@ int ReadSaveFile(std::FILE* f, SaveImage& im) {
   ReadLists(rec, im);
   const int64_t mfree = im.block.mp.mfree;
   if (mfree < 1 || (im.hsopen != 0 && im.hsopen != 1) || im.hslast < 0) return kBad;
-  if (!Fits(im.block.mp.mfree)) return 29;
+  if (!Fits(im.block.mp.mfree)) return err::kMemory;
   if (im.hsopen) {
     if (static_cast<uint64_t>(im.hslast) * Framed(kRealBytes) > r.Left()) return kBad;
     im.samples.resize(static_cast<size_t>(im.hslast));
@@ -648,7 +649,7 @@ int ReadPlainText(TextReader& r, const std::string& titleLine, SaveImage& im, ui
   if (!r.Words(words, sav::kTextBlockWords)) return kBad;
   const int32_t mfree = words[gpbw::MFREE];
   if (mfree < 1) return kBad;
-  if (!Fits(mfree)) return 29;
+  if (!Fits(mfree)) return err::kMemory;
   const double version = im.version;
   if (!base || !base(im, mfree)) return kBad;
   im.version = version;
@@ -676,7 +677,7 @@ int ReadTextSave(std::FILE* f, SaveImage& im, const TextBase& base) {
   if (!r.Line(s)) return kBad;
   const std::vector<std::string> v = Fields(s);
   if (v.size() != 1 || !ParseReal(v[0], im.version)) return kBad;
-  if (!SameVersion(im.version)) return 18;
+  if (!SameVersion(im.version)) return err::kOtherVersion;
   // The build and the sizes; without them the file has the plain layout.
   if (!r.Line(s)) return kBad;
   std::vector<std::string> z = Fields(s);
@@ -702,7 +703,7 @@ int ReadTextSave(std::FILE* f, SaveImage& im, const TextBase& base) {
   ReadBlock(block, im.block);
   if (im.block.mp.mfree != mfree) return kBad;
   if (!ReadTextScalarsAndLists(r, im) || im.hslast != n[6]) return kBad;
-  if (!Fits(im.block.mp.mfree)) return 29;
+  if (!Fits(im.block.mp.mfree)) return err::kMemory;
   if (!ReadTextSamples(r, im, size)) return kBad;
   const uint64_t words = static_cast<uint64_t>(mfree) * (kDoubleBuild ? 3 : 1);
   if ((words + 11) / 12 > size) return kBad;  // a line of blank words may be empty

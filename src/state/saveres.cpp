@@ -133,7 +133,7 @@ bool Capture(Real* A, int32_t* IA, SaveImage& im) {
     ValueStream io(im.dll);
     StreamOpen open(&io);
     if (im.plugins < 0 || CPPSAV(A, IA, 1) != 0) {
-      RAISE(17);
+      RAISE(err::kFileAccess);
       return false;
     }
   }
@@ -141,7 +141,7 @@ bool Capture(Real* A, int32_t* IA, SaveImage& im) {
   ValueStream io(im.hyst);
   StreamOpen open(&io);
   if (im.nobj < 0 || HYSSAV(A, IA, 1) != 0) {
-    RAISE(17);
+    RAISE(err::kFileAccess);
     return false;
   }
   return true;
@@ -164,14 +164,14 @@ std::vector<int32_t> DllIds(const SaveImage& im) {
 int StageSamples(const SaveImage& im, std::string& path) {
   const int fd = HISCREATE(path);
   if (fd < 0) {
-    RAISE(41);
+    RAISE(err::kHistoryRead);
     return -1;
   }
   const size_t bytes = im.samples.size() * sizeof(Real);
   if (bytes > 0 && pwrite(fd, im.samples.data(), bytes, 0) != static_cast<ssize_t>(bytes)) {
     close(fd);
     unlink(path.c_str());
-    RAISE(41);
+    RAISE(err::kHistoryRead);
     return -1;
   }
   return fd;
@@ -183,7 +183,7 @@ int StageSamples(const SaveImage& im, std::string& path) {
 void Apply(Real* A, int32_t* IA, SaveImage& im) {
   if (!DllStatesRestorable(DllIds(im))) {
     PAGELINE("*** Model on save file not currently loaded");
-    RAISE(17);
+    RAISE(err::kFileAccess);
     return;
   }
   std::string scratch;
@@ -221,22 +221,22 @@ void Apply(Real* A, int32_t* IA, SaveImage& im) {
     {
       ValueStream io(im.dll);
       StreamOpen open(&io);
-      if (CPPSAV(A, IA, 2) != 0) RAISE(17);
+      if (CPPSAV(A, IA, 2) != 0) RAISE(err::kFileAccess);
     }
     if (!ERRFLG()) {
       ValueStream io(im.hyst);
       StreamOpen open(&io);
-      if (HYSSAV(A, IA, 2) != 0) RAISE(17);
+      if (HYSSAV(A, IA, 2) != 0) RAISE(err::kFileAccess);
     }
   } catch (const std::bad_alloc&) {
-    RAISE(29);
+    RAISE(err::kMemory);
   }
   if (ERRFLG()) {
     // Not reached for a file that passed its checks; nothing of the file survives.
     const int32_t code = errs.iercod;
     DLLFREE(A, IA);
     ResetPassState(A, IA);
-    RAISE(code);
+    RAISECODE(code);
   }
 }
 
@@ -275,10 +275,10 @@ void EndBusy(Real* A, int32_t* IA) {
   PAGEOUT(2, 0);
 }
 
-void Fail(Real* A, int32_t* IA, std::FILE*& unit, int code) {
+void Fail(Real* A, int32_t* IA, std::FILE*& unit, int32_t code) {
   if (unit != nullptr) std::fclose(unit);
   unit = nullptr;
-  RAISE(code);
+  RAISECODE(code);
   EndBusy(A, IA);
 }
 
@@ -307,13 +307,13 @@ void Save(Real* A, int32_t* IA, const std::string& name, const std::string& stat
     const std::string text = WriteTextSave(im);
     const int64_t have = Available(name);
     if (have < 0) {
-      RAISE(163);
+      RAISE(err::kBadDrive);
       return;
     }
     if (have < static_cast<int64_t>(text.size())) {
       errs.nbyreq = static_cast<int64_t>(text.size());
       errs.nbyavl = have;
-      RAISE(162);
+      RAISE(err::kDriveSpace);
       return;
     }
     OPENOUT(A, IA, unit, name, cancelled, oom::TEXT);
@@ -323,7 +323,7 @@ void Save(Real* A, int32_t* IA, const std::string& name, const std::string& stat
     BUSYMSG(A, IA, 1);
     const bool ok = std::fwrite(text.data(), 1, text.size(), unit) == text.size();
     if (!Finish(unit, ok)) {
-      Fail(A, IA, unit, 17);
+      Fail(A, IA, unit, err::kFileAccess);
       return;
     }
   } else {
@@ -339,7 +339,7 @@ void Save(Real* A, int32_t* IA, const std::string& name, const std::string& stat
       throw;
     }
     if (!Finish(unit, ok)) {
-      Fail(A, IA, unit, 17);
+      Fail(A, IA, unit, err::kFileAccess);
       return;
     }
   }
@@ -366,7 +366,7 @@ void Restore(Real* A, int32_t* IA, const std::string& name) {
   BUSYMSG(A, IA, 1);
   InFile unit{OpenInputFile(name, text)};
   if (unit.f == nullptr) {
-    Fail(A, IA, unit.f, 16);
+    Fail(A, IA, unit.f, err::kCannotOpen);
     return;
   }
   SaveImage im;
@@ -380,7 +380,7 @@ void Restore(Real* A, int32_t* IA, const std::string& name) {
     return true;
   };
   int code = text ? ReadTextSave(unit.f, im, base) : ReadSaveFile(unit.f, im);
-  if (code == 0 && !SaveImageSound(im)) code = 17;
+  if (code == 0 && !SaveImageSound(im)) code = err::kFileAccess;
   if (code != 0) {
     Fail(A, IA, unit.f, code);
     return;
@@ -437,7 +437,7 @@ void SAVRES(Real* A, int32_t* IA, int mode) {
     if (mode == 1 || mode == 3) Save(A, IA, name, stateName);
     else Restore(A, IA, name);
   } catch (const std::bad_alloc&) {
-    RAISE(29);
+    RAISE(err::kMemory);
     EndBusy(A, IA);
   }
 }

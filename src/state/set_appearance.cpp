@@ -30,7 +30,7 @@ bool ColourOk(int32_t c) { return c >= 0 && c <= 15; }
 // Error 2 on token k (a colour outside the 16-entry tables).
 SetStep BadColour(int k) {
   tok.lstarg = k - 1;
-  RAISE(2);
+  RAISE(err::kBadInteger);
   return SetStep::kFail;
 }
 
@@ -72,7 +72,7 @@ SetStep FillColour(Real* A, int32_t* IA, int& k) {
   KWMATCH("table %", k + 1, n);
   if (tok.nomore) {
     tok.lstarg = k;
-    RAISE(8);
+    RAISE(err::kMissingParameter);
     return SetStep::kFail;
   }
   if (tok.badtok == 0) {
@@ -81,7 +81,7 @@ SetStep FillColour(Real* A, int32_t* IA, int& k) {
     int32_t header = 0;
     TABFIND(A, IA, table, header);
     if (header == 0) {
-      RAISE(91);
+      RAISE(err::kNoTable);
       return SetStep::kFail;
     }
     int32_t order[kFillColourCount] = {};
@@ -101,7 +101,7 @@ SetStep FillColour(Real* A, int32_t* IA, int& k) {
   ++k;
   if (TOKEN(k + 1).empty()) {
     if (FILLSET(A, IA, entry) != 0) {
-      RAISE(80);
+      RAISE(err::kNoColourScale);
       return SetStep::kFail;
     }
     return SetStep::kNext;
@@ -124,7 +124,7 @@ SetStep PcxName(Real* A, int32_t* IA, int& k) {
   STRARG(A, IA, k);
   if (t.size() > 80) {
     tok.lstarg = k - 1;
-    RAISE(4);
+    RAISE(err::kBadKeyword);
     return SetStep::kFail;
   }
   const std::string name = txt::TrimRight(STRARGTXT());

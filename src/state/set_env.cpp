@@ -27,7 +27,7 @@ namespace {
 constexpr int kCustomerLen = 33;
 
 // Error code on token k.
-SetStep Fail(int code, int k) {
+SetStep Fail(err::Code code, int k) {
   tok.lstarg = k - 1;
   RAISE(code);
   return SetStep::kFail;
@@ -37,7 +37,7 @@ SetStep Fail(int code, int k) {
 SetStep Display(Real* A, int32_t* IA, int& k) {
   int n = 0;
   KWMATCH("off %", k + 1, n);
-  if (tok.nomore) return Fail(8, k + 1);
+  if (tok.nomore) return Fail(err::kMissingParameter, k + 1);
   if (tok.badtok == 0) {
     mset.idspkd = 0;
     mset.idspref = 0;
@@ -50,8 +50,8 @@ SetStep Display(Real* A, int32_t* IA, int& k) {
     if (!SetReadInt(A, IA, k + 2, number)) return SetStep::kFail;
     int32_t kind = 0, rec = 0;
     HISFIND(A, IA, std::abs(number), kind, rec);
-    if (rec == 0) return Fail(202, k + 2);
-    if (kind == 1) return Fail(147, k + 2);
+    if (rec == 0) return Fail(err::kNoHistory, k + 2);
+    if (kind == 1) return Fail(err::kInputHistoryAxis, k + 2);
     mset.idspkd = 1;
     mset.idspref = rec;
     k += 2;
@@ -60,7 +60,7 @@ SetStep Display(Real* A, int32_t* IA, int& k) {
   CLRERR();
   int32_t sym = 0;
   TSYMTOK(A, IA, k + 1, sym);
-  if (tok.badtok) return Fail(4, k + 1);
+  if (tok.badtok) return Fail(err::kBadKeyword, k + 1);
   mset.idspkd = 2;
   mset.idspref = sym;
   ++k;
@@ -76,7 +76,7 @@ SetStep CUSTEDIT(Real* A, int32_t* IA, int line, int& k) {
     TSTRSUBS(A, IA, tok.itokst[k + 1] + 1, tok.itokst[k + 2] - 1, 1);
     if (tok.badtok) {
       tok.badtok = 0;
-      return Fail(4, k + 1);
+      return Fail(err::kBadKeyword, k + 1);
     }
     field = txt::Pad(std::string_view(tok.strarg).substr(0, static_cast<size_t>(tok.lenarg)), kCustomerLen)
                 .substr(0, kCustomerLen);
@@ -85,7 +85,7 @@ SetStep CUSTEDIT(Real* A, int32_t* IA, int line, int& k) {
     return SetStep::kNext;
   }
   if (prg.itacmd != 0) {
-    RAISE(109);
+    RAISE(err::kNotFromTalo);
     return SetStep::kFail;
   }
   if (prg.ikbinp == 1) {
@@ -165,7 +165,7 @@ void Cd(Real* A, int32_t* IA, int k) {
     return;
   }
   if (raw[0] != '@' && raw.size() > 80) {
-    Fail(219, k + 2);  // longer than the path field: refused, not cut
+    Fail(err::kTooManyChars, k + 2);  // longer than the path field: refused, not cut
     return;
   }
   RESTARG(A, IA, j);

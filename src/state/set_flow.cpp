@@ -19,7 +19,7 @@
 
 namespace {
 
-SetStep Fail(int code) {
+SetStep Fail(err::Code code) {
   RAISE(code);
   return SetStep::kFail;
 }
@@ -27,7 +27,7 @@ SetStep Fail(int code) {
 bool FlowConfigured() { return cfg.igwflo != 0 || cfg.itpflo != 0; }
 
 // An on/off switch whose "on" needs a condition; a refused switch is left off.
-SetStep Switch(Real* A, int32_t* IA, int& k, int32_t& flag, bool allowed, int code) {
+SetStep Switch(Real* A, int32_t* IA, int& k, int32_t& flag, bool allowed, err::Code code) {
   if (SetOnOff(A, IA, k, flag) == SetStep::kFail) return SetStep::kFail;
   if (flag && !allowed) {
     flag = 0;
@@ -98,7 +98,7 @@ SetStep Multistep(Real* A, int32_t* IA, int& k) {
   const bool read = GETINT(A, IA, k + 2, limit) == 0;
   if (read && limit >= 1 && MultistepExponent(limit) > 30) {
     sc.imultst = was;
-    return Fail(192);
+    return Fail(err::kMultistepLimit);
   }
   PAGELINE(" Dynamic substepping active");
   if (!read) return SetStep::kFail;  // a token beyond 4 bytes is a bad integer (error 2)
@@ -111,12 +111,12 @@ SetStep Multistep(Real* A, int32_t* IA, int& k) {
 }
 
 SetStep ThreeDDamping(Real* A, int32_t* IA, int& k) {
-  if (!cfg.idynam) return Fail(117);
+  if (!cfg.idynam) return Fail(err::kNoDynamicConfig);
   if (ONOFF(A, IA, k, fset.i3ddmp, kSetDictionary) != 0) {
     int n = 0;
     KWMATCH("width ff %", k, n);
     if (tok.badtok) {
-      errs.iercod = 4;
+      errs.iercod = err::kBadKeyword;
       errs.ierflg = 1;
       return SetStep::kFail;
     }
@@ -134,7 +134,7 @@ SetStep ThreeDDamping(Real* A, int32_t* IA, int& k) {
       int32_t side = 0;
       if (!SetReadInt(A, IA, k + 1, side)) return SetStep::kFail;
       ++k;
-      if (side != 1 && side != 2) return Fail(139);
+      if (side != 1 && side != 2) return Fail(err::kFreeFieldSide);
       fset.iffsid = side;
     }
   }
@@ -185,16 +185,16 @@ void WriteGridDamping(Real* A, int32_t* IA, const DampFields& d) {
 
 // st_damping and dy_damping.
 SetStep Damping(Real* A, int32_t* IA, int& k, bool dynamic) {
-  if (dynamic && !cfg.idynam) return Fail(117);
+  if (dynamic && !cfg.idynam) return Fail(err::kNoDynamicConfig);
   int n = 0;
   KWMATCH("structure %", k + 1, n);
-  if (tok.nomore) return Fail(8);
+  if (tok.nomore) return Fail(err::kMissingParameter);
   const bool structure = tok.badtok == 0;
   if (structure) ++k;
   tok.badtok = 0;
   KWMATCH("local combined rayleigh avisc pile_sd %", k + 1, n);
-  if (tok.nomore) return Fail(8);
-  if (tok.badtok) return Fail(4);
+  if (tok.nomore) return Fail(err::kMissingParameter);
+  if (tok.badtok) return Fail(err::kBadKeyword);
   ++k;
   DampFields d{dynamic, n, 0.8, 0, 0, 0};
   switch (n) {
@@ -215,7 +215,7 @@ SetStep Damping(Real* A, int32_t* IA, int& k, bool dynamic) {
     case 3: {
       if (!SetReadReal(A, IA, k + 1, d.x) || !SetReadReal(A, IA, k + 2, d.f)) return SetStep::kFail;
       k += 2;
-      if (d.f <= 0) return Fail(115);
+      if (d.f <= 0) return Fail(err::kDampingFrequency);
       const double twoPiF = 2.0 * std::numbers::pi * d.f;
       Real& rx = structure ? dmp.rayxs : dmp.rayxg;
       Real& ra = structure ? dmp.rayas : dmp.rayag;
@@ -239,7 +239,7 @@ SetStep Damping(Real* A, int32_t* IA, int& k, bool dynamic) {
       double a1 = 0, a2 = 0;
       if (!SetReadReal(A, IA, k + 1, a1) || !SetReadReal(A, IA, k + 2, a2)) return SetStep::kFail;
       k += 2;
-      if (a1 < 0 || a2 < 0) return Fail(196);
+      if (a1 < 0 || a2 < 0) return Fail(err::kBadViscosity);
       dmp.avisc1 = static_cast<Real>(a1);
       dmp.avisc2 = static_cast<Real>(a2);
       if (dynamic) {
@@ -274,11 +274,11 @@ SetStep SetFlowKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
     if (SetOnOff(A, IA, k, cfg.iflowon) == SetStep::kFail) return SetStep::kFail;
     if (cfg.iflowon && !FlowConfigured()) {
       cfg.iflowon = 0;
-      return Fail(78);
+      return Fail(err::kNoFlowConfig);
     }
     if (cfg.iflowon && cfg.ithermon) {
       cfg.iflowon = 0;
-      return Fail(156);
+      return Fail(err::kThermalAndFlow);
     }
     fset.ifunst = 0;
     fset.ifastw = 0;
@@ -288,11 +288,11 @@ SetStep SetFlowKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
     if (SetOnOff(A, IA, k, cfg.ithermon) == SetStep::kFail) return SetStep::kFail;
     if (cfg.ithermon && !cfg.itherm) {
       cfg.ithermon = 0;
-      return Fail(86);
+      return Fail(err::kNoThermalConfig);
     }
     if (cfg.ithermon && cfg.iflowon) {
       cfg.ithermon = 0;
-      return Fail(156);
+      return Fail(err::kThermalAndFlow);
     }
     return SetStep::kNext;
   }
@@ -309,7 +309,7 @@ SetStep SetFlowKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
     return SetStep::kNext;
   }
   if (w == "gwtime") {
-    if (!FlowConfigured()) return Fail(78);
+    if (!FlowConfigured()) return Fail(err::kNoFlowConfig);
     return SetRealInto(A, IA, k, sc.gwtime);
   }
   if (w == "temperature") return SetRealInto(A, IA, k, fset.thtemp);
@@ -319,29 +319,29 @@ SetStep SetFlowKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
     return ERRFLG() ? SetStep::kFail : SetStep::kNext;
   }
   if (w == "fastflow") {
-    if (Switch(A, IA, k, sc.ifastfl, cfg.igwflo != 0, 78) == SetStep::kFail) return SetStep::kFail;
+    if (Switch(A, IA, k, sc.ifastfl, cfg.igwflo != 0, err::kNoFlowConfig) == SetStep::kFail) return SetStep::kFail;
     if (sc.ifastfl) WTENSDEF(A, IA);
     return ERRFLG() ? SetStep::kFail : SetStep::kNext;
   }
-  if (w == "incflow") return Switch(A, IA, k, fset.iincfl, sc.ifastfl != 0, 78);
+  if (w == "incflow") return Switch(A, IA, k, fset.iincfl, sc.ifastfl != 0, err::kNoFlowConfig);
   if (w == "funsat") {
     if (SetOnOff(A, IA, k, fset.ifunst) == SetStep::kFail) return SetStep::kFail;
     if (!fset.ifunst) return SetStep::kNext;
     if ((mset.gravx == 0 && mset.gravy == 0) || mset.rhow == 0) {
       fset.ifunst = 0;
-      return Fail(231);
+      return Fail(err::kZeroGravityDensity);
     }
     if (wat.wbulk0 == 0) {
       fset.ifunst = 0;
-      return Fail(229);
+      return Fail(err::kUseWaterBulk);
     }
     return SetStep::kNext;
   }
-  if (w == "fastwb") return Switch(A, IA, k, fset.ifastw, wat.wbulk0 != 0, 229);
+  if (w == "fastwb") return Switch(A, IA, k, fset.ifastw, wat.wbulk0 != 0, err::kUseWaterBulk);
   if (w == "nfunstep") return SetIntInto(A, IA, k, fset.nfunst);
-  if (w == "biot") return Switch(A, IA, k, fset.ibiot, cfg.igwflo != 0, 78);
-  if (w == "gardner") return Switch(A, IA, k, fset.igardn, cfg.itpflo != 0, 207);
-  if (w == "onephase") return Switch(A, IA, k, fset.ionephs, cfg.itpflo != 0, 207);
+  if (w == "biot") return Switch(A, IA, k, fset.ibiot, cfg.igwflo != 0, err::kNoFlowConfig);
+  if (w == "gardner") return Switch(A, IA, k, fset.igardn, cfg.itpflo != 0, err::kTpFlowOnly);
+  if (w == "onephase") return Switch(A, IA, k, fset.ionephs, cfg.itpflo != 0, err::kTpFlowOnly);
   if (w == "ats") return SetOnOff(A, IA, k, cfg.icfats);
   if (w == "synchronize") return SetOnOff(A, IA, k, sc.isynch);
   if (w == "lambda") return SetRealInto(A, IA, k, fset.lambda);
@@ -352,7 +352,7 @@ SetStep SetFlowKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
     if (!cfg.idynon) sc.idytlim = 0;
     if (!cfg.idynam) {
       cfg.idynon = 0;
-      return Fail(117);
+      return Fail(err::kNoDynamicConfig);
     }
     DAMPDEF(A, IA);
     return SetStep::kNext;
@@ -363,7 +363,7 @@ SetStep SetFlowKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
     return SetStep::kNext;
   }
   if (w == "dytime" || w == "dydt") {
-    if (!cfg.idynam) return Fail(117);
+    if (!cfg.idynam) return Fail(err::kNoDynamicConfig);
     return SetRealInto(A, IA, k, w == "dytime" ? sc.dytime : fset.dydtus);
   }
   if (w == "multistep") return Multistep(A, IA, k);

@@ -38,7 +38,7 @@ SetStep Reported(Real* A, int32_t* IA, int& k, int32_t& flag, const char* on, co
 // cut into another name.
 SetStep NameTooLong(int k) {
   tok.lstarg = k - 1;
-  RAISE(219);
+  RAISE(err::kTooManyChars);
   return SetStep::kFail;
 }
 

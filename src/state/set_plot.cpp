@@ -32,7 +32,7 @@ enum PlotWord {
 // Fails with error 4 on token k.
 bool Bad(int k) {
   tok.lstarg = k - 1;
-  RAISE(4);
+  RAISE(err::kBadKeyword);
   return false;
 }
 
@@ -343,7 +343,7 @@ SetStep Output(Real* A, int32_t* IA, int& k) {
   const int first = k + 1;
   if (TOKEN(first).empty()) {
     tok.lstarg = k;
-    RAISE(8);
+    RAISE(err::kMissingParameter);
     return SetStep::kFail;
   }
   if (TOKEN(first)[0] != '@' && JoinedRest(first).size() > 80) {

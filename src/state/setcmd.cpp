@@ -57,7 +57,7 @@ SetStep Seed(Real* A, int32_t* IA, int& k) {
     if (!SetReadInt(A, IA, k + 1 + i, s[i])) return SetStep::kFail;
   if (DegenerateSeeds(s[0], s[1], s[2])) {
     tok.lstarg = k + 2;
-    RAISE(2);
+    RAISE(err::kBadInteger);
     return SetStep::kFail;
   }
   seeds.iseed1 = s[0];
@@ -83,7 +83,7 @@ SetStep PlasticMomentFunction(Real* A, int32_t* IA, int& k) {
   TSYMTOK(A, IA, k + 1, sym);
   if (tok.badtok) {
     tok.lstarg = k;
-    RAISE(4);
+    RAISE(err::kBadKeyword);
     return SetStep::kFail;
   }
   ++k;
@@ -182,7 +182,7 @@ int ONOFF(Real*, int32_t*, int& k, int32_t& flag, std::string_view dict) {
     flag = 1;
     return 0;
   }
-  errs.iercod = 4;
+  errs.iercod = err::kBadKeyword;
   return 1;
 }
 
@@ -230,7 +230,7 @@ SetStep SetSolveKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
     return SetStep::kNext;
   }
   if (w == "_p-stress" || w == "_baud") {
-    RAISE(w == "_p-stress" ? 89 : 90);
+    RAISE(w == "_p-stress" ? err::kPlaneStressConfig : err::kNotAvailable);
     return SetStep::kFail;
   }
   if (w == "damping") {
@@ -258,7 +258,7 @@ void SETCMD(Real* A, int32_t* IA) {
     int n = 0;
     KWGET(kSetDictionary, k, n);
     if (tok.nomore) {
-      if (k == 2) RAISE(8);
+      if (k == 2) RAISE(err::kMissingParameter);
       break;
     }
     if (tok.badtok) {
@@ -267,7 +267,7 @@ void SETCMD(Real* A, int32_t* IA) {
       TSYMTOK(A, IA, k, sym);
       if (tok.badtok) {
         tok.lstarg = k - 1;
-        RAISE(4);
+        RAISE(err::kBadKeyword);
         break;
       }
       TSYMSET(A, IA, k + 1, sym);
@@ -287,7 +287,7 @@ void SETCMD(Real* A, int32_t* IA) {
     if (step == SetStep::kNotMine) step = SetEnvKeyword(A, IA, w, k);
     if (step == SetStep::kNotMine) {  // a dictionary word no group takes: a bad keyword
       tok.lstarg = k - 1;
-      RAISE(4);
+      RAISE(err::kBadKeyword);
       step = SetStep::kFail;
     }
     if (step == SetStep::kNext) continue;

@@ -86,7 +86,7 @@ BondStrength SELBOND(Real* A, int32_t* IA, int32_t node, int32_t prop, int32_t z
     conf = std::max(conf, 0.0);
     A[node + sn::CONFINE] = static_cast<Real>(conf);
     if (A[p + spw::PERIMETER] / s == 0) {
-      RAISE(186);
+      RAISE(err::kPileZeroPerimeter);
       return {};
     }
     double q = conf * A[p + spw::PERIMETER] / s;

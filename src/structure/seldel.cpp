@@ -22,7 +22,7 @@ bool Number(Real* A, int32_t* IA, int k, int32_t fallback, int32_t& v) {
   v = fallback;
   if (TOKEN(k).empty()) return true;
   if (StrInt(A, IA, k, v)) return true;
-  RAISE(2);
+  RAISE(err::kBadInteger);
   return false;
 }
 

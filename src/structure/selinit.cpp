@@ -90,7 +90,7 @@ void SELINIT(Real* A, int32_t* IA) {
     const double l = std::hypot(dx, dy);
     if (l == 0) {
       SELERRLN(IA, e);
-      RAISE(38);
+      RAISE(err::kZeroLength);
       return;
     }
     const double c = dx / l, sx = dy / l;

@@ -44,7 +44,7 @@ bool ReadOptions(Real* A, int32_t* IA, bool begin, Options& o) {
   if (begin) {
     if (!Option(A, IA, "segment %", o.segments)) return false;
     if (o.segments < 1) {
-      RAISE(2);  // lstarg still names the count
+      RAISE(err::kBadInteger);  // lstarg still names the count
       return false;
     }
   } else if (!Option(A, IA, "interface %", o.iface)) {
@@ -111,7 +111,7 @@ void SELBEGIN(Real* A, int32_t* IA, int32_t kind) {
   if (StrWord("end %", k) == 0) {
     if (bs == 2) SNDROP(A, IA, begin);
     tok.lstarg = k - 1;
-    RAISE(36);
+    RAISE(err::kMissingEnd);
     return;
   }
   ++k;
@@ -173,7 +173,7 @@ void PathWithInterface(Real* A, int32_t* IA, int32_t kind, const Options& o, int
                        bool beams, int orient) {
   for (int32_t r = mp.intpnt; r != 0; r = IA[r + irw::NEXT])
     if (IA[r + irw::ID] == o.iface) {
-      RAISE(198);
+      RAISE(err::kInterfaceExists);
       return;
     }
   int32_t ir = 0;
@@ -226,7 +226,7 @@ void PathWithInterface(Real* A, int32_t* IA, int32_t kind, const Options& o, int
 void SELPATH(Real* A, int32_t* IA, int32_t kind) {
   if (TOKEN(3).empty()) {
     tok.lstarg = 2;
-    RAISE(35);
+    RAISE(err::kMissingBegin);
     return;
   }
   const bool longWay = StrWord("long %", 3) != 0;
@@ -255,7 +255,7 @@ void SELPATH(Real* A, int32_t* IA, int32_t kind) {
         tok.lstarg = gridLst;
       } else {
         tok.lstarg = k0 - 1;
-        RAISE(35);
+        RAISE(err::kMissingBegin);
       }
       return;
     }

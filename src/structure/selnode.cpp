@@ -110,7 +110,7 @@ bool CableNode(Real* A, int32_t* IA, int32_t node, const Step& st, bool b1, bool
     if (std::fabs(std::fabs(c) - 1.0) < 1e-4) {
       moveAxis = false;
     } else if (vx != 0) {
-      RAISE(171);
+      RAISE(err::kCableDirection);
       return false;
     }
   }
@@ -118,7 +118,7 @@ bool CableNode(Real* A, int32_t* IA, int32_t node, const Step& st, bool b1, bool
     if (std::fabs(std::fabs(s) - 1.0) < 1e-4) {
       moveAxis = false;
     } else if (vy != 0) {
-      RAISE(171);
+      RAISE(err::kCableDirection);
       return false;
     }
   }

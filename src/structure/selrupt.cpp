@@ -38,7 +38,7 @@ int32_t SELRUPT(Real* A, int32_t* IA, int32_t elem, int end, int32_t nd) {
   if (count <= 1) return 0;
   // No number is left for the new node.
   if (IA[root + stb::MAXNODE] == std::numeric_limits<int32_t>::max()) {
-    RAISE(9);
+    RAISE(err::kMemoryOverflow);
     return 0;
   }
   int32_t n = 0;

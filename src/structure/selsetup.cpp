@@ -180,11 +180,11 @@ void SELSETUP(Real* A, int32_t* IA) {
     const int32_t fam = IA[e + se::FAMILY], sub = IA[e + se::SUBTYPE];
     if (p == 0) {
       SELERRLN(IA, e);
-      RAISE(37);
+      RAISE(err::kNoStructProps);
       return;
     }
     if (A[p + spw::DENSITY] == 0 && cfg.idynon != 0) {
-      RAISE(214);
+      RAISE(err::kStructZeroDensity);
       return;
     }
     if (A[p + spw::SPACING] == 0) A[p + spw::SPACING] = 1;
@@ -193,7 +193,7 @@ void SELSETUP(Real* A, int32_t* IA) {
     IA[e + se::PROPREC] = p;
     if (!(A[p + spw::E] > 0)) {
       SELERRLN(IA, e);
-      RAISE(37);
+      RAISE(err::kNoStructProps);
       return;
     }
     // The property's bending stiffness; a cable takes none of it (SELEI).
@@ -203,7 +203,7 @@ void SELSETUP(Real* A, int32_t* IA) {
         A[p + spw::THICKNESS] = A[p + spw::HEIGHT];
       } else {
         SELERRLN(IA, e);
-        RAISE(223);
+        RAISE(err::kShotcreteThickness);
         return;
       }
     }
@@ -211,25 +211,25 @@ void SELSETUP(Real* A, int32_t* IA) {
     const bool sfric = A[p + spw::SFRICTION] != 0, nfric = A[p + spw::NFRICTION] != 0;
     if (fam == ef::PILE && noPerimeter) {
       if (sub == est::ROCKBOLT && (sfric || nfric)) {
-        RAISE(225);
+        RAISE(err::kBoltZeroPerimeter);
         return;
       }
       if (sub == est::STRIP && sfric) {
-        RAISE(226);
+        RAISE(err::kStripZeroPerimeter);
         return;
       }
       if (sub != est::ROCKBOLT && sub != est::STRIP && (sfric || nfric)) {
-        RAISE(186);
+        RAISE(err::kPileZeroPerimeter);
         return;
       }
     }
     if (fam == ef::CABLE && noPerimeter && sfric) {
-      RAISE(227);
+      RAISE(err::kCableZeroPerimeter);
       return;
     }
     if (!(A[p + spw::AREA] > 0)) {
       SELERRLN(IA, e);
-      RAISE(37);
+      RAISE(err::kNoStructProps);
       return;
     }
     if (A[p + spw::DENSITY] != 0) SELGRAV(A, IA, n1, n2, p);

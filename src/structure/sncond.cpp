@@ -62,7 +62,7 @@ int Initial(Real* A, int32_t* IA, int k, const Targets& t) {
     const int w = StrWord(kInitial, k);
     if (w == 0) {
       tok.lstarg = k - 1;
-      RAISE(4);
+      RAISE(err::kBadKeyword);
       return k;
     }
     double v = 0;
@@ -83,7 +83,7 @@ int Slaving(Real* A, int32_t* IA, int k, int32_t node, bool slave) {
     int32_t v = 0;
     if (d == 3) {
       tok.lstarg = n - 1;
-      RAISE(143);
+      RAISE(err::kSlaveRotation);
       return n;
     }
     if (d == 1) {
@@ -99,7 +99,7 @@ int Slaving(Real* A, int32_t* IA, int k, int32_t node, bool slave) {
   }
   if (slave && n == k + 1) {
     tok.lstarg = n - 1;
-    RAISE(4);
+    RAISE(err::kBadKeyword);
     return n;
   }
   if (!x && !y) x = y = true;
@@ -108,7 +108,7 @@ int Slaving(Real* A, int32_t* IA, int k, int32_t node, bool slave) {
     return n;
   }
   if (!haveMaster) {
-    RAISE(144);
+    RAISE(err::kNoMasterNode);
     return n;
   }
   SNSLAVE(A, IA, node, master, x, y);
@@ -126,7 +126,7 @@ int Conditions(Real* A, int32_t* IA, int k, const Targets& t) {
           t.ForEach(A, IA, [&](int32_t p) { SetFixity(IA, p, d, c == kFix); });
         if (n == k + 1) {
           tok.lstarg = k;
-          RAISE(47);
+          RAISE(err::kFixNeedsAxis);
           return k;
         }
         k = n;
@@ -152,7 +152,7 @@ int Conditions(Real* A, int32_t* IA, int k, const Targets& t) {
       case kUnslave:
         if (t.range) {
           tok.lstarg = k - 1;
-          RAISE(133);
+          RAISE(err::kNodeAssigned);
           return k;
         }
         return Slaving(A, IA, k, t.node, c == kSlave);
@@ -245,11 +245,11 @@ void SNSLAVE(Real* A, int32_t* IA, int32_t node, int32_t m, bool x, bool y) {
   const int32_t master = SNFIND(A, IA, m);
   if (master == 0) {
     tok.lstarg = m;
-    RAISE(46);
+    RAISE(err::kNoNode);
     return;
   }
   if (IA[node + sn::KIND] == nt::CABLE || IA[master + sn::KIND] == nt::CABLE) {
-    RAISE(145);
+    RAISE(err::kSlaveCable);
     return;
   }
   // One level is followed: a master slaved in a direction hands over its own master.
@@ -257,7 +257,7 @@ void SNSLAVE(Real* A, int32_t* IA, int32_t node, int32_t m, bool x, bool y) {
   const int32_t xm = !x ? 0 : (mflags & sf::SLAVEX) ? IA[master + sn::SLAVES] : master;
   const int32_t ym = !y ? 0 : (mflags & sf::SLAVEY) ? IA[master + sn::YMASTER] : master;
   if (xm == node || ym == node) {
-    RAISE(177);
+    RAISE(err::kSlaveToSelf);
     return;
   }
   // Word 45 is a master's slave list or a slave's x master, never both: a node is a
@@ -265,7 +265,7 @@ void SNSLAVE(Real* A, int32_t* IA, int32_t node, int32_t m, bool x, bool y) {
   const int32_t slaved = sf::SLAVEX | sf::SLAVEY;
   if ((IA[node + sn::SLAVE] & sf::MASTER) || (xm != 0 && (IA[xm + sn::SLAVE] & slaved)) ||
       (ym != 0 && (IA[ym + sn::SLAVE] & slaved))) {
-    RAISE(178);
+    RAISE(err::kMasterSlave);
     return;
   }
   SNUNSLV(A, IA, node, x, y);
@@ -288,7 +288,7 @@ void SHINGE(Real* A, int32_t* IA) {
   if (!StrInt(A, IA, 3, first) || !StrInt(A, IA, 4, last)) return;
   const int32_t top = IA[mp.istpnt + stb::MAXELEM];
   if (first < 1 || first > top || last < 1 || last > top) {
-    RAISE(164);
+    RAISE(err::kElementInterval);
     return;
   }
   if (last < first) std::swap(first, last);

@@ -32,7 +32,7 @@ int32_t SNNEW(Real* A, int32_t* IA, double x, double y) {
 int32_t SNGRIDN(Real* A, int32_t* IA, int32_t i, int32_t j, int& status) {
   status = 0;
   if (i < 1 || i > grd.igpts || j < 1 || j > grd.jgpts) {
-    RAISE(22);
+    RAISE(err::kBadRange);
     return 0;
   }
   const int32_t off = GPINDEX(i, j);
@@ -86,7 +86,7 @@ int32_t NODELOC(Real* A, int32_t* IA, int& k, int& status) {
     node = SNFIND(A, IA, n);
     if (node == 0) {
       tok.lstarg = n;
-      RAISE(46);
+      RAISE(err::kNoNode);
       return 0;
     }
     status = 1;
@@ -120,7 +120,7 @@ void SNCREATE(Real* A, int32_t* IA) {
     if (!StrInt(A, IA, 4, first) || !StrInt(A, IA, 5, last)) return;
     const int32_t top = IA[b + stb::MAXNODE];
     if (first < 1 || first > top || last < 1 || last > top || last < first) {
-      RAISE(164);
+      RAISE(err::kElementInterval);
       return;
     }
     if (first != last) {
@@ -134,7 +134,7 @@ void SNCREATE(Real* A, int32_t* IA) {
     // Node numbers start at 1: 0 stands for "none" wherever a node is named.
     if (n < 1) {
       tok.lstarg = 2;
-      RAISE(2);
+      RAISE(err::kBadInteger);
       return;
     }
   }
@@ -143,7 +143,7 @@ void SNCREATE(Real* A, int32_t* IA) {
   int32_t node = SNFIND(A, IA, n);
   if (node != 0) {
     if (isGrid || (StrTryReal(A, IA, k, x) && StrTryReal(A, IA, k + 1, y))) {
-      RAISE(133);
+      RAISE(err::kNodeAssigned);
       return;
     }
     SNCOND(A, IA, k, node);
@@ -163,7 +163,7 @@ void SNCREATE(Real* A, int32_t* IA) {
   }
   if (!StrTryReal(A, IA, k, x)) {
     tok.lstarg = k - 1;
-    RAISE(48);
+    RAISE(err::kNewNodeCoords);
     return;
   }
   if (!StrReal(A, IA, k + 1, y)) return;

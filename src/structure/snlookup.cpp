@@ -71,12 +71,6 @@ int32_t SNTYPE(Real*, int32_t* IA, int32_t node, int32_t kind, int status, int32
   return IA[b + stb::MAXNODE];
 }
 
-bool StructuresPresent(const int32_t* IA) {
-  const int32_t b = mp.istpnt;
-  return b != 0 &&
-         (IA[b + stb::NODES] != 0 || IA[b + stb::ELEMS] != 0 || IA[b + stb::SUPPORTS] != 0);
-}
-
 void SntolRaise(double x1, double y1, double x2, double y2) {
   const double span = 1.0e-5 * std::max(std::fabs(x2 - x1), std::fabs(y2 - y1));
   if (span > stw.sntol) stw.sntol = static_cast<Real>(span);

@@ -260,7 +260,7 @@ void SPLOT(Real* A, int32_t* IA, int32_t opt, int32_t idlo, int32_t idhi) {
   if (ERRFLG() || mp.istpnt == 0) return;
   if (opt < 1 || opt > 27) {
     if (plmod.istsel != 0) SELPLOT(A, IA, plmod.istsel, idlo, idhi);
-    else RAISE(4);
+    else RAISE(err::kBadKeyword);
     return;
   }
   STRUCID(A, IA);

@@ -84,5 +84,5 @@ void SPLTOPT(Real* A, int32_t* IA, int32_t& k, int32_t* opt) {
       }
     }
   }
-  if (plps.iline != 0 && idlo < 1) RAISE(107);
+  if (plps.iline != 0 && idlo < 1) RAISE(err::kStructPlotId);
 }

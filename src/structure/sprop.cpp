@@ -96,7 +96,7 @@ bool ReadValue(Real* A, int32_t* IA, int32_t r, int n, int& k) {
         const bool missing = tok.nomore != 0;
         tok.nomore = tok.badtok = 0;
         tok.lstarg = k;
-        RAISE(missing ? 8 : 4);
+        RAISE(missing ? err::kMissingParameter : err::kBadKeyword);
         return false;
       }
       ++k;
@@ -116,7 +116,7 @@ bool ReadValue(Real* A, int32_t* IA, int32_t r, int n, int& k) {
         // the sign of every stiffness and strength: only kn takes a table.
         if (n != kKn) {
           tok.lstarg = k;
-          RAISE(4);
+          RAISE(err::kBadKeyword);
           return false;
         }
         int32_t t = 0;
@@ -153,7 +153,7 @@ void SPROPCMD(Real* A, int32_t* IA) {
     const int n = StrWord(kPropDict, k);
     if (n == 0) {
       tok.lstarg = k - 1;
-      RAISE(4);
+      RAISE(err::kBadKeyword);
       return;
     }
     if (!ReadValue(A, IA, r, n, k)) return;
@@ -165,20 +165,20 @@ void SCHPROP(Real* A, int32_t* IA) {
   if (!StrInt(A, IA, 3, p)) return;
   const int32_t r = SELPFIND(A, IA, p);
   if (r == 0) {
-    RAISE(161);
+    RAISE(err::kNoPropertyNumber);
     return;
   }
   if (TOKEN(4).empty()) return;
   if (StrWord("range %", 4) == 0) {
     tok.lstarg = 3;
-    RAISE(4);
+    RAISE(err::kBadKeyword);
     return;
   }
   int32_t first = 0, last = 0;
   if (!StrInt(A, IA, 5, first) || !StrInt(A, IA, 6, last)) return;
   const int32_t top = IA[mp.istpnt + stb::MAXELEM];
   if (first < 1 || first > top || last < 1 || last > top || first > last) {
-    RAISE(164);
+    RAISE(err::kElementInterval);
     return;
   }
   for (int32_t e = IA[mp.istpnt + stb::ELEMS]; e != 0; e = IA[e + se::LINK]) {

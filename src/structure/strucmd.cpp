@@ -67,7 +67,7 @@ void STRUCMD(Real* A, int32_t* IA) {
   }
   CLRERR();
   if (cfg.iaxsym != 0) {
-    RAISE(94);
+    RAISE(err::kStructAxisym);
     return;
   }
   if (mp.istpnt == 0) {
@@ -79,7 +79,7 @@ void STRUCMD(Real* A, int32_t* IA) {
   }
   if (TOKEN(2).empty()) {
     tok.lstarg = 1;
-    RAISE(8);
+    RAISE(err::kMissingParameter);
     return;
   }
   switch (StrWord(kFirst, 2)) {
@@ -93,7 +93,7 @@ void STRUCMD(Real* A, int32_t* IA) {
   int32_t kind = StrWord(kKinds, 2);
   if (kind == 0) {
     tok.lstarg = 1;
-    RAISE(4);
+    RAISE(err::kBadKeyword);
     return;
   }
   if (kind == sk::LINER) kind = sk::SHOTCRETE;

@@ -56,8 +56,6 @@ int32_t SELPFIND(Real* A, int32_t* IA, int32_t p);
 // Gives an untyped node the words of the kind; a new node (status 2) is then pushed on the
 // node list with the next free number. Returns the node's number.
 int32_t SNTYPE(Real* A, int32_t* IA, int32_t node, int32_t kind, int status, int32_t number);
-// True when the model has structural nodes, elements or supports.
-bool StructuresPresent(const int32_t* IA);
 
 // Mean force measure of the structural nodes, set by the structural step (0 without
 // structures); the force ratio takes it as its reference when it is larger.

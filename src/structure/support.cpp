@@ -54,7 +54,7 @@ bool ReadOptions(Real* A, int32_t* IA, SupportOptions& o) {
       case 5: break;
       default:
         tok.lstarg = k - 1;
-        RAISE(4);
+        RAISE(err::kBadKeyword);
         return false;
     }
     if (!ok) return false;
@@ -155,7 +155,7 @@ void SUPPCMD(Real* A, int32_t* IA) {
   if (StrWord("remove delete %", 5) != 0) {
     const int32_t s = Nearest(A, IA, x, y);
     if (s == 0) {
-      RAISE(157);
+      RAISE(err::kNoSupport);
       return;
     }
     Remove(A, IA, s);
@@ -173,7 +173,7 @@ void SUPPCMD(Real* A, int32_t* IA) {
   const double c = std::cos(a), sn = std::sin(a);
   if (!SUPPGEO(A, IA, s, x, y, c, sn, o.prop)) {
     LNKFREE(A, IA, s, IA[mp.istpnt + stb::SUPPORTS], sup::SIZE);
-    RAISE(158);
+    RAISE(err::kSupportNotCreated);
     return;
   }
   IA[s + sup::COUNT] = 1;
@@ -203,7 +203,7 @@ void SUPPROP(Real* A, int32_t* IA) {
   for (int32_t s = IA[mp.istpnt + stb::SUPPORTS]; s != 0; s = IA[s + sup::LINK]) {
     const int32_t r = SELPFIND(A, IA, IA[s + sup::PROPNO]);
     if (r == 0) {
-      RAISE(37);
+      RAISE(err::kNoStructProps);
       return;
     }
     IA[s + sup::PROPREC] = r;
@@ -240,7 +240,7 @@ void SUPPFORC(Real* A, int32_t* IA) {
                           (w2 * GY(A, a2) + (1 - w2) * GY(A, b2));
         const double len = std::hypot(px, py);
         if (len == 0) {
-          RAISE(38);
+          RAISE(err::kZeroLength);
           return;
         }
         A[s + sup::COS] = static_cast<Real>(px / len);

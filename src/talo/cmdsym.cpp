@@ -201,7 +201,7 @@ void TRESETAC(Real* A, int32_t* IA) {
 
 int TABORT(Real* A, int32_t* IA) {
   TRESETAC(A, IA);
-  RAISE(106);
+  RAISE(err::kTaloExec);
   return 1;
 }
 
@@ -222,7 +222,7 @@ void EXVARTOK(Real*, int32_t*, int k, int32_t& n) {
   if (!ff::ReadInt(t.substr(3), v)) {
     tok.lstarg = k - 1;
     tok.badtok = 1;
-    RAISE(2);
+    RAISE(err::kBadInteger);
     return;
   }
   if (!cfg.iextra) {

@@ -124,5 +124,5 @@ void TERROR(int code, int column) {
   }
   PAGELINE(txt::Pad(TaloErrorMessage(code), kCaretWidth), 3);
   PAGECLR();
-  RAISE(206);
+  RAISE(err::kTaloCompile);
 }

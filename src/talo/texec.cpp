@@ -234,7 +234,7 @@ bool TESCPOLL(uint32_t& count) {
   if (++count < kEscPollSteps) return false;
   count = 0;
   if (ESCPOLL(1) == 0 && ConStopSignal() == 0) return false;
-  RAISE(104);
+  RAISE(err::kEscape);
   return true;
 }
 

@@ -12,7 +12,7 @@
 
 void TOPTCMD(Real* A, int32_t* IA) {
   if (kDoubleBuild) {
-    RAISE(203);
+    RAISE(err::kOptimizeDouble);
     return;
   }
   if (NTOKENS() <= 1) {
@@ -31,7 +31,7 @@ void TOPTCMD(Real* A, int32_t* IA) {
     if (header == 0) {
       TERROR(32, 0);
       tok.lstarg = k - 1;
-      RAISE(4);
+      RAISE(err::kBadKeyword);
       return;
     }
     TOPTFN(A, IA, header, 1);

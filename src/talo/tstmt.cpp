@@ -508,7 +508,7 @@ void TSARRAY(Real* A, int32_t* IA, int32_t key) {
     for (int32_t s : sizes) {
       elements *= s;
       if (elements * tarr::ELWORDS > std::numeric_limits<int32_t>::max()) {
-        RAISE(9);
+        RAISE(err::kMemoryOverflow);
         return;
       }
     }

@@ -44,7 +44,7 @@ bool CopyBlock(Real* A, int32_t* IA, Family fam, int32_t s, int32_t d, int32_t m
     GETMEM(A, IA, 2, blk);
     if (ERRFLG()) {
       DeleteDllModelInstance(instance);
-      errs.iercod = 29;
+      errs.iercod = err::kMemory;
       return false;
     }
     CopyDllModelInstance(IA[src], instance);
@@ -58,7 +58,7 @@ bool CopyBlock(Real* A, int32_t* IA, Family fam, int32_t s, int32_t d, int32_t m
   int32_t blk = 0;
   GETMEM(A, IA, len, blk);
   if (ERRFLG()) {
-    errs.iercod = 29;
+    errs.iercod = err::kMemory;
     return false;
   }
   for (int32_t k = 0; k < len; ++k) {

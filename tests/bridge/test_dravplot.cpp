@@ -239,7 +239,7 @@ TEST_F(DravPlotTest, GraphPenCommands) {
 
 TEST_F(DravPlotTest, PlotEndByteAndDetachedFrontEnd) {
   SendPlotEndMark();
-  RAISE(104);
+  RAISE(err::kEscape);
   SendPlotEndMark();
   CLRERR();
   EXPECT_EQ(Take(), "byte 0; byte 1");

@@ -17,7 +17,7 @@ class Reporter : public ::testing::Test {
   MuraSession s{20000};
   std::string Report(int code) {
     size_t before = s.Output().size();
-    RAISE(code);
+    RAISECODE(code);
     ERRREPT(s.A(), s.IA());
     return s.Output().substr(before);
   }

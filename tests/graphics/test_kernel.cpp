@@ -175,7 +175,7 @@ TEST_F(KernelTest, EveryOperationIsANoOpWhileAnErrorIsPending) {
   SETPEN(A(), IA(), 3, 1);
   PlotRecordClear();
   const GraphicsKernelState before = gks;
-  RAISE(4);
+  RAISE(err::kBadKeyword);
   const double x[4] = {1, 2, 2, 1}, y[4] = {1, 1, 2, 2};
   PENPLOT(A(), IA(), 7, 7, 2);
   DEVPLOT(A(), IA(), 7, 7, 2);

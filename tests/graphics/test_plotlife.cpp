@@ -86,7 +86,7 @@ TEST_F(LifecycleTest, OpenAutoRangesAnEmptyWindowAndCloseEndsThePlot) {
   plset.ilegon = 0;
   PLOTOPEN(A(), IA());
   PLOTLIM(A(), IA());
-  RAISE(104);
+  RAISE(err::kEscape);
   PLOTEND(A(), IA(), 0);
   PLOTCLOS(A(), IA());
   plset.ilegon = 1;

@@ -243,7 +243,7 @@ TEST_F(PostScriptFile, FailuresStillEndThePageOrWriteNothing) {
   cdev.ipldev = kDevPostScript;
   PLOTOPEN(A(), IA());
   DEVPLOT(A(), IA(), 0.5, 0.5, kPenUp);
-  RAISE(104);
+  RAISE(err::kEscape);
   PLOTEND(A(), IA(), 0);
   PLOTCLOS(A(), IA());
   cdev.ipldev = kDevRecord;

@@ -227,7 +227,7 @@ TEST_F(HardCopyTest, PrinterFailuresAreReported) {
   // A plot stopped by an error (ESC) sends no page.
   std::remove("lp.args");
   StubCups("testpr");
-  Copy(1, "", [] { RAISE(104); });
+  Copy(1, "", [] { RAISE(err::kEscape); });
   EXPECT_EQ(errs.iercod, 104);
   EXPECT_EQ(dir.Read("lp.args"), "");
   EXPECT_FALSE(HardCopyDeviceOpen());

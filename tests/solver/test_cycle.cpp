@@ -513,7 +513,7 @@ TEST_F(Cycle, ErrorStopsAfterTheStep) {
   Run("grid 2 2");
   tcallhook = [](Real*, int32_t*, int point) {
     g_points.push_back(point);
-    if (point == 0 && sc.ncycle == 2) RAISE(206);
+    if (point == 0 && sc.ncycle == 2) RAISE(err::kTaloCompile);
   };
   Run("step 5");
   tcallhook = nullptr;

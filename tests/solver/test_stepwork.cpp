@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "boundary/apstate.h"
+#include "flow/flow.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"
 #include "app/session.h"
@@ -18,6 +20,7 @@
 #include "solver/mechsolve.h"
 #include "solver/threads.h"
 #include "records/gpb.h"
+#include "talo/talo.h"
 
 namespace {
 
@@ -85,6 +88,36 @@ TEST(StepWork, MassesCurrentUntilAnInputChanges) {
   EXPECT_FALSE(MASSCURRENT(A, IA));
   MechRunEnd();
   EXPECT_FALSE(MASSCURRENT(A, IA));
+}
+
+void NoHook(Real*, int32_t*, int) {}
+
+// The two halves of a flow sub-step run in one sweep of the grid unless something runs
+// between them; a test hook there makes them run apart. Both leave the same words.
+TEST(StepWork, FlowHalvesInOneSweepChangeNothing) {
+  const std::vector<std::string> model = {
+      "config gwflow", "grid 7 6", "model elastic", "prop bulk 2e8 shear 1e8 density 2000",
+      "prop perm 1e-8 poros 0.3", "water bulk 2e9 dens 1000", "fix x y j 1", "set grav 10",
+      "set biot on", "prop biot_c 0.8", "ini pp 2e4", "ini pp 0 j 7", "fix pp j 7",
+      "ini sat 0.6 i 2 4 j 5 6", "ini pp 0 i 2 4 j 5 6", "ini pp 5e4 i 8 j 1 3",
+      "fix pp i 8 j 1 3"};
+  std::vector<unsigned char> apart, fused;
+  double rateApart = 0, rateFused = 0, inApart = 0, inFused = 0;
+  for (bool hook : {true, false}) {
+    MuraSession s{200000};
+    s.Run(model);
+    tcallhook = hook ? NoHook : nullptr;
+    s.Run("step 30");
+    tcallhook = nullptr;
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    (hook ? apart : fused) = Words(s);
+    (hook ? rateApart : rateFused) = flowrat;
+    (hook ? inApart : inFused) = aps.apqin;
+  }
+  EXPECT_GT(inFused, 0);
+  EXPECT_EQ(std::memcmp(&rateApart, &rateFused, sizeof rateFused), 0);
+  EXPECT_EQ(std::memcmp(&inApart, &inFused, sizeof inFused), 0);
+  EXPECT_TRUE(apart == fused);
 }
 
 long ResidentKb() {
