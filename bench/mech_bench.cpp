@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "frame/errors.h"
-#include "frame/session.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

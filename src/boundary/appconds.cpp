@@ -10,7 +10,7 @@
 #include "frame/alloc.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "models/modelif.h"
 #include "platform/terminal.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -215,3 +215,6 @@ void APFIXSCAN(int32_t* IA);
 void APFIXBACK(int32_t* IA, int32_t r);
 // Forgets the noted FIXes (a pass starts with none).
 void APFIXFORGET(Real* A, int32_t* IA);
+
+// PRINT apply: the applied conditions (mode from the PRINT keyword).
+void PRAPPLY(Real* A, int32_t* IA, int mode);

@@ -7,7 +7,6 @@
 #include "boundary/boundary.h"
 #include "boundary/ffield.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/keywords.h"
@@ -16,7 +15,7 @@
 #include "grid/bpath.h"
 #include "grid/range.h"
 #include "grid/table.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "talo/talo.h"
 

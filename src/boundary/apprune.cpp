@@ -6,7 +6,7 @@
 #include "frame/errors.h"
 #include "grid/bpath.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

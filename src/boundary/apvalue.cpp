@@ -6,7 +6,7 @@
 #include "records/gridrec.h"
 #include "grid/table.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "talo/talo.h"
 

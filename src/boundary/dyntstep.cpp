@@ -19,7 +19,7 @@
 #include "records/gridrec.h"
 #include "records/structrec.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

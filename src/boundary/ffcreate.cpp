@@ -20,7 +20,7 @@
 #include "models/modelif.h"
 #include "models/plugin.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

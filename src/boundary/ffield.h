@@ -2,7 +2,7 @@
 // stepped with the grid in dynamic analysis. Both live in one main-array block of
 // 2*(ny+1) grid records (mp.ifflpt, mp.iffrpt); row j of a column is the grid record
 // GPREC(nx+2, j) (left) or GPREC(nx+3, j) (right); it carries grid point j and the
-// column zone j between grid points j and j+1. The globals are ffg (state/settings.h).
+// column zone j between grid points j and j+1. The globals are ffg (records/settings.h).
 #pragma once
 #include <cstdint>
 

@@ -15,7 +15,7 @@
 #include "grid/recaddr.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

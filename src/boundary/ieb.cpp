@@ -7,7 +7,6 @@
 
 #include "boundary/boundary.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/constants.h"
 #include "frame/errors.h"
 #include "frame/tokens.h"
@@ -15,7 +14,7 @@
 #include "grid/recaddr.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -3,12 +3,11 @@
 #include <string>
 
 #include "boundary/applied.h"
-#include "frame/commands.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/symtab.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "records/gridrec.h"
 #include "models/modelif.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 void ZMODULI(Real* A, int32_t* IA, int32_t zs, int32_t fluid) {
   mmod.cmod = mmod.gmod = 0;

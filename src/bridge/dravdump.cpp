@@ -16,8 +16,8 @@
 #include "graphics/hardcopy.h"
 #include "plot/plot.h"
 #include "plot/plotview.h"
-#include "state/gpb.h"
-#include "state/gpbwalk.h"
+#include "records/gpb.h"
+#include "records/gpbwalk.h"
 #include "state/history.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "plot/label.h"
 #include "records/gridrec.h"
 #include "records/structrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "structure/structure.h"
 #include "talo/symtab.h"

@@ -6,7 +6,7 @@
 #include "bridge/drav.h"
 #include "frame/alloc.h"
 #include "frame/errors.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -98,3 +98,6 @@ void THDTCLR(Real* A, int32_t* IA);
 void THSTEP(Real* A, int32_t* IA);
 // Particle tracks (mode 2 from a flow sub-step, 1 after the law of motion).
 void TRKSTEP(Real* A, int32_t* IA, int mode);
+
+// Flow vectors: every zone's specific discharge into its scratch words 30 and 31.
+void FLOWVEC(Real* A, int32_t* IA);

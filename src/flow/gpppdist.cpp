@@ -2,7 +2,7 @@
 #include "flow/flow.h"
 #include "frame/alloc.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 void GPPPDIST(Real* A, int32_t* IA, int32_t i, int32_t j, double dp) {
   if (cfg.icfats == 0) return;

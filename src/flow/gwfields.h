@@ -8,7 +8,7 @@
 #include "grid/recaddr.h"
 #include "interface/attach.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace gwf {
 

@@ -6,7 +6,7 @@
 #include "flow/gwflow.h"
 #include "grid/table.h"
 #include "models/modelif.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 void GWZSTRAIN(Real* A, int32_t* IA, int32_t blk, double dev, int32_t& perc) {
   const double ev = A[blk + gfb::VOL_STRAIN] + dev;

@@ -2,7 +2,7 @@
 #include "flow/flow.h"
 #include "flow/gwflow.h"
 #include "grid/recaddr.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 int32_t Block(int32_t* IA, int32_t zs) { return IA[zs + OPTW(cfg.ofgwblk)]; }

@@ -18,7 +18,7 @@
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
 #include "models/modelif.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "frame/geometry.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 void ZCORNERS(Real* A, int32_t*, int32_t zone) {
   const int32_t rec[4] = {zone + grd.ioffij, zone + grd.ioffj, zone, zone + grd.ioffi};

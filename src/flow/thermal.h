@@ -8,7 +8,7 @@
 #include "frame/build.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace thf {  // thermal option fields of a grid record (zone words on the zone's record)
 

@@ -6,7 +6,7 @@
 #include "flow/gwflow.h"
 #include "flow/thermal.h"
 #include "models/modelif.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

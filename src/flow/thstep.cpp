@@ -15,7 +15,7 @@
 #include "frame/errors.h"
 #include "interface/interface.h"
 #include "models/modelif.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

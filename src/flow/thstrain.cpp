@@ -6,7 +6,7 @@
 #include "flow/thermal.h"
 #include "frame/errors.h"
 #include "models/modelif.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 void THSTRAIN(Real* A, int32_t* IA) {
   const bool pstress = cfg.ipstrs != 0;

@@ -7,7 +7,7 @@
 #include "frame/build.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace tpf {
 

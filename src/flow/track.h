@@ -55,3 +55,6 @@ void PTDISCH(Real* A, int32_t* IA, int32_t i, int32_t j, double x, double y, dou
 // Mode 2: writes the track file "mura.trk" as a new file (error 16 when it cannot be
 // created, 17 when writing fails); mode 1 lists the same lines through the pager.
 void TRKWRITE(Real* A, int32_t* IA, int mode);
+
+// PRINT track.
+void TRKLIST(Real* A, int32_t* IA);

@@ -2,11 +2,10 @@
 // the tracks.
 #include "flow/track.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
 #include "frame/tokens.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -7,13 +7,12 @@
 #include <string>
 
 #include "flow/track.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -7,14 +7,13 @@
 #include "flow/plotitems.h"
 #include "flow/track.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/text.h"
 #include "graphics/kernel.h"
 #include "grid/recaddr.h"
 #include "plot/plot.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

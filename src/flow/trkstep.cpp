@@ -12,7 +12,7 @@
 #include "models/modelif.h"
 #include "records/gridrec.h"
 #include "records/solvecontrol.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

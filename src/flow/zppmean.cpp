@@ -3,7 +3,7 @@
 #include "frame/alloc.h"
 #include "records/gridrec.h"
 #include "grid/recaddr.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

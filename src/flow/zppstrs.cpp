@@ -3,7 +3,7 @@
 
 #include "flow/flow.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 void ZPPSTRS(Real* A, int32_t* IA, int32_t zs, double& dp) {
   if (cfg.icfats == 0) return;

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "frame/commands.h"
 #include "frame/datetime.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"

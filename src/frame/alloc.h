@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frame/build.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace fsz {  // FreeSizeNode words (integer view), one node per block size ever freed
 inline constexpr int NEXT = 0;   // next free-size node; 0 ends the chain from junk
@@ -43,6 +43,7 @@ struct ZoneCornerOffsets {
   bool operator==(const ZoneCornerOffsets&) const = default;
 };
 inline ZoneCornerOffsets zco;
+void CORNOFF(Real* A, int32_t* IA);
 
 // Scratch store above mfree, spilling to the overflow file: mode 1 store, mode 2 fetch.
 void OVFSTORE(Real* A, int32_t* IA, int32_t k, double& value, int mode);

@@ -10,12 +10,10 @@
 #include <filesystem>
 
 #include "fmt/format.h"
-#include "frame/commands.h"
 #include "frame/console.h"
 #include "frame/datetime.h"
 #include "frame/errors.h"
 #include "frame/program.h"
-#include "frame/startup.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "platform/inputfile.h"

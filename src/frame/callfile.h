@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/build.h"
+
 struct CallStack {
   int32_t ncdep = 0;  // nesting depth: 0 keyboard, d the file of record d
   int32_t nclin = 0;  // lines read so far from the current file
@@ -33,3 +35,13 @@ int TXTOPEN(const std::string& name);
 // beyond column 80.
 int TXTREAD(std::string& field, bool* cut = nullptr);
 void TXTCLOSE();
+
+// CALL files.
+void CALLPUSH(Real* A, int32_t* IA);
+void CALLPOP(Real* A, int32_t* IA);
+void NEXTLINE(Real* A, int32_t* IA);
+void CALLRSET();
+// Input from the keyboard, no CALL file, and the CALL-stack scratch file created in the
+// working directory; CALLEXIT deletes the scratch files.
+void CALLINIT();
+void CALLEXIT();

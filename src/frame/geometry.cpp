@@ -8,7 +8,7 @@
 #include "frame/alloc.h"
 #include "records/gridrec.h"
 #include "models/modelif.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -1,13 +1,10 @@
-// The settings store seen from the command part, and the console title at start-up.
+// The settings store seen from the command part.
 #include "frame/regsettings.h"
 
 #include <algorithm>
 
 #include "frame/build.h"
-#include "frame/program.h"
-#include "frame/startup.h"
 #include "frame/text.h"
-#include "graphics/graphics.h"
 #include "platform/settings.h"
 #include "platform/terminal.h"
 
@@ -57,10 +54,4 @@ void ReadUserSettingString(std::string_view name, std::string& result, int& leng
 
 void SETCUST(int k, std::string_view line1, std::string_view line2) {
   StoreCustomerLine(k == 1 ? 1 : 2, k == 1 ? line1 : line2);
-}
-
-void CONTITLE() {
-  InitConsoleAndPlotClass(static_cast<float>(prg.vernum), prg.ibuild[0], prg.ibuild[1], prg.ibuild[2],
-                          prg.ititle, kDoubleBuild ? 1 : 0);
-  LoadCustomerLines(prg.customer[0], prg.customer[1]);
 }

@@ -5,7 +5,7 @@
 #include "records/gridrec.h"
 #include "graphics/graphics.h"
 #include "graphics/plotlife.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/structure.h"
 
 // The model's x extent fills 90% of the side, or its y extent 75% (0.9 / 1.2).

@@ -15,7 +15,7 @@
 #include "graphics/plotlife.h"
 #include "graphics/screen.h"
 #include "plot/plot.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "graphics/plotlife.h"
 #include "graphics/pspage.h"
 #include "plot/plot.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "graphics/kernel.h"
 #include "graphics/legend.h"
 #include "plot/plot.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

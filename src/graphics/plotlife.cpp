@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string>
 
-#include "frame/commands.h"
+#include "frame/alloc.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/program.h"

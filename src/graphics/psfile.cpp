@@ -21,7 +21,7 @@
 #include "graphics/pspage.h"
 #include "graphics/screen.h"
 #include "plot/plot.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "graphics/screen.h"
 #include "graphics/wdcopy.h"
 #include "plot/plot.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 
 #include "bridge/bridge.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
@@ -13,7 +12,7 @@
 #include "records/gridrec.h"
 #include "grid/range.h"
 #include "grid/recaddr.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/structure.h"
 
 namespace {

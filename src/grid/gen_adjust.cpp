@@ -16,7 +16,7 @@
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "grid/table.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/zonearea.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
@@ -12,7 +11,7 @@
 #include "records/gridrec.h"
 #include "grid/range.h"
 #include "grid/recaddr.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

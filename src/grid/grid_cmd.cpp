@@ -1,14 +1,13 @@
 // GRID nx ny: the grid records of (nx+1) by (ny+1) grid points, each also carrying
 // the zone of which it is the (i,j) corner.
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"
 #include "frame/tokens.h"
 #include "grid/gridmake.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -4,13 +4,12 @@
 #include <algorithm>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/pager.h"
 #include "frame/tokens.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 std::string GRPNAME(const int32_t* IA, int32_t g) {
   const int32_t n = IA[g + grw::LEN];

@@ -28,3 +28,6 @@ int32_t GRPMAKE(Real* A, int32_t* IA, std::string_view name);
 void GRPDEL(Real* A, int32_t* IA, int32_t g);
 // The stored name of the group at index g.
 std::string GRPNAME(const int32_t* IA, int32_t g);
+
+// PRINT group.
+void GRPLIST(Real* A, int32_t* IA);

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
 #include "frame/tokens.h"
@@ -10,7 +9,7 @@
 #include "grid/group.h"
 #include "grid/range.h"
 #include "grid/recaddr.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/talo.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "flow/flow.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
+#include "talo/talo.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/geometry.h"
@@ -22,8 +22,8 @@
 #include "models/hystdamp.h"
 #include "models/modelif.h"
 #include "models/modeltraits.h"
-#include "state/damping.h"
-#include "state/gpb.h"
+#include "records/damping.h"
+#include "records/gpb.h"
 #include "structure/structure.h"
 
 namespace {

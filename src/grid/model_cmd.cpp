@@ -4,7 +4,6 @@
 
 #include "flow/fluidnames.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
@@ -20,7 +19,7 @@
 #include "models/modeltraits.h"
 #include "models/plugin.h"
 #include "models/propdict.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/talo.h"
 
 namespace {

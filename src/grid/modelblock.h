@@ -7,7 +7,7 @@
 #include "frame/build.h"
 #include "models/plugin.h"
 #include "models/propdict.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 enum class ModelFamily { kMech, kFluid, kThermal };
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/commands.h"
+#include "frame/alloc.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "graphics/graphics.h"
@@ -15,7 +15,7 @@
 #include "grid/water.h"
 #include "plot/plot.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

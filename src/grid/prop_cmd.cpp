@@ -5,7 +5,6 @@
 
 #include "flow/fluidnames.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
@@ -23,7 +22,7 @@
 #include "models/modelif.h"
 #include "models/plugin.h"
 #include "models/propdict.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

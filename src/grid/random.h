@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 // The seeds of the uniform generator are the words `seeds` of the global parameter block:
 // set once at start-up, not by the per-pass defaults; SET seed changes them.

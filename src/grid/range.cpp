@@ -10,7 +10,6 @@
 
 #include "flow/flow.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/geometry.h"
 #include "frame/keywords.h"
@@ -21,7 +20,7 @@
 #include "grid/group.h"
 #include "grid/recaddr.h"
 #include "grid/table.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/talo.h"
 
 namespace {

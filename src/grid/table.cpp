@@ -2,12 +2,11 @@
 #include "grid/table.h"
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
 #include "frame/tokens.h"
 #include "grid/water.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/talo.h"
 
 namespace {

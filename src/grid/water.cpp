@@ -7,7 +7,6 @@
 
 #include "flow/flow.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/geometry.h"
@@ -17,7 +16,7 @@
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "grid/table.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "interface/interface.h"
 #include "records/gridrec.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include "boundary/applied.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/keywords.h"
@@ -16,7 +15,7 @@
 #include "grid/recaddr.h"
 #include "interface/attach.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "records/gridrec.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/constants.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
@@ -13,7 +12,7 @@
 #include "grid/range.h"
 #include "interface/interface.h"
 #include "interface/intnode.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/set.h"
 
 namespace {

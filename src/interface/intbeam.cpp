@@ -3,7 +3,7 @@
 #include "frame/errors.h"
 #include "frame/tokens.h"
 #include "interface/interface.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/structure.h"
 
 namespace {

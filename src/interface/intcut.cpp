@@ -10,7 +10,7 @@
 #include "interface/interface.h"
 #include "interface/intnode.h"
 #include "solver/mechsolve.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

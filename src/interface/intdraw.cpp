@@ -20,8 +20,8 @@
 #include "plot/plot.h"
 #include "records/gridrec.h"
 #include "records/solvecontrol.h"
-#include "state/gpb.h"
-#include "state/settings.h"
+#include "records/gpb.h"
+#include "records/settings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "frame/errors.h"
 #include "interface/interface.h"
 #include "interface/intnode.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "frame/config.h"
+#include "records/config.h"
 #include "grid/recaddr.h"
 #include "interface/interface.h"
 #include "records/gridrec.h"

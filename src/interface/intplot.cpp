@@ -8,7 +8,7 @@
 #include "interface/interface.h"
 #include "interface/intnode.h"
 #include "plot/plot.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "frame/pager.h"
 #include "interface/interface.h"
 #include "interface/intnode.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
+#include "flow/flow.h"
 #include "frame/errors.h"
 #include "frame/geometry.h"
 #include "frame/keywords.h"
@@ -14,7 +14,7 @@
 #include "listing/listing.h"
 #include "listing/zonequant.h"
 #include "models/modelif.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "plot/contour.h"
 #include "plot/plot.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/set.h"
 #include "structure/structure.h"
 

@@ -5,7 +5,13 @@
 #include <string>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
+#include "boundary/applied.h"
+#include "structure/structure.h"
+#include "flow/track.h"
+#include "state/history.h"
+#include "grid/group.h"
+#include "models/hyst.h"
+#include "talo/talo.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/keywords.h"
@@ -22,7 +28,7 @@
 #include "platform/settings.h"
 #include "platform/terminal.h"
 #include "solver/timestep.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

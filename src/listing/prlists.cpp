@@ -14,7 +14,7 @@
 #include "interface/interface.h"
 #include "listing/listing.h"
 #include "plot/label.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

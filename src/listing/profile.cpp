@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "frame/commands.h"
+#include "frame/alloc.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
@@ -19,7 +19,7 @@
 #include "listing/zonequant.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "frame/alloc.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 void RANGEBOX(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t j2, double& xext,
               double& yext, double& xmin, double& ymin, int32_t zoneFlag) {

@@ -14,7 +14,7 @@
 #include "records/gridrec.h"
 #include "models/modelif.h"
 #include "plot/plot.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

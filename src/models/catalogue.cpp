@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "bridge/bridge.h"
-#include "frame/commands.h"
 #include "frame/pager.h"
 #include "frame/stateregistry.h"
 #include "frame/text.h"
 #include "models/modelif.h"
 #include "models/plugin.h"
 #include "models/propdict.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/symtab.h"
 #include "talo/talorec.h"
 

@@ -11,7 +11,7 @@
 #include "models/elastic.h"
 #include "models/modelif.h"
 #include "models/softening.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "models/blockwords.h"
 #include "models/elastic.h"
 #include "models/modelif.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 void CMELAS(Real* A, int32_t*, int32_t blk, ModelService service, ZoneModelState& st) {
   namespace w = mw::elastic;

@@ -8,7 +8,7 @@
 #include "models/elastic.h"
 #include "models/modelif.h"
 #include "models/mohrcore.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "models/modelif.h"
 #include "models/mohrcore.h"
 #include "models/softening.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 int32_t CMTABCHK(Real* A, int32_t* IA, int32_t n) {
   int32_t header = 0;

@@ -13,7 +13,7 @@
 #include "models/modelif.h"
 #include "models/mohrcore.h"
 #include "models/softening.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

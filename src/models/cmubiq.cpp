@@ -9,7 +9,7 @@
 #include "models/jointcore.h"
 #include "models/modelif.h"
 #include "models/mohrcore.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "models/creepcore.h"
 #include "models/elastic.h"
 #include "models/modelif.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "models/plugin.h"
 #include "models/saverec.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"
 #include "frame/text.h"
@@ -20,7 +19,7 @@
 #include "models/modelif.h"
 #include "models/plugin.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

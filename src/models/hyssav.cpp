@@ -3,7 +3,7 @@
 
 #include "models/hyst.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 bool HystWords(const int32_t* IA, const GpbFields& g, std::vector<HystWord>& out) {
   out.clear();

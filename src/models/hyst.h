@@ -37,3 +37,6 @@ void HYSPLOT(Real* A, int32_t* IA, int k, std::string& name);
 // Releases the hysteresis objects of every zone, grid and free-field columns, and clears
 // their words (after NEW and before RESTORE).
 void HYSFREE(Real* A, int32_t* IA);
+
+// PRINT of the hysteretic damping over a zone range (k: the keyword's position in, the last token consumed out).
+void HYSPRINT(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, int32_t j2);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
 #include "frame/tokens.h"
@@ -11,7 +10,7 @@
 #include "listing/listing.h"
 #include "models/hyst.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "models/hyst.h"
 #include "models/hysttab.h"
 #include "models/saverec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 int32_t HystTable::Add(std::unique_ptr<HystDamping> obj) {
   ++live_;

@@ -8,7 +8,7 @@
 
 #include "models/modelif.h"
 #include "models/softening.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace jointcore {
 

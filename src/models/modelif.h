@@ -140,3 +140,9 @@ ModelRoutine ZMODSEL(Real* A, int32_t* IA, int32_t zs, int32_t& blk);
 // Runs the model of the zone at record start zs for the service with the call state st
 // (nothing for a null zone). Errors travel through the error state.
 void ZMODCALL(Real* A, int32_t* IA, int32_t zs, ModelService service, ZoneModelState& st);
+
+// Model catalogue and the plug-in models.
+void BuildModelCatalogue(Real* A, int32_t* IA);
+void DLLFREE(Real* A, int32_t* IA);
+// Makes and fills the plug-in model table (every pass, from the global defaults).
+void DLLTABIN(Real* A, int32_t* IA);

@@ -11,7 +11,7 @@
 #include "models/modelif.h"
 #include "models/plugin.h"
 #include "models/propdict.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/symtab.h"
 #include "talo/talo.h"
 #include "talo/talorec.h"

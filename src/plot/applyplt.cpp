@@ -18,7 +18,7 @@
 #include "bridge/bridge.h"
 #include "bridge/dravplot.h"
 #include "frame/alloc.h"
-#include "frame/config.h"
+#include "records/config.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
@@ -30,7 +30,7 @@
 #include "plot/plot.h"
 #include "records/gridrec.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
@@ -25,7 +24,7 @@
 #include "plot/items.h"
 #include "plot/plot.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

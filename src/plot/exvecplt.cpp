@@ -2,12 +2,12 @@
 // profile, two as vectors, three as principal-stress crosses.
 #include <string>
 
-#include "frame/config.h"
+#include "records/config.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "plot/items.h"
 #include "plot/plot.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/talo.h"
 
 namespace {

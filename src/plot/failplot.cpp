@@ -26,7 +26,7 @@
 #include "plot/plot.h"
 #include "plot/pstress.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/geometry.h"
-#include "frame/mainptrs.h"
+#include "records/mainptrs.h"
 #include "frame/text.h"
 #include "graphics/graphics.h"
 #include "graphics/kernel.h"
@@ -23,7 +23,7 @@
 #include "plot/plot.h"
 #include "records/gridrec.h"
 #include "records/structrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "grid/recaddr.h"
 #include "plot/items.h"
 #include "plot/plot.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

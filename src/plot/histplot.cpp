@@ -18,7 +18,7 @@
 #include "plot/items.h"
 #include "plot/label.h"
 #include "plot/plot.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 
 void CurvePen(int32_t curve, int32_t c0, int32_t s0, int32_t& colour, int32_t& style) {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "flow/plotitems.h"
-#include "frame/commands.h"
+#include "flow/flow.h"
 #include "frame/fieldfmt.h"
 #include "graphics/kernel.h"
 #include "graphics/screen.h"
@@ -22,7 +22,7 @@
 #include "plot/vecfill.h"
 #include "records/gridrec.h"
 #include "solver/fos.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/splot.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "bridge/drav.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
+#include "frame/callfile.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
@@ -17,7 +17,7 @@
 #include "platform/terminal.h"
 #include "plot/label.h"
 #include "plot/plot.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

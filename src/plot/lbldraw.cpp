@@ -15,7 +15,7 @@
 #include "plot/items.h"
 #include "plot/plot.h"
 #include "plot/plotcmd.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "bridge/dravplot.h"
-#include "frame/config.h"
+#include "records/config.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
 #include "frame/tokens.h"
-#include "frame/commands.h"
+#include "talo/talo.h"
 #include "graphics/device.h"
 #include "graphics/graph.h"
 #include "graphics/graphics.h"
@@ -25,7 +25,7 @@
 #include "plot/itemtable.h"
 #include "plot/plot.h"
 #include "plot/plotcmd.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "structure/splot.h"
 

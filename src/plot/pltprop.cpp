@@ -13,7 +13,7 @@
 #include "models/propdict.h"
 #include "plot/plotcmd.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

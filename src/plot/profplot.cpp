@@ -4,7 +4,6 @@
 #include <string>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/text.h"

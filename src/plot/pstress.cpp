@@ -31,7 +31,7 @@
 #include "plot/plot.h"
 #include "plot/plstate.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

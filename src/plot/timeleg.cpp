@@ -2,7 +2,7 @@
 #include "frame/fieldfmt.h"
 #include "graphics/kernel.h"
 #include "plot/plotcmd.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 void TIMELEG(Real* A, int32_t* IA) {
   const struct {

@@ -15,7 +15,7 @@
 #include "plot/items.h"
 #include "plot/plot.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

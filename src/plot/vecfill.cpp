@@ -1,14 +1,14 @@
 // Vector-plot fillers: creep velocities, two-phase specific discharges and reaction forces
 // into the scratch words 30 and 31.
 #include "flow/tpflow.h"
-#include "frame/config.h"
+#include "records/config.h"
 #include "grid/recaddr.h"
 #include "listing/zonequant.h"
 #include "models/modelif.h"
 #include "plot/items.h"
 #include "plot/vecfill.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 void VELVEC(Real* A, int32_t*) {
   const bool creep = cfg.icreep != 0 && sc.crdt != 0;

@@ -19,7 +19,7 @@
 #include "plot/plot.h"
 #include "records/gridrec.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

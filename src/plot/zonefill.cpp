@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
@@ -24,7 +23,7 @@
 #include "plot/plot.h"
 #include "plot/plstate.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

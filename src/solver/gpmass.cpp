@@ -16,8 +16,8 @@
 #include "models/modeltraits.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
+#include "records/gpb.h"
 #include "solver/threads.h"
-#include "state/gpb.h"
 
 namespace {
 

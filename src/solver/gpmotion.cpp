@@ -15,8 +15,8 @@
 #include "records/gridrec.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
+#include "records/gpb.h"
 #include "solver/threads.h"
-#include "state/gpb.h"
 #include "structure/structure.h"
 
 namespace {

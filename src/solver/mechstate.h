@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "frame/build.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 // Results of the last mechanical sub-step that are not saved.
 inline Real gmratio = 0;       // smallest zone geometry ratio (mass pass)

@@ -16,7 +16,7 @@
 #include "solver/cycle.h"
 #include "solver/mechstate.h"
 #include "solver/timestep.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/set.h"
 
 namespace {

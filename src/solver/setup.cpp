@@ -15,7 +15,7 @@
 #include "solver/cycle.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/structure.h"
 #include "talo/talo.h"
 

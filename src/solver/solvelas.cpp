@@ -13,7 +13,7 @@
 #include "solver/cycle.h"
 #include "solver/fos.h"
 #include "solver/solvecontrol.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include "bridge/bridge.h"
 #include "flow/flow.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
 #include "frame/pager.h"
@@ -15,7 +14,7 @@
 #include "solver/solvecontrol.h"
 #include "solver/cycle.h"
 #include "solver/fos.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/set.h"
 
 namespace {

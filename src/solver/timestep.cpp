@@ -5,7 +5,7 @@
 #include "frame/errors.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 // Structural node words: x and y velocity. The first word of the structure block

@@ -14,7 +14,7 @@
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
 #include "solver/zkernend.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

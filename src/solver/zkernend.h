@@ -5,7 +5,7 @@
 #include "frame/build.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 // Stores the zone's area-weighted mean dynamic stresses (sxx, sxy, syy, szz).
 inline void StoreDynamicMeans(Real* A, int32_t zs, const double m[4]) {

@@ -33,7 +33,7 @@
 #include "solver/mechstate.h"
 #include "solver/threads.h"
 #include "solver/zkernend.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/keywords.h"
@@ -19,7 +18,7 @@
 #include "grid/range.h"
 #include "grid/recaddr.h"
 #include "models/propdict.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "state/set.h"
 #include "state/openout.h"

@@ -18,7 +18,7 @@
 #include "frame/tokens.h"
 #include "grid/table.h"
 #include "platform/inputfile.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/keywords.h"
@@ -16,7 +15,7 @@
 #include "graphics/kernel.h"
 #include "plot/plot.h"
 #include "plot/plotcmd.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "frame/text.h"
 #include "platform/files.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "state/openout.h"
 

@@ -210,3 +210,6 @@ void HISRESET(Real* A, int32_t* IA);
 // or element word) on; k is left at the last token used. number: the pending user number
 // of the first history made.
 void HISSEL(Real* A, int32_t* IA, int mode, int& k, int32_t& number);
+
+// PRINT history: the list of histories.
+void HISLIST(Real* A, int32_t* IA);

@@ -15,7 +15,7 @@
 #include "models/modeltraits.h"
 #include "models/propdict.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "structure/structure.h"
 #include "talo/talo.h"

@@ -1,4 +1,4 @@
-// SAVE and RESTORE (SAVRES, frame/commands.h): the binary save file and the text save file.
+// SAVE and RESTORE (SAVRES): the binary save file and the text save file.
 //
 // Both commands move one image of the model (SaveImage): SAVE takes it from the model and
 // writes it; RESTORE reads and checks the whole file into an image first and replaces the
@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "frame/build.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace sav {
 inline constexpr int kHeaderLen = 95;
@@ -103,3 +103,6 @@ std::string WriteTextSave(const SaveImage& im);
 // over it; false when that cannot be done.
 using TextBase = std::function<bool(SaveImage& im, int32_t mfree)>;
 int ReadTextSave(std::FILE* f, SaveImage& im, const TextBase& base);
+
+// SAVE (mode 1) and RESTORE (mode 2) of the model.
+void SAVRES(Real* A, int32_t* IA, int mode);

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "bridge/bridge.h"
-#include "frame/commands.h"
+#include "models/modelif.h"
 #include "frame/console.h"
 #include "frame/datetime.h"
 #include "frame/errors.h"
@@ -32,7 +32,7 @@
 #include "plot/contour.h"
 #include "plot/plot.h"
 #include "plot/plotview.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "state/openout.h"
 #include "state/savecheck.h"

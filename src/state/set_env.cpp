@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "bridge/bridge.h"
-#include "frame/commands.h"
+#include "frame/callfile.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
@@ -16,7 +16,7 @@
 #include "frame/tokens.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "state/set.h"
 #include "talo/symtab.h"

@@ -13,8 +13,8 @@
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "grid/water.h"
-#include "state/damping.h"
-#include "state/gpb.h"
+#include "records/damping.h"
+#include "records/gpb.h"
 #include "state/set.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/keywords.h"
@@ -13,7 +12,7 @@
 #include "frame/tokens.h"
 #include "grid/water.h"
 #include "solver/timestep.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/set.h"
 #include "talo/talo.h"
 

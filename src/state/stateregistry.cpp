@@ -21,16 +21,15 @@
 #include "flow/tpflow.h"
 #include "frame/alloc.h"
 #include "frame/callfile.h"
-#include "frame/commands.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/filename.h"
 #include "frame/geometry.h"
-#include "frame/loopcmds.h"
+#include "app/loopcmds.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
 #include "frame/program.h"
-#include "frame/startup.h"
+#include "app/startup.h"
 #include "frame/tokens.h"
 #include "graphics/appearance.h"
 #include "graphics/device.h"
@@ -70,7 +69,7 @@
 #include "solver/mechstate.h"
 #include "solver/fos.h"
 #include "solver/solvecontrol.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "state/set.h"
 #include "structure/selforce.h"
@@ -343,7 +342,7 @@ const StateRecord kRecords[] = {
             "status line standing on the console (its write count is read only while the "
             "length is not 0)",
             "frame/pager.cpp:g_status frame/pager.cpp:g_statusWrite"),
-    FileRow(CommandSectionState(), "frame/cmdloop.cpp:g_cs", "frame", kTransient, Life::kPass,
+    FileRow(CommandSectionState(), "app/cmdloop.cpp:g_cs", "app", kTransient, Life::kPass,
             "the COMMAND section in progress; CMDLOOP also clears it when the pass's loop starts"),
     ResetRow("frame/pager.cpp:g_log", "frame", kHandles, Life::kRun, "the log file stays open over NEW",
              &StartLog),

@@ -6,7 +6,7 @@
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
 #include "records/structrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/strcmd.h"
 #include "structure/structure.h"
 

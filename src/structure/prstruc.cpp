@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/commands.h"
 #include "frame/constants.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/strcmd.h"
 #include "structure/structure.h"
 

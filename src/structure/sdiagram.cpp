@@ -19,7 +19,7 @@
 #include "plot/plot.h"
 #include "records/gridrec.h"
 #include "records/structrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/splot.h"
 #include "structure/structure.h"
 

@@ -12,7 +12,7 @@
 #include "models/modelif.h"
 #include "records/gridrec.h"
 #include "records/structrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/selforce.h"
 #include "structure/structure.h"
 #include "talo/talorec.h"

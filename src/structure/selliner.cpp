@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "records/structrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/selforce.h"
 #include "structure/structure.h"
 

@@ -11,7 +11,7 @@
 #include "grid/recaddr.h"
 #include "interface/interface.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/strcmd.h"
 #include "structure/structure.h"
 

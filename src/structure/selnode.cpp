@@ -13,7 +13,7 @@
 #include "records/structrec.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/selforce.h"
 #include "structure/structure.h"
 

@@ -17,7 +17,7 @@
 #include "plot/plot.h"
 #include "records/solvecontrol.h"
 #include "records/structrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/splot.h"
 #include "structure/structure.h"
 

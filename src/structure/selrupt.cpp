@@ -6,7 +6,7 @@
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "records/structrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/selforce.h"
 #include "structure/structure.h"
 #include "talo/talo.h"

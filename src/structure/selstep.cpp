@@ -11,7 +11,7 @@
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "records/structrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/selforce.h"
 #include "structure/structure.h"
 

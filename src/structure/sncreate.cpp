@@ -3,7 +3,7 @@
 #include "frame/errors.h"
 #include "frame/tokens.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/strcmd.h"
 #include "structure/structure.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "frame/alloc.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/structure.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "graphics/kernel.h"
 #include "plot/plot.h"
 #include "records/structrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/splot.h"
 #include "structure/structure.h"
 

@@ -5,7 +5,7 @@
 #include "frame/constants.h"
 #include "frame/errors.h"
 #include "frame/tokens.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/set.h"
 #include "structure/strcmd.h"
 #include "structure/structure.h"

@@ -1,10 +1,9 @@
 // STRUCTURE: the dispatcher of the structural command, and its token helpers.
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
 #include "frame/tokens.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/strcmd.h"
 #include "structure/structure.h"
 

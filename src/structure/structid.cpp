@@ -8,7 +8,7 @@
 #include "frame/errors.h"
 #include "frame/stateregistry.h"
 #include "records/structrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/structure.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "grid/recaddr.h"
 #include "grid/table.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "structure/strcmd.h"
 #include "structure/structure.h"
 

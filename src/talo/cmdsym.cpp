@@ -6,14 +6,13 @@
 #include <string>
 
 #include "bridge/bridge.h"
-#include "frame/commands.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/program.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "graphics/graphics.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/symtab.h"
 #include "talo/talo.h"
 #include "talo/talorec.h"

@@ -14,7 +14,7 @@
 #include "frame/mainarray.h"
 #include "frame/pager.h"
 #include "solver/cycle.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/intrinsic.h"
 #include "talo/intrinsic_run.h"
 #include "talo/talo.h"

@@ -15,7 +15,7 @@
 #include "models/modelif.h"
 #include "models/plugin.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/intrinsic.h"
 #include "talo/intrinsic_run.h"
 #include "talo/talo.h"

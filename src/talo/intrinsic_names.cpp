@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "flow/fluidnames.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "frame/errors.h"
 #include "frame/text.h"
 #include "models/propdict.h"

@@ -9,7 +9,7 @@
 #include "models/modeltraits.h"
 #include "models/propdict.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/intrinsic_run.h"
 #include "talo/talo.h"
 #include "talo/talorec.h"

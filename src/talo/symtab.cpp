@@ -5,7 +5,7 @@
 
 #include "frame/alloc.h"
 #include "frame/errors.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/talorec.h"
 #include "talo/talostate.h"
 

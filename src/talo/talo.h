@@ -92,3 +92,8 @@ void TCALLRUN(Real* A, int32_t* IA, int point);
 using TalocallHook = void (*)(Real* A, int32_t* IA, int point);
 inline TalocallHook tcallhook = nullptr;
 void TFRIEND(Real* A, int32_t* IA);
+
+// TALO listings and symbol values; badtok stays set when token k is neither.
+void TLIST(Real* A, int32_t* IA, int& k);
+// Token k as extra grid variable "ex_n": n, or badtok set (TALO errors 33, 34 raised).
+void EXVARTOK(Real* A, int32_t* IA, int k, int32_t& n);

@@ -1,6 +1,6 @@
 // TALO state: reset with the global defaults, start-up, closing the TALO file.
 #include "frame/program.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/talo.h"
 #include "talo/talostate.h"
 

@@ -2,7 +2,8 @@
 // function into the system. A DEFINE that fails leaves nothing of the function behind.
 #include "bridge/bridge.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
+#include "frame/callfile.h"
+#include "models/modelif.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/pager.h"
@@ -10,7 +11,7 @@
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/talo.h"
 #include "talo/talostate.h"
 #include "talo/tcompile.h"

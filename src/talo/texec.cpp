@@ -11,7 +11,7 @@
 #include "frame/mainarray.h"
 #include "frame/pager.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/symtab.h"
 #include "talo/talo.h"
 #include "talo/talostate.h"

@@ -4,7 +4,7 @@
 
 #include "frame/alloc.h"
 #include "frame/errors.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/intrinsic.h"
 #include "talo/talo.h"
 #include "talo/talostate.h"

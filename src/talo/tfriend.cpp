@@ -6,7 +6,7 @@
 #include "frame/errors.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/talo.h"
 #include "talo/talorec.h"
 #include "talo/tcompact.h"

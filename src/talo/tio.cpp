@@ -17,7 +17,7 @@
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "platform/inputfile.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/openout.h"
 #include "talo/symtab.h"
 #include "talo/talo.h"

@@ -13,7 +13,7 @@
 #include "grid/recaddr.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/intrinsic.h"
 #include "talo/talo.h"
 #include "talo/talostate.h"

@@ -12,7 +12,7 @@
 #include "frame/mainarray.h"
 #include "frame/pager.h"
 #include "models/modelif.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/intrinsic.h"
 #include "talo/intrinsic_run.h"
 #include "talo/symtab.h"

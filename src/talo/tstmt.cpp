@@ -12,7 +12,7 @@
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
 #include "frame/tokens.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/symtab.h"
 #include "talo/talo.h"
 #include "talo/talostate.h"

@@ -12,7 +12,7 @@
 #include "models/plugin.h"
 #include "models/propdict.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/intrinsic.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "flow/gwflow.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/tokens.h"
 #include "interface/attach.h"
 #include "grid/recaddr.h"
@@ -22,7 +22,7 @@
 #include "records/structrec.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 #include "../solver/testgrid.h"
 

@@ -16,14 +16,15 @@
 #include "boundary/dynstep.h"
 #include "boundary/ffield.h"
 #include "flow/gwflow.h"
-#include "frame/commands.h"
+#include "app/commands.h"
+#include "flow/flow.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "grid/recaddr.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

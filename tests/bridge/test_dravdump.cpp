@@ -14,9 +14,9 @@
 #include "bridge/bridge.h"
 #include "bridge/drav.h"
 #include "bridge/dravdump.h"
-#include "frame/session.h"
-#include "state/gpb.h"
-#include "state/gpbwalk.h"
+#include "app/session.h"
+#include "records/gpb.h"
+#include "records/gpbwalk.h"
 #include "fakefrontend.h"
 #include "testutil.h"
 

@@ -13,10 +13,10 @@
 #include "bridge/dravstart.h"
 #include "frame/console.h"
 #include "fakefrontend.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "platform/settings.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "flow/fluidnames.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/text.h"
 #include "testutil.h"
 

@@ -7,12 +7,12 @@
 #include "flow/flow.h"
 #include "flow/gwflow.h"
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "grid/recaddr.h"
 #include "grid/table.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

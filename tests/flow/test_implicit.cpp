@@ -15,12 +15,12 @@
 #include "frame/mainarray.h"
 #include "frame/pager.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "grid/recaddr.h"
 #include "interface/attach.h"
 #include "records/gridrec.h"
 #include "records/implicit.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include "flow/thermal.h"
 #include "flow/tpflow.h"
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "grid/recaddr.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include "flow/tpflow.h"
 #include "frame/alloc.h"
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "grid/recaddr.h"
 #include "interface/attach.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

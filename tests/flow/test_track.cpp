@@ -9,11 +9,11 @@
 #include "flow/flow.h"
 #include "flow/track.h"
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "records/solvecontrol.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

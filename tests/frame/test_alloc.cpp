@@ -5,12 +5,12 @@
 #include <string>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
+#include "app/commands.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/tokens.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

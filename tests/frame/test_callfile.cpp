@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "frame/callfile.h"
-#include "frame/commands.h"
+#include "app/commands.h"
 #include "frame/errors.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/text.h"
 #include "graphics/graphics.h"
 #include "platform/textfile.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 
 #include "frame/errors.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "graphics/graphics.h"

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/commands.h"
+#include "app/commands.h"
+#include "frame/callfile.h"
 #include "frame/console.h"
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "platform/terminal.h"

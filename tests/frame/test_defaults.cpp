@@ -6,14 +6,14 @@
 #include <sstream>
 #include <string>
 
-#include "frame/commands.h"
+#include "app/commands.h"
 #include "frame/constants.h"
-#include "frame/defaults.h"
+#include "app/defaults.h"
 #include "frame/pager.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "models/modelif.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 
 namespace {

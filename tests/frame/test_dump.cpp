@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/session.h"
-#include "state/gpb.h"
+#include "app/session.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "frame/errmsg_table.h"
 #include "frame/errors.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "testutil.h"

@@ -3,7 +3,8 @@
 
 #include "boundary/boundary.h"
 #include "flow/flow.h"
-#include "frame/commands.h"
+#include "app/commands.h"
+#include "frame/alloc.h"
 #include "frame/geometry.h"
 #include "grid/grid_fixture.h"
 #include "grid/recaddr.h"

@@ -1,5 +1,5 @@
 // Include layering: the frame reads no grid or solver header, not even through another
-// header; the shared record layouts depend on nothing.
+// header; the shared record layouts depend on nothing but each other.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,7 +53,8 @@ TEST(Layers, FrameReadsNoGridOrSolverHeader) {
 
 TEST(Layers, RecordLayoutsDependOnNothing) {
   for (const std::string& file : FilesUnder("records"))
-    for (const std::string& inc : Includes(file)) EXPECT_EQ(inc, "frame/build.h") << file;
+    for (const std::string& inc : Includes(file))
+      EXPECT_TRUE(inc == "frame/build.h" || inc.rfind("records/", 0) == 0) << file << ": " << inc;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "fmt/format.h"
 #include "frame/pager.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "platform/terminal.h"
 
 namespace {

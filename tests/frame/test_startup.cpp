@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "child.h"
-#include "frame/startup.h"
+#include "app/startup.h"
 
 namespace fs = std::filesystem;
 

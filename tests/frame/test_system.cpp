@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frame/session.h"
+#include "app/session.h"
 #include "testutil.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
 

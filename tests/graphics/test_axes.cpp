@@ -5,7 +5,7 @@
 #include "graphics/plot_fixture.h"
 #include "graphics/plotlife.h"
 #include "graphics/screen.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "graphics/pspage.h"
 #include "graphics/screen.h"
 #include "plot/items.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "graphics/screen.h"
 #include "platform/terminal.h"
 #include "plot/items.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "platform/hcpage.h"
 #include "platform/terminal.h"
 #include "plot/items.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 #include "xvfb.h"
 

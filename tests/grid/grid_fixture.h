@@ -10,12 +10,12 @@
 
 #include "frame/alloc.h"
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/tokens.h"
 #include "grid/gridmake.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 using IJ = std::pair<int, int>;
 using IJSet = std::set<IJ>;

@@ -17,7 +17,7 @@
 #include "interface/interface.h"
 #include "records/gridrec.h"
 #include "solver/mechsolve.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

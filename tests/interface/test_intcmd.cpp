@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "interface/iface_fixture.h"
-#include "frame/config.h"
+#include "records/config.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "frame/commands.h"
+#include "app/commands.h"
 #include "grid/grid_fixture.h"
 #include "grid/recaddr.h"
 #include "listing/zonequant.h"

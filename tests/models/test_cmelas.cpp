@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "frame/alloc.h"
-#include "frame/config.h"
+#include "records/config.h"
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "records/gridrec.h"
 #include "models/blockwords.h"
 #include "models/modelif.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "frame/alloc.h"
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "models/blockwords.h"
 #include "models/modelif.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

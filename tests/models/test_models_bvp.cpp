@@ -10,7 +10,7 @@
 
 #include "frame/errors.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "testutil.h"

@@ -2,7 +2,7 @@
 
 #include "frame/errors.h"
 #include "frame/keywords.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "models/propdict.h"

@@ -8,7 +8,7 @@
 
 #include "frame/program.h"
 #include "frame/regsettings.h"
-#include "frame/startup.h"
+#include "app/startup.h"
 #include "frame/text.h"
 #include "graphics/graphics.h"
 #include "platform/settings.h"

@@ -7,7 +7,7 @@
 
 #include "frame/errmsg_table.h"
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "graphics/graphics.h"
 #include "graphics/screen.h"
 #include "platform/plotwin.h"

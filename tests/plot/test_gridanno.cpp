@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frame/alloc.h"
-#include "frame/mainptrs.h"
+#include "records/mainptrs.h"
 #include "frame/text.h"
 #include "graphics/plot_fixture.h"
 #include "graphics/screen.h"

@@ -14,7 +14,7 @@
 #include "graphics/screen.h"
 #include "plot/plot.h"
 #include "plot/plotcmd.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

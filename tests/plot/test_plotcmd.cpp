@@ -1,7 +1,7 @@
 // The PLOT and COPY commands: help, the item loop, the grid items drawn through the
 // command, replay of the last PLOT, COPY, replot after a zoom, frames while stepping, the
 // item options and the command's errors. Plots go to the recording device.
-#include "frame/commands.h"
+#include "app/commands.h"
 #include "frame/errors.h"
 #include "frame/program.h"
 #include "graphics/plot_fixture.h"
@@ -10,7 +10,7 @@
 #include "plot/plotcmd.h"
 #include "records/solvecontrol.h"
 #include "solver/fos.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "testutil.h"
 

@@ -13,7 +13,7 @@
 #include "plot/items.h"
 #include "plot/label.h"
 #include "plot/plotcmd.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

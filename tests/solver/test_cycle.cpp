@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "flow/flow.h"
-#include "frame/commands.h"
+#include "app/commands.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/text.h"
 #include "grid/recaddr.h"
 #include "grid/table.h"
@@ -25,7 +25,7 @@
 #include "solver/solvecontrol.h"
 #include "solver/testgrid.h"
 #include "solver/timestep.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "talo/talo.h"
 #include "testutil.h"

@@ -8,14 +8,14 @@
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "grid/recaddr.h"
 #include "models/blockwords.h"
 #include "records/gridrec.h"
 #include "solver/cycle.h"
 #include "solver/fos.h"
 #include "solver/solvecontrol.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

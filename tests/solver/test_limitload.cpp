@@ -6,7 +6,7 @@
 
 #include "frame/errors.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "models/blockwords.h"
 #include "solver/testgrid.h"
 #include "testutil.h"

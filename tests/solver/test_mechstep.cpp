@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/tokens.h"
 #include "grid/recaddr.h"
 #include "solver/testgrid.h"

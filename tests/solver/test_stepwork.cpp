@@ -14,12 +14,12 @@
 #include "flow/flow.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "solver/mechsolve.h"
 #include "solver/threads.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/talo.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include "frame/errors.h"
 #include "frame/mainarray.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "solver/mechstate.h"
 #include "solver/threads.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "frame/errors.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "solver/testgrid.h"
 #include "testutil.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "frame/alloc.h"
-#include "frame/commands.h"
+#include "app/commands.h"
 #include "frame/errors.h"
 #include "grid/gridmake.h"
 #include "grid/recaddr.h"
@@ -14,7 +14,7 @@
 #include "solver/cycle.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace testgrid {
 

@@ -9,7 +9,7 @@
 #include "child.h"
 #include "frame/pager.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "testutil.h"
 
 namespace {

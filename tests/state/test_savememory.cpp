@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "frame/errors.h"
-#include "frame/session.h"
-#include "state/gpb.h"
+#include "app/session.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

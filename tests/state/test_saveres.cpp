@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "fmt/format.h"
-#include "frame/commands.h"
+#include "app/commands.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/stateregistry.h"
 #include "frame/tokens.h"
 #include "grid/recaddr.h"
@@ -25,7 +25,7 @@
 #include "models/hysttab.h"
 #include "records/gridrec.h"
 #include "solver/mechstate.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "state/history.h"
 #include "state/savefile.h"
 #include "testutil.h"

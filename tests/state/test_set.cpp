@@ -13,13 +13,13 @@
 #include "frame/errors.h"
 #include "frame/pager.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "graphics/graphics.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "plot/plot.h"
 #include "solver/timestep.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "testutil.h"
 
 namespace {

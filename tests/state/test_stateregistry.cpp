@@ -18,8 +18,8 @@
 #include "bridge/fakefrontend.h"
 #include "frame/mainarray.h"
 #include "frame/stateregistry.h"
-#include "frame/session.h"
-#include "state/gpb.h"
+#include "app/session.h"
+#include "records/gpb.h"
 #include "talo/talo.h"
 #include "testutil.h"
 

@@ -6,10 +6,10 @@
 
 #include "compile_util.h"
 #include "frame/errors.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/symtab.h"
 #include "talo/talo.h"
 #include "talo/talorec.h"

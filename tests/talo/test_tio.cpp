@@ -16,7 +16,7 @@
 #include "bridge/socket.h"
 #include "frame/errors.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "talo/symtab.h"
 #include "talo/talorec.h"
 #include "talo/talostr.h"

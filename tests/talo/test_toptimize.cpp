@@ -12,7 +12,7 @@
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "frame/program.h"
-#include "frame/session.h"
+#include "app/session.h"
 #include "models/modelif.h"
 #include "talo/symtab.h"
 #include "talo/talo.h"

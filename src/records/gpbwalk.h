@@ -1,7 +1,7 @@
 // Every word of the global parameter block, member by member in storage order, so that
 // the front end's state dump reads the block without copying its memory.
 #pragma once
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 template <class Visit>
 void WalkGpbFields(GpbFields& g, Visit&& v) {

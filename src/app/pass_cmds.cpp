@@ -1,11 +1,13 @@
 // NEW, STOP and QUIT, RESTORE: the commands that end the model or the run, or replace the
 // model.
-#include "frame/commands.h"
+#include "app/commands.h"
+#include "frame/callfile.h"
 #include "frame/errors.h"
-#include "frame/loopcmds.h"
+#include "app/loopcmds.h"
 #include "frame/program.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
+#include "state/savefile.h"
 #include "talo/talo.h"
 
 void NewCmd(Real* A, int32_t* IA) {

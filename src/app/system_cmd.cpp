@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bridge/bridge.h"
-#include "frame/commands.h"
+#include "app/commands.h"
 #include "frame/errors.h"
 #include "frame/fileserv.h"
 #include "frame/keywords.h"
@@ -18,7 +18,7 @@
 #include "platform/inputfile.h"
 #include "platform/shell.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -1,15 +1,16 @@
 // The command table and its check against the command dictionary.
-#include "frame/cmdtable.h"
+#include "app/cmdtable.h"
 
 #include <array>
 
-#include "frame/commands.h"
+#include "app/commands.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
-#include "frame/loopcmds.h"
+#include "app/loopcmds.h"
 #include "frame/program.h"
 #include "plot/plot.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
+#include "state/savefile.h"
 #include "talo/talo.h"
 
 namespace {

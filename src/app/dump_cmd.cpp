@@ -1,18 +1,18 @@
 // _dump: the main pointers and a stretch of the main array.
 #include <cstdlib>
 
-#include "frame/commands.h"
+#include "app/commands.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/keywords.h"
-#include "frame/loopcmds.h"
+#include "app/loopcmds.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -5,11 +5,12 @@
 #include <thread>
 #include <utility>
 
-#include "frame/commands.h"
+#include "app/commands.h"
+#include "frame/callfile.h"
 #include "frame/console.h"
 #include "frame/fieldfmt.h"
 #include "frame/keywords.h"
-#include "frame/loopcmds.h"
+#include "app/loopcmds.h"
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/tokens.h"

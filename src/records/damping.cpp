@@ -1,7 +1,7 @@
 // Active damping from the damping settings.
-#include "state/damping.h"
+#include "records/damping.h"
 
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 void DAMPDEF(Real*, int32_t*) {
   const bool dyn = cfg.idynon != 0;

@@ -2,10 +2,11 @@
 #include <string>
 #include <string_view>
 
+#include "frame/callfile.h"
 #include "frame/console.h"
 #include "frame/errors.h"
-#include "frame/loopcmds.h"
-#include "frame/commands.h"
+#include "app/loopcmds.h"
+#include "app/commands.h"
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/text.h"

@@ -4,7 +4,7 @@
 
 #include "bridge/bridge.h"
 #include "frame/keywords.h"
-#include "frame/loopcmds.h"
+#include "app/loopcmds.h"
 #include "frame/program.h"
 #include "frame/text.h"
 #include "frame/tokens.h"

@@ -9,7 +9,8 @@
 #include <limits>
 
 #include "fmt/format.h"
-#include "frame/commands.h"
+#include "app/commands.h"
+#include "frame/callfile.h"
 #include "frame/console.h"
 #include "frame/fieldfmt.h"
 #include "frame/filename.h"
@@ -17,9 +18,12 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/regsettings.h"
-#include "frame/startup.h"
+#include "app/startup.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
+#include "graphics/graphics.h"
+#include "models/modelif.h"
+#include "platform/settings.h"
 #include "platform/terminal.h"
 #include "talo/talo.h"
 
@@ -133,4 +137,10 @@ int MAINPROG(int argc, char** argv) {
   ConFlush();
   CALLEXIT();
   std::exit(1);
+}
+
+void CONTITLE() {
+  InitConsoleAndPlotClass(static_cast<float>(prg.vernum), prg.ibuild[0], prg.ibuild[1], prg.ibuild[2],
+                          prg.ititle, kDoubleBuild ? 1 : 0);
+  LoadCustomerLines(prg.customer[0], prg.customer[1]);
 }

@@ -1,7 +1,8 @@
 // CALL, RETURN and CONTINUE: the commands that change where lines come from.
-#include "frame/commands.h"
+#include "app/commands.h"
+#include "frame/callfile.h"
 #include "frame/errors.h"
-#include "frame/loopcmds.h"
+#include "app/loopcmds.h"
 #include "frame/program.h"
 
 // A CALL typed while a file is paused abandons the paused file.

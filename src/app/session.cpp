@@ -1,15 +1,17 @@
-#include "frame/session.h"
+#include "app/session.h"
 
-#include "frame/commands.h"
+#include "app/commands.h"
+#include "frame/callfile.h"
 #include "frame/console.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
 #include "frame/program.h"
-#include "frame/startup.h"
+#include "app/startup.h"
 #include "frame/stateregistry.h"
 #include "frame/tokens.h"
+#include "models/modelif.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 #include "talo/talo.h"
 
 // Every record of the registry as at program start, whatever an earlier session or test

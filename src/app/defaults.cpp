@@ -1,10 +1,10 @@
 // Global defaults of a pass and the start-up report.
-#include "frame/defaults.h"
+#include "app/defaults.h"
 
 #include <string_view>
 
 #include "bridge/bridge.h"
-#include "frame/commands.h"
+#include "app/commands.h"
 #include "frame/fieldfmt.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
@@ -13,7 +13,7 @@
 #include "frame/text.h"
 #include "graphics/graphics.h"
 #include "platform/terminal.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 namespace {
 

@@ -4,12 +4,11 @@
 #include "flow/flow.h"
 #include "flow/gwflow.h"
 #include "frame/alloc.h"
-#include "frame/commands.h"
 #include "frame/geometry.h"
 #include "grid/recaddr.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
-#include "state/gpb.h"
+#include "records/gpb.h"
 
 void FLOWVEC(Real* A, int32_t* IA) {
   GWGRAVSET();

@@ -2,14 +2,14 @@
 // or zone appends its fields to the grid record and keeps their offsets.
 #include <initializer_list>
 
-#include "frame/commands.h"
-#include "frame/config.h"
+#include "app/commands.h"
+#include "records/config.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
 #include "frame/pager.h"
 #include "frame/tokens.h"
-#include "state/damping.h"
-#include "state/gpb.h"
+#include "records/damping.h"
+#include "records/gpb.h"
 
 namespace {
 

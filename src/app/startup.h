@@ -19,7 +19,3 @@ int64_t STARTUP(int argc, char** argv, int64_t bytes);
 void MAINPASSINIT(Real* A, int32_t* IA);
 // Console title and label lines at start-up.
 void CONTITLE();
-// Input from the keyboard, no CALL file, and the CALL-stack scratch file created in the
-// working directory; CALLEXIT deletes the scratch files.
-void CALLINIT();
-void CALLEXIT();

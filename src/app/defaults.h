@@ -5,7 +5,7 @@
 
 #include "frame/build.h"
 
-// SETDFLT itself is declared with the command handlers (frame/commands.h).
+// SETDFLT itself is declared with the command handlers (app/commands.h).
 // The start-up report: banner, memory and precision lines.
 void STARTRPT(Real* A, int32_t* IA);
 // The banner on the screen, and its short form in the log while logging.

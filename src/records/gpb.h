@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "bridge/dravrec.h"
+#include "records/dravrec.h"
 #include "frame/build.h"
-#include "frame/config.h"
-#include "frame/mainptrs.h"
+#include "records/config.h"
+#include "records/mainptrs.h"
 #include "records/gridrec.h"
 #include "records/group.h"
 #include "records/implicit.h"
@@ -18,8 +18,8 @@
 #include "records/solvecontrol.h"
 #include "records/structrec.h"
 #include "records/water.h"
-#include "state/damping.h"
-#include "state/settings.h"
+#include "records/damping.h"
+#include "records/settings.h"
 
 struct GpbFields {
   MainPointers mp;
