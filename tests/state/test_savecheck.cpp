@@ -432,14 +432,18 @@ TEST_F(SaveCheck, RandomEditsOfTheIntegerView) {
       const auto e = static_cast<int32_t>(gen() % static_cast<uint32_t>(mfree)) + 1;
       const int32_t old = view[static_cast<size_t>(e - 1)];
       const auto any = [&] { return view[gen() % view.size()]; };
-      const int32_t choices[] = {old + 1,
-                                 old - 1,
+      // Sums wrap as the 32-bit words of the file would.
+      const auto add = [](int32_t a, int32_t d) {
+        return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(d));
+      };
+      const int32_t choices[] = {add(old, 1),
+                                 add(old, -1),
                                  0,
                                  -1,
                                  any(),
-                                 any() + static_cast<int32_t>(gen() % 8) - 4,
+                                 add(any(), static_cast<int32_t>(gen() % 8) - 4),
                                  mfree - 1,
-                                 old + static_cast<int32_t>(gen() % 64) - 32,
+                                 add(old, static_cast<int32_t>(gen() % 64) - 32),
                                  static_cast<int32_t>(gen()),
                                  static_cast<int32_t>(gen() % static_cast<uint32_t>(mfree))};
       const int32_t v = choices[gen() % std::size(choices)];
