@@ -113,8 +113,11 @@ void CableForces(Real* A, int32_t* IA) {
     const double dx = h * (x2 - x1) / l, dy = h * (y2 - y1) / l;
     const double mx = 0.5 * (x1 + x2), my = 0.5 * (y1 + y2);
     for (double sgn : {1.0, -1.0}) {
-      if (frontEnd && hooks.frontEnd.attached() != 0) hooks.frontEnd.drawVector(mx, my, sgn * dx, sgn * dy);
-      else DRARROW(A, IA, mx, my, sgn * dx, sgn * dy);
+      if (frontEnd && hooks.frontEnd.attached() != 0) {
+        hooks.frontEnd.drawVector(mx, my, sgn * dx, sgn * dy);
+      } else {
+        DRARROW(A, IA, mx, my, sgn * dx, sgn * dy);
+      }
     }
   }
 }

@@ -132,8 +132,11 @@ void NodeNumbers(Real* A, int32_t* IA) {
 
 // An arrow, or on the front end's device the front end's vector while it is attached.
 void Vector(Real* A, int32_t* IA, double x, double y, double dx, double dy) {
-  if (cdev.ipldev == kDevFrontEnd && hooks.frontEnd.attached() != 0) hooks.frontEnd.drawVector(x, y, dx, dy);
-  else DRARROW(A, IA, x, y, dx, dy);
+  if (cdev.ipldev == kDevFrontEnd && hooks.frontEnd.attached() != 0) {
+    hooks.frontEnd.drawVector(x, y, dx, dy);
+  } else {
+    DRARROW(A, IA, x, y, dx, dy);
+  }
 }
 
 void NodeVectors(Real* A, int32_t* IA, bool velocity) {
