@@ -18,6 +18,7 @@
 // left behind: the run records first (this also releases a main array left over), then,
 // in the new array, the pass records, before the first pass reads any of them.
 MuraSession::MuraSession(int32_t entries, bool startupFile) {
+  InstallHooks();
   ResetRunState();
   ConSetCapture(&output_);
   ConSetInputQueue(&queue_);

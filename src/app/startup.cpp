@@ -125,6 +125,7 @@ void MAINLOOP(Real* A, int32_t* IA) {
 }
 
 int MAINPROG(int argc, char** argv) {
+  InstallHooks();
   // The original start-up sets the x87 control word to 53-bit precision here;
   // on x86-64 doubles are computed in SSE registers, so there is nothing to set.
   prg = ProgramState{};

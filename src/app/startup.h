@@ -19,3 +19,6 @@ int64_t STARTUP(int argc, char** argv, int64_t bytes);
 void MAINPASSINIT(Real* A, int32_t* IA);
 // Console title and label lines at start-up.
 void CONTITLE();
+// Fills in the hooks through which the lower layers reach the front end, the histories
+// and the plots (once, before anything else runs).
+void InstallHooks();

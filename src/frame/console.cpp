@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "bridge/bridge.h"
 #include "frame/errors.h"
+#include "frame/hooks.h"
 #include "frame/program.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
-#include "graphics/graphics.h"
+#include "platform/plotwin.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -149,7 +149,7 @@ void LINEEDIT(Real*, int32_t*) {
   tok.inplin.assign(80, ' ');
   std::string line;
   bool endLine = true;
-  int n = WaitForDravInput(line);
+  int n = hooks.frontEnd.waitInput(line);
   if (n >= 1) {
     n = std::min(n, 80);
     tok.inplin = txt::Pad(line, 80);
@@ -187,7 +187,7 @@ void LINEEDIT(Real*, int32_t*) {
   }
   kin.lstfln = txt::Pad(std::string_view(tok.inplin).substr(0, n), 80);
   kin.lstfnc = n;
-  if (endLine && !IsDravAttached()) ConWrite("\n");
+  if (endLine && !hooks.frontEnd.attached()) ConWrite("\n");
   ConFlush();
 }
 
@@ -200,7 +200,7 @@ int ESCPOLL(int keep) {
     }
     kin.nescct = 0;
   }
-  if (ReadDravMessage(0)) return 1;
+  if (hooks.frontEnd.readMessage(0)) return 1;
   int32_t code = ReadPlotOrConsoleKey(0);
   if (code == 0) return 0;
   if (code == 27) {
@@ -237,7 +237,7 @@ void ESCCHK() {
 // The plot window's key word; without an open window it never holds a key,
 // and the console's pending key (ESC for a Ctrl-C) is taken instead, without waiting.
 int PAUSEKEY(int) {
-  const int32_t key = WINKEY();
+  const int32_t key = GetLastPlotKey();
   return key != 0 ? key : ReadPlotOrConsoleKey(0);
 }
 

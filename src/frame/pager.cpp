@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "bridge/bridge.h"
 #include "frame/console.h"
+#include "frame/hooks.h"
 #include "frame/program.h"
 #include "frame/text.h"
 #include "platform/terminal.h"
@@ -85,7 +85,7 @@ void PAGEOUT(int mode, int slot) {
       pg.ihdrus[slot - 1] = 1;
     }
     int kind = (mode == 0 || mode == 1) ? 5 : (mode == 3 ? 1 : 2);
-    if (!EchoConsoleLine(pg.outlin, kind)) {
+    if (!hooks.frontEnd.echoLine(pg.outlin, kind)) {
       std::string s = ShownPart();
       if (!pg.ipgabt) {
         if (mode == 4) {

@@ -1,11 +1,11 @@
 // FIX and FREE (fixity bits of grid points) and MARK and UNMARK (the mark bit).
 #include <string>
 
-#include "bridge/bridge.h"
 #include "frame/alloc.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
+#include "frame/hooks.h"
 #include "frame/keywords.h"
 #include "frame/pager.h"
 #include "frame/tokens.h"
@@ -68,7 +68,7 @@ void ApplyWord(Real* A, int32_t* IA, int mode, int word, int32_t i1, int32_t i2,
       const int32_t rs = GPREC(i, j);
       int32_t& flags = IA[rs + gw::FLAGS];
       if (velocity && IA[rs + gw::APPREC] != 0) {
-        RefusalLines(i, j, !st.refusedOnce || !IsDravAttached());
+        RefusalLines(i, j, !st.refusedOnce || !hooks.frontEnd.attached());
         st.refusedOnce = true;
         continue;
       }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/bridge.h"
+#include "frame/hooks.h"
 #include "frame/pager.h"
 #include "frame/stateregistry.h"
 #include "frame/text.h"
@@ -74,7 +74,7 @@ void BuildModelCatalogue(Real* A, int32_t* IA) {
       node.properties.push_back(TaloName(IA, p));
     catalogue.push_back(std::move(node));
   }
-  if (IsDravAttached()) SendModelCatalogues();
+  hooks.frontEnd.modelCatalogues();
 }
 
 const std::vector<ModelCatalogueNode>& ModelCatalogue() { return catalogue; }

@@ -64,6 +64,12 @@ void RESTPLOTLINE();
 // repeating the last PLOT on the hard-copy device (a file name after it is the new plot file).
 void PlotCmd(Real* A, int32_t* IA);
 void CopyCmd(Real* A, int32_t* IA);
+// Plotting while stepping: the run's plot words cleared as it begins; whether a movie frame
+// or bitmap is taken after the step just made; the last PLOT replayed for it (on the screen
+// device, and on the front end too when that is the device), the force sums left zero.
+void PlotRunBegins();
+bool ReplotDue();
+void ReplotStep(Real* A, int32_t* IA);
 
 // Modifiers of the current plot item, set before each item word is read (transient).
 struct PlotItemModifiers {

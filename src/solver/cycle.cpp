@@ -4,29 +4,25 @@
 #include <iterator>
 
 #include "boundary/boundary.h"
-#include "bridge/bridge.h"
 #include "flow/flow.h"
 #include "frame/alloc.h"
 #include "frame/console.h"
 #include "frame/errors.h"
+#include "frame/hooks.h"
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/tokens.h"
-#include "graphics/appearance.h"
-#include "graphics/graphics.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "interface/interface.h"
 #include "models/modelif.h"
 #include "platform/terminal.h"
-#include "plot/plot.h"
 #include "solver/cycle.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
 #include "solver/solvecontrol.h"
 #include "records/gpb.h"
 #include "solver/threads.h"
-#include "state/history.h"
 #include "structure/structure.h"
 #include "talo/talo.h"
 #include "talo/talostate.h"
@@ -170,38 +166,6 @@ void MechSubSteps(Real* A, int32_t* IA, const RunState& run) {
   }
 }
 
-// Replays the last PLOT command while stepping (movie frames and bitmaps by steps).
-void Replot(Real* A, int32_t* IA) {
-  RESTPLOTLINE();
-  plset.iplend = 1;
-  plset.iplrep = 1;
-  const int32_t device = cdev.ipldev;
-  cdev.ipldev = 1;
-  PLOTCMD(A, IA);
-  if (plst.iplmreq != 0) {
-    GPMASS(A, IA);
-    plst.iplmreq = 0;
-  }
-  plset.iplrep = 0;
-  cdev.ipldev = device;
-  if (device == 6) PLOTCMD(A, IA);
-  plset.iplend = 0;
-  // Plot items use the force sums as scratch.
-  for (int32_t j = 1; j <= grd.jgpts; ++j) {
-    for (int32_t i = 1; i <= grd.igpts; ++i) {
-      const int32_t s = GPREC(i, j);
-      A[s + gw::XFORCE] = 0;
-      A[s + gw::YFORCE] = 0;
-    }
-  }
-}
-
-// A movie frame or bitmap is taken after this step.
-bool ReplotStep() {
-  return plst.movieBySteps != 0 && sc.ncycle % std::max(plst.movieStepInterval, 1) == 0 &&
-         (plst.movieOn != 0 || bcap.ipcxon != 0 || bcap.ipcxev != 0);
-}
-
 // Whether anything reads the force ratio of the step now starting: the SOLVE limits and
 // the automatic ratio, a progress line, a history sample, a movie frame, the command's
 // last step or the one after an ESC; TALOCALL functions and TALO-written models, which
@@ -211,8 +175,8 @@ bool RatioRead(const RunState& run) {
   if (prg.isolve != 0 || sc.iautor != 0 || scmd.ifos != 0 || run.counter >= scmd.nsteps ||
       run.escape)
     return true;
-  if (sc.ncycle % std::max(prg.ncwrite, 1) == 0 || ReplotStep()) return true;
-  if (hst.hsopen != 0 && sc.ncycle % std::max(hst.hnstep, 1) == 0) return true;
+  if (sc.ncycle % std::max(prg.ncwrite, 1) == 0 || hooks.stepping.replotDue()) return true;
+  if (hooks.stepping.historyDue()) return true;
   if (mp.istpnt != 0 || mp.intpnt != 0 || mp.iatpnt != 0 || mp.ifflpt != 0 || mp.iumpnt != 0 ||
       sc.imultst != 0 || tcallhook != nullptr)
     return true;
@@ -268,8 +232,8 @@ bool Step(Real* A, int32_t* IA, RunState& run) {
     if (job.imsgon != 0) PROGLINE(A, IA, run.creep);
   }
   if (sc.iautdt != 0 && run.creep) AUTODT(A, IA, run.flowKept);
-  if (hst.hsopen != 0 && sc.ncycle % std::max(hst.hnstep, 1) == 0) HISSAMP(A, IA, run.samples);
-  if (ReplotStep()) Replot(A, IA);
+  if (hooks.stepping.historyDue()) hooks.stepping.historySample(A, IA, run.samples);
+  if (hooks.stepping.replotDue()) hooks.stepping.replot(A, IA);
   if (Escaped(run)) return false;
   if (prg.isolve != 0 && SOLVELIM(A, IA, run.counter, run.alt) != 0) return false;
   TCALLRUN(A, IA, 18);
@@ -319,7 +283,6 @@ int CYCRECAL(Real* A, int32_t* IA) {
 
 void CYCLOOP(Real* A, int32_t* IA) {
   RunState run;
-  plst.iplmreq = 0;
   run.recompute = sc.imechon != 0 && (sc.ilarge != 0 || cfg.iflowon != 0);
   // An interval below 1 (SET update 0) recomputes every step.
   run.interval = std::max(scmd.nupdat != 0 ? scmd.nupdat : sc.nupdef, 1);
@@ -329,13 +292,13 @@ void CYCLOOP(Real* A, int32_t* IA) {
   }
   scmd.nstleft = 0;
   scmd.iclkstop = 0;
-  plst.isvdat = 0;
+  hooks.stepping.plotRunBegins();
   run.ngwKept = sc.ngw;
   run.structures = mp.istpnt != 0;
   run.creep = sc.crdt != 0;
   zms.zw28 = 0.0;
   MechRunBegin();
-  SendCyclingState(1);
+  hooks.frontEnd.cyclingState(1);
   pg.outlin.assign(132, ' ');
   if (job.imsgon != 0) PROGHEAD(A, IA, run.creep);
 
@@ -351,11 +314,8 @@ void CYCLOOP(Real* A, int32_t* IA) {
   if (!stopped && prg.isolve != 0) PAGELINE("    Number of steps has reached set limit");
 
   // The run's block is complete: its sample count, and the readers may serve it.
-  if (hst.hsopen != 0 && run.samples > 0) {
-    HISWREC(A, IA, double(run.samples), hst.hslast + 1);
-    hst.hslast = hst.hsbase;
-  }
+  hooks.stepping.historyRunEnd(A, IA, run.samples);
   if (job.imsgon != 0) PROGEND(A, IA, run.creep);
   sc.ngw = run.ngwKept;
-  SendCyclingDone();
+  hooks.frontEnd.cyclingDone();
 }

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "boundary/boundary.h"
-#include "bridge/bridge.h"
 #include "flow/flow.h"
 #include "state/savefile.h"
 #include "frame/console.h"
 #include "frame/constants.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
+#include "frame/hooks.h"
 #include "frame/keywords.h"
 #include "frame/pager.h"
 #include "frame/program.h"
@@ -409,7 +409,7 @@ void FOSSRCH(Real* A, int32_t* IA) {
     // Response-time estimate.
     fos.ifosesc = 0;
     ResponseSetUp(A, IA);
-    SendCyclingState(0);
+    hooks.frontEnd.cyclingState(0);
     PAGELINE(" Steps Stages  Operation               Bracket", 1, 1);
     PAGELINE(" ----- ------  ---------               -------", 1, 2);
     fos.foslabel = "Response time estimate";

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "bridge/bridge.h"
 #include "flow/flow.h"
 #include "frame/errors.h"
+#include "frame/hooks.h"
 #include "frame/keywords.h"
 #include "frame/pager.h"
 #include "frame/program.h"
@@ -230,7 +230,7 @@ void STEPCMD(Real* A, int32_t* IA) {
   scmd.ifos = 0;
   SOLVEOPT(A, IA);
   if (ERRFLG()) return;
-  if (scmd.nsteps == 0 || (scmd.nsteps == kStepForever && IsDravAttached() == 0)) return;
+  if (scmd.nsteps == 0 || (scmd.nsteps == kStepForever && hooks.frontEnd.attached() == 0)) return;
   if (scmd.ifos != 0) {
     // The search puts back the message setting it found.
     FOSSRCH(A, IA);

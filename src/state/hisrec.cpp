@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -198,6 +199,14 @@ void HISSAMP(Real* A, int32_t* IA, int32_t& count) {
   }
   if (hst.nhist > 0 && !WriteRecords(hfs.sample.data(), hst.nhist, hst.hsbase + 1)) RAISE(err::kScratchIO);
   hst.hsbase += hst.nhist;
+}
+
+bool HistorySampleDue() { return hst.hsopen != 0 && sc.ncycle % std::max(hst.hnstep, 1) == 0; }
+
+void HistoryRunEnd(Real* A, int32_t* IA, int32_t count) {
+  if (hst.hsopen == 0 || count <= 0) return;
+  HISWREC(A, IA, double(count), hst.hslast + 1);
+  hst.hslast = hst.hsbase;
 }
 
 void HISFIND(Real*, int32_t* IA, int32_t number, int32_t& kind, int32_t& rec) {

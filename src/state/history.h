@@ -155,6 +155,12 @@ void HISFCLOSE();
 // Samples every history once; the first sample of a run (count 0) writes the block header.
 // Adds 1 to count.
 void HISSAMP(Real* A, int32_t* IA, int32_t& count);
+// A sample is due after the step just made: the scratch file is open and the step count is
+// a multiple of the sampling interval.
+bool HistorySampleDue();
+// A run that took count samples has ended: its block's sample count is written and the
+// block is complete (nothing when no file is open or no sample was taken).
+void HistoryRunEnd(Real* A, int32_t* IA, int32_t count);
 // Record n of the scratch file: error 41 for n below 1, error 19 when the write fails,
 // error 41 when the read fails.
 void HISWREC(Real* A, int32_t* IA, double value, int32_t n);

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/bridge.h"
 #include "frame/console.h"
+#include "frame/hooks.h"
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/text.h"
@@ -159,7 +159,7 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
   if (!exists) {
     d = (mode >= oom::APPEND && mode <= oom::PLOTFILE) ? Decision::kCreate : Decision::kCancel;
   } else {
-    const bool frontEndFree = mode == oom::TEXT || IsDravAttached() == 0;
+    const bool frontEndFree = mode == oom::TEXT || hooks.frontEnd.attached() == 0;
     const bool ask = prg.ikbinp == 1 && prg.itacmd == 0 && frontEndFree && ConHasKeys();
     if (ask && mode >= oom::APPEND && mode <= oom::PLOTFILE) {
       d = Ask(mode);

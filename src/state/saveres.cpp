@@ -10,12 +10,12 @@
 
 #include <unistd.h>
 
-#include "bridge/bridge.h"
 #include "models/modelif.h"
 #include "frame/console.h"
 #include "frame/datetime.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
+#include "frame/hooks.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
 #include "frame/program.h"
@@ -293,7 +293,7 @@ bool Finish(std::FILE*& unit, bool written) {
 
 void Save(Real* A, int32_t* IA, const std::string& name, const std::string& stateName) {
   // The front end's texts go into the array before the block is taken.
-  FetchDravTexts(A, IA);
+  hooks.frontEnd.fetchTexts(A, IA);
   if (ERRFLG()) return;
   SaveImage im;
   im.stateName = stateName;
@@ -346,7 +346,7 @@ void Save(Real* A, int32_t* IA, const std::string& name, const std::string& stat
   plst.isvdat = 1;
   ldate.text = im.date;
   EndBusy(A, IA);
-  SendSaveRestoreNotice(1, name, name);
+  hooks.frontEnd.saveRestoreNotice(1, name, name);
 }
 
 // The open save file of RESTORE, closed on every way out.
@@ -392,7 +392,7 @@ void Restore(Real* A, int32_t* IA, const std::string& name) {
     EndBusy(A, IA);
     return;
   }
-  RestoreDravTexts(A, IA);
+  hooks.frontEnd.restoreTexts(A, IA);
   if (!text) plset.savnam = txt::Pad(name, 80);
   plst.isvdat = 1;
   ldate.text = im.date;
@@ -403,7 +403,7 @@ void Restore(Real* A, int32_t* IA, const std::string& name) {
   BUSYMSG(A, IA, 2);
   if (text) im.stateName.clear();
   Report(im);
-  SendSaveRestoreNotice(2, name, im.title);
+  hooks.frontEnd.saveRestoreNotice(2, name, im.title);
 }
 
 // A quoted word without its quotes.

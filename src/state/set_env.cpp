@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/bridge.h"
 #include "frame/callfile.h"
 #include "frame/console.h"
 #include "frame/errors.h"
+#include "frame/hooks.h"
 #include "frame/keywords.h"
 #include "frame/pager.h"
 #include "frame/program.h"
@@ -89,7 +89,7 @@ SetStep CUSTEDIT(Real* A, int32_t* IA, int line, int& k) {
     return SetStep::kFail;
   }
   if (prg.ikbinp == 1) {
-    if (!IsDravAttached()) {
+    if (!hooks.frontEnd.attached()) {
       ConWrite("  (esc to abort) (return to clear)\n");
       ConWrite("  Customer Address line " + std::to_string(line) + ": " + field + "\n");
       ConWrite(std::string(27, ' ') + std::string(kCustomerLen, '_') + "\n");

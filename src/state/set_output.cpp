@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/bridge.h"
 #include "frame/datetime.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
+#include "frame/hooks.h"
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/text.h"
@@ -101,7 +101,7 @@ SetStep SetOutputKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
   if (w == "echo") return SetOnOff(A, IA, k, prg.iecho);
   if (w == "log") return Log(A, IA, k);
   if (w == "message") {
-    if (IsDravAttached()) return SetStep::kEndDirect;
+    if (hooks.frontEnd.attached()) return SetStep::kEndDirect;
     return SetOnOff(A, IA, k, job.imsgon);
   }
   if (w == "ncwrite") return SetIntInto(A, IA, k, prg.ncwrite);

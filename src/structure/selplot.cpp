@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "bridge/bridge.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
+#include "frame/hooks.h"
 #include "frame/text.h"
 #include "graphics/device.h"
 #include "graphics/graphics.h"
@@ -113,8 +113,11 @@ void CableForces(Real* A, int32_t* IA) {
     const double dx = h * (x2 - x1) / l, dy = h * (y2 - y1) / l;
     const double mx = 0.5 * (x1 + x2), my = 0.5 * (y1 + y2);
     for (double sgn : {1.0, -1.0}) {
-      if (frontEnd && IsDravAttached() != 0) DrawDravVector(mx, my, sgn * dx, sgn * dy);
-      else DRARROW(A, IA, mx, my, sgn * dx, sgn * dy);
+      if (frontEnd && hooks.frontEnd.attached() != 0) {
+        hooks.frontEnd.drawVector(mx, my, sgn * dx, sgn * dy);
+      } else {
+        DRARROW(A, IA, mx, my, sgn * dx, sgn * dy);
+      }
     }
   }
 }

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "bridge/bridge.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
+#include "frame/hooks.h"
 #include "frame/text.h"
 #include "graphics/device.h"
 #include "graphics/graphics.h"
@@ -132,8 +132,11 @@ void NodeNumbers(Real* A, int32_t* IA) {
 
 // An arrow, or on the front end's device the front end's vector while it is attached.
 void Vector(Real* A, int32_t* IA, double x, double y, double dx, double dy) {
-  if (cdev.ipldev == kDevFrontEnd && IsDravAttached() != 0) DrawDravVector(x, y, dx, dy);
-  else DRARROW(A, IA, x, y, dx, dy);
+  if (cdev.ipldev == kDevFrontEnd && hooks.frontEnd.attached() != 0) {
+    hooks.frontEnd.drawVector(x, y, dx, dy);
+  } else {
+    DRARROW(A, IA, x, y, dx, dy);
+  }
 }
 
 void NodeVectors(Real* A, int32_t* IA, bool velocity) {

@@ -5,9 +5,9 @@
 #include <limits>
 #include <string>
 
-#include "bridge/bridge.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
+#include "frame/hooks.h"
 #include "frame/program.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
@@ -228,7 +228,7 @@ void EXVARTOK(Real*, int32_t*, int k, int32_t& n) {
   if (!cfg.iextra) {
     tok.badtok = 1;
     // Refused silently while a plot is drawn on the front end.
-    if (cdev.iplting != 0 && IsDravAttached() && cdev.ipldev == 6) return;
+    if (cdev.iplting != 0 && hooks.frontEnd.attached() && cdev.ipldev == 6) return;
     TERROR(33, 0);
     return;
   }

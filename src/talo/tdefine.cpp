@@ -1,11 +1,11 @@
 // DEFINE: reads a function's lines up to END, compiles each one, and at END links the
 // function into the system. A DEFINE that fails leaves nothing of the function behind.
-#include "bridge/bridge.h"
 #include "frame/alloc.h"
 #include "frame/callfile.h"
 #include "models/modelif.h"
 #include "frame/console.h"
 #include "frame/errors.h"
+#include "frame/hooks.h"
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/text.h"
@@ -125,13 +125,13 @@ void Abandon(Real* A, int32_t* IA) {
 // after an error of the line reader.
 bool ReadLine(Real* A, int32_t* IA) {
   if (prg.ikbinp == 1) {
-    if (!IsDravAttached()) {
+    if (!hooks.frontEnd.attached()) {
       ConWrite(" Def:");
       ConFlush();
     }
     LINEEDIT(A, IA);
     if (kin.inputEnded) return false;
-    if (prg.ilogon == 1 && !IsDravAttached()) LogWriteLine(" " + tok.inplin.substr(0, 78));
+    if (prg.ilogon == 1 && !hooks.frontEnd.attached()) LogWriteLine(" " + tok.inplin.substr(0, 78));
   } else {
     NEXTLINE(A, IA);
     if (ERRFLG()) return false;

@@ -7,8 +7,8 @@
 #include <array>
 #include <string_view>
 
-#include "bridge/bridge.h"
 #include "frame/errors.h"
+#include "frame/hooks.h"
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/text.h"
@@ -116,7 +116,7 @@ void TERROR(int code, int column) {
   tls.run.itaerr = code;
   if (column > 0) {
     const int p = std::min(prg.ikbinp == 1 ? column + 4 : column, kCaretWidth);
-    const std::string_view marker = (prg.ilogon == 1 || IsDravAttached()) ? "^" : kTriangle;
+    const std::string_view marker = (prg.ilogon == 1 || hooks.frontEnd.attached()) ? "^" : kTriangle;
     std::string line = " " + std::string(static_cast<size_t>(p - 1), ' ');
     line += marker;
     line += std::string(static_cast<size_t>(kCaretWidth - p), ' ');

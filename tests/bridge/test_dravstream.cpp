@@ -3,6 +3,7 @@
 // modes of a started front end, and the texts kept with a saved model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,8 +13,11 @@
 #include "bridge/drav.h"
 #include "bridge/dravstart.h"
 #include "frame/console.h"
+#include "frame/errors.h"
 #include "fakefrontend.h"
+#include "app/commands.h"
 #include "app/session.h"
+#include "app/startup.h"
 #include "platform/settings.h"
 #include "platform/terminal.h"
 #include "records/gpb.h"
@@ -24,6 +28,7 @@ namespace {
 class DravStream : public ::testing::Test {
  protected:
   void SetUp() override {
+    InstallHooks();  // the frame's poll and prompt reach the front end, as after start-up
     gpb = GlobalParameterBlock{};  // no model: an earlier test's grid has lost its array
     Attach();
     ConSetCapture(&out);
@@ -328,6 +333,20 @@ TEST_F(DravStream, SaveKeepsTheTextsAndRestoreGivesThemBack) {
   const std::vector<int> r = fe.Bytes();
   const std::vector<int> restored = {2, 7, 0, 0, 0, 5, 't', '.', 's', 'a', 'v', 0, 0, 0, 0};
   EXPECT_NE(std::search(r.begin(), r.end(), restored.begin(), restored.end()), r.end());
+}
+
+// STEP in a session reaches the front end from inside the cycle: it is cycling, then it is
+// done, and nothing else with the progress messages off.
+TEST_F(DravStream, StepTellsTheFrontEndItCyclesAndWhenItIsDone) {
+  ConSetCapture(nullptr);
+  MuraSession s;
+  s.Run({"grid 2 2", "model elastic", "prop shear 1e7 bulk 2e7 dens 2000", "set message off"});
+  Attach();
+  testutil::Tok(s, "step 3");
+  STEPCMD(s.A(), s.IA());
+  EXPECT_FALSE(ERRFLG());
+  EXPECT_EQ(sc.ncycle, 3);
+  EXPECT_EQ(fe.Bytes(), (std::vector<int>{9, 1, 10}));
 }
 
 TEST_F(DravStream, NullTextsLeaveTheWordsZero) {

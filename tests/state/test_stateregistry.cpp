@@ -287,6 +287,7 @@ constexpr Unregistered kUnregistered[] = {
      "scratch of the banded passes, written by each step before it is read"},
     {"platform/plotwin.cpp:g_quietFailure", "set and put back around one call by its only user"},
     {"platform/replacefile.cpp:ReplaceOpen()::gen", "a random source for temporary names: no value is read back"},
+    {"frame/hooks.cpp:hooks", "set once at start-up"},
 };
 
 std::vector<std::string> Words(std::string_view text) {

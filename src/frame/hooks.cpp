@@ -1,0 +1,44 @@
+// The hooks as they stand before start-up fills them in: no front end, no histories open,
+// no movie.
+#include "frame/hooks.h"
+
+namespace {
+
+int NoneAttached() { return 0; }
+int NoInput(std::string& line) {
+  line.clear();
+  return 0;
+}
+int NoMessage(int) { return 0; }
+int NotEchoed(const std::string&, int) { return 0; }
+void NoState(int) {}
+void Nothing() {}
+void NoVector(double, double, double, double) {}
+void NoNotice(int, const std::string&, const std::string&) {}
+void NoTexts(Real*, int32_t*) {}
+bool NotDue() { return false; }
+void NoSample(Real*, int32_t*, int32_t&) {}
+void NoRunEnd(Real*, int32_t*, int32_t) {}
+void NoReplot(Real*, int32_t*) {}
+
+}  // namespace
+
+Hooks hooks = {
+    .frontEnd = {.attached = NoneAttached,
+                 .waitInput = NoInput,
+                 .readMessage = NoMessage,
+                 .echoLine = NotEchoed,
+                 .cyclingState = NoState,
+                 .cyclingDone = Nothing,
+                 .modelCatalogues = Nothing,
+                 .drawVector = NoVector,
+                 .saveRestoreNotice = NoNotice,
+                 .fetchTexts = NoTexts,
+                 .restoreTexts = NoTexts},
+    .stepping = {.historyDue = NotDue,
+                 .historySample = NoSample,
+                 .historyRunEnd = NoRunEnd,
+                 .plotRunBegins = Nothing,
+                 .replotDue = NotDue,
+                 .replot = NoReplot},
+};
