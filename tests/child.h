@@ -28,6 +28,16 @@ struct Child {
   int output = -1;  // its standard output and error (read end)
 };
 
+// In the forked child: becomes MURA_PROGRAM with args, or ends with 127.
+[[noreturn]] inline void ExecProgram(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(MURA_PROGRAM));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(MURA_PROGRAM, argv.data());
+  _exit(127);
+}
+
 // Starts MURA_PROGRAM with args in dir (settings kept in dir/config). addressLimit, when not
 // 0, caps the child's address space in bytes.
 inline Child StartProgram(const std::filesystem::path& dir, const std::vector<std::string>& args,
@@ -49,12 +59,7 @@ inline Child StartProgram(const std::filesystem::path& dir, const std::vector<st
       struct rlimit r {addressLimit, addressLimit};
       setrlimit(RLIMIT_AS, &r);
     }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(MURA_PROGRAM));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(MURA_PROGRAM, argv.data());
-    _exit(127);
+    ExecProgram(args);
   }
   close(in[0]);
   close(out[1]);
@@ -75,12 +80,7 @@ inline Child StartProgramPty(const std::filesystem::path& dir, const std::vector
   if (c.pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(MURA_PROGRAM));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(MURA_PROGRAM, argv.data());
-    _exit(127);
+    ExecProgram(args);
   }
   if (c.pid < 0) return {};
   fcntl(master, F_SETFD, FD_CLOEXEC);

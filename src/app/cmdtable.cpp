@@ -92,18 +92,8 @@ constexpr std::array<CommandEntry, kCommandCount> kTable{{
 }};
 
 // True when the table's words are the dictionary's words, in order, and no more.
-constexpr bool MatchesDictionary(std::string_view dict) {
-  size_t pos = 0;
-  for (const CommandEntry& row : kTable) {
-    while (pos < dict.size() && dict[pos] == ' ') ++pos;
-    const size_t end = dict.find(' ', pos);
-    if (end == std::string_view::npos || dict.substr(pos, end - pos) != row.word) return false;
-    pos = end;
-  }
-  while (pos < dict.size() && dict[pos] == ' ') ++pos;
-  return dict.substr(pos) == "%";
-}
-static_assert(MatchesDictionary(kCommandDictionary), "command table and command dictionary differ");
+static_assert(RowsSpellDictionary(kTable, kCommandDictionary),
+              "command table and command dictionary differ");
 
 }  // namespace
 

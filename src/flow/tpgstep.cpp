@@ -34,20 +34,33 @@ void TPGATT(Real* A, int32_t* IA) {
   TiedFromMasters(A, IA);
 }
 
-void TPPTFLOW(Real* A, int32_t* IA, int32_t rs, double dt) {
-  Qkeep(A, rs) = Qsum(A, rs);
-  Qkeep2(A, rs) = Qsum2(A, rs);
-  if (IA[rs + gw::FLAGS] & (gf::NULLGP | gf::ATTACHED)) return;
+namespace {
+
+// New saturation and pressures of one free grid point from its net outflows (its kept
+// outflows already set); false, and nothing changed, for a point left alone.
+bool UpdatePoint(Real* A, int32_t* IA, int32_t rs, double dt, Result& res) {
+  if (IA[rs + gw::FLAGS] & (gf::NULLGP | gf::ATTACHED)) return false;
   Point p = LoadPoint(A, IA, rs);
-  if (!(p.v > 0)) return;
+  // A grid point without pore volume has nothing to update.
+  if (!(p.v > 0)) return false;
   p.qw = Qsum(A, rs);
   p.qn = Qsum2(A, rs);
-  const Result res = FlowUpdate(p, dt);
+  res = FlowUpdate(p, dt);
   Qkeep(A, rs) = static_cast<Real>(Qkeep(A, rs) + res.dqkeep);
   Qkeep2(A, rs) = static_cast<Real>(Qkeep2(A, rs) + res.dqkeep2);
   Pw(A, rs) = static_cast<Real>(res.pw);
   Pn(A, rs) = static_cast<Real>(res.pn);
   Sat(A, rs) = static_cast<Real>(res.sw);
+  return true;
+}
+
+}  // namespace
+
+void TPPTFLOW(Real* A, int32_t* IA, int32_t rs, double dt) {
+  Qkeep(A, rs) = Qsum(A, rs);
+  Qkeep2(A, rs) = Qsum2(A, rs);
+  Result res;
+  UpdatePoint(A, IA, rs, dt, res);
 }
 
 void TPGSTEP(Real* A, int32_t* IA) {
@@ -57,20 +70,8 @@ void TPGSTEP(Real* A, int32_t* IA) {
     Qkeep2(A, rs) = Qsum2(A, rs);
   });
   gwf::EachGridPoint([&](int32_t rs) {
-    const int32_t flags = IA[rs + gw::FLAGS];
-    if (flags & (gf::NULLGP | gf::ATTACHED)) return;
-    Point p = LoadPoint(A, IA, rs);
-    // A grid point without pore volume has nothing to update.
-    if (!(p.v > 0)) return;
-    p.qw = Qsum(A, rs);
-    p.qn = Qsum2(A, rs);
-    const Result res = FlowUpdate(p, dt);
-    Qkeep(A, rs) = static_cast<Real>(Qkeep(A, rs) + res.dqkeep);
-    Qkeep2(A, rs) = static_cast<Real>(Qkeep2(A, rs) + res.dqkeep2);
-    if (res.tally) Tally(res.qw);
-    Pw(A, rs) = static_cast<Real>(res.pw);
-    Pn(A, rs) = static_cast<Real>(res.pn);
-    Sat(A, rs) = static_cast<Real>(res.sw);
+    Result res;
+    if (UpdatePoint(A, IA, rs, dt, res) && res.tally) Tally(res.qw);
   });
   TPGATT(A, IA);
   const double mean = 0.5 * (aps.apqin + aps.apqout);

@@ -15,6 +15,21 @@ inline constexpr const char* kCommandDictionary =
 // Words of a dictionary, in order.
 std::vector<std::string_view> DictWords(std::string_view dict);
 
+// True when the rows' words, in order, are the dictionary's words (checked at compile time
+// by the tables that a dictionary indexes).
+template <class Rows>
+constexpr bool RowsSpellDictionary(const Rows& rows, std::string_view dict) {
+  size_t pos = 0;
+  for (const auto& row : rows) {
+    while (pos < dict.size() && dict[pos] == ' ') ++pos;
+    const size_t end = dict.find(' ', pos);
+    if (end == std::string_view::npos || dict.substr(pos, end - pos) != row.word) return false;
+    pos = end;
+  }
+  while (pos < dict.size() && dict[pos] == ' ') ++pos;
+  return dict.substr(pos) == "%";
+}
+
 void KWMATCH(std::string_view dict, int k, int& n, int mode = 1);
 void KWGET(std::string_view dict, int k, int& n, int mode = 1);
 int ISHELP(int k);

@@ -9,6 +9,7 @@
 #include "flow/plotitems.h"
 #include "flow/flow.h"
 #include "frame/fieldfmt.h"
+#include "frame/keywords.h"
 #include "graphics/kernel.h"
 #include "graphics/screen.h"
 #include "grid/plotitems.h"
@@ -415,20 +416,15 @@ constexpr PlotItemRow kNoItem{"", 0, nullptr};
 
 // True when row i holds code i+1 and the rows' words are the dictionary's words, in
 // order, and no more.
-constexpr bool MatchesDictionary(std::string_view dict) {
-  size_t pos = 0;
+constexpr bool CodesRunInOrder() {
   int32_t code = 0;
-  for (const PlotItemRow& row : kItems) {
+  for (const PlotItemRow& row : kItems)
     if (row.code != ++code) return false;
-    while (pos < dict.size() && dict[pos] == ' ') ++pos;
-    const size_t end = dict.find(' ', pos);
-    if (end == std::string_view::npos || dict.substr(pos, end - pos) != row.word) return false;
-    pos = end;
-  }
-  while (pos < dict.size() && dict[pos] == ' ') ++pos;
-  return dict.substr(pos) == "%";
+  return true;
 }
-static_assert(MatchesDictionary(kPlotItemDictionary), "plot item table and item dictionary differ");
+static_assert(CodesRunInOrder(), "plot item codes are not 1, 2, 3, ... in table order");
+static_assert(RowsSpellDictionary(kItems, kPlotItemDictionary),
+              "plot item table and item dictionary differ");
 
 }  // namespace
 

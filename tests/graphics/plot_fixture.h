@@ -63,4 +63,19 @@ class PlotTest : public GridTest {
       if (r.op == op) out.push_back(r);
     return out;
   }
+  // Fills as (zone i of the centre, colour, shade), in drawing order; one grid row of unit zones.
+  struct Fill {
+    int i, colour, shade;
+    bool operator==(const Fill&) const = default;
+  };
+  static std::vector<Fill> Fills() {
+    std::vector<Fill> out;
+    for (const PlotRecordLine& f : Lines("fill")) {
+      double cx = 0;
+      const int n = int(f.v[2]);
+      for (int p = 0; p < n; ++p) cx += f.v[3 + 2 * p] / n;
+      out.push_back({int(std::floor(cx)) + 1, int(f.v[0]), int(f.v[1])});
+    }
+    return out;
+  }
 };

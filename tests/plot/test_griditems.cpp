@@ -33,21 +33,6 @@ class GridItemsTest : public PlotTest {
   // Colour at a position 1..13 of the contour colour order.
   static int Order(int pos) { return plps.icntcol[pos - 1]; }
 
-  // Fills as (zone i of the centre, colour, shade); one grid row of unit zones.
-  struct Fill {
-    int i, colour, shade;
-    bool operator==(const Fill&) const = default;
-  };
-  static std::vector<Fill> Fills() {
-    std::vector<Fill> out;
-    for (const PlotRecordLine& f : Lines("fill")) {
-      double cx = 0;
-      const int n = int(f.v[2]);
-      for (int p = 0; p < n; ++p) cx += f.v[3 + 2 * p] / n;
-      out.push_back({int(std::floor(cx)) + 1, int(f.v[0]), int(f.v[1])});
-    }
-    return out;
-  }
   // Segments drawn, each as "x1 y1 x2 y2" to 4 decimals, until the frame of the plot end.
   static std::vector<std::string> Segments() {
     std::vector<std::string> out;

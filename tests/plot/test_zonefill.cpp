@@ -19,21 +19,6 @@ class ZoneFillTest : public PlotTest {
   }
   // Colour of a count in the 13-entry colour order (colour screen).
   static int Colour(int c) { return plps.icntcol[((c % 13) + 13) % 13]; }
-  // Fills as (zone i of the centre, colour, shade), in drawing order; one grid row.
-  struct Fill {
-    int i, colour, shade;
-    bool operator==(const Fill&) const = default;
-  };
-  static std::vector<Fill> Fills() {
-    std::vector<Fill> out;
-    for (const PlotRecordLine& f : Lines("fill")) {
-      double cx = 0;
-      const int n = int(f.v[2]);
-      for (int p = 0; p < n; ++p) cx += f.v[3 + 2 * p] / n;
-      out.push_back({int(std::floor(cx)) + 1, int(f.v[0]), int(f.v[1])});
-    }
-    return out;
-  }
   static std::vector<std::string> LegendTexts() {
     std::vector<std::string> out;
     for (const PlotRecordLine& r : Lines("legend")) out.push_back(r.text);
