@@ -13,6 +13,7 @@
 #include "frame/pager.h"
 #include "grid/recaddr.h"
 #include "grid/water.h"
+#include "grid/zonegeom.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
 #include "records/gpb.h"

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "boundary/boundary.h"
 #include "flow/flow.h"
 #include "flow/gwfields.h"
 #include "flow/gwflow.h"
@@ -12,6 +11,7 @@
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
+#include "grid/zonegeom.h"
 #include "models/modelif.h"
 
 using namespace tpf;

@@ -9,6 +9,7 @@
 #include "frame/errors.h"
 #include "frame/geometry.h"
 #include "grid/recaddr.h"
+#include "grid/zonegeom.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
 #include "records/solvecontrol.h"

@@ -16,6 +16,7 @@
 #include "frame/pager.h"
 #include "frame/tokens.h"
 #include "grid/bpath.h"
+#include "grid/zonegeom.h"
 #include "records/gridrec.h"
 #include "grid/group.h"
 #include "grid/recaddr.h"

@@ -11,7 +11,7 @@
 #include "frame/alloc.h"
 #include "frame/console.h"
 #include "frame/errors.h"
-#include "frame/geometry.h"
+#include "grid/zonegeom.h"
 #include "records/mainptrs.h"
 #include "frame/text.h"
 #include "graphics/graphics.h"

@@ -23,6 +23,7 @@
 #include "graphics/plotlife.h"
 #include "graphics/pspage.h"
 #include "grid/recaddr.h"
+#include "grid/zonegeom.h"
 #include "listing/zonequant.h"
 #include "models/modelif.h"
 #include "models/plugin.h"
