@@ -90,7 +90,9 @@ void WATERPP(Real* A, int32_t* IA, int32_t n, double value) {
     for (int32_t j = 1; j <= grd.jzones + 1; ++j) WTPPONE(A, IA, n, value, i, j);
 }
 
-void WTENSSET(Real* A, int32_t* IA, double value, int32_t offset) {
+// Sets the grid-point option field at `offset` of every grid point to value (groundwater
+// flow configured only).
+static void WTENSSET(Real* A, int32_t* IA, double value, int32_t offset) {
   (void)IA;
   if (!cfg.igwflo || offset <= 0 || !GridExists()) return;
   for (int32_t j = 1; j <= grd.jzones + 1; ++j)

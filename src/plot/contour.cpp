@@ -405,7 +405,9 @@ void PALSEL(Real*, int32_t*, int32_t code) {
   std::copy(std::begin(kContourOrders[-code - 1]), std::end(kContourOrders[-code - 1]), std::begin(plps.icntcol));
 }
 
-void CONLEG(Real* A, int32_t* IA) {
+// Legend lines of the lowest and highest letters placed (nothing without scan lines or
+// letters).
+static void CONLEG(Real* A, int32_t* IA) {
   if (plset.iscan == 0 || ctl.highest == 0) return;
   auto line = [&](int32_t letter, int32_t pen) {
     const double value = double(ctl.first) * plmod.pltint + (letter - 1) * plmod.pltint;
