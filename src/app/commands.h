@@ -8,8 +8,6 @@
 void CONFCMD(Real* A, int32_t* IA);
 void SYSCMD(Real* A, int32_t* IA);
 void DUMPCMD(Real* A, int32_t* IA, int32_t first, int32_t last, int32_t mode);
-// The arguments of _dump from token 2 on; false with an error raised for a bad one.
-bool DUMPARGS(Real* A, int32_t* IA, int32_t& first, int32_t& last, int32_t& mode);
 // Grid and model set-up.
 void GRIDCMD(Real* A, int32_t* IA);
 void INITCMD(Real* A, int32_t* IA);

@@ -62,7 +62,8 @@ void TITLEBNR(Real*, int32_t*) {
   }
 }
 
-void STARTRPT(Real* A, int32_t* IA) {
+// The start-up report: banner, memory and precision lines.
+static void STARTRPT(Real* A, int32_t* IA) {
   if (!IsDravAttached()) TITLEBNR(A, IA);
   for (int i = 0; i < 4; ++i) PAGEBLNK();
   // Millions of bytes of the main array, computed in single precision.

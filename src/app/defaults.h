@@ -6,8 +6,6 @@
 #include "frame/build.h"
 
 // SETDFLT itself is declared with the command handlers (app/commands.h).
-// The start-up report: banner, memory and precision lines.
-void STARTRPT(Real* A, int32_t* IA);
 // The banner on the screen, and its short form in the log while logging.
 void TITLEBNR(Real* A, int32_t* IA);
 // The three text rows of the banner box (44 characters each).

@@ -47,7 +47,8 @@ bool BadWord(int k) {
 
 }  // namespace
 
-bool DUMPARGS(Real* A, int32_t* IA, int32_t& first, int32_t& last, int32_t& mode) {
+// The arguments of _dump from token 2 on; false with an error raised for a bad one.
+static bool DUMPARGS(Real* A, int32_t* IA, int32_t& first, int32_t& last, int32_t& mode) {
   int kwPos = 4;
   if (GETINT(A, IA, 2, first) != 0) {
     if (BadWord(2)) return false;

@@ -221,7 +221,9 @@ void APPSET(Real* A, int32_t* IA, int mode, int32_t item) {
   APREBASE(A, IA, 0, 0, r[0], r[1], r[2], r[3], item);
 }
 
-void APPOVLAP(Real* A, int32_t* IA, int32_t nw, int32_t od, int32_t& count, int32_t cutOld[2],
+// Shared end grid points of a new item nw and an old item od: their count, the inner nodes
+// of od at nw's ends (cutOld) and of nw at od's ends (cutNew), 0 where none.
+static void APPOVLAP(Real* A, int32_t* IA, int32_t nw, int32_t od, int32_t& count, int32_t cutOld[2],
               int32_t cutNew[2]) {
   count = 0;
   cutOld[0] = cutOld[1] = cutNew[0] = cutNew[1] = 0;

@@ -11,7 +11,6 @@
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "records/gpb.h"
-#include "structure/structure.h"
 
 namespace {
 

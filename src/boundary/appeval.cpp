@@ -12,6 +12,7 @@
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
 #include "frame/program.h"
+#include "grid/zonegeom.h"
 #include "records/gridrec.h"
 #include "models/modelif.h"
 #include "platform/terminal.h"

@@ -178,10 +178,6 @@ void APPLTYPS(Real* A, int32_t* IA, int components, int32_t item, int& count, in
 // Stores the template and parsed values of the current keyword into an item: mode 1 a new
 // item, 2 an existing one that the condition joins.
 void APPSET(Real* A, int32_t* IA, int mode, int32_t item);
-// Shared end grid points of a new item nw and an old item od: their count, the inner nodes
-// of od at nw's ends (cutOld) and of nw at od's ends (cutNew), 0 where none.
-void APPOVLAP(Real* A, int32_t* IA, int32_t nw, int32_t od, int32_t& count, int32_t cutOld[2],
-              int32_t cutNew[2]);
 // Mode 1 (merge): outcome 1 combine, 0 replace. Mode 2 (corner pass): outcome 0 the corner
 // leaves the older item, 1 nothing, 2 the older item's corner segment keeps codeOld, 4 or
 // 5 a corner item; codeNew and codeOld name the component each keeps (0 unchanged).

@@ -12,9 +12,9 @@
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
-#include "frame/geometry.h"
 #include "frame/pager.h"
 #include "grid/recaddr.h"
+#include "grid/zonegeom.h"
 #include "records/gridrec.h"
 #include "records/gpb.h"
 

@@ -1,22 +1,11 @@
-// Services of the boundary-conditions subsystem used by the grid, the geometry
-// helpers and the solver.
+// Services of the boundary-conditions subsystem used by the grid, the flow and the
+// solver.
 #pragma once
 #include <cstdint>
 
 #include "boundary/apstate.h"
 #include "frame/build.h"
 
-// Signed areas of the four overlaid triangles of the zone whose record starts at
-// `zone` (entry of word 0), from the current corner positions, with a = (i,j),
-// b = (i+1,j), c = (i+1,j+1), d = (i,j+1): A = (c,d,a), B = (c,a,b), C = (c,d,b),
-// D = (d,a,b); positive for counter-clockwise corners. Also leaves the corner
-// coordinates in ZoneCornerCoords (frame/geometry.h).
-void ZTRIAREA(Real* A, int32_t* IA, int32_t zone, double& areaA, double& areaB, double& areaC,
-              double& areaD);
-// Corner weights of a zone (corners 1 (i+1,j+1), 2 (i,j+1), 3 (i,j), 4 (i+1,j)): each
-// corner's share of the triangles of the overlays on (zpf.ioffab, zpf.ioffcd), plane
-// weights adding up to the zone area; axisymmetric ones weighted by radius.
-void AXIWGT(Real* A, int32_t* IA, int32_t zone, double w[4]);
 // Evaluates an applied list: mode 2 thermal, 3 groundwater, 5 two-phase, 4 mechanical for
 // plotting, else mechanical; mechanical pass 1 per step (time-varying parts into words
 // 36/37), else the set-up pass (constant parts added to words 32/33).

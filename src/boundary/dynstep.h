@@ -29,8 +29,6 @@ void DYNTSTEP(Real* A, int32_t* IA);
 // step: a power of two, at most 32 without a limit, else at most the limit; 0 when the
 // local step is at most half the global one; 1 when global <= 0.
 int32_t MSTPRAT(double local, double global, int32_t limit);
-// 1 when an item of the applied list in iapcur has a quiet component.
-int APPHASQT(Real* A, int32_t* IA);
 // Dashpot coefficients of the quiet boundaries (D7, D8), the free-field coupling (D9,
 // D10) and 3-D damping (D11); nothing unless SET dynamic is on. A bad quiet segment
 // stops it with error 176, 3-D damping without its column with error 140.

@@ -11,9 +11,9 @@
 #include "boundary/dynstep.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
-#include "frame/geometry.h"
 #include "frame/pager.h"
 #include "grid/recaddr.h"
+#include "grid/zonegeom.h"
 #include "interface/attach.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
@@ -260,7 +260,8 @@ int32_t MSTPRAT(double local, double global, int32_t limit) {
   return p >= limit ? limit : static_cast<int32_t>(p);
 }
 
-int APPHASQT(Real*, int32_t* IA) {
+// 1 when an item of the applied list in iapcur has a quiet component.
+static int APPHASQT(Real*, int32_t* IA) {
   for (int32_t it = aps.iapcur; it != 0; it = IA[it + ai::LINK])
     if (IA[it + ai::QX] != 0 || IA[it + ai::QY] != 0) return 1;
   return 0;

@@ -8,12 +8,12 @@
 #include "boundary/ffield.h"
 #include "frame/alloc.h"
 #include "frame/errors.h"
-#include "frame/geometry.h"
 #include "frame/keywords.h"
 #include "frame/pager.h"
 #include "frame/tokens.h"
 #include "grid/modelblock.h"
 #include "grid/recaddr.h"
+#include "grid/zonegeom.h"
 #include "interface/attach.h"
 #include "interface/interface.h"
 #include "models/hyst.h"
@@ -267,7 +267,8 @@ void BoundaryBalance(Real* A, int32_t* IA, int side) {
 
 int32_t FFROW(int side, int32_t j) { return GPREC(grd.izones + 1 + side, j); }
 
-int FFBRIDGE(Real* A, int32_t* IA, int32_t i) {
+// 1 when grid column i is bridged across row 1 by an attach group or an interface.
+static int FFBRIDGE(Real* A, int32_t* IA, int32_t i) {
   (void)A;
   for (int32_t r = mp.iatpnt; r != 0; r = IA[r + atw::LINK]) {
     const int32_t m1 = IA[r + atw::MEMBERS];
@@ -291,7 +292,8 @@ int FFBRIDGE(Real* A, int32_t* IA, int32_t i) {
   return 0;
 }
 
-void FFCOLS(Real* A, int32_t* IA, int32_t& iL, int32_t& iR) {
+// Left and right boundary zone columns along row 1 (0 when none).
+static void FFCOLS(Real* A, int32_t* IA, int32_t& iL, int32_t& iR) {
   const int32_t nx = grd.izones;
   iL = iR = 0;
   for (int32_t i = 1; i <= nx; ++i) {
@@ -310,7 +312,8 @@ void FFCOLS(Real* A, int32_t* IA, int32_t& iL, int32_t& iR) {
   }
 }
 
-void FFZERO(Real* A, int32_t* IA) {
+// Clears the dynamic state of both columns.
+static void FFZERO(Real* A, int32_t* IA) {
   if (mp.ifflpt == 0) return;
   const int32_t ny = grd.jzones;
   for (int side = 1; side <= 2; ++side) {
@@ -336,7 +339,9 @@ void FFZERO(Real* A, int32_t* IA) {
   (void)IA;
 }
 
-void FFCLEAR(Real* A, int32_t* IA) {
+// Releases the zone data of both columns (property blocks, plug-in instances,
+// hysteresis objects) and leaves every row null.
+static void FFCLEAR(Real* A, int32_t* IA) {
   if (mp.ifflpt == 0) return;
   const int32_t ny = grd.jzones, w = cfg.igrwid;
   for (int side = 1; side <= 2; ++side) {

@@ -11,15 +11,6 @@
 // Builds both columns from the side zone columns (APPLY ffield): flag is set to 1 when
 // the third token is "ilimits". Errors 182, 211, 110, 9, 10.
 void FFCREATE(Real* A, int32_t* IA, int32_t& flag);
-// Left and right boundary zone columns along row 1 (0 when none).
-void FFCOLS(Real* A, int32_t* IA, int32_t& iL, int32_t& iR);
-// 1 when grid column i is bridged across row 1 by an attach group or an interface.
-int FFBRIDGE(Real* A, int32_t* IA, int32_t i);
-// Clears the dynamic state of both columns.
-void FFZERO(Real* A, int32_t* IA);
-// Releases the zone data of both columns (property blocks, plug-in instances,
-// hysteresis objects) and leaves every row null.
-void FFCLEAR(Real* A, int32_t* IA);
 // Equilibrium forces of the columns and of the boundary beside them (end of APPLY ffield).
 void FFEQUIL(Real* A, int32_t* IA);
 // Copies fixity, applied node and loads of the boundary grid points to the columns.

@@ -12,6 +12,7 @@
 #include "frame/tokens.h"
 #include "grid/bpath.h"
 #include "grid/recaddr.h"
+#include "grid/zonegeom.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
 #include "records/gpb.h"

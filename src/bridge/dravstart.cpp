@@ -116,7 +116,9 @@ std::vector<std::string> DravJvmOptions(const std::string& prgdir, int nojit, st
   return opts;
 }
 
-int StartJavaVm(const std::string& dravdir, const std::string& mainClass, int i1, int i2, int kind, float version,
+// Loads and starts the JVM (first time) and the front end's main class; 1 on success, 0
+// after the failure messages.
+static int StartJavaVm(const std::string& dravdir, const std::string& mainClass, int i1, int i2, int kind, float version,
                 int build, int nojit, const std::string& prgdir) {
   drav.kind = kind;
   std::string dir;

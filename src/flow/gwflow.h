@@ -91,18 +91,6 @@ using FluidModelRoutine = void (*)(Real* A, int32_t* IA, int32_t blk, ModelServi
 
 // (k11 + k22) / 8 of the zone at record start zs.
 double GWKQTR(Real* A, int32_t* IA, int32_t zs);
-// Flow matrix of zone zs into its block (through model), diagonal into qsum of its
-// corners; dmin2 the smaller squared diagonal under fastwb, else 0. Error 21 (zone i, j)
-// when both triangle pairs are off.
-void GWZMATRX(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model,
-              double& dmin2);
-// Outflows of triangle (a, b, c) (corners 1 to 4) from the corner pressures into ftmp.q.
-void GWTRIFLW(Real* A, int32_t* IA, int a, int b, int c, int32_t blk, FluidModelRoutine model,
-              bool axi);
-// Volume and pore-volume shares of zone zs to its corners.
-void GWZVOL(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model);
-// Adds the zone's unit-gradient flux scale to gwts.flxscale and counts it in gwts.nflx.
-void GWFLXSUM(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model);
 // Corner flows of zone zs (fluid block blk) added to qsum of its corners, or of the grid
 // points an interface corner is in contact with.
 void GWZFLOW(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model);
@@ -119,8 +107,6 @@ void GWATTEXP(Real* A, int32_t* IA);
 void GWATTEFF(Real* A, int32_t* IA);
 void GWATTMEC(Real* A, int32_t* IA);
 void GWATTMFF(Real* A, int32_t* IA);
-// Grid-point volumes over attachments (fast flow).
-void GWATTVOL(Real* A, int32_t* IA);
 // Implicit scheme: set-up of the work array (error 85 when it cannot be had), attachment
 // pass (mode 1 relaxation factors, mode 2 flows of an iteration), the attachment pass
 // before the solve, and the solve, which leaves the pore-pressure changes in qsum.

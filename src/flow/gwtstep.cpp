@@ -13,6 +13,7 @@
 #include "frame/pager.h"
 #include "grid/recaddr.h"
 #include "grid/water.h"
+#include "grid/zonegeom.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
 #include "records/gpb.h"
@@ -72,7 +73,8 @@ void TiedToMasters(Real* A, int32_t* IA, int32_t of) {
 
 }  // namespace
 
-void GWTRIFLW(Real* A, int32_t* IA, int a, int b, int c, int32_t blk, FluidModelRoutine model,
+// Outflows of triangle (a, b, c) (corners 1 to 4) from the corner pressures into ftmp.q.
+static void GWTRIFLW(Real* A, int32_t* IA, int a, int b, int c, int32_t blk, FluidModelRoutine model,
               bool axi) {
   const double* x = ftmp.x;
   const double* y = ftmp.y;
@@ -101,7 +103,10 @@ void GWTRIFLW(Real* A, int32_t* IA, int a, int b, int c, int32_t blk, FluidModel
   }
 }
 
-void GWZMATRX(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model,
+// Flow matrix of zone zs into its block (through model), diagonal into qsum of its
+// corners; dmin2 the smaller squared diagonal under fastwb, else 0. Error 21 (zone i, j)
+// when both triangle pairs are off.
+static void GWZMATRX(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model,
               double& dmin2) {
   zmeanev = 0;
   model(A, IA, blk, ModelService::kZoneCoupling);
@@ -142,7 +147,8 @@ void GWZMATRX(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine m
   model(A, IA, blk, ModelService::kStoreMatrix);
 }
 
-void GWZVOL(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model) {
+// Volume and pore-volume shares of zone zs to its corners.
+static void GWZVOL(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model) {
   double s[4];
   ZTRIAREA(A, IA, zs, s[0], s[1], s[2], s[3]);
   // Corners (1 to 4) of triangles 1 to 4: pair A-B is {1,2,3}, {1,3,4}; C-D {1,2,4}, {2,3,4}.
@@ -186,14 +192,16 @@ void GWZVOL(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine mod
   }
 }
 
-void GWFLXSUM(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model) {
+// Adds the zone's unit-gradient flux scale to gwts.flxscale and counts it in gwts.nflx.
+static void GWFLXSUM(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model) {
   ftmp.g0 = ftmp.g1 = 1;
   model(A, IA, blk, ModelService::kFlux);
   gwts.flxscale += std::fabs(double(A[zs + gw::PP])) * std::max(std::fabs(ftmp.qx), std::fabs(ftmp.qy));
   ++gwts.nflx;
 }
 
-void GWATTVOL(Real* A, int32_t* IA) {
+// Grid-point volumes over attachments (fast flow).
+static void GWATTVOL(Real* A, int32_t* IA) {
   if (mp.iatpnt == 0) return;
   TiedToMasters(A, IA, cfg.ofgwdv);
   for (int32_t r = mp.iatpnt; r != 0; r = IA[r + atr::LINK]) {

@@ -1,11 +1,11 @@
 // Zone corner and point-in-zone helpers.
 #include <cmath>
 
-#include "boundary/boundary.h"
 #include "flow/flow.h"
 #include "frame/alloc.h"
 #include "frame/geometry.h"
 #include "grid/recaddr.h"
+#include "grid/zonegeom.h"
 #include "records/gridrec.h"
 #include "records/gpb.h"
 

@@ -91,7 +91,6 @@ enum class ModelService : int32_t;  // models/modelif.h
 // A thermal model routine: the service for the block at blk.
 using ThermalModelRoutine = void (*)(Real* A, int32_t* IA, int32_t blk, ModelService service);
 
-void THISOTR(Real* A, int32_t* IA, int32_t blk, ModelService service);
 void THANISO(Real* A, int32_t* IA, int32_t blk, ModelService service);
 void THGENRL(Real* A, int32_t* IA, int32_t blk, ModelService service);
 void THADVCON(Real* A, int32_t* IA, int32_t blk, ModelService service);
@@ -107,8 +106,6 @@ void THACFLOW(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine
 // Per-zone routines of the thermal step.
 void THZCOND(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model);
 void THZADV(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model);
-// Heat over attached grid points in the step.
-void THATTHT(Real* A, int32_t* IA);
 // Implicit thermal scheme: set-up of the work array (error 85), attachment pass (mode 1
 // relaxation factors, mode 2 heat of an iteration), convection of the estimates, and the
 // solve, which replaces the explicit increments in the heat sums by the implicit ones.

@@ -124,7 +124,7 @@ void Run(Real* A, int32_t blk, int32_t model, ModelService service) {
 
 }  // namespace
 
-void THISOTR(Real* A, int32_t*, int32_t blk, ModelService service) {
+static void THISOTR(Real* A, int32_t*, int32_t blk, ModelService service) {
   Run(A, blk, thm::ISOTROPIC, service);
 }
 void THANISO(Real* A, int32_t*, int32_t blk, ModelService service) {

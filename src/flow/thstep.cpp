@@ -118,7 +118,8 @@ void THZADV(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine m
   for (int k = 0; k < 4; ++k) AddHeat(A, rec[k], t * area[k]);
 }
 
-void THATTHT(Real* A, int32_t* IA) {
+// Heat over attached grid points in the step.
+static void THATTHT(Real* A, int32_t* IA) {
   if (mp.iatpnt == 0) return;
   gwf::EachTied(A, IA, [&](int32_t, int32_t t, int32_t m1, int32_t m2, double w1, double w2) {
     const double q = thf::Heat(A, t);

@@ -13,6 +13,7 @@
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
+#include "grid/zonegeom.h"
 #include "models/modelif.h"
 #include "records/gpb.h"
 

@@ -78,15 +78,6 @@ struct TpGravity {
 };
 inline TpGravity tpgrav;
 
-// Conductance matrix of zone zs into its tpmat words, diagonal added to qsum of its
-// corners; raises the error flag alone when both triangle pairs are off (zpf flags).
-void TPZCOND(Real* A, int32_t* IA, int32_t zs);
-// Adds the corner flows of triangle (p, q, r) (corners 1 to 4) for the potentials ftmp.p
-// into ftmp.q, with the mobility tensor of zone zs.
-void TPTRIQ(Real* A, int32_t* IA, int p, int q, int r, int32_t zs);
-// Pore-volume shares of zone zs into porevol (and times visrat into qsum2) of its corners,
-// and its cshare fractions.
-void TPZPVOL(Real* A, int32_t* IA, int32_t zs);
 // ftmp.q := M ftmp.p with the stored conductance matrix of zone zs.
 void TPZQMAT(Real* A, int32_t* IA, int32_t zs);
 // Wetting and non-wetting corner flows of zone zs added to qsum and qsum2 of its corners

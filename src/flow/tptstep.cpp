@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "boundary/boundary.h"
 #include "flow/flow.h"
 #include "flow/gwfields.h"
 #include "flow/gwflow.h"
@@ -12,6 +11,7 @@
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
+#include "grid/zonegeom.h"
 #include "models/modelif.h"
 
 using namespace tpf;
@@ -105,7 +105,9 @@ void TPFINIT(Real* A, int32_t* IA) {
   gwf::EachGridPoint([&](int32_t rs) { TPPTINIT(A, IA, rs); });
 }
 
-void TPTRIQ(Real* A, int32_t*, int p, int q, int r, int32_t zs) {
+// Adds the corner flows of triangle (p, q, r) (corners 1 to 4) for the potentials ftmp.p
+// into ftmp.q, with the mobility tensor of zone zs.
+static void TPTRIQ(Real* A, int32_t*, int p, int q, int r, int32_t zs) {
   const double* x = ftmp.x;
   const double* y = ftmp.y;
   const double* P = ftmp.p;
@@ -124,7 +126,9 @@ void TPTRIQ(Real* A, int32_t*, int p, int q, int r, int32_t zs) {
   ftmp.q[r] += 0.5 * (qy * (x[p] - x[q]) - qx * (y[p] - y[q]));
 }
 
-void TPZCOND(Real* A, int32_t* IA, int32_t zs) {
+// Conductance matrix of zone zs into its tpmat words, diagonal added to qsum of its
+// corners; raises the error flag alone when both triangle pairs are off (zpf flags).
+static void TPZCOND(Real* A, int32_t* IA, int32_t zs) {
   int32_t rec[4];
   gwf::Corners(zs, rec);
   for (int k = 0; k < 4; ++k) {
@@ -158,7 +162,9 @@ void TPZCOND(Real* A, int32_t* IA, int32_t zs) {
   for (int k = 0; k < 4; ++k) Qsum(A, rec[k]) = static_cast<Real>(Qsum(A, rec[k]) + ftmp.m[5 * k]);
 }
 
-void TPZPVOL(Real* A, int32_t* IA, int32_t zs) {
+// Pore-volume shares of zone zs into porevol (and times visrat into qsum2) of its corners,
+// and its cshare fractions.
+static void TPZPVOL(Real* A, int32_t* IA, int32_t zs) {
   double a = 0, b = 0, c = 0, d = 0;
   ZTRIAREA(A, IA, zs, a, b, c, d);
   const bool ab = zpf.ioffab == 0, cd = zpf.ioffcd == 0;

@@ -40,10 +40,6 @@ inline constexpr int32_t SIZE = 6;
 // Adds a particle at (x, y) to the list at index `list`; error 14 when none of the four
 // zones around the nearest grid point holds it, error 9 when the array is full.
 void TRKSEED(Real* A, int32_t* IA, int32_t list, double x, double y);
-// Moves the particle at `track` by (dx, dy), finding its zone among the recorded one and its
-// neighbours; stores a point once it has moved f times the corner distances' sum since the
-// last one. A particle that leaves the grid goes back to its last point, inactive.
-void TRKSUBST(Real* A, int32_t* IA, int32_t track, double dx, double dy, double f);
 // Appends a TrackPoint (x, y, flow time) to the chain in words FIRSTPT/LASTPT of `record`
 // unless its last point is closer than s; s = 0 always appends. Error 9 when full.
 void TRKPTADD(Real* A, int32_t* IA, int32_t record, double x, double y, double s);

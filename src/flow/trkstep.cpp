@@ -9,6 +9,7 @@
 #include "frame/errors.h"
 #include "frame/geometry.h"
 #include "grid/recaddr.h"
+#include "grid/zonegeom.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
 #include "records/solvecontrol.h"
@@ -89,7 +90,10 @@ void TRKSEED(Real* A, int32_t* IA, int32_t list, double x, double y) {
   IA[list + trl::COUNT] += 1;
 }
 
-void TRKSUBST(Real* A, int32_t* IA, int32_t track, double dx, double dy, double f) {
+// Moves the particle at `track` by (dx, dy), finding its zone among the recorded one and its
+// neighbours; stores a point once it has moved f times the corner distances' sum since the
+// last one. A particle that leaves the grid goes back to its last point, inactive.
+static void TRKSUBST(Real* A, int32_t* IA, int32_t track, double dx, double dy, double f) {
   const double x = double(A[track + trk::X]) + dx;
   const double y = double(A[track + trk::Y]) + dy;
   const int32_t i = IA[track + trk::I], j = IA[track + trk::J];

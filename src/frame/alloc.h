@@ -21,6 +21,9 @@ void FREEMEM(Real* A, int32_t* IA, int32_t n, int32_t index);
 bool MEMFREED(const int32_t* IA, int32_t n, int32_t index);
 // Frees every record of a chained list of n-entry records linked through word `link`.
 void FREELIST(Real* A, int32_t* IA, int32_t& head, int32_t n, int32_t link);
+// Unlinks the record from the list that starts at head (link word 0) and gives its n
+// entries back; nothing when the record is not in the list.
+void LNKFREE(Real* A, int32_t* IA, int32_t record, int32_t& head, int32_t n);
 
 // Offset of the grid record of grid point or zone (i,j): word k is entry GPINDEX + 1 + k.
 inline int32_t GPINDEX(int32_t i, int32_t j) {

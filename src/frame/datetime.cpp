@@ -13,7 +13,7 @@ std::tm Now() {
 }
 }  // namespace
 
-void GETDATE(int& year, int& month, int& day) {
+static void GETDATE(int& year, int& month, int& day) {
   std::tm tm = Now();
   year = tm.tm_year + 1900;
   month = tm.tm_mon + 1;

@@ -2,7 +2,6 @@
 #pragma once
 #include <string>
 
-void GETDATE(int& year, int& month, int& day);
 void GETTIME(int& hours, int& minutes, int& seconds, int& flag);
 // "dd-Mon-yy  hh:mm" (16 characters).
 std::string DATETXT();

@@ -99,7 +99,9 @@ void TICKIDX(double lo, double hi, double step, int64_t& first, int64_t& last) {
   last = hi >= 0 ? Trunc64(hi / step) : -Trunc64(-hi / step) - 1;
 }
 
-void SEGCLIP(double& x1, double& y1, double& x2, double& y2, double ex1, double ey1, double ex2, double ey2,
+// Cuts the segment at the line of the edge (ex1, ey1)-(ex2, ey2), replacing the end that
+// lies on the edge's left (outside); found when it crosses.
+static void SEGCLIP(double& x1, double& y1, double& x2, double& y2, double ex1, double ey1, double ex2, double ey2,
              bool& found) {
   found = false;
   constexpr double kVertical = 1e20;

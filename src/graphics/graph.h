@@ -41,10 +41,6 @@ double NICESTEP(int32_t n, double lo, double hi);
 // Indices of the multiples of step inside [lo, hi] (a multiple on lo is left out when
 // lo >= 0, one on hi when hi < 0); 0, 0 for a zero step.
 void TICKIDX(double lo, double hi, double step, int64_t& first, int64_t& last);
-// Cuts the segment at the line of the edge (ex1, ey1)-(ex2, ey2), replacing the end that
-// lies on the edge's left (outside); found when it crosses.
-void SEGCLIP(double& x1, double& y1, double& x2, double& y2, double ex1, double ey1, double ex2, double ey2,
-             bool& found);
 // Clips a data segment to GraphLimits.
 void GRCLIP(double& x1, double& y1, double& x2, double& y2, bool& visible, bool& firstOut, bool& secondIn);
 // The range GRAXES rounds: GraphLimits with SET range and GraphRequest applied, clamped,

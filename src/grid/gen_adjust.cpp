@@ -6,7 +6,6 @@
 #include <numbers>
 #include <vector>
 
-#include "boundary/boundary.h"
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
@@ -14,10 +13,10 @@
 #include "grid/bpath.h"
 #include "grid/generate.h"
 #include "grid/recaddr.h"
+#include "grid/zonegeom.h"
 #include "records/gridrec.h"
 #include "grid/table.h"
 #include "records/gpb.h"
-#include "talo/zonearea.h"
 
 namespace {
 

@@ -38,7 +38,8 @@ int32_t GroupPos(int32_t k) { return k % (gdev.icolsc != 0 ? 13 : 3) + 1; }
 
 }  // namespace
 
-bool INWINDOW(Real*, int32_t*, const double* x, const double* y, int32_t n) {
+// False when all n points lie on or beyond one edge of the plot window.
+static bool INWINDOW(Real*, int32_t*, const double* x, const double* y, int32_t n) {
   bool left = true, right = true, below = true, above = true;
   for (int32_t p = 0; p < n; ++p) {
     left = left && x[p] <= pwl.xmin;

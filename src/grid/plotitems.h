@@ -8,5 +8,3 @@
 void WTPLOT(Real* A, int32_t* IA);
 // Every zone of a group filled in its group's colour, one legend key per group.
 void GRPPLOT(Real* A, int32_t* IA);
-// False when all n points lie on or beyond one edge of the plot window.
-bool INWINDOW(Real* A, int32_t* IA, const double* x, const double* y, int32_t n);

@@ -16,6 +16,7 @@
 #include "frame/pager.h"
 #include "frame/tokens.h"
 #include "grid/bpath.h"
+#include "grid/zonegeom.h"
 #include "records/gridrec.h"
 #include "grid/group.h"
 #include "grid/recaddr.h"
@@ -126,7 +127,8 @@ void RNGCLAMP(int32_t& value, int32_t limit, int32_t& warn) {
   }
 }
 
-void RNGWARN() {
+// The out-of-grid warning.
+static void RNGWARN() {
   PAGELINE(" Warning! i or j should not be outside grid limits");
   PAGEBLNK();
 }
@@ -184,7 +186,8 @@ void FSTKPOP(Real* A, int32_t* IA, int32_t& i, int32_t& j) {
   FREEMEM(A, IA, fsn::SIZE, node);
 }
 
-bool ZNOTMRKD(Real*, int32_t* IA, int32_t zone) {
+// False when all four corners of the zone (record start) carry the mark bit 0x80.
+static bool ZNOTMRKD(Real*, int32_t* IA, int32_t zone) {
   const int32_t corner[4] = {zone, zone + grd.ioffi, zone + grd.ioffij, zone + grd.ioffj};
   for (int32_t c : corner)
     if (!(Flags(IA, c) & gf::MARKED)) return true;
@@ -234,11 +237,13 @@ void RNGFLOOD(Real* A, int32_t* IA, int32_t si, int32_t sj, int32_t& i1, int32_t
   if (ERRFLG()) EmptyStack(A, IA);
 }
 
-double SEGANGLE(double ux, double uy, double vx, double vy) {
+// Signed angle from u to v.
+static double SEGANGLE(double ux, double uy, double vx, double vy) {
   return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
 }
 
-void RNGPOLY(Real* A, int32_t* IA, int32_t, int32_t first) {
+// Marks the zones whose centroid lies inside the polygon of table n (from its first point).
+static void RNGPOLY(Real* A, int32_t* IA, int32_t, int32_t first) {
   std::vector<double> px, py;
   for (int32_t p = first; p != 0; p = IA[p + tbp::LINK]) {
     px.push_back(A[p + tbp::X]);
@@ -266,7 +271,9 @@ void RNGPOLY(Real* A, int32_t* IA, int32_t, int32_t first) {
   }
 }
 
-int RNGREGN(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
+// "region" / "nmregion" forms: non-zero when one was on the line (done, or failed with the
+// error flag raised).
+static int RNGREGN(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
             int32_t& firsttok) {
   const int32_t nx = grd.izones, ny = grd.jzones;
   int p = Find("region %");
@@ -402,7 +409,9 @@ void RNGFROM(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_
   }
 }
 
-void RNGBPATH(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2) {
+// Marks the grid points of the boundary path(s) from (i1,j1) to (i2,j2) ("long", "both");
+// on return the box holds every marked grid point.
+static void RNGBPATH(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2) {
   const int firstShort = Find("long %") != 0 ? 0 : 1;
   const int passes = Find("both %") != 0 ? 2 : 1;
   const int32_t is = i1, js = j1, ie = i2, je = j2;

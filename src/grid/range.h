@@ -32,12 +32,6 @@ void RNGIJ(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t&
            int32_t& firsttok, const char* stop = nullptr);
 // Clamps the value to 1..limit; sets warn when it had to.
 void RNGCLAMP(int32_t& value, int32_t limit, int32_t& warn);
-// The out-of-grid warning.
-void RNGWARN();
-// "region" / "nmregion" forms: non-zero when one was on the line (done, or failed with the
-// error flag raised).
-int RNGREGN(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
-            int32_t& firsttok);
 // Flood fill of zones from the seed (si,sj): marks the filled zones and returns their box.
 // Without nmregion the fill stops at outlines of marked grid points.
 void RNGFLOOD(Real* A, int32_t* IA, int32_t si, int32_t sj, int32_t& i1, int32_t& i2, int32_t& j1,
@@ -45,12 +39,6 @@ void RNGFLOOD(Real* A, int32_t* IA, int32_t si, int32_t sj, int32_t& i1, int32_t
 void FSTKPUSH(Real* A, int32_t* IA, int32_t i, int32_t j);
 // Pops (i,j); (0,0) when the stack is empty.
 void FSTKPOP(Real* A, int32_t* IA, int32_t& i, int32_t& j);
-// False when all four corners of the zone (record start) carry the mark bit 0x80.
-bool ZNOTMRKD(Real* A, int32_t* IA, int32_t zone);
-// Marks the zones whose centroid lies inside the polygon of table n (from its first point).
-void RNGPOLY(Real* A, int32_t* IA, int32_t n, int32_t first);
-// Signed angle from u to v.
-double SEGANGLE(double ux, double uy, double vx, double vy);
 // The end grid points of "from a b to c d" (each point as indices or "xy x y"). pos: the
 // position of "from" (0: search the line; out: where it stands, 0 when absent). count: the
 // tokens read (6 to 8 for a complete from-to range).
@@ -59,9 +47,6 @@ void RNGFROM(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_
 // The grid point nearest to (x, y): a corner of the non-null zone holding it, else the
 // nearest non-null grid point. Returns 1 when every grid point is null.
 int GPNEAR(Real* A, int32_t* IA, double x, double y, int32_t& i, int32_t& j);
-// Marks the grid points of the boundary path(s) from (i1,j1) to (i2,j2) ("long", "both");
-// on return the box holds every marked grid point.
-void RNGBPATH(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2);
 // "from node n [k] to node m" at position pos: returns non-zero (no error) when the tokens
 // there are not "from node"; next is the optional second node (0 when absent).
 int RNGNODE(Real* A, int32_t* IA, int32_t& first, int32_t& last, int32_t& next, int32_t pos);

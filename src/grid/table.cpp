@@ -257,7 +257,8 @@ void TABPOINT(Real* A, int32_t* IA, int kind, int32_t n, int32_t k, double& valu
   fail = 0;
 }
 
-void TABCLEAR(Real* A, int32_t* IA, int32_t n) {
+// Removes every point of table n; the header stays.
+static void TABCLEAR(Real* A, int32_t* IA, int32_t n) {
   int32_t before = 0;
   const int32_t h = FindHeader(IA, n, before);
   if (h == 0) return;

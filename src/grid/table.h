@@ -39,7 +39,5 @@ void TABSORT(Real* A, int32_t* IA, int32_t n);
 // Kind 1 read x, 2 read y, 3 write x, 4 write y of point k of table n; fail = 1 on failure.
 // A write creates the table and the missing points (zeroed).
 void TABPOINT(Real* A, int32_t* IA, int kind, int32_t n, int32_t k, double& value, int& fail);
-// Removes every point of table n; the header stays.
-void TABCLEAR(Real* A, int32_t* IA, int32_t n);
 // Deletes table n: its points are given back and its header unlinked.
 void TABDEL(Real* A, int32_t* IA, int32_t n);

@@ -9,11 +9,11 @@
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
-#include "frame/geometry.h"
 #include "frame/keywords.h"
 #include "frame/pager.h"
 #include "frame/tokens.h"
 #include "grid/recaddr.h"
+#include "grid/zonegeom.h"
 #include "records/gridrec.h"
 #include "grid/table.h"
 #include "records/gpb.h"
@@ -90,7 +90,9 @@ void WATERPP(Real* A, int32_t* IA, int32_t n, double value) {
     for (int32_t j = 1; j <= grd.jzones + 1; ++j) WTPPONE(A, IA, n, value, i, j);
 }
 
-void WTENSSET(Real* A, int32_t* IA, double value, int32_t offset) {
+// Sets the grid-point option field at `offset` of every grid point to value (groundwater
+// flow configured only).
+static void WTENSSET(Real* A, int32_t* IA, double value, int32_t offset) {
   (void)IA;
   if (!cfg.igwflo || offset <= 0 || !GridExists()) return;
   for (int32_t j = 1; j <= grd.jzones + 1; ++j)

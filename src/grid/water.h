@@ -12,8 +12,5 @@ void WATERPP(Real* A, int32_t* IA, int32_t n, double value);
 void WTPPONE(Real* A, int32_t* IA, int32_t n, double value, int32_t i, int32_t j);
 // True when a water table is named and its table exists.
 bool WATERDEF(Real* A, int32_t* IA);
-// Sets the grid-point option field at `offset` of every grid point to value (groundwater
-// flow configured only).
-void WTENSSET(Real* A, int32_t* IA, double value, int32_t offset);
 // Default fluid tension, with its warning, when groundwater flow is configured.
 void WTENSDEF(Real* A, int32_t* IA);

@@ -42,9 +42,5 @@ int ATTSIDES(Real* A, int32_t* IA, int32_t sF, int32_t sC, int32_t fine, int32_t
              double refLength);
 // The first group that holds the grid point (GPINDEX offset), 0 when none.
 int32_t ATTFIND(Real* A, int32_t* IA, int32_t gp);
-// Moves the members of group f in front of those of g and frees f.
-void ATTMERGE(Real* A, int32_t* IA, int32_t f, int32_t g);
-// The last record of a chain linked through word `link`.
-int32_t ATTLAST(Real* A, int32_t* IA, int32_t rec, int32_t link);
 // Distance between the current positions of two grid points (GPINDEX offsets).
 double ATTDIST(Real* A, int32_t* IA, int32_t ga, int32_t gb);

@@ -128,7 +128,8 @@ double ATTDIST(Real* A, int32_t*, int32_t ga, int32_t gb) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-int32_t ATTLAST(Real*, int32_t* IA, int32_t rec, int32_t link) {
+// The last record of a chain linked through word `link`.
+static int32_t ATTLAST(Real*, int32_t* IA, int32_t rec, int32_t link) {
   if (rec == 0) return 0;
   while (IA[rec + link] != 0) rec = IA[rec + link];
   return rec;
@@ -142,7 +143,8 @@ int32_t ATTFIND(Real*, int32_t* IA, int32_t gp) {
   return 0;
 }
 
-void ATTMERGE(Real* A, int32_t* IA, int32_t f, int32_t g) {
+// Moves the members of group f in front of those of g and frees f.
+static void ATTMERGE(Real* A, int32_t* IA, int32_t f, int32_t g) {
   int32_t prev = 0, r = mp.iatpnt;
   while (r != 0 && r != f) {
     prev = r;

@@ -9,12 +9,12 @@
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
-#include "frame/geometry.h"
 #include "frame/keywords.h"
 #include "frame/pager.h"
 #include "frame/tokens.h"
 #include "graphics/kernel.h"
 #include "grid/recaddr.h"
+#include "grid/zonegeom.h"
 #include "listing/listing.h"
 #include "listing/zonequant.h"
 #include "models/modelif.h"
@@ -54,7 +54,7 @@ std::string E13(double v) { return ff::E(v, 13, 4, 1); }
 
 }  // namespace
 
-bool ProfileOnGridPoints(int32_t code) {
+static bool ProfileOnGridPoints(int32_t code) {
   switch (code) {
     case 1: case 2: case 6: case 7: case 8: case 9: case 12: case 13: case 26: case 27:
     case 28: case 38: case 40: case 47: case 48: case 57: case 58: case 59: case 60: case 61:
@@ -123,7 +123,9 @@ void PROFLIST(Real* A, int32_t* IA, int32_t w, int32_t gp, std::string_view titl
   PAGECLR();
 }
 
-void PTINQUAD(Real* A, int32_t* IA, double x, double y, int32_t i, int32_t j, int32_t& found) {
+// found = 1 when (x, y) lies in zone (i, j), edges included; unchanged otherwise. Needs
+// CORNOFF.
+static void PTINQUAD(Real* A, int32_t* IA, double x, double y, int32_t i, int32_t j, int32_t& found) {
   ZCORNER(A, IA, GPREC(i, j));
   // Kernel corners 1 (i+1,j+1), 2 (i,j+1), 3 (i,j), 4 (i+1,j): c1..c4 from (i,j) round.
   const double cx[5] = {0, gks.zx[3], gks.zx[4], gks.zx[1], gks.zx[2]};
@@ -161,7 +163,9 @@ void INV3X3(const double m[3][3], double inv[3][3]) {
   inv[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) * f;
 }
 
-void PLANEFIT(const ProfileSlots& s, double& a, double& b, double& c, int32_t& status) {
+// Plane a x + b y + c through slots 1, 2 and the first later slot not nearly in line with
+// them (|cos| <= 0.85). status 0 fitted, 1 slot 1 or 2 empty, 2 no third slot.
+static void PLANEFIT(const ProfileSlots& s, double& a, double& b, double& c, int32_t& status) {
   a = b = c = 0;
   if (s.d[1] >= kEmpty || s.d[2] >= kEmpty) {
     status = 1;

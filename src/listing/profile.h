@@ -8,8 +8,6 @@
 
 #include "frame/build.h"
 
-bool ProfileOnGridPoints(int32_t code);
-
 // Value of word selector w (word number + 1) at (x, y): the nearest candidate outright
 // when it is ten times nearer than the next, else the plane through three candidates.
 // none = 1 (value 0) when the point lies in no live zone or no plane can be fitted. Polls
@@ -18,17 +16,11 @@ void PROFSAMP(Real* A, int32_t* IA, int32_t w, int32_t code, double x, double y,
               int32_t& none);
 // Fills word 30 (and the integer word 31 mark) of the code's domain with the quantity.
 void PROFPREP(Real* A, int32_t* IA, int32_t code);
-// found = 1 when (x, y) lies in zone (i, j), edges included; unchanged otherwise. Needs
-// CORNOFF.
-void PTINQUAD(Real* A, int32_t* IA, double x, double y, int32_t i, int32_t j, int32_t& found);
 
 // The ten candidate slots of the sampler (index 0 unused): distance, position, value; an
 // empty slot has distance 1e20.
 struct ProfileSlots {
   double d[11], x[11], y[11], q[11];
 };
-// Plane a x + b y + c through slots 1, 2 and the first later slot not nearly in line with
-// them (|cos| <= 0.85). status 0 fitted, 1 slot 1 or 2 empty, 2 no third slot.
-void PLANEFIT(const ProfileSlots& s, double& a, double& b, double& c, int32_t& status);
 // Inverse by the adjugate over the determinant; the zero matrix when it is singular.
 void INV3X3(const double m[3][3], double inv[3][3]);

@@ -11,6 +11,7 @@
 #include "frame/geometry.h"
 #include "frame/tokens.h"
 #include "grid/recaddr.h"
+#include "grid/zonegeom.h"
 #include "records/gridrec.h"
 #include "models/modelif.h"
 #include "plot/plot.h"
@@ -108,6 +109,26 @@ PrincipalStress ZPRINC(double sxx, double syy, double sxy) {
   const double dx = sxx - c;
   p.theta = (dx == 0.0 && sxy == 0.0) ? 0.0 : 0.5 * VECANGLE(sxy, dx) * kRadToDeg;
   return p;
+}
+
+double ZPRINS(Real* A, int32_t* IA, int32_t zone, int kind) {
+  const int32_t flags = IA[zone + gw::FLAGS];
+  zpf.ioffab = (flags & gf::OFFAB) ? 1 : 0;
+  zpf.ioffcd = (flags & gf::OFFCD) ? 1 : 0;
+  // Word k of the record is passed as k+1.
+  auto mean = [&](int w) {
+    return ZONEAVG(A, IA, zone, gw::SIG + w + 1, gw::SIG + w + 4, gw::SIG + w + 7, gw::SIG + w + 10);
+  };
+  const double sxx = mean(0), sxy = mean(1), syy = mean(2);
+  const double m = 0.5 * (sxx + syy);
+  const double h = 0.5 * (sxx - syy);
+  const double r = std::sqrt(h * h + sxy * sxy);
+  if (kind == 2) return m + r;
+  if (kind == 3) {
+    if (sxx - m == 0.0 && sxy == 0.0) return 0.0;
+    return 0.5 * VECANGLE(sxy, sxx - m) * (180.0 / std::numbers::pi);
+  }
+  return m - r;
 }
 
 double ZSTRAIN(Real* A, int32_t* IA, int32_t zs, int kind) {

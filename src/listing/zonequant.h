@@ -53,6 +53,10 @@ struct PrincipalStress {
   double sig1 = 0, sig2 = 0, theta = 0;
 };
 PrincipalStress ZPRINC(double sxx, double syy, double sxy);
+// In-plane principal stress of a zone (zone start) from its area-weighted stresses: kind 2
+// the larger, kind 3 its direction in degrees, any other kind the smaller. Sets ioffab and
+// ioffcd.
+double ZPRINS(Real* A, int32_t* IA, int32_t zone, int kind);
 
 // Strain measure of a zone: 1 shear strain rate, 2 shear strain increment, 3 volumetric
 // rate, 4 volumetric increment, 5/6 the rate/increment tensor into zstrten (result 0),

@@ -27,9 +27,6 @@ int WriteHystObject(int32_t h);
 // in h: 1 at the first failure, the object then keeps what was read.
 int ReadHystObject(int32_t& h);
 
-// The value named by token k ("c0 c1 c2 c3 modfac model"): mode 1 its number (0 with
-// badtok set when none), mode 3 its full word in the 12-character name.
-void HYSKEY(Real* A, int32_t* IA, int mode, int k, int32_t& number, std::string& name);
 // The values of PLOT hyst into the scratch words 30 (value) and 31 (-1: no value) of every
 // grid zone; badtok when token k names no value; error 159 without SET dyn on.
 void HYSPLOT(Real* A, int32_t* IA, int k, std::string& name);

@@ -19,7 +19,9 @@ constexpr int32_t kModfac = 5;
 
 }  // namespace
 
-void HYSKEY(Real*, int32_t*, int mode, int k, int32_t& number, std::string& name) {
+// The value named by token k ("c0 c1 c2 c3 modfac model"): mode 1 its number (0 with
+// badtok set when none), mode 3 its full word in the 12-character name.
+static void HYSKEY(Real*, int32_t*, int mode, int k, int32_t& number, std::string& name) {
   int n = 0;
   KWMATCH(kHystValues, k, n);
   if (mode == 3) {

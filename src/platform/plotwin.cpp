@@ -569,7 +569,8 @@ void PumpWindowMessages() {
   Present();
 }
 
-int WaitPlotOrConsoleInput(int wait) {
+// Polls (wait 0) or waits for input; 1 when a key is ready.
+static int WaitPlotOrConsoleInput(int wait) {
   if (w.consoleKey != 0) return 1;
   if (w.dpy == nullptr || w.win == 0) {
     w.consoleKey = ConReadKey(wait != 0);

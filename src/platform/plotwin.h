@@ -46,8 +46,6 @@ void DestroyPlotWindow(int& redrawPending);
 int32_t ReadPlotOrConsoleKey(int wait);
 // The key word (not cleared).
 int32_t GetLastPlotKey();
-// Polls (wait 0) or waits for input; 1 when a key is ready.
-int WaitPlotOrConsoleInput(int wait);
 // Handles every pending window event.
 void PumpWindowMessages();
 // Screen size in pixels and 2^(bits per pixel - 1); without a display the off-screen

@@ -41,7 +41,9 @@ void PutRow(std::vector<uint8_t>& out, const std::vector<uint8_t>& row) {
 
 }  // namespace
 
-void PcxWriteRun(std::vector<uint8_t>& out, uint8_t value, int count) {
+// One run: 2 to 63 equal bytes, or one byte of 0xC0 or more, as 0xC0 + count and the
+// value; a single byte below 0xC0 alone.
+static void PcxWriteRun(std::vector<uint8_t>& out, uint8_t value, int count) {
   if (count < 1) return;
   if (count > 1 || value >= 0xC0) out.push_back(uint8_t(0xC0 + count));
   out.push_back(value);
@@ -61,7 +63,8 @@ void PcxRunLengthPut(std::vector<uint8_t>& out, uint8_t byte, uint8_t& last, int
   }
 }
 
-uint8_t NearestPlotColour(uint32_t rgb) {
+// The nearest of the 16 plot colours (the hard-copy table).
+static uint8_t NearestPlotColour(uint32_t rgb) {
   const long r = long((rgb >> 16) & 255), g = long((rgb >> 8) & 255), b = long(rgb & 255);
   int best = 0;
   long bestD = -1;

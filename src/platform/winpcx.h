@@ -13,15 +13,10 @@ struct WindowImage {
   std::vector<uint32_t> pixels;
 };
 
-// One run: 2 to 63 equal bytes, or one byte of 0xC0 or more, as 0xC0 + count and the
-// value; a single byte below 0xC0 alone.
-void PcxWriteRun(std::vector<uint8_t>& out, uint8_t value, int count);
 // Adds one byte to the open run (count 0: none open) and writes runs as they close: at a
 // different byte, at 63 bytes and at the end of the row.
 void PcxRunLengthPut(std::vector<uint8_t>& out, uint8_t byte, uint8_t& last, int& count, bool endOfRow);
 
-// The nearest of the 16 plot colours (the hard-copy table).
-uint8_t NearestPlotColour(uint32_t rgb);
 // Bytes per row of the 4-bit picture: two pixels a byte, rounded up to a multiple of 4.
 int WindowPcxBytesPerRow(int width);
 // The window as a 4-bit PCX picture: 128-byte header, then each row coded by itself.

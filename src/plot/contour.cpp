@@ -13,12 +13,12 @@
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
-#include "frame/geometry.h"
 #include "graphics/appearance.h"
 #include "graphics/graphics.h"
 #include "graphics/kernel.h"
 #include "graphics/legend.h"
 #include "grid/recaddr.h"
+#include "grid/zonegeom.h"
 #include "listing/zonequant.h"
 #include "plot/contour.h"
 #include "plot/items.h"
@@ -405,7 +405,9 @@ void PALSEL(Real*, int32_t*, int32_t code) {
   std::copy(std::begin(kContourOrders[-code - 1]), std::end(kContourOrders[-code - 1]), std::begin(plps.icntcol));
 }
 
-void CONLEG(Real* A, int32_t* IA) {
+// Legend lines of the lowest and highest letters placed (nothing without scan lines or
+// letters).
+static void CONLEG(Real* A, int32_t* IA) {
   if (plset.iscan == 0 || ctl.highest == 0) return;
   auto line = [&](int32_t letter, int32_t pen) {
     const double value = double(ctl.first) * plmod.pltint + (letter - 1) * plmod.pltint;

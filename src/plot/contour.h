@@ -37,6 +37,3 @@ inline constexpr int32_t kContourOrders[3][13] = {
 // negative code sets the error flag without a code (the caller names the error); a positive
 // code changes nothing.
 void PALSEL(Real* A, int32_t* IA, int32_t code);
-// Legend lines of the lowest and highest letters placed (nothing without scan lines or
-// letters).
-void CONLEG(Real* A, int32_t* IA);

@@ -196,7 +196,8 @@ void FAILMAP(double sa, double sb, double a, double& x, double& y) {
   }
 }
 
-void FAILLIM() {
+// Widens GraphLimits so that the envelope shows.
+static void FAILLIM() {
   GraphLimits& g = glim;
   g.xmin = std::min(g.xmin, 0.0);
   g.ymin = std::min(g.ymin, 0.0);
@@ -243,7 +244,8 @@ void FAILRANGE() {
   lo -= d / 4.0;
 }
 
-void FAILENV(Real* A, int32_t* IA) {
+// Draws the envelope inside the current graph.
+static void FAILENV(Real* A, int32_t* IA) {
   if (ERRFLG()) return;
   GRPLOT(A, IA, 0, 0, -1);
   SETPEN(A, IA, 6, 2);

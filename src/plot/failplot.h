@@ -25,14 +25,10 @@ void FAILPLOT(Real* A, int32_t* IA);
 // Plot point of one stress state: sa >= sb, a the angle (radians) of the in-plane major
 // direction.
 void FAILMAP(double sa, double sb, double a, double& x, double& y);
-// Widens GraphLimits so that the envelope shows.
-void FAILLIM();
 // The graph range before its frame is drawn: an empty range (no zone point) taken as the
 // origin, FAILLIM, the origin taken in, and in shear-normal space the smaller range widened
 // towards the larger.
 void FAILRANGE();
-// Draws the envelope inside the current graph.
-void FAILENV(Real* A, int32_t* IA);
 // Friction angle the envelope is drawn for (degrees): the SET value, with an angle whose
 // tangent is unbounded (90 degrees and its odd multiples) taken 5 degrees nearer zero.
 double FailFriction();

@@ -11,7 +11,7 @@
 #include "frame/alloc.h"
 #include "frame/console.h"
 #include "frame/errors.h"
-#include "frame/geometry.h"
+#include "grid/zonegeom.h"
 #include "records/mainptrs.h"
 #include "frame/text.h"
 #include "graphics/graphics.h"
@@ -149,7 +149,10 @@ bool InList(const int32_t* IA, int32_t head, int32_t rec) {
 
 bool HistoryLocationsItem() { return plps.ihsopt == 0 || hpo.count == 0; }
 
-void HISLOC(Real* A, int32_t* IA, int32_t number) {
+// Writes the number of one history at its location: the grid point, next to it for a
+// grid-point quantity, the zone centroid for a zone quantity, the structural node, or the
+// midpoint of the structural element. Histories without a location draw nothing.
+static void HISLOC(Real* A, int32_t* IA, int32_t number) {
   if (ERRFLG()) return;
   int32_t input = 0, rec = 0;
   HISFIND(A, IA, number, input, rec);
@@ -195,7 +198,8 @@ void HISLOC(Real* A, int32_t* IA, int32_t number) {
   if (InWindow(x, y)) Text(A, IA, x, y, std::to_string(number), 0, colour);
 }
 
-void ATTMARK(Real* A, int32_t* IA) {
+// Joins the grid points of each attachment in the current pen, with a '+' at each point.
+static void ATTMARK(Real* A, int32_t* IA) {
   for (int32_t r = mp.iatpnt; r != 0; r = IA[r + atw::LINK]) {
     bool first = true;
     auto visit = [&](int32_t offset) {

@@ -145,7 +145,8 @@ void GRIDPLOT(Real* A, int32_t* IA, int32_t kind) {
   else Boundary(A, IA);
 }
 
-void BNDSTEP(int32_t& i, int32_t& j, int32_t side) {
+// Steps (i,j) to the zone across a side: 1 j+1, 2 i+1, 3 j-1, 4 i-1, any other j+1.
+static void BNDSTEP(int32_t& i, int32_t& j, int32_t side) {
   switch (side) {
     case 2: i += 1; break;
     case 3: j -= 1; break;

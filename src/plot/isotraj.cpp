@@ -221,7 +221,8 @@ void ISODRAW(Real* A, int32_t* IA, int32_t head) {
     PENPLOT(A, IA, A[p + tpt::X], A[p + tpt::Y], kPenDown);
 }
 
-void ISOTITLE(Real* A, int32_t* IA, int32_t which, int32_t reversed) {
+// The legend line of the item (the alias caption when set).
+static void ISOTITLE(Real* A, int32_t* IA, int32_t which, int32_t reversed) {
   if (plmod.ialias != 0) {
     LEGLINE(A, IA, plmod.aliastx, gks.ipncol, gks.ipnsty, 80);
     return;
@@ -230,7 +231,10 @@ void ISOTITLE(Real* A, int32_t* IA, int32_t which, int32_t reversed) {
   LEGLINE(A, IA, title, gks.ipncol, gks.ipnsty, 17);
 }
 
-void ISOSTAT(Real* A, int32_t* IA, int32_t which, int32_t reversed) {
+// Legend line, seeding, tracing and drawing of all curves. which: 1 the algebraically
+// larger principal stress, 0 the smaller; reversed: 1 seeds from the far end of the grid
+// (zone (nx, ny) backwards) and traces every curve in its opposite sense first.
+static void ISOSTAT(Real* A, int32_t* IA, int32_t which, int32_t reversed) {
   if (ERRFLG()) return;
   int32_t head = 0;
   GETMEM(A, IA, trk::SIZE, head);

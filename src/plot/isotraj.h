@@ -8,12 +8,6 @@
 // Steps allowed to one curve before it ends where it got to.
 inline constexpr int kIsoMaxSteps = 25000;
 
-// Legend line, seeding, tracing and drawing of all curves. which: 1 the algebraically
-// larger principal stress, 0 the smaller; reversed: 1 seeds from the far end of the grid
-// (zone (nx, ny) backwards) and traces every curve in its opposite sense first.
-void ISOSTAT(Real* A, int32_t* IA, int32_t which, int32_t reversed);
-// The legend line of the item (the alias caption when set).
-void ISOTITLE(Real* A, int32_t* IA, int32_t which, int32_t reversed);
 // Principal direction in [0, pi) of one stress state (which as for ISOSTAT).
 void ISOANGLE(double sxx, double syy, double sxy, double& angle, int32_t which);
 // Principal direction in [0, pi) of the mean stresses of zone (i, j).

@@ -17,8 +17,6 @@ void BNDEDGE(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t side, int32_t& 
              int32_t penUp);
 // Follows the boundary on from the side just drawn until it meets a drawn side.
 void GRIDLINE(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t side);
-// Steps (i,j) to the zone across a side: 1 j+1, 2 i+1, 3 j-1, 4 i-1, any other j+1.
-void BNDSTEP(int32_t& i, int32_t& j, int32_t side);
 // True when grid point (i,j) lies on a boundary: the outer rows and columns, and non-null
 // grid points next to a null zone.
 bool GPINTERI(Real* A, int32_t* IA, int32_t i, int32_t j);

@@ -25,13 +25,3 @@ inline constexpr int32_t SIZE = 29;
 std::string LBLTEXT(const Real* A, const int32_t* IA, int32_t text);
 // The record of (kind, id), 0 when none; text gets its 80 characters (blank when none).
 int32_t LBLFIND(const Real* A, const int32_t* IA, int32_t kind, int32_t id, std::string& text);
-// Unlinks the record at index rec and frees it; an index not in the list changes nothing.
-void LBLDEL(Real* A, int32_t* IA, int32_t rec);
-// Deletes every record.
-void LBLCLEAR(Real* A, int32_t* IA);
-// The last non-blank position among the first 79 characters, at least 1.
-int32_t LBLLEN(std::string_view text);
-// Reads the text line (keyboard, front end or CALL file): the first 79 characters and a
-// blank, and its length. False when no line could be read (the error, if any, raised;
-// 6 when the CALL files ended before it).
-bool LBLREAD(Real* A, int32_t* IA, std::string& text, int32_t& len);

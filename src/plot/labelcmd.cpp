@@ -50,7 +50,8 @@ int32_t LBLFIND(const Real* A, const int32_t* IA, int32_t kind, int32_t id, std:
   return 0;
 }
 
-void LBLDEL(Real* A, int32_t* IA, int32_t rec) {
+// Unlinks the record at index rec and frees it; an index not in the list changes nothing.
+static void LBLDEL(Real* A, int32_t* IA, int32_t rec) {
   if (rec == 0) return;
   int32_t* link = &mp.ilbpnt;
   while (*link != 0 && *link != rec) link = &IA[*link + lbw::LINK];
@@ -59,17 +60,22 @@ void LBLDEL(Real* A, int32_t* IA, int32_t rec) {
   FREEMEM(A, IA, lbw::SIZE, rec);
 }
 
-void LBLCLEAR(Real* A, int32_t* IA) {
+// Deletes every record.
+static void LBLCLEAR(Real* A, int32_t* IA) {
   while (mp.ilbpnt != 0) LBLDEL(A, IA, mp.ilbpnt);
 }
 
-int32_t LBLLEN(std::string_view text) {
+// The last non-blank position among the first 79 characters, at least 1.
+static int32_t LBLLEN(std::string_view text) {
   const std::string_view t = text.substr(0, 79);
   const size_t last = t.find_last_not_of(' ');
   return last == std::string_view::npos ? 1 : static_cast<int32_t>(last + 1);
 }
 
-bool LBLREAD(Real* A, int32_t* IA, std::string& text, int32_t& len) {
+// Reads the text line (keyboard, front end or CALL file): the first 79 characters and a
+// blank, and its length. False when no line could be read (the error, if any, raised;
+// 6 when the CALL files ended before it).
+static bool LBLREAD(Real* A, int32_t* IA, std::string& text, int32_t& len) {
   std::string line;
   if (prg.ikbinp == 1) {
     if (drav.attached == 0) {

@@ -23,6 +23,7 @@
 #include "graphics/plotlife.h"
 #include "graphics/pspage.h"
 #include "grid/recaddr.h"
+#include "grid/zonegeom.h"
 #include "listing/zonequant.h"
 #include "models/modelif.h"
 #include "models/plugin.h"
@@ -164,7 +165,8 @@ void PRSRANGE(Real* A, int32_t* IA, double& maxabs, double& max, double& min) {
   });
 }
 
-void PRSCROSS(Real* A, int32_t* IA) {
+// One cross on a paper or screen device, in the pass of prstr.
+static void PRSCROSS(Real* A, int32_t* IA) {
   const double x = prstr.x, y = prstr.y;
   for (int k = 1; k <= 2; ++k) {
     const double s = k == 1 ? prstr.s1 : prstr.s2;
@@ -182,7 +184,8 @@ void PRSCROSS(Real* A, int32_t* IA) {
   }
 }
 
-void PRSDRAV() {
+// One cross sent to the front end.
+static void PRSDRAV() {
   DrawDravTensor(prstr.x, prstr.y, prstr.s1 * prstr.scale, prstr.s2 * prstr.scale, prstr.a);
 }
 

@@ -32,7 +32,3 @@ void PRSRANGE(Real* A, int32_t* IA, double& maxabs, double& max, double& min);
 // The crosses of all items inside the window: compression bars in pass 1, tension arrows
 // in pass 2 (one pass on the front end).
 void PRSDRAW(Real* A, int32_t* IA);
-// One cross on a paper or screen device, in the pass of prstr.
-void PRSCROSS(Real* A, int32_t* IA);
-// One cross sent to the front end.
-void PRSDRAV();

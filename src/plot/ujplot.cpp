@@ -12,6 +12,7 @@
 #include "graphics/kernel.h"
 #include "graphics/plotlife.h"
 #include "grid/recaddr.h"
+#include "grid/zonegeom.h"
 #include "plot/items.h"
 #include "plot/plot.h"
 #include "records/gridrec.h"

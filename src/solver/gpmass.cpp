@@ -10,6 +10,7 @@
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "grid/recaddr.h"
+#include "grid/zonegeom.h"
 #include "interface/interface.h"
 #include "records/gridrec.h"
 #include "models/modelif.h"

@@ -5,6 +5,7 @@
 
 #include "flow/flow.h"
 #include "frame/geometry.h"
+#include "grid/zonegeom.h"
 #include "records/gridrec.h"
 #include "grid/prop.h"
 #include "grid/recaddr.h"

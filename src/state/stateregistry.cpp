@@ -24,7 +24,6 @@
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/filename.h"
-#include "frame/geometry.h"
 #include "app/loopcmds.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
@@ -47,6 +46,7 @@
 #include "graphics/wdcopy.h"
 #include "grid/random.h"
 #include "grid/range.h"
+#include "grid/zonegeom.h"
 #include "interface/interface.h"
 #include "listing/listing.h"
 #include "listing/zonequant.h"
@@ -336,7 +336,7 @@ const StateRecord kRecords[] = {
     PASS(job, "frame", kSaved, "title and date record: title"),
     ThreadRow(errs, "errs", "frame", kTransient, "with the parser flags", &ResetErrors),
     PASS_BY(zco, &ToDefaults<zco>, &CORNOFF, "frame", kTransient, "derived from the grid: CORNOFF"),
-    PASS(zcc, "frame", kTransient, ""),
+    PASS(zcc, "grid", kTransient, ""),
     PASS_BY(pg, nullptr, nullptr, "frame", kTransient,
             "PAGEINIT at the start of the pass, before the defaults; with it the length of a "
             "status line standing on the console (its write count is read only while the "

@@ -6,9 +6,9 @@
 
 #include "frame/constants.h"
 #include "frame/errors.h"
-#include "frame/geometry.h"
 #include "grid/recaddr.h"
 #include "grid/table.h"
+#include "grid/zonegeom.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
 #include "records/structrec.h"

@@ -5,9 +5,6 @@
 
 #include "frame/build.h"
 
-// Weights of a point in a triangle from the corner positions relative to the point;
-// returns the smallest weight.
-double TRIWGT(const double d1[2], const double d2[2], const double d3[2], double w[3]);
 // Weights of (x, y) at the corners (i,j), (i+1,j), (i+1,j+1), (i,j+1) of the zone whose
 // record starts at zone; 1 when the point is outside. Reads the overlay switches from
 // ioffab / ioffcd; ZONEWGTF sets them from the zone's flag word first.
@@ -55,13 +52,6 @@ struct LinerForces {
   double measure = 0;                         // stress measure max(|N|, |V|) of end 1
   bool dampOff = false;                       // an end has yielded: no stiffness damping
 };
-// Stiffness matrix (6 x 6, row-major) of a liner element in global axes.
-void SELLSTIF(Real* A, int32_t* IA, int32_t elem, double k[36]);
-// f = K u.
-void SELMV6(const double k[36], const double u[6], double f[6]);
-// Intersection of the ray from the origin through (n, m) with the side p-q, m >= 0.
-void SELISECT(double n, double m, double pn, double pm, double qn, double qm, double& rn,
-              double& rm);
 // Yield of one liner end: the trial (n, m) is brought back to the polygon; state in/out.
 void SELLYLD(Real* A, int32_t* IA, int32_t prop, double& n, double& m, int32_t& state);
 // One liner step: trial forces from the current ones (n, v, m1, m2) and the end motion.
@@ -81,8 +71,6 @@ void SELPMOM(Real* A, int32_t* IA, int32_t node, double& pm);
 // The node pass of the structural step (abar: mean interface force-magnitude sum of the
 // nodes); stops at the first error.
 void SELNODES(Real* A, int32_t* IA, double abar);
-// Force sums (fx, fy), force-magnitude sum r and area normaliser a of one node.
-void SELGSUM(Real* A, int32_t* IA, int32_t node, double& fx, double& fy, double& r, double& a);
 // SELGSUM and the moment sums of the node (joint logic) into nss; SELNSUM adds the masses
 // and the slaves.
 void SELJMOM(Real* A, int32_t* IA, int32_t node);

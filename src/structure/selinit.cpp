@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "frame/errors.h"
-#include "frame/geometry.h"
 #include "grid/recaddr.h"
+#include "grid/zonegeom.h"
 #include "interface/interface.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"

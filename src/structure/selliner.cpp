@@ -50,7 +50,8 @@ void SELLINC(const Real* A, const int32_t* IA, int32_t elem, double u[6]) {
 
 }  // namespace
 
-void SELMV6(const double k[36], const double u[6], double f[6]) {
+// f = K u.
+static void SELMV6(const double k[36], const double u[6], double f[6]) {
   for (int r = 0; r < 6; ++r) {
     double v = 0;
     for (int c = 0; c < 6; ++c) v += k[6 * r + c] * u[c];
@@ -58,7 +59,8 @@ void SELMV6(const double k[36], const double u[6], double f[6]) {
   }
 }
 
-void SELLSTIF(Real* A, int32_t* IA, int32_t elem, double k[36]) {
+// Stiffness matrix (6 x 6, row-major) of a liner element in global axes.
+static void SELLSTIF(Real* A, int32_t* IA, int32_t elem, double k[36]) {
   const int32_t p = IA[elem + se::PROPREC];
   const double s = Spacing(A, p);
   const double e = A[p + spw::E] / s, g = e / (2.0 * (1.0 + A[p + spw::PRATIO]));
@@ -108,7 +110,8 @@ void SELLSTIF(Real* A, int32_t* IA, int32_t elem, double k[36]) {
     }
 }
 
-void SELISECT(double n, double m, double pn, double pm, double qn, double qm, double& rn,
+// Intersection of the ray from the origin through (n, m) with the side p-q, m >= 0.
+static void SELISECT(double n, double m, double pn, double pm, double qn, double qm, double& rn,
               double& rm) {
   rn = rm = 0;
   if (m == 0) {

@@ -344,7 +344,8 @@ Step StepSettings(double abar) {
 
 }  // namespace
 
-void SELGSUM(Real* A, int32_t* IA, int32_t node, double& fx, double& fy, double& r, double& a) {
+// Force sums (fx, fy), force-magnitude sum r and area normaliser a of one node.
+static void SELGSUM(Real* A, int32_t* IA, int32_t node, double& fx, double& fy, double& r, double& a) {
   fx = double(A[node + sn::XFORCE]) + A[node + sn::XLOAD];
   fy = double(A[node + sn::YFORCE]) + A[node + sn::YLOAD];
   const int32_t g = TiedGrid(IA, node);

@@ -200,14 +200,16 @@ void SNRANGE(Real* A, int32_t* IA, int k, int32_t first, int32_t last) {
   Conditions(A, IA, k, t);
 }
 
-void SLVCLR(Real*, int32_t* IA, int32_t master, int32_t slave, bool x, bool y) {
+// Clears the direction flags of the slave's entry in the master's list.
+static void SLVCLR(Real*, int32_t* IA, int32_t master, int32_t slave, bool x, bool y) {
   if (master == 0 || !(IA[master + sn::SLAVE] & sf::MASTER)) return;
   const int32_t clear = (x ? 1 : 0) | (y ? 2 : 0);
   for (int32_t e = IA[master + sn::SLAVES]; e != 0; e = IA[e + sle::LINK])
     if (IA[e + sle::NODE] == slave) IA[e + sle::DIRS] &= ~clear;
 }
 
-void SLVPRUNE(Real* A, int32_t* IA, int32_t master) {
+// Frees the master's entries with no direction left; an empty list ends its mastership.
+static void SLVPRUNE(Real* A, int32_t* IA, int32_t master) {
   if (master == 0 || !(IA[master + sn::SLAVE] & sf::MASTER)) return;
   int32_t prev = 0;
   for (int32_t e = IA[master + sn::SLAVES]; e != 0;) {

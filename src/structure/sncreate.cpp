@@ -20,7 +20,8 @@ void PushNumbered(int32_t* IA, int32_t node, int32_t n) {
 
 }  // namespace
 
-int32_t SNNEW(Real* A, int32_t* IA, double x, double y) {
+// A new untyped node at (x, y), not linked.
+static int32_t SNNEW(Real* A, int32_t* IA, double x, double y) {
   int32_t node = 0;
   GETMEM(A, IA, sn::SIZE, node);
   if (ERRFLG()) return 0;

@@ -44,7 +44,9 @@ void PutWeights(Real* A, int32_t node, const double w[4]) {
 
 }  // namespace
 
-double TRIWGT(const double d1[2], const double d2[2], const double d3[2], double w[3]) {
+// Weights of a point in a triangle from the corner positions relative to the point;
+// returns the smallest weight.
+static double TRIWGT(const double d1[2], const double d2[2], const double d3[2], double w[3]) {
   auto cross = [](const double* a, const double* b) { return a[0] * b[1] - a[1] * b[0]; };
   const double c1 = cross(d2, d3), c2 = cross(d3, d1), c3 = cross(d1, d2);
   const double d = c1 + c2 + c3;

@@ -21,13 +21,8 @@ void SNCREATE(Real* A, int32_t* IA);
 int32_t NODELOC(Real* A, int32_t* IA, int& k, int& status);
 // The node tied to grid point (i,j), refreshed from the grid point; status 2 when new.
 int32_t SNGRIDN(Real* A, int32_t* IA, int32_t i, int32_t j, int& status);
-// A new untyped node at (x, y), not linked.
-int32_t SNNEW(Real* A, int32_t* IA, double x, double y);
 // Gives back a new node that was never linked (after a failed command).
 void SNDROP(Real* A, int32_t* IA, int32_t node);
-// A new element of the kind between two nodes: numbered and pushed. 0 on error 9.
-int32_t SELNEW(Real* A, int32_t* IA, int32_t kind, int32_t n1, int32_t n2, int32_t prop,
-               double tension);
 // STRUCTURE kind BEGIN ... and the path forms; STRUCTURE kind DELETE.
 void SELBEGIN(Real* A, int32_t* IA, int32_t kind);
 void SELPATH(Real* A, int32_t* IA, int32_t kind);
@@ -40,10 +35,6 @@ int SNCOND(Real* A, int32_t* IA, int k, int32_t node);
 void SNRANGE(Real* A, int32_t* IA, int k, int32_t first, int32_t last);
 // Releases the node's slaving in x and/or y.
 void SNUNSLV(Real* A, int32_t* IA, int32_t node, bool x, bool y);
-// Clears the direction flags of the slave's entry in the master's list.
-void SLVCLR(Real* A, int32_t* IA, int32_t master, int32_t slave, bool x, bool y);
-// Frees the master's entries with no direction left; an empty list ends its mastership.
-void SLVPRUNE(Real* A, int32_t* IA, int32_t master);
 // Slaves the node in x and/or y to node m (errors 46, 145, 177, 178, 9).
 void SNSLAVE(Real* A, int32_t* IA, int32_t node, int32_t m, bool x, bool y);
 // STRUCTURE HINGE first last.

@@ -110,10 +110,6 @@ void SELSECT(Real* A, int32_t* IA);
 // angle below 5 degrees.
 void SELFOSRED(Real* A, int32_t* IA, double v, int32_t& fifteen);
 
-// Unlinks the record from the list that starts at head (link word 0) and gives its n
-// entries back; nothing when the record is not in the list.
-void LNKFREE(Real* A, int32_t* IA, int32_t record, int32_t& head, int32_t n);
-
 // PRINT listings of the structures (k: the keyword's position in, the last token consumed out).
 void PRSTRUC(Real* A, int32_t* IA, int& k);
 void PRPILE(Real* A, int32_t* IA);

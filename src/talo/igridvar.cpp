@@ -6,11 +6,11 @@
 #include "flow/flow.h"
 #include "flow/gwflow.h"
 #include "flow/tpflow.h"
-#include "frame/geometry.h"
 #include "frame/errors.h"
 #include "frame/text.h"
 #include "grid/group.h"
 #include "grid/recaddr.h"
+#include "grid/zonegeom.h"
 #include "listing/zonequant.h"
 #include "models/modelif.h"
 #include "models/plugin.h"
@@ -23,7 +23,6 @@
 #include "talo/talostate.h"
 #include "talo/talostr.h"
 #include "talo/texec.h"
-#include "talo/zonearea.h"
 
 namespace {
 

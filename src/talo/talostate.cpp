@@ -4,7 +4,9 @@
 #include "talo/talo.h"
 #include "talo/talostate.h"
 
-void TaloStateReset() {
+// Clears every TALO record head and word above (start, NEW, RESTORE); the records
+// themselves go with the main array.
+static void TaloStateReset() {
   mp.isypnt = 0;
   mp.ipcpnt = 0;
   mp.iumpnt = 0;

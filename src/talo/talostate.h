@@ -75,7 +75,3 @@ struct TaloState {
 };
 
 inline TaloState tls;
-
-// Clears every TALO record head and word above (start, NEW, RESTORE); the records
-// themselves go with the main array.
-void TaloStateReset();

@@ -71,7 +71,8 @@ void TSTRPACK(Real*, int32_t* IA, int32_t index, int32_t nw, int32_t p) {
   }
 }
 
-unsigned char TSTRCHR(const int32_t* IA, int32_t c, int32_t s) {
+// Character c (from 1) of string s.
+static unsigned char TSTRCHR(const int32_t* IA, int32_t c, int32_t s) {
   return TSTRUNPK(IA[s + (c + 3) / 4])[static_cast<size_t>((c - 1) % 4)];
 }
 

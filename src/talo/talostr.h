@@ -26,8 +26,6 @@ int32_t TSTRCAP(const std::array<unsigned char, 4>& c);
 // Packs nw words at IA[index..] from the input line, word m taking the characters at
 // positions p+4(m-1)..p+4(m-1)+3; a position past 80 takes the character at 80.
 void TSTRPACK(Real* A, int32_t* IA, int32_t index, int32_t nw, int32_t p);
-// Character c (from 1) of string s.
-unsigned char TSTRCHR(const int32_t* IA, int32_t c, int32_t s);
 
 // Strings. Each returns the new string's index, 0 with error 9 raised when the array is full.
 int32_t TSTRNEW(Real* A, int32_t* IA, int32_t first, int32_t last);  // input-line columns

@@ -84,9 +84,6 @@ std::string TOPTNAME(const int32_t* IA, int32_t sym);
 void RunCompactCode(Real* A, int32_t* IA, int32_t block);
 // Evaluates one p-code node generally (power, string addition, assignment).
 void TOPTEVAL(Real* A, int32_t* IA, int32_t node);
-// Adds newBase - the block's last base to every listed word of each block of the chain
-// that starts at block first, and stores newBase as the last base.
-void RelocatePointerChain(Real* A, int32_t* IA, int32_t first, int32_t newBase);
 // Points the zone-relative cells of the optimized function with the given header (and of
 // its linked FRIENDs) at the property block whose word 0 is entry propBlock, and returns
 // its compact code block; 0 when the function has no compact code (then nothing moves).

@@ -36,10 +36,6 @@ bool TASSIGN(Real* A, int32_t* IA, int32_t& node, const Operand& source, const O
 // array is full.
 bool TNODEADD(Real* A, int32_t* IA, int32_t& node, int32_t opcode);
 bool TISOP(const int32_t* IA, int32_t token, int32_t code);
-// Deepest nesting of open/close operator pairs in first..last.
-int32_t TDEPTH(const int32_t* IA, int32_t first, int32_t last, int32_t open, int32_t close);
-// Expected argument count of a name token (0: not tested).
-int32_t TARGCNT(const int32_t* IA, int32_t name);
 
 // Statement compilers, each on the current line's token list (comp.tokens); key is the
 // keyword token. Each returns with the error flag raised after an error.
@@ -71,8 +67,6 @@ void TLINKFN(Real* A, int32_t* IA, int32_t header, int32_t retnode);
 // Moves the target in word w of rec off labels; false after error 31.
 bool TLBLSKIP(Real* A, int32_t* IA, int32_t rec, int w);
 void TLABELS(Real* A, int32_t* IA);
-// Inserts a call of the callee after node; false when it could not.
-bool INSJSR(Real* A, int32_t* IA, int32_t node, int32_t callee, int32_t& newNode);
 // Deletes the function that the symbol names (nothing when none): off every TALOCALL
 // point, its nodes freed, the calls inserted for it removed, a call line's call left to
 // be resolved again.

@@ -58,11 +58,6 @@ void TARGPUSH(Real* A, int32_t* IA, int32_t n);
 void TARGPOP(Real* A, int32_t* IA);
 void TARGCLR(Real* A, int32_t* IA);
 
-// Prints one symbol (a function is run first).
-void TSYMPRT(Real* A, int32_t* IA, int32_t sym);
-// The pattern of the word after token k when it holds '*': the characters before the '*'
-// (k then names that word); false, k unchanged, otherwise.
-bool TWILDRNG(int& k, std::string& pattern);
 // True when the name begins with the pattern.
 bool TWILDMAT(const std::string& name, const std::string& pattern);
 

@@ -97,7 +97,8 @@ bool TISOP(const int32_t* IA, int32_t token, int32_t code) {
   return IsOperator(IA, token) && IA[token + ttoken::VALUE] == code;
 }
 
-int32_t TDEPTH(const int32_t* IA, int32_t first, int32_t last, int32_t open, int32_t close) {
+// Deepest nesting of open/close operator pairs in first..last.
+static int32_t TDEPTH(const int32_t* IA, int32_t first, int32_t last, int32_t open, int32_t close) {
   int32_t depth = 0, deepest = 0;
   for (int32_t t = first; t != 0; t = IA[t + ttoken::LINK]) {
     if (TISOP(IA, t, open)) deepest = std::max(deepest, ++depth);
@@ -107,7 +108,8 @@ int32_t TDEPTH(const int32_t* IA, int32_t first, int32_t last, int32_t open, int
   return deepest;
 }
 
-int32_t TARGCNT(const int32_t* IA, int32_t name) {
+// Expected argument count of a name token (0: not tested).
+static int32_t TARGCNT(const int32_t* IA, int32_t name) {
   const int32_t n = IA[name + ttoken::VALUE];
   switch (IA[name + ttoken::KIND]) {
     case tkind::SYMBOL:

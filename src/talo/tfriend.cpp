@@ -24,7 +24,9 @@ void Fail(Real* A, int32_t* IA, const std::string& line) {
 
 }  // namespace
 
-void RelocatePointerChain(Real*, int32_t* IA, int32_t first, int32_t newBase) {
+// Adds newBase - the block's last base to every listed word of each block of the chain
+// that starts at block first, and stores newBase as the last base.
+static void RelocatePointerChain(Real*, int32_t* IA, int32_t first, int32_t newBase) {
   int32_t steps = TWALKMAX();
   for (int32_t b = first; b != 0 && InArray(b) && steps-- > 0; b = IA[b + treloc::NEXT]) {
     const int32_t n = IA[b + treloc::COUNT];

@@ -126,7 +126,8 @@ bool TKEYWORD(std::string_view text, int32_t& code) {
   return false;
 }
 
-int32_t TOPCHAR(char c) {
+// Operator code of one character (15 and 16 never), 0 for any other character.
+static int32_t TOPCHAR(char c) {
   switch (c) {
     case '^': return tokop::POW;
     case '/': return tokop::DIV;
@@ -154,7 +155,8 @@ void TFREE(Real* A, int32_t* IA, int32_t n, int32_t index) {
   if (saved.ierflg != 0 || errs.ierflg == 0) errs = saved;
 }
 
-int32_t TOKADD(Real* A, int32_t* IA, int32_t column, int32_t& head, int32_t& tail) {
+// Appends a token at the given column to the list; 0 when the array is full (error 9).
+static int32_t TOKADD(Real* A, int32_t* IA, int32_t column, int32_t& head, int32_t& tail) {
   int32_t t = 0;
   GETMEM(A, IA, ttoken::SIZE, t);
   if (t == 0) return 0;

@@ -60,10 +60,6 @@ inline constexpr int32_t FRIEND = 25;
 void TTOKEN(Real* A, int32_t* IA, int32_t& head, int& error, int32_t cmodel);
 // True with the code when text is a statement keyword (exact, full word).
 bool TKEYWORD(std::string_view text, int32_t& code);
-// Operator code of one character (15 and 16 never), 0 for any other character.
-int32_t TOPCHAR(char c);
-// Appends a token at the given column to the list; 0 when the array is full (error 9).
-int32_t TOKADD(Real* A, int32_t* IA, int32_t column, int32_t& head, int32_t& tail);
 // Frees every token of a list and clears its head.
 void TOKFREE(Real* A, int32_t* IA, int32_t& head);
 // Frees a block without letting an error already pending stop the free-list update.

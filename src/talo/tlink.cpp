@@ -103,7 +103,8 @@ bool TLBLSKIP(Real*, int32_t* IA, int32_t rec, int w) {
   return true;
 }
 
-bool INSJSR(Real* A, int32_t* IA, int32_t node, int32_t callee, int32_t& newNode) {
+// Inserts a call of the callee after node; false when it could not.
+static bool INSJSR(Real* A, int32_t* IA, int32_t node, int32_t callee, int32_t& newNode) {
   newNode = 0;
   if (node == 0) {
     PAGELINE(" Error in INSJSR; ICOD =" + ff::I(callee, 8));

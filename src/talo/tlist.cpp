@@ -151,7 +151,9 @@ std::string IntegerField(int32_t v) {
 
 }  // namespace
 
-bool TWILDRNG(int& k, std::string& pattern) {
+// The pattern of the word after token k when it holds '*': the characters before the '*'
+// (k then names that word); false, k unchanged, otherwise.
+static bool TWILDRNG(int& k, std::string& pattern) {
   const std::string_view t = TOKEN(k + 1);
   const size_t star = t.find('*');
   if (star == std::string_view::npos) return false;
@@ -166,7 +168,8 @@ bool TWILDMAT(const std::string& name, const std::string& pattern) {
   return name.compare(0, pattern.size(), pattern) == 0;
 }
 
-void TSYMPRT(Real* A, int32_t* IA, int32_t sym) {
+// Prints one symbol (a function is run first).
+static void TSYMPRT(Real* A, int32_t* IA, int32_t sym) {
   if (sym <= 0) return;
   if (int32_t node = IA[sym + tsym::FUNC]; node != 0) {
     int32_t suspended = 0;

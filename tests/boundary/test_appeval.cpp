@@ -6,6 +6,7 @@
 
 #include "boundary/applied_fixture.h"
 #include "boundary/boundary.h"
+#include "grid/zonegeom.h"
 #include "models/modelif.h"
 #include "solver/mechstate.h"
 #include "testutil.h"

@@ -1,4 +1,5 @@
-#include "talo/zonearea.h"
+// Zone area from the corner positions by grid-point index.
+#include "grid/zonegeom.h"
 
 #include "frame/alloc.h"
 #include "grid/recaddr.h"

@@ -1,6 +1,5 @@
 // Unlinking and freeing one record of a singly linked list.
 #include "frame/alloc.h"
-#include "structure/structure.h"
 
 void LNKFREE(Real* A, int32_t* IA, int32_t record, int32_t& head, int32_t n) {
   if (record == 0) return;

@@ -1,7 +1,6 @@
 // Triangle areas of a zone's two overlays.
-#include "boundary/boundary.h"
+#include "grid/zonegeom.h"
 
-#include "frame/geometry.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
 #include "records/gpb.h"

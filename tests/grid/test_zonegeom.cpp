@@ -1,13 +1,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "boundary/boundary.h"
 #include "flow/flow.h"
 #include "app/commands.h"
 #include "frame/alloc.h"
 #include "frame/geometry.h"
 #include "grid/grid_fixture.h"
 #include "grid/recaddr.h"
+#include "grid/zonegeom.h"
+#include "listing/zonequant.h"
 #include "models/modelif.h"
 
 namespace {
