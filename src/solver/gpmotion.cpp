@@ -285,9 +285,9 @@ void Loop(Real* A, int32_t* IA) {
   const int threads = kDyn ? 1 : MechThreadsFor(ny + 1, nx + 1);
   int teams = 1;
   if (threads > 1) {
-    // A few bands per thread, so that a thread held up elsewhere leaves its share.
+    // One band per thread, the same rows every step.
     const int32_t rows = ny + 1;
-    teams = std::clamp(4 * threads, 1, std::max(rows / 2, 1));
+    teams = std::clamp(threads, 1, std::max(rows / 2, 1));
     if (pointBands.size() < size_t(teams)) pointBands.resize(teams);
     struct Job {
       Real* A;
@@ -297,11 +297,13 @@ void Loop(Real* A, int32_t* IA) {
       const RowsOut* start;
       int32_t rows;
       int nb;
-      std::atomic<int> next{0};
-    } job{A, IA, ref, &mc, &start, rows, teams};
-    MechParallel(threads, [](void* p, int) {
+      int threads;
+    } job{A, IA, ref, &mc, &start, rows, teams, threads};
+    MechParallel(threads, [](void* p, int t) {
       Job& j = *static_cast<Job*>(p);
-      for (int b; (b = j.next.fetch_add(1, std::memory_order_relaxed)) < j.nb;) {
+      int first, end;
+      BandsOfThread(t, j.threads, j.nb, first, end);
+      for (int b = first; b < end; ++b) {
         RowsOut out = *j.start;  // the band's own, copied out once
         MoveRows<kDyn>(j.A, j.IA, 1 + int32_t(int64_t(b) * j.rows / j.nb),
                        int32_t(int64_t(b + 1) * j.rows / j.nb), j.ref, *j.mc, out);

@@ -1,6 +1,6 @@
 // Threads of the mechanical step: the zone loop and the grid-point loop run in bands of
-// rows, a few per thread, with the same arithmetic in the same order per zone and per grid
-// point as one thread, so the results do not depend on the count.
+// rows, one per thread and the same rows every step, with the same arithmetic in the same
+// order per zone and per grid point as one thread, so the results do not depend on the count.
 #pragma once
 #include <cstdint>
 
@@ -15,6 +15,12 @@ int MechThreadsFor(int32_t rows, int32_t cols);
 // Runs fn(ctx, t) for t = 0 .. n-1 on n threads (t = 0 on the caller's) and returns when
 // every one is done. Waiting threads spin briefly, then sleep.
 void MechParallel(int n, void (*fn)(void*, int), void* ctx);
+// The bands thread t of n takes out of nb: the same contiguous run every step, so a band's
+// records stay in the cache of the core that last worked on them.
+inline void BandsOfThread(int t, int n, int nb, int& first, int& end) {
+  first = int(int64_t(t) * nb / n);
+  end = int(int64_t(t + 1) * nb / n);
+}
 // A stepping command's run begins or ends. Within a run, while no TALO code exists, no
 // zone's model number changes, so the zone loop checks the models once a run.
 void MechRunBegin();

@@ -858,20 +858,18 @@ void AddHeld(Real* A, const LoopConsts& lc, int32_t j0, const HeldCorners* held)
 // First row of band b of n over ny rows.
 inline int32_t BandStart(int b, int n, int32_t ny) { return 1 + int32_t(int64_t(b) * ny / n); }
 
-// Bands for a team: a few per thread, so that a thread held up elsewhere leaves its share
-// to the others, of two rows at least.
+// Bands for a team: one per thread, of two rows at least.
 inline int BandCount(int threads, int32_t rows) {
-  return std::clamp(4 * threads, 1, std::max(rows / 2, 1));
+  return std::clamp(threads, 1, std::max(rows / 2, 1));
 }
 
-// One banded pass: the bands are taken by the threads in turn.
+// One banded pass: each thread takes the same bands every step.
 struct BandJob {
   Real* A;
   int32_t* IA;
   const LoopConsts* lc;
   int nb;       // bands
   int threads;
-  std::atomic<int> next{0};
   std::atomic<bool> serialOnly{false};
   const bool* safe;
 };
@@ -897,11 +895,13 @@ void CheckJob(void* p, int t) {
 }
 
 // The bands a thread takes: each runs with an error state of its own.
-void RunBands(void* p, int) {
+void RunBands(void* p, int t) {
   BandJob& job = *static_cast<BandJob*>(p);
   const LoopConsts& lc = *job.lc;
   const ErrorState own = errs;
-  for (int b; (b = job.next.fetch_add(1, std::memory_order_relaxed)) < job.nb;) {
+  int first, end;
+  BandsOfThread(t, job.threads, job.nb, first, end);
+  for (int b = first; b < end; ++b) {
     errs = Unwritten();
     BandOut out;  // the band's own, copied out once: no cache line shared while it runs
     BandRows(job.A, job.IA, lc, BandStart(b, job.nb, lc.ny), BandStart(b + 1, job.nb, lc.ny) - 1,
@@ -913,9 +913,11 @@ void RunBands(void* p, int) {
 }
 
 // The held rows, once every band is done.
-void RunHeld(void* p, int) {
+void RunHeld(void* p, int t) {
   BandJob& job = *static_cast<BandJob*>(p);
-  for (int b; (b = job.next.fetch_add(1, std::memory_order_relaxed)) < job.nb;)
+  int first, end;
+  BandsOfThread(t, job.threads, job.nb, first, end);
+  for (int b = first; b < end; ++b)
     AddHeld(job.A, *job.lc, BandStart(b, job.nb, job.lc->ny), bands.held.data() + size_t(b) * job.lc->nx);
 }
 
@@ -933,7 +935,7 @@ bool ZoneBands(Real* A, int32_t* IA, const LoopConsts& lc, int threads) {
   bool safe[kBuiltinModels + 1] = {};
   for (int32_t m = 1; m <= kBuiltinModels; ++m)
     safe[m] = m == gm::NULLMODEL || SharedSafe(ModelRow(m).routine);
-  BandJob job{A, IA, &lc, nb, threads, {0}, {false}, safe};
+  BandJob job{A, IA, &lc, nb, threads, {false}, safe};
   // Within a run without TALO code the models found shareable stay so.
   const int64_t run = MechRun();
   if (run == 0 || run != shareableRun || mp.ipcpnt != 0) {
@@ -946,7 +948,6 @@ bool ZoneBands(Real* A, int32_t* IA, const LoopConsts& lc, int threads) {
   shareableRun = run;
   const ErrorState kept = errs;
   MechParallel(threads, RunBands, &job);
-  job.next = 0;
   MechParallel(threads, RunHeld, &job);
   SetLastZoneThreads(threads);
 
