@@ -7,7 +7,6 @@
 // The application's own.
 void CONFCMD(Real* A, int32_t* IA);
 void SYSCMD(Real* A, int32_t* IA);
-void DUMPCMD(Real* A, int32_t* IA, int32_t first, int32_t last, int32_t mode);
 // Grid and model set-up.
 void GRIDCMD(Real* A, int32_t* IA);
 void INITCMD(Real* A, int32_t* IA);

@@ -11,6 +11,8 @@
 #include "records/damping.h"
 #include "records/gpb.h"
 
+static void CONFRST();
+
 namespace {
 
 constexpr const char* kConfigWords =
@@ -207,7 +209,9 @@ void ReadOptions(Real* A, int32_t* IA) {
 
 }  // namespace
 
-void CONFRST() {
+// Resets the configuration to the standard one (the option-field offsets are left as
+// they are; they mean something only while their option is set).
+static void CONFRST() {
   cfg.igwflo = cfg.itpflo = cfg.itherm = cfg.idynam = cfg.iextra = cfg.iaxsym = 0;
   cfg.ipstrs = cfg.icreep = cfg.icppud = cfg.icfats = cfg.inomat = 0;
   cfg.icfdone = 0;

@@ -84,7 +84,7 @@ static bool DUMPARGS(Real* A, int32_t* IA, int32_t& first, int32_t& last, int32_
   return true;
 }
 
-void DUMPCMD(Real* A, int32_t* IA, int32_t first, int32_t last, int32_t mode) {
+static void DUMPCMD(Real* A, int32_t* IA, int32_t first, int32_t last, int32_t mode) {
   const int64_t n = marr.mainsz;
   int64_t lo = first;
   int64_t hi = last;

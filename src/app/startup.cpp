@@ -27,6 +27,10 @@
 #include "platform/terminal.h"
 #include "talo/talo.h"
 
+[[noreturn]] static void MAINLOOP(Real* A, int32_t* IA);
+[[noreturn]] static void SPLITARR(int64_t bytes);
+[[noreturn]] static void EnterMainLoop(Real* A, int32_t* IA);
+
 namespace {
 
 // Splits argument 0 into the program directory (with its separator).
@@ -68,7 +72,8 @@ int64_t STARTUPARGS(int argc, char** argv, int64_t bytes) {
   return bytes;
 }
 
-int64_t STARTUP(int argc, char** argv, int64_t bytes) {
+// Allocates the main array; returns only on failure, with the value to report.
+static int64_t STARTUP(int argc, char** argv, int64_t bytes) {
   bytes = STARTUPARGS(argc, argv, bytes);
   if (bytes < 1000) return bytes;
   for (int64_t s = bytes; s >= 1000; s -= 4096) {
@@ -81,12 +86,12 @@ int64_t STARTUP(int argc, char** argv, int64_t bytes) {
   return bytes;
 }
 
-void SPLITARR(int64_t bytes) {
+[[noreturn]] static void SPLITARR(int64_t bytes) {
   (void)bytes;  // the views are cut by the allocator; mainsz = bytes / entry size
   EnterMainLoop(marr.A, marr.IA);
 }
 
-void EnterMainLoop(Real* A, int32_t* IA) {
+[[noreturn]] static void EnterMainLoop(Real* A, int32_t* IA) {
   MAINLOOP(A, IA);
 }
 
@@ -110,7 +115,8 @@ void MAINPASSINIT(Real* A, int32_t* IA) {
   BuildModelCatalogue(A, IA);
 }
 
-void MAINLOOP(Real* A, int32_t* IA) {
+// The outermost loop: one pass per model.
+[[noreturn]] static void MAINLOOP(Real* A, int32_t* IA) {
   prg.inicall = 1;
   prg.istart = 1;
   prg.ncols = 80;

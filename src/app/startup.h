@@ -11,10 +11,6 @@ inline constexpr int64_t kLargestMainBytes = 2147483647;
 // number; a count beyond kLargestMainBytes gives kLargestMainBytes) and leaves the last
 // word argument in inplin.
 int64_t STARTUPARGS(int argc, char** argv, int64_t bytes);
-// Allocates the main array; returns only on failure, with the value to report.
-int64_t STARTUP(int argc, char** argv, int64_t bytes);
-[[noreturn]] void SPLITARR(int64_t bytes);
-[[noreturn]] void EnterMainLoop(Real* A, int32_t* IA);
 // One pass's set-up: pager, defaults with the start-up report, model catalogue.
 void MAINPASSINIT(Real* A, int32_t* IA);
 // Console title and label lines at start-up.

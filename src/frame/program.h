@@ -61,8 +61,6 @@ inline JobState job;
 
 // Entry of the program: never returns normally.
 int MAINPROG(int argc, char** argv);
-// The outermost loop: one pass per model.
-[[noreturn]] void MAINLOOP(Real* A, int32_t* IA);
 // The first command of a pass: "call mura.ini" or "call <dir>/mura.ini".
 std::string INITCALL();
 // Ends the process after STOP or QUIT clean-up (or flags the stop in the test entry).

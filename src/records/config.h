@@ -43,7 +43,3 @@ struct ConfigRecord {
   int32_t ofextra = 0;
   bool operator==(const ConfigRecord&) const = default;
 };
-
-// Resets the configuration to the standard one (the option-field offsets are left as
-// they are; they mean something only while their option is set).
-void CONFRST();
