@@ -8,6 +8,10 @@
 #include "records/gridrec.h"
 #include "records/gpb.h"
 
+static void APPSORT(Real* A, int32_t* IA);
+static void APPCOMB(Real* A, int32_t* IA, int mode, int32_t nw, int32_t od, int& outcome,
+                    int& codeNew, int& codeOld);
+
 namespace {
 
 int32_t Link(const int32_t* IA, int32_t item) { return IA[item + ai::LINK]; }
@@ -224,7 +228,7 @@ void APPSET(Real* A, int32_t* IA, int mode, int32_t item) {
 // Shared end grid points of a new item nw and an old item od: their count, the inner nodes
 // of od at nw's ends (cutOld) and of nw at od's ends (cutNew), 0 where none.
 static void APPOVLAP(Real* A, int32_t* IA, int32_t nw, int32_t od, int32_t& count, int32_t cutOld[2],
-              int32_t cutNew[2]) {
+                     int32_t cutNew[2]) {
   count = 0;
   cutOld[0] = cutOld[1] = cutNew[0] = cutNew[1] = 0;
   const int32_t nf = IA[nw + ai::HEAD], nl = IA[nw + ai::TAIL];
@@ -247,8 +251,11 @@ static void APPOVLAP(Real* A, int32_t* IA, int32_t nw, int32_t od, int32_t& coun
   if (ol != of) check(nw, ol, cutNew[1]);
 }
 
-void APPCOMB(Real*, int32_t* IA, int mode, int32_t nw, int32_t od, int& outcome, int& codeNew,
-             int& codeOld) {
+// Mode 1 (merge): outcome 1 combine, 0 replace. Mode 2 (corner pass): outcome 0 the corner
+// leaves the older item, 1 nothing, 2 the older item's corner segment keeps codeOld, 4 or
+// 5 a corner item; codeNew and codeOld name the component each keeps (0 unchanged).
+static void APPCOMB(Real*, int32_t* IA, int mode, int32_t nw, int32_t od, int& outcome, int& codeNew,
+                    int& codeOld) {
   codeNew = codeOld = 0;
   const int32_t kN1 = IA[nw + ai::IX], kN2 = IA[nw + ai::IY];
   const int32_t kO1 = IA[od + ai::IX], kO2 = IA[od + ai::IY];
@@ -398,7 +405,7 @@ void APPCORN(Real* A, int32_t* IA) {
   for (int32_t it = aps.iapcur; it != 0; it = Link(IA, it)) IA[it + ai::AGE] = 0;
 }
 
-void APPSORT(Real* A, int32_t* IA) {
+static void APPSORT(Real* A, int32_t* IA) {
   // A walk round one boundary loop visits each grid point once at most.
   const int64_t longest = int64_t(grd.igpts) * grd.jgpts + 1;
   for (int32_t x = aps.iapcur; x != 0;) {

@@ -373,7 +373,8 @@ bool FlowInterior(Real* A, int32_t* IA, const Item& t) {
 
 }  // namespace
 
-void APFZERO(Real* A, int32_t*) {
+// Clears the time-varying applied forces (words 36, 37) of every grid point.
+static void APFZERO(Real* A, int32_t*) {
   for (int32_t j = 1; j <= grd.jzones + 1; ++j) {
     for (int32_t i = 1; i <= grd.izones + 1; ++i) {
       const int32_t r = GPINDEX(i, j) + 1;

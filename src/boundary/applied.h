@@ -178,28 +178,11 @@ void APPLTYPS(Real* A, int32_t* IA, int components, int32_t item, int& count, in
 // Stores the template and parsed values of the current keyword into an item: mode 1 a new
 // item, 2 an existing one that the condition joins.
 void APPSET(Real* A, int32_t* IA, int mode, int32_t item);
-// Mode 1 (merge): outcome 1 combine, 0 replace. Mode 2 (corner pass): outcome 0 the corner
-// leaves the older item, 1 nothing, 2 the older item's corner segment keeps codeOld, 4 or
-// 5 a corner item; codeNew and codeOld name the component each keeps (0 unchanged).
-void APPCOMB(Real* A, int32_t* IA, int mode, int32_t nw, int32_t od, int& outcome, int& codeNew,
-             int& codeOld);
 // Merges the pending items into the list being worked on, then the corner pass and sort.
 void APPMERGE(Real* A, int32_t* IA);
 void APPCORN(Real* A, int32_t* IA);
-void APPSORT(Real* A, int32_t* IA);
 // Drops tractions and stresses left on one grid point, and items left with nothing.
 void APPDROP(Real* A, int32_t* IA);
-
-// ---- Commands ----
-// Multiplier after a value at token k: "history" n | "table" n | TALO name; kind 0 and
-// the token left in place when it is not "history". Advances k past what it read.
-void APPHIST(Real* A, int32_t* IA, int& k, int32_t& kind, int32_t& id);
-// INTERIOR items of the current keyword over the range (zones or inner grid points).
-void INTAPPLY(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t j2);
-
-// ---- Evaluation ----
-// Clears the time-varying applied forces (words 36, 37) of every grid point.
-void APFZERO(Real* A, int32_t* IA);
 
 // FIX bits under applied velocities. A grid point controlled by a node (word 38) owns bits
 // 0x2 and 0x4 of the components the node moves; a FIX given on the other axis stays set

@@ -19,6 +19,9 @@
 #include "state/history.h"
 #include "talo/talo.h"
 
+static void INTAPPLY(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t j2);
+static void APPHIST(Real* A, int32_t* IA, int& k, int32_t& kind, int32_t& id);
+
 namespace {
 
 constexpr const char* kMechWords =
@@ -476,7 +479,9 @@ void Command(Real* A, int32_t* IA, int mode) {
 
 }  // namespace
 
-void APPHIST(Real* A, int32_t* IA, int& k, int32_t& kind, int32_t& id) {
+// Multiplier after a value at token k: "history" n | "table" n | TALO name; kind 0 and
+// the token left in place when it is not "history". Advances k past what it read.
+static void APPHIST(Real* A, int32_t* IA, int& k, int32_t& kind, int32_t& id) {
   kind = 0;
   id = 0;
   if (Match("history %", k) == 0) return;
@@ -523,7 +528,8 @@ void APPHIST(Real* A, int32_t* IA, int& k, int32_t& kind, int32_t& id) {
   k = at + 1;
 }
 
-void INTAPPLY(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t j2) {
+// INTERIOR items of the current keyword over the range (zones or inner grid points).
+static void INTAPPLY(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t j2) {
   if (aps.iapint == 0) return;
   const bool zones = aps.iapthm != 0 || (aps.iapgw != 0 && aps.iapkw == 1) ||
                      (aps.iaptp != 0 && aps.iapkw == 1);
