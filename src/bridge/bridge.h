@@ -23,8 +23,6 @@ void DrawDravVector(double x, double y, double dx, double dy);
 void SendSaveRestoreNotice(int kind, const std::string& text1, const std::string& text2);
 // Message 3 and the front end's one-byte reply (0 when not attached, 1 after a quit request).
 int QueryDrav();
-void ShowDrav();
-void HideDrav();
 // The front end's console and record texts into the main array before SAVE, and back
 // after RESTORE.
 void FetchDravTexts(Real* A, int32_t* IA);

@@ -75,13 +75,10 @@ void SendBridgeRawFloat(float v);
 // Control characters and bytes 128-255 become blanks, trailing blanks go; n = 0 sends up
 // to the first zero byte.
 void SendBridgeString(std::string_view text, int n);
-void ReceiveBridgeBytes(char* buffer, int n);
 int ReceiveBridgeByte();
-int32_t ReceiveBridgeInt();
 // An int n and n bytes; at most size - 1 are kept, then a zero byte.
 int ReceiveBridgeString(char* buffer, int size);
 int PollBridge();
 
-// The state dump and one grid section as messages (bodies by the model dumps).
+// The state dump as messages (bodies by the model dumps).
 void SendStateDump();
-void SendGridSection(int section);

@@ -34,7 +34,8 @@ void SendStateDump() {
   SendBridgeInt(kBridgeEndMarker);
 }
 
-void SendGridSection(int section) {
+// One grid section as messages (bodies by the model dumps).
+static void SendGridSection(int section) {
   SendBridgeCode(7);
   SendBridgeCode(section);
   SendGridSectionBody(section);

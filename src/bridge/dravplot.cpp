@@ -43,7 +43,7 @@ void OpenPath(double x, double y) {
 
 }  // namespace
 
-void FlushDravPolyline() {
+static void FlushDravPolyline() {
   int32_t c = g_path.n;
   if (c == 0) return;
   if (c == 1) {

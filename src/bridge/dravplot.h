@@ -19,7 +19,6 @@ void EndDravPlot();
 void SetDravPenColor(int32_t colour);
 void BeginDravPolyline(double x, double y);
 void AddDravPolylinePoint(double x, double y);
-void FlushDravPolyline();
 // Empties the path without sending it.
 void ResetDravPolyline();
 // The path and the pen back to their start (the state registry's run reset).

@@ -119,7 +119,7 @@ std::vector<std::string> DravJvmOptions(const std::string& prgdir, int nojit, st
 // Loads and starts the JVM (first time) and the front end's main class; 1 on success, 0
 // after the failure messages.
 static int StartJavaVm(const std::string& dravdir, const std::string& mainClass, int i1, int i2, int kind, float version,
-                int build, int nojit, const std::string& prgdir) {
+                       int build, int nojit, const std::string& prgdir) {
   drav.kind = kind;
   std::string dir;
   const std::vector<std::string> opts = DravJvmOptions(prgdir, nojit, dir);
@@ -151,11 +151,11 @@ void SetDravTitle(const std::string& title) {
   fe->SetTitle(b);
 }
 
-void ShowDrav() {
+static void ShowDrav() {
   if (FrontEnd* fe = DravFrontEnd()) fe->Show();
 }
 
-void HideDrav() {
+static void HideDrav() {
   if (FrontEnd* fe = DravFrontEnd()) fe->Hide();
 }
 

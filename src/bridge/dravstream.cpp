@@ -48,7 +48,7 @@ void SendBridgeString(std::string_view text, int n) {
   for (char c : s) AddUnsigned(static_cast<unsigned char>(c));
 }
 
-void ReceiveBridgeBytes(char* buffer, int n) {
+static void ReceiveBridgeBytes(char* buffer, int n) {
   for (int i = 0; i < n; ++i) buffer[i] = static_cast<char>(g_fe ? g_fe->Remove() & 0xFF : 0);
 }
 
@@ -58,7 +58,7 @@ int ReceiveBridgeByte() {
   return static_cast<signed char>(c);
 }
 
-int32_t ReceiveBridgeInt() {
+static int32_t ReceiveBridgeInt() {
   unsigned char b[4];
   ReceiveBridgeBytes(reinterpret_cast<char*>(b), 4);
   return static_cast<int32_t>((uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3]);
