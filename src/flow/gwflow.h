@@ -101,12 +101,6 @@ void GwZoneFlowRow(Real* A, int32_t* IA, int32_t j);
 // Specific discharge (qx, qy) of zone zs from the flows of GWZFLOW; no qsum is changed.
 // Needs the gravity terms (gwgrav).
 void ZQFLOW(Real* A, int32_t* IA, int32_t zs, double& qx, double& qy);
-// Attachment passes after the explicit grid-point update (ordinary, fast flow) and after
-// the undrained mechanical update (ordinary, fast flow).
-void GWATTEXP(Real* A, int32_t* IA);
-void GWATTEFF(Real* A, int32_t* IA);
-void GWATTMEC(Real* A, int32_t* IA);
-void GWATTMFF(Real* A, int32_t* IA);
 // Implicit scheme: set-up of the work array (error 85 when it cannot be had), attachment
 // pass (mode 1 relaxation factors, mode 2 flows of an iteration), the attachment pass
 // before the solve, and the solve, which leaves the pore-pressure changes in qsum.

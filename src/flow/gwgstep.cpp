@@ -86,7 +86,6 @@ void UpdatePoint(Real* A, int32_t* IA, int32_t rs, bool fast) {
   Qsum(A, rs) = static_cast<Real>(dp);
 }
 
-
 void SetSatUnlessFixed(Real* A, int32_t* IA, int32_t rs, double s) {
   if (!(Flags(IA, rs) & gf::FIXSAT)) Sat(A, rs) = static_cast<Real>(s);
 }
@@ -143,7 +142,8 @@ void ImplicitUpdate(Real* A, int32_t* IA) {
 
 }  // namespace
 
-void GWATTEXP(Real* A, int32_t* IA) {
+// Attachment passes after the explicit grid-point update (ordinary, fast flow).
+static void GWATTEXP(Real* A, int32_t* IA) {
   EachGroup(IA, [&](int32_t r) {
     const GroupSums g = SumGroup(A, IA, r);
     if (g.fixed) {
@@ -183,7 +183,7 @@ void GWATTEXP(Real* A, int32_t* IA) {
   TiedFromMasters(A, IA, {&Pp, &Qsum, &Sat});
 }
 
-void GWATTEFF(Real* A, int32_t* IA) {
+static void GWATTEFF(Real* A, int32_t* IA) {
   EachGroup(IA, [&](int32_t r) {
     const GroupSums g = SumGroup(A, IA, r);
     if (g.fixed) {

@@ -104,7 +104,6 @@ void Fast(Real* A, int32_t* IA, int32_t rs, FastSums& sums) {
   FfDpp(A, rs) = static_cast<Real>(d);
 }
 
-
 // Desaturation of a group whose pressure p fell below its tension limit.
 double GroupDesat(double x, double p, double d, double v) {
   const double y = d != 0.0 ? std::fabs(x * p / d) : 0.0;
@@ -119,7 +118,8 @@ void Tied(Real* A, int32_t* IA, std::initializer_list<Real& (*)(Real*, int32_t)>
 
 }  // namespace
 
-void GWATTMEC(Real* A, int32_t* IA) {
+// Attachment passes after the undrained mechanical update (ordinary, fast flow).
+static void GWATTMEC(Real* A, int32_t* IA) {
   EachGroup(IA, [&](int32_t r) {
     const GroupSums g = SumGroup(A, IA, r);
     if (g.fixed || g.n == 0 || !(g.v > 0.0)) return;
@@ -144,7 +144,7 @@ void GWATTMEC(Real* A, int32_t* IA) {
   Tied(A, IA, {&Pp, &Sat});
 }
 
-void GWATTMFF(Real* A, int32_t* IA) {
+static void GWATTMFF(Real* A, int32_t* IA) {
   EachGroup(IA, [&](int32_t r) {
     const GroupSums g = SumGroup(A, IA, r);
     if (g.fixed || g.n == 0 || !(g.v > 0.0) || !(g.gpvol > 0.0)) return;

@@ -242,7 +242,7 @@ void GWIMATT(Real* A, int32_t* IA, int mode) {
   Attach(A, IA, imp.igwimwk, mode, sc.flowdt, gf::NOFLUID, gf::FIXPP, GwCap);
 }
 
-void THIMAPP(Real* A, int32_t* IA) {
+static void THIMAPP(Real* A, int32_t* IA) {
   const int32_t b = imp.ithimwk;
   constexpr int32_t kConvection = 1;
   for (int32_t it = mp.ithpnt; it != 0; it = IA[it + ai::LINK]) {

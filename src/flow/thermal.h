@@ -91,25 +91,13 @@ enum class ModelService : int32_t;  // models/modelif.h
 // A thermal model routine: the service for the block at blk.
 using ThermalModelRoutine = void (*)(Real* A, int32_t* IA, int32_t blk, ModelService service);
 
-void THANISO(Real* A, int32_t* IA, int32_t blk, ModelService service);
-void THGENRL(Real* A, int32_t* IA, int32_t blk, ModelService service);
 void THADVCON(Real* A, int32_t* IA, int32_t blk, ModelService service);
 // Routine of thermal model 2 to 5 (th_isotropic for any other number).
 ThermalModelRoutine THROUTINE(int32_t model);
 
-// Per-zone routines of the time step (zone record zs, block blk, its model routine).
-// THZMAT raises the error flag (no code) when neither triangle pair is on.
-void THZMAT(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model);
-void THTRIMAT(Real* A, int32_t* IA, int a, int b, int c, int32_t blk, ThermalModelRoutine model);
-void THZCAP(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model);
-void THACFLOW(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model);
-// Per-zone routines of the thermal step.
-void THZCOND(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model);
-void THZADV(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model);
 // Implicit thermal scheme: set-up of the work array (error 85), attachment pass (mode 1
 // relaxation factors, mode 2 heat of an iteration), convection of the estimates, and the
 // solve, which replaces the explicit increments in the heat sums by the implicit ones.
 void THIMINIT(Real* A, int32_t* IA);
 void THIMATT(Real* A, int32_t* IA, int mode);
-void THIMAPP(Real* A, int32_t* IA);
 void THIMSOLV(Real* A, int32_t* IA);

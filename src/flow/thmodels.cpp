@@ -127,10 +127,10 @@ void Run(Real* A, int32_t blk, int32_t model, ModelService service) {
 static void THISOTR(Real* A, int32_t*, int32_t blk, ModelService service) {
   Run(A, blk, thm::ISOTROPIC, service);
 }
-void THANISO(Real* A, int32_t*, int32_t blk, ModelService service) {
+static void THANISO(Real* A, int32_t*, int32_t blk, ModelService service) {
   Run(A, blk, thm::ANISO, service);
 }
-void THGENRL(Real* A, int32_t*, int32_t blk, ModelService service) {
+static void THGENRL(Real* A, int32_t*, int32_t blk, ModelService service) {
   Run(A, blk, thm::GENERAL, service);
 }
 void THADVCON(Real* A, int32_t*, int32_t blk, ModelService service) {

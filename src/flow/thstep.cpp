@@ -47,7 +47,8 @@ void THTRIGRD(int a, int b, int c, double area[4], double& g0, double& g1) {
 
 }  // namespace
 
-void THZCOND(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model) {
+// Per-zone routines of the thermal step.
+static void THZCOND(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model) {
   int32_t rec[4];
   gwf::Corners(zs, rec);
   int32_t link[4];
@@ -86,7 +87,7 @@ void THZCOND(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine 
   }
 }
 
-void THZADV(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model) {
+static void THZADV(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model) {
   int32_t rec[4];
   gwf::Corners(zs, rec);
   for (int k = 0; k < 4; ++k) {

@@ -37,7 +37,7 @@ void SetOverlays(const int32_t* IA, int32_t zs) {
 
 }  // namespace
 
-void THTRIMAT(Real* A, int32_t* IA, int a, int b, int c, int32_t blk, ThermalModelRoutine model) {
+static void THTRIMAT(Real* A, int32_t* IA, int a, int b, int c, int32_t blk, ThermalModelRoutine model) {
   const double* x = ftmp.x;
   const double* y = ftmp.y;
   const double* t = ftmp.p;
@@ -62,7 +62,9 @@ void THTRIMAT(Real* A, int32_t* IA, int a, int b, int c, int32_t blk, ThermalMod
   }
 }
 
-void THZMAT(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model) {
+// Per-zone routines of the time step (zone record zs, block blk, its model routine).
+// THZMAT raises the error flag (no code) when neither triangle pair is on.
+static void THZMAT(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model) {
   int32_t rec[4];
   gwf::Corners(zs, rec);
   CornerCoords(A, rec);
@@ -89,7 +91,7 @@ void THZMAT(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine m
   model(A, IA, blk, ModelService::kStoreMatrix);
 }
 
-void THZCAP(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model) {
+static void THZCAP(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model) {
   double s[4];
   ZTRIAREA(A, IA, zs, s[0], s[1], s[2], s[3]);
   int32_t rec[4];
@@ -118,7 +120,7 @@ void THZCAP(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine m
   for (int k = 0; k < 4; ++k) thf::Cap(A, rec[k]) = static_cast<Real>(thf::Cap(A, rec[k]) + f * share[k]);
 }
 
-void THACFLOW(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model) {
+static void THACFLOW(Real* A, int32_t* IA, int32_t zs, int32_t blk, ThermalModelRoutine model) {
   thx.fqx = thx.fqy = thx.fpor = thx.fsat = 0;
   thx.frho = A[zs + gw::DENS];
   thx.frhof = mset.rhow;

@@ -83,9 +83,6 @@ void TPZQMAT(Real* A, int32_t* IA, int32_t zs);
 // Wetting and non-wetting corner flows of zone zs added to qsum and qsum2 of its corners
 // (needs tpgrav).
 void TPZFLOW(Real* A, int32_t* IA, int32_t zs);
-// Attached grid points in the flow sub-step and in the mechanical coupling.
-void TPGATT(Real* A, int32_t* IA);
-void TPMATT(Real* A, int32_t* IA);
 // Specific discharge (qx, qy) of zone zs for phase 1 (wetting) or any other value
 // (non-wetting); the corners' accumulators are left as they were. Needs tpgrav.
 void ZQFLOW2(Real* A, int32_t* IA, int32_t zs, double& qx, double& qy, int phase);

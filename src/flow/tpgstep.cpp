@@ -21,7 +21,8 @@ void Tally(double q) {
 
 }  // namespace
 
-void TPGATT(Real* A, int32_t* IA) {
+// Attached grid points in the flow sub-step.
+static void TPGATT(Real* A, int32_t* IA) {
   const double dt = sc.flowdt;
   gwf::EachGroup(IA, [&](int32_t r) {
     int n = 0;

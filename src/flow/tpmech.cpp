@@ -7,7 +7,8 @@
 
 using namespace tpf;
 
-void TPMATT(Real* A, int32_t* IA) {
+// Attached grid points in the mechanical coupling.
+static void TPMATT(Real* A, int32_t* IA) {
   // A tied point's volume change goes to its masters, which carry it into their update.
   gwf::TiedQsumToMasters(A, IA);
   gwf::EachGroup(IA, [&](int32_t r) {

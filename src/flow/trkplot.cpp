@@ -15,6 +15,8 @@
 #include "records/gridrec.h"
 #include "records/gpb.h"
 
+static void TRKDRAW(Real* A, int32_t* IA, int32_t rec, int32_t final);
+
 namespace {
 
 constexpr double kSaturated = 0.99999;
@@ -91,10 +93,13 @@ void FreePoints(Real* A, int32_t* IA, int32_t rec) {
 
 }  // namespace
 
-void TRKTITLE(Real* A, int32_t* IA) { Caption(A, IA, "Fluid particle tracks"); }
-void SLNTITLE(Real* A, int32_t* IA) { Caption(A, IA, "Flow streamlines"); }
+// Legend captions of the track and streamline items.
+static void TRKTITLE(Real* A, int32_t* IA) { Caption(A, IA, "Fluid particle tracks"); }
+static void SLNTITLE(Real* A, int32_t* IA) { Caption(A, IA, "Flow streamlines"); }
 
-void TRKDRAW(Real* A, int32_t* IA, int32_t rec, int32_t final) {
+// Draws a record's point chain (a ParticleTrack or a record shaped like one) with a plus
+// at its first point; final = 1 goes on to the record's current position.
+static void TRKDRAW(Real* A, int32_t* IA, int32_t rec, int32_t final) {
   int32_t p = IA[rec + trk::FIRSTPT];
   if (p == 0 || ERRFLG()) return;
   int32_t colour = 0, style = 0;
