@@ -111,7 +111,7 @@ bool CommandPastColumn(std::string_view line, size_t cols, bool& open) {
   }
 }
 
-int ISNAME(std::string_view field) {
+static int ISNAME(std::string_view field) {
   for (char c : field) {
     if (c == ' ') continue;
     return ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') ? 1 : 0;
@@ -120,7 +120,7 @@ int ISNAME(std::string_view field) {
   return 0;
 }
 
-int ISREAL(std::string_view field) {
+static int ISREAL(std::string_view field) {
   return field.find_first_of(".Ee") != std::string_view::npos ? 1 : 0;
 }
 
@@ -131,7 +131,7 @@ void CLRERR() {
   errs.ierflg = 0;
 }
 
-void TOKFLD(int k) {
+static void TOKFLD(int k) {
   tok.lstarg = k - 1;
   tok.numfld.assign(20, ' ');
   std::string_view t = TOKEN(k);

@@ -43,10 +43,7 @@ void TOKENIZE(Real* A, int32_t* IA);
 // continuation mark, so more text on it would still be read.
 bool CommandPastColumn(std::string_view line, size_t cols, bool& open);
 bool DELIMCHK(char c);
-int ISNAME(std::string_view field);
-int ISREAL(std::string_view field);
 void CLRERR();
-void TOKFLD(int k);
 int32_t TOKINT(Real* A, int32_t* IA, int k);
 double TOKREAL(Real* A, int32_t* IA, int k);
 // 0 with the value, or 1 with iercod 8 (missing) or 2 (bad integer); the caller raises ierflg.
