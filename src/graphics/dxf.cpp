@@ -24,6 +24,17 @@
 #include "plot/plot.h"
 #include "records/gpb.h"
 
+static void DXFSCBAR(double length);
+static void DXFLINE(double x, double y);
+static void DXFAXES(int64_t kx, int64_t ky, double dx, double dy, int32_t ex, int32_t ey);
+static void DXFXY(double px, double py, double& x, double& y);
+static void DXFPOS(double x, double y);
+static void DXFCLOSE();
+static void DXFTEXT(double x, double y, double angle, int32_t n, std::string_view text);
+static void DXFOPEN(Real* A, int32_t* IA);
+static void DXFLEG(std::string_view caption, int32_t length);
+static int32_t DxfColour(int32_t palette);
+
 namespace {
 
 // Driver state of one plot (set afresh at every open).
@@ -233,24 +244,26 @@ void DXFGS(int32_t code, std::string_view text) {
   Line(out);
 }
 
-void DXFXY(double px, double py, double& x, double& y) {
+// Page point to drawing point.
+static void DXFXY(double px, double py, double& x, double& y) {
   const double e = Side();
   x = (pwl.xmin + pwl.xmax) / 2 - e / 2 + e * (px - psp::kSquareX0) / psp::kSquareSide;
   y = (pwl.ymin + pwl.ymax) / 2 - e / 2 + e * (py - psp::kSquareY0) / psp::kSquareSide;
 }
 
-void DXFPOS(double x, double y) {
+static void DXFPOS(double x, double y) {
   dx.cx = x;
   dx.cy = y;
 }
 
-void DXFLINE(double x, double y) {
+static void DXFLINE(double x, double y) {
   LineEntity(dx.cx, dx.cy, x, y, dx.head ? 0 : gks.ipncol);
   dx.cx = x;
   dx.cy = y;
 }
 
-void DXFTEXT(double x, double y, double, int32_t n, std::string_view text) {
+// TEXT entity of the first n characters in the pen colour.
+static void DXFTEXT(double x, double y, double, int32_t n, std::string_view text) {
   TextEntity(x, y, text.substr(0, std::min(size_t(std::max(n, 0)), text.size())), dx.head ? 0 : gks.ipncol);
 }
 
@@ -273,7 +286,8 @@ void DXFSOLID(const double* x, const double* y, int32_t n, int32_t colour) {
   for (size_t i = 4; i < list.size(); i += 2) solid(0, i - 2, i, i + 1);
 }
 
-int32_t DxfColour(int32_t palette) {
+// The AutoCAD colour of a palette index; -1 (group 62 left out) outside 0-15.
+static int32_t DxfColour(int32_t palette) {
   if (palette < 0 || palette > 15) return -1;
   return dx.pens[palette];
 }
@@ -285,7 +299,7 @@ std::string DxfLayer() {
 
 void DxfDriverReset() { dx = DxfDriver{}; }
 
-void DXFOPEN(Real* A, int32_t* IA) {
+static void DXFOPEN(Real* A, int32_t* IA) {
   dx = DxfDriver{};
   std::copy(std::begin(hcd.idxf256 != 0 ? kPens256 : kPens16), std::end(hcd.idxf256 != 0 ? kPens256 : kPens16),
             std::begin(dx.pens));
@@ -346,7 +360,7 @@ void DXFOPEN(Real* A, int32_t* IA) {
   PAGECLR();
 }
 
-void DXFCLOSE() {
+static void DXFCLOSE() {
   dx.head = true;
   constexpr double kFrame[][4] = {{36, 56, 770, 56},   {770, 56, 770, 576},  {770, 576, 36, 576},
                                   {36, 576, 36, 56},   {256, 84, 728, 84},   {728, 84, 728, 576},
@@ -358,13 +372,13 @@ void DXFCLOSE() {
   dx.head = false;
 }
 
-void DXFLEG(std::string_view caption, int32_t length) { LegendEntry(Painter(), caption, length); }
+static void DXFLEG(std::string_view caption, int32_t length) { LegendEntry(Painter(), caption, length); }
 
-void DXFSCBAR(double length) {
+static void DXFSCBAR(double length) {
   if (!LegendsOff()) LegendBar(Painter(), length);
 }
 
-void DXFAXES(int64_t kx, int64_t ky, double dx_, double dy, int32_t ex, int32_t ey) {
+static void DXFAXES(int64_t kx, int64_t ky, double dx_, double dy, int32_t ex, int32_t ey) {
   dx.head = true;
   dx.height = kAxisHeight;
   const double xmin = pwl.xmin, xmax = pwl.xmax, ymin = pwl.ymin, ymax = pwl.ymax;

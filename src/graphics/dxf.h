@@ -18,26 +18,13 @@ std::string DxfReal(double v);
 void DXFGI(int32_t code, int32_t v);
 void DXFGR(int32_t code, double v);
 void DXFGS(int32_t code, std::string_view text);
-// Page point to drawing point.
-void DXFXY(double px, double py, double& x, double& y);
-void DXFPOS(double x, double y);
-void DXFLINE(double x, double y);
-// TEXT entity of the first n characters in the pen colour.
-void DXFTEXT(double x, double y, double angle, int32_t n, std::string_view text);
 // SOLID entities covering a polygon as a fan of quadrilaterals from its first point.
 void DXFSOLID(const double* x, const double* y, int32_t n, int32_t colour);
-// The AutoCAD colour of a palette index; -1 (group 62 left out) outside 0-15.
-int32_t DxfColour(int32_t palette);
 // "MURA" and the layer digit ('*' for a number past 9).
 std::string DxfLayer();
 
-void DXFOPEN(Real* A, int32_t* IA);
-void DXFCLOSE();
 // The driver state back to its start (the state registry's run reset).
 void DxfDriverReset();
-void DXFLEG(std::string_view caption, int32_t length);
-void DXFSCBAR(double length);
-void DXFAXES(int64_t kx, int64_t ky, double dx, double dy, int32_t ex, int32_t ey);
 
 class PlotDevice;
 PlotDevice& DxfDeviceInstance();

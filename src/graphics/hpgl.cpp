@@ -22,6 +22,12 @@
 #include "plot/plot.h"
 #include "records/gpb.h"
 
+static void HPLEGVP();
+static void HPPLOTVP(Real* A, int32_t* IA);
+static void HPPEN(int32_t colour);
+static void HPMOVE(double x, double y);
+static void HPDRAW(double x, double y);
+
 namespace {
 
 using ff::F;
@@ -298,7 +304,8 @@ std::string HpglLabel(std::string_view text) {
   return out;
 }
 
-void HPLEGVP() {
+// Scalings: the legend column; the plot area (sets fx, fy).
+static void HPLEGVP() {
   InputRect(0.0245631, 0.0392157, 0.2815534, 0.9150327);
   Line(" sc 150,2900,300,7000;");
   Line(" sr 2.036,1.194;");
@@ -314,7 +321,7 @@ double HpglFactor(double lo, double hi) {
   return std::pow(10.0, std::max(std::abs(e), 2));
 }
 
-void HPPLOTVP(Real* A, int32_t* IA) {
+static void HPPLOTVP(Real* A, int32_t* IA) {
   if (plset.ilgoff != 0) InputRect(0.1657, 0.05, 0.8343, 0.95);
   else InputRect(0.2815, 0.0915, 0.932, 0.9673);
   Line(" sr 0.84,1.194;");
@@ -326,7 +333,8 @@ void HPPLOTVP(Real* A, int32_t* IA) {
   Line(F20(pwl.ymin * hps.fy) + F20(pwl.ymax * hps.fy) + ";");
 }
 
-void HPPEN(int32_t c) {
+// Pen and line type of a colour by the pen count; writes the selection when it changes.
+static void HPPEN(int32_t c) {
   gks.ipncol = c;
   const int32_t pens = Pens();
   int32_t pen = c, lt = -1;
@@ -356,12 +364,12 @@ void HPPEN(int32_t c) {
   hpen.ltype = lt;
 }
 
-void HPMOVE(double x, double y) {
+static void HPMOVE(double x, double y) {
   Line(" PU;");
   Line(" PA" + F20(x * hps.fx) + "," + F20(y * hps.fy) + ";");
 }
 
-void HPDRAW(double x, double y) {
+static void HPDRAW(double x, double y) {
   Line(" PD;");
   Line(" PA" + F20(x * hps.fx) + "," + F20(y * hps.fy) + ";");
 }

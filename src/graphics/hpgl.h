@@ -27,15 +27,8 @@ inline HpglPenState hpen;
 class PlotDevice;
 PlotDevice& HpglDeviceInstance();
 
-// Scalings: the legend column; the plot area (sets fx, fy).
-void HPLEGVP();
-void HPPLOTVP(Real* A, int32_t* IA);
 // The power-of-ten factor of a window range (1 when either end is 100 or more in size).
 double HpglFactor(double lo, double hi);
-// Pen and line type of a colour by the pen count; writes the selection when it changes.
-void HPPEN(int32_t colour);
-void HPMOVE(double x, double y);
-void HPDRAW(double x, double y);
 // Filled polygon of n points in the current scaling (divided by fx, fy).
 void HPFILL(const double* x, const double* y, int32_t n, int32_t colour, int32_t shade);
 // A label text with its control bytes removed: ETX would end the label early and ESC

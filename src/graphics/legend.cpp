@@ -116,7 +116,8 @@ ScaleBarLayout SCBARLAY(double a, double reach, double log5, double log2) {
   return s;
 }
 
-void SCRLEG(Real*, int32_t*, std::string_view caption, int32_t length) {
+// Plain captions of the screen legend (monochrome classes).
+static void SCRLEG(Real*, int32_t*, std::string_view caption, int32_t length) {
   if (plset.ilgoff != 0) return;
   ESCCHK();
   if (ERRFLG()) return;
@@ -125,7 +126,8 @@ void SCRLEG(Real*, int32_t*, std::string_view caption, int32_t length) {
   gks.legy -= 1;
 }
 
-void SCRLEGC(Real*, int32_t*, std::string_view caption, int32_t length) {
+// The colour scale, a block key or the caption (colour classes).
+static void SCRLEGC(Real*, int32_t*, std::string_view caption, int32_t length) {
   if (csleg.pending != 0) {
     ScreenColourScale();
     return;

@@ -73,9 +73,6 @@ struct ScaleBarLayout {
 ScaleBarLayout SCBARLAY(double a, double reach = 145.5, double log5 = std::log10(5.0),
                         double log2 = std::log10(2.0));
 
-// Screen legend entries: plain captions in the monochrome classes (SCRLEG); in the colour
-// classes the colour scale, a block key or the caption (SCRLEGC). SCRLEGENTRY picks one by
-// the colour mode.
-void SCRLEG(Real* A, int32_t* IA, std::string_view caption, int32_t length);
-void SCRLEGC(Real* A, int32_t* IA, std::string_view caption, int32_t length);
+// Screen legend entry: plain captions in the monochrome classes; in the colour classes
+// the colour scale, a block key or the caption. SCRLEGENTRY picks one by the colour mode.
 void SCRLEGENTRY(Real* A, int32_t* IA, std::string_view caption, int32_t length);

@@ -23,6 +23,10 @@
 #include "plot/plot.h"
 #include "records/gpb.h"
 
+static void PSCLIPOF();
+static void PSSTROKE();
+static void PSCLIPON();
+
 namespace {
 
 using ff::F;
@@ -433,7 +437,7 @@ std::string PSESCAPE(std::string_view text, int32_t& n, int32_t field, int32_t s
   return out;
 }
 
-void PSSTROKE() {
+static void PSSTROKE() {
   Line(" @l");
   psd.pending = 0;
   psd.segments = 0;
@@ -482,7 +486,7 @@ void PSLTYPE(int32_t k) {
   psd.style = k;
 }
 
-void PSCLIPON() {
+static void PSCLIPON() {
   if (!Writing() || Meta()) return;
   StrokePending();
   if (psd.clipped == 0) {
@@ -491,7 +495,7 @@ void PSCLIPON() {
   }
 }
 
-void PSCLIPOF() {
+static void PSCLIPOF() {
   if (!Writing() || Meta()) return;
   StrokePending();
   if (!LegendsOff() && psd.clipped != 0) {

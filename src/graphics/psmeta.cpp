@@ -111,7 +111,8 @@ void MFOPEN(Real* A, int32_t* IA, std::string_view name) {
   PlotUnit() = unit;
 }
 
-void MFHEAD(const double (&v)[8]) {
+// Header record of the metafile.
+static void MFHEAD(const double (&v)[8]) {
   std::string s;
   for (double x : v) s += E(x, 11, 4);
   Line(" 1");

@@ -16,7 +16,6 @@ inline MetafilePoint mfp;
 
 // Record writers on unit 7.
 void MFOPEN(Real* A, int32_t* IA, std::string_view name);  // error 70 when it cannot open
-void MFHEAD(const double (&v)[8]);
 void MFLINE(double x1, double y1, double x2, double y2);
 void MFTEXT(double x, double y, int32_t n, std::string_view text);
 void MFREAL(double h);

@@ -82,9 +82,6 @@ std::string PSESCAPE(std::string_view text, int32_t& n, int32_t field, int32_t s
 // Writer operations, also used by the graph legends.
 void PSCOLOR(int32_t colour);
 void PSLTYPE(int32_t style);
-void PSSTROKE();
-void PSCLIPON();
-void PSCLIPOF();
 void PSLEGSMP();
 // Character marker of type 1-7 at a world point, centred on it; x and y receive the
 // moved point.

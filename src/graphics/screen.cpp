@@ -20,6 +20,9 @@
 #include "platform/terminal.h"
 #include "plot/plot.h"
 
+static void MOUSZOOM(double& xmin, double& ymin, double& xmax, double& ymax);
+static void SCRCLOSE();
+
 namespace {
 
 constexpr int32_t kZoomStep = 10;
@@ -83,11 +86,11 @@ void GRMODE(int mode) {
   scrf.igron = 0;
 }
 
-void SCRRELDC() {
+static void SCRRELDC() {
   if (scrf.iwinop != 0) ReleasePlotDrawing();
 }
 
-void SCRCLOSE() {
+static void SCRCLOSE() {
   SCRRELDC();
   int redraw = 0;
   DestroyPlotWindow(redraw);
@@ -164,7 +167,8 @@ void SCRTXTRC(int32_t n, std::string_view text, int32_t colour, int32_t column, 
   DrawPlotText(x, y, 0, std::string(text), n);
 }
 
-void SCRTXTPX(int32_t n, std::string_view text, int32_t colour, int32_t px, int32_t py) {
+// The first n characters of text at a pixel.
+static void SCRTXTPX(int32_t n, std::string_view text, int32_t colour, int32_t px, int32_t py) {
   SelectScreenColour(colour);
   DrawPlotText(px, py, 0, std::string(text), n);
 }
@@ -337,7 +341,8 @@ void ZOOMTRK(const Bounds& b, int32_t sx, int32_t sy, int32_t& ax, int32_t& ay, 
 
 }  // namespace
 
-void MOUSZOOM(double& xmin, double& ymin, double& xmax, double& ymax) {
+// The zoom rectangle chosen with the mouse (or the arrow keys), in world units.
+static void MOUSZOOM(double& xmin, double& ymin, double& xmax, double& ymax) {
   const Bounds b{Nint(svp.x1), Nint(svp.x2), Nint(svp.y1), Nint(svp.y2)};
   const int32_t sx = (b.x1 + b.x2) / 2, sy = (b.y1 + b.y2) / 2;
   int32_t ax = sx, ay = sy, bx = sx, by = sy;

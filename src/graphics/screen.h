@@ -40,23 +40,18 @@ inline ScreenFlags scrf;
 int32_t SCROPEN(int32_t mode, int32_t& width, int32_t& height);
 // Lays out the viewport for a W x H client (SET legend decides the plot area).
 void SCRLAYOUT(double width, double height);
-void SCRCLOSE();
 void SCRDEST();
-void SCRRELDC();
 // World-to-pixel mapping onto the plot area.
 void SETVIEW(double xmin, double xmax, double ymin, double ymax);
 void W2PIX(double x, double y, int32_t& px, int32_t& py);
 void PIX2W(int32_t px, int32_t py, double& x, double& y);
 void PIXLINE(int32_t px1, int32_t py1, int32_t px2, int32_t py2, int32_t colour);
 void SCRPOLY(const int32_t* px, const int32_t* py, int32_t n, int32_t colour);
-// The first n characters of text in a character cell (8 x 14 pixels), or at a pixel.
+// The first n characters of text in a character cell (8 x 14 pixels).
 void SCRTXTRC(int32_t n, std::string_view text, int32_t colour, int32_t column, int32_t row);
-void SCRTXTPX(int32_t n, std::string_view text, int32_t colour, int32_t px, int32_t py);
 // End-of-plot wait (mode 2: none): Enter or Esc end it, Z zooms, F2 asks for a capture.
 // Returns the capture request.
 int32_t SCRWAIT(int32_t mode);
-// The zoom rectangle chosen with the mouse (or the arrow keys), in world units.
-void MOUSZOOM(double& xmin, double& ymin, double& xmax, double& ymax);
 // WINDOW square: widens the shorter half-extent to the longer one about the centre.
 void SquareWindow(PlotWindowLimits& w);
 // "WIN", the display (or off-screen surface) size and 2^(bits per pixel - 1).

@@ -88,13 +88,13 @@ void HardCopyDriverReset() {
   openedName.clear();
 }
 
-void WDOPEN(int32_t kind, int32_t colour, int32_t width, int32_t height, int32_t& error, int32_t ask) {
+static void WDOPEN(int32_t kind, int32_t colour, int32_t width, int32_t height, int32_t& error, int32_t ask) {
   ops.clear();
   openedName = txt::TrimRight(gdev.plotfn);
   error = OpenHardCopyDevice(kind, openedName, colour, width, height, ask) == 1 ? 0 : 1;
 }
 
-void WDCLOSE() {
+static void WDCLOSE() {
   if (CloseHardCopyDevice() != 0) Fault(openedName);
 }
 
@@ -102,9 +102,9 @@ void WDLINE(double x1, double y1, double x2, double y2) {
   Note("line", {x1, y1, x2, y2});
   DrawHardCopyLine(float(x1), float(y1), float(x2), float(y2));
 }
-void WDSCALE(double sx, double sy) { SetHardCopyPageScale(float(sx), float(sy)); }
-void WDORIGIN(double x, double y) { SetHardCopyPageOrigin(float(x), float(y)); }
-void WDCOLOR(int32_t colour) { SelectHardCopyColour(Colour() ? colour : 15); }
+static void WDSCALE(double sx, double sy) { SetHardCopyPageScale(float(sx), float(sy)); }
+static void WDORIGIN(double x, double y) { SetHardCopyPageOrigin(float(x), float(y)); }
+static void WDCOLOR(int32_t colour) { SelectHardCopyColour(Colour() ? colour : 15); }
 void WDPLINE(double x1, double y1, double x2, double y2) {
   Note("rect", {x1, y1, x2, y2});
   DrawHardCopyRectangle(float(x1), float(y1), float(x2), float(y2));
@@ -125,13 +125,13 @@ void WDTEXT(double x, double y, std::string_view text, int32_t size, int32_t col
   // The text selected its colour on the page.
   wd.colour = c;
 }
-void WDSTYLE(int32_t pattern, int32_t width) { SelectHardCopyLineStyle(pattern, width); }
-void WDCLIP(double x1, double y1, double x2, double y2) {
+static void WDSTYLE(int32_t pattern, int32_t width) { SelectHardCopyLineStyle(pattern, width); }
+static void WDCLIP(double x1, double y1, double x2, double y2) {
   Note("clip", {x1, y1, x2, y2});
   SetHardCopyClipRect(float(x1), float(y1), float(x2), float(y2));
 }
 
-void WDBEGIN(Real*, int32_t*, int32_t& error) {
+static void WDBEGIN(Real*, int32_t*, int32_t& error) {
   wd = DriverState{};
   wd.colour = 15;
   if (hcs.psscx == 0) hcs.psscx = 1;
@@ -174,7 +174,7 @@ void WDBEGIN(Real*, int32_t*, int32_t& error) {
   PAGECLR();
 }
 
-void WDEND(Real* A, int32_t* IA) {
+static void WDEND(Real* A, int32_t* IA) {
   if (!HardCopyDeviceOpen()) return;
   if (!LegendsOff()) {
     SETPEN(A, IA, 15, 1);
@@ -192,12 +192,12 @@ void WDEND(Real* A, int32_t* IA) {
   WDCLOSE();
 }
 
-void WDMOVEW(double x, double y) {
+static void WDMOVEW(double x, double y) {
   wd.px = PageX(x);
   wd.py = PageY(y);
 }
 
-void WDDRAWW(double x, double y) {
+static void WDDRAWW(double x, double y) {
   const double px = PageX(x), py = PageY(y);
   WDLINE(wd.px, wd.py, px, py);
   wd.px = px;
@@ -250,7 +250,7 @@ void WDPOLYW(const double* x, const double* y, int32_t n, int32_t shade, int32_t
   WDFILL(px.data(), py.data(), n, g);
 }
 
-void WDTEXTW(double x, double y, double angle, int32_t n, std::string_view text) {
+static void WDTEXTW(double x, double y, double angle, int32_t n, std::string_view text) {
   if (angle != 0) return;
   WDTEXT(PageX(x), PageY(y), text, 12, gks.ipncol, n);
 }

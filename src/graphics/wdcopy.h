@@ -10,30 +10,18 @@
 #include "frame/build.h"
 
 // Page-unit operations: 8-byte reals to the page layer's 4-byte reals.
-void WDOPEN(int32_t kind, int32_t colour, int32_t width, int32_t height, int32_t& error, int32_t ask);
-void WDCLOSE();
 void WDLINE(double x1, double y1, double x2, double y2);
-void WDSCALE(double sx, double sy);
-void WDORIGIN(double x, double y);
-void WDCOLOR(int32_t colour);
 void WDPLINE(double x1, double y1, double x2, double y2);
 void WDPOLY(const double* x, const double* y, int32_t n);
 void WDFILL(const double* x, const double* y, int32_t n, double grey);
 void WDTEXT(double x, double y, std::string_view text, int32_t size, int32_t colour, int32_t length);
-void WDSTYLE(int32_t pattern, int32_t width);
-void WDCLIP(double x1, double y1, double x2, double y2);
 
 // The driver.
-void WDBEGIN(Real* A, int32_t* IA, int32_t& error);
-void WDEND(Real* A, int32_t* IA);
-void WDMOVEW(double x, double y);
-void WDDRAWW(double x, double y);
 // Sets the current page point (page units).
 void WDPAGEPT(double x, double y);
 void WDCOLSET(int32_t colour);
 void WDLSTYLE(int32_t code);
 void WDPOLYW(const double* x, const double* y, int32_t n, int32_t shade, int32_t colour);
-void WDTEXTW(double x, double y, double angle, int32_t n, std::string_view text);
 void WDAXES(int64_t kx, int64_t ky, double dx, double dy, int32_t ex, int32_t ey, double xmin, double xmax,
             double ymin, double ymax);
 void WDCLIPON();
