@@ -13,6 +13,8 @@
 #include "grid/recaddr.h"
 #include "records/gpb.h"
 
+static bool GENSAME(Real* A, int32_t* IA, int& k, double& x, double& y, int& given);
+
 namespace {
 
 struct Point {
@@ -172,7 +174,9 @@ void Generate(Real* A, int32_t* IA) {
 
 }  // namespace
 
-bool GENSAME(Real* A, int32_t* IA, int& k, double& x, double& y, int& given) {
+// Reads a corner item at token k: "same" (given = 0, k + 1) or two reals x y (given = 1,
+// k + 2). False when a real cannot be read (iercod 3 or 8, flag not raised).
+static bool GENSAME(Real* A, int32_t* IA, int& k, double& x, double& y, int& given) {
   if (IsWord("same %", k)) {
     given = 0;
     ++k;

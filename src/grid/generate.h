@@ -5,9 +5,6 @@
 
 #include "frame/build.h"
 
-// Reads a corner item at token k: "same" (given = 0, k + 1) or two reals x y (given = 1,
-// k + 2). False when a real cannot be read (iercod 3 or 8, flag not raised).
-bool GENSAME(Real* A, int32_t* IA, int& k, double& x, double& y, int& given);
 // The GENERATE ADJUST forms of the current line ("adjust", "circle", "line", "arc",
 // "table" at token 2). True when the keyword was recognised and the work ended without
 // error; false with the error raised, or with no error when the line is none of these.

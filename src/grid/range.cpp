@@ -24,6 +24,9 @@
 #include "records/gpb.h"
 #include "talo/talo.h"
 
+static void FSTKPOP(Real* A, int32_t* IA, int32_t& i, int32_t& j);
+static void RNGCLAMP(int32_t& value, int32_t limit, int32_t& warn);
+
 namespace {
 
 inline int32_t& Flags(int32_t* IA, int32_t rs) { return IA[rs + gw::FLAGS]; }
@@ -117,7 +120,8 @@ bool ReadPoint(Real* A, int32_t* IA, int& k, int32_t& i, int32_t& j, bool& isXY,
 
 }  // namespace
 
-void RNGCLAMP(int32_t& value, int32_t limit, int32_t& warn) {
+// Clamps the value to 1..limit; sets warn when it had to.
+static void RNGCLAMP(int32_t& value, int32_t limit, int32_t& warn) {
   if (value <= 0) {
     value = 1;
     warn = 1;
@@ -164,7 +168,7 @@ void RNGIJ(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t&
   firsttok = first;
 }
 
-void FSTKPUSH(Real* A, int32_t* IA, int32_t i, int32_t j) {
+static void FSTKPUSH(Real* A, int32_t* IA, int32_t i, int32_t j) {
   int32_t node = 0;
   GETMEM(A, IA, fsn::SIZE, node);
   if (ERRFLG()) return;
@@ -174,7 +178,8 @@ void FSTKPUSH(Real* A, int32_t* IA, int32_t i, int32_t j) {
   rng.ifstk = node;
 }
 
-void FSTKPOP(Real* A, int32_t* IA, int32_t& i, int32_t& j) {
+// Pops (i,j); (0,0) when the stack is empty.
+static void FSTKPOP(Real* A, int32_t* IA, int32_t& i, int32_t& j) {
   const int32_t node = rng.ifstk;
   if (node == 0) {
     i = j = 0;
@@ -274,7 +279,7 @@ static void RNGPOLY(Real* A, int32_t* IA, int32_t, int32_t first) {
 // "region" / "nmregion" forms: non-zero when one was on the line (done, or failed with the
 // error flag raised).
 static int RNGREGN(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
-            int32_t& firsttok) {
+                   int32_t& firsttok) {
   const int32_t nx = grd.izones, ny = grd.jzones;
   int p = Find("region %");
   int nmregion = 0;
@@ -491,8 +496,9 @@ int RNGRDEV(Real* A, int32_t* IA, int32_t& pos, double& d) {
   return 0;
 }
 
-void RNGGROUP(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
-              int32_t& firsttok) {
+// Filters over the box: keep the zones of the named group / the non-null zones.
+static void RNGGROUP(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
+                     int32_t& firsttok) {
   const int p = Find("group %");
   if (p == 0) return;
   const std::string name(TOKEN(p + 1));
@@ -533,8 +539,8 @@ void RNGGROUP(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32
   firsttok = firsttok == 0 ? p : std::min<int32_t>(firsttok, p);
 }
 
-void RNGNNULL(Real*, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
-              int32_t& firsttok) {
+static void RNGNNULL(Real*, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
+                     int32_t& firsttok) {
   const int p = FindFull("notnull %");
   if (p == 0) return;
   for (int32_t j = j1; j <= j2; ++j)

@@ -30,15 +30,10 @@ void RNGPARSE(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32
 // the dictionary `stop` after a single value ends it, as the other keyword does.
 void RNGIJ(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
            int32_t& firsttok, const char* stop = nullptr);
-// Clamps the value to 1..limit; sets warn when it had to.
-void RNGCLAMP(int32_t& value, int32_t limit, int32_t& warn);
 // Flood fill of zones from the seed (si,sj): marks the filled zones and returns their box.
 // Without nmregion the fill stops at outlines of marked grid points.
 void RNGFLOOD(Real* A, int32_t* IA, int32_t si, int32_t sj, int32_t& i1, int32_t& i2, int32_t& j1,
               int32_t& j2, int nmregion);
-void FSTKPUSH(Real* A, int32_t* IA, int32_t i, int32_t j);
-// Pops (i,j); (0,0) when the stack is empty.
-void FSTKPOP(Real* A, int32_t* IA, int32_t& i, int32_t& j);
 // The end grid points of "from a b to c d" (each point as indices or "xy x y"). pos: the
 // position of "from" (0: search the line; out: where it stands, 0 when absent). count: the
 // tokens read (6 to 8 for a complete from-to range).
@@ -55,8 +50,3 @@ int RNGNODE(Real* A, int32_t* IA, int32_t& first, int32_t& last, int32_t& next, 
 int RNGVAR(Real* A, int32_t* IA, int32_t& pos, double& a, double& b);
 // "rdev d" at pos, as RNGVAR with one real.
 int RNGRDEV(Real* A, int32_t* IA, int32_t& pos, double& d);
-// Filters over the box: keep the zones of the named group / the non-null zones.
-void RNGGROUP(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
-              int32_t& firsttok);
-void RNGNNULL(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
-              int32_t& firsttok);
