@@ -34,13 +34,5 @@ inline constexpr int GP = 1;  // GPINDEX offset of the member grid point
 inline constexpr int32_t SIZE = 2;
 }  // namespace amw
 
-// Attaches the grid points of two BoundaryPathNodes; 1 when an allocation failed.
-int ATTPAIR(Real* A, int32_t* IA, int32_t a, int32_t b, double refLength);
-// Groups every k-th node of the fine path (k = sF / sC) with the coarse path's nodes and
-// ties the nodes between; 1 when an allocation failed.
-int ATTSIDES(Real* A, int32_t* IA, int32_t sF, int32_t sC, int32_t fine, int32_t coarse,
-             double refLength);
 // The first group that holds the grid point (GPINDEX offset), 0 when none.
 int32_t ATTFIND(Real* A, int32_t* IA, int32_t gp);
-// Distance between the current positions of two grid points (GPINDEX offsets).
-double ATTDIST(Real* A, int32_t* IA, int32_t ga, int32_t gb);

@@ -17,6 +17,11 @@
 #include "records/gridrec.h"
 #include "records/gpb.h"
 
+static int ATTPAIR(Real* A, int32_t* IA, int32_t a, int32_t b, double refLength);
+static int ATTSIDES(Real* A, int32_t* IA, int32_t sF, int32_t sC, int32_t fine, int32_t coarse,
+                    double refLength);
+static double ATTDIST(Real* A, int32_t* IA, int32_t ga, int32_t gb);
+
 namespace {
 
 constexpr const char* kAside = "aside %";
@@ -121,7 +126,8 @@ bool AddMember(Real* A, int32_t* IA, int32_t& head, int32_t gp) {
 
 }  // namespace
 
-double ATTDIST(Real* A, int32_t*, int32_t ga, int32_t gb) {
+// Distance between the current positions of two grid points (GPINDEX offsets).
+static double ATTDIST(Real* A, int32_t*, int32_t ga, int32_t gb) {
   const int32_t a = GPRECOF(ga), b = GPRECOF(gb);
   const double dx = (double(A[b + gw::X]) + A[b + gw::XLS]) - (double(A[a + gw::X]) + A[a + gw::XLS]);
   const double dy = (double(A[b + gw::Y]) + A[b + gw::YLS]) - (double(A[a + gw::Y]) + A[a + gw::YLS]);
@@ -163,7 +169,8 @@ static void ATTMERGE(Real* A, int32_t* IA, int32_t f, int32_t g) {
   FREEMEM(A, IA, atw::SIZE, f);
 }
 
-int ATTPAIR(Real* A, int32_t* IA, int32_t a, int32_t b, double refLength) {
+// Attaches the grid points of two BoundaryPathNodes; 1 when an allocation failed.
+static int ATTPAIR(Real* A, int32_t* IA, int32_t a, int32_t b, double refLength) {
   const int32_t ga = NodeGp(IA, a), gb = NodeGp(IA, b);
   if (refLength > 0.0 && ATTDIST(A, IA, ga, gb) / refLength > 0.0001) {
     PAGELINE(" Warning! grid-points (" + ff::I(IA[a + bpn::I], 3) + "," + ff::I(IA[a + bpn::J], 3) +
@@ -199,8 +206,10 @@ int ATTPAIR(Real* A, int32_t* IA, int32_t a, int32_t b, double refLength) {
   return 0;
 }
 
-int ATTSIDES(Real* A, int32_t* IA, int32_t sF, int32_t sC, int32_t fine, int32_t coarse,
-             double refLength) {
+// Groups every k-th node of the fine path (k = sF / sC) with the coarse path's nodes and
+// ties the nodes between; 1 when an allocation failed.
+static int ATTSIDES(Real* A, int32_t* IA, int32_t sF, int32_t sC, int32_t fine, int32_t coarse,
+                    double refLength) {
   const int32_t k = sF / sC;
   int32_t f = fine, c = coarse;
   while (f != 0 && c != 0) {

@@ -43,7 +43,9 @@ bool Neighbours(Real*, int32_t* IA, int32_t rec, int32_t& a, int32_t& b) {
 
 }  // namespace
 
-void INTBMNOD(Real* A, int32_t* IA, int32_t number, int32_t& rec, int32_t& a, int32_t& b) {
+// The structural node record of the number (or the given record when number is 0) and its
+// beam neighbours a and b (0 when absent); errors 46, 134 (no beam), 151 (a third beam).
+static void INTBMNOD(Real* A, int32_t* IA, int32_t number, int32_t& rec, int32_t& a, int32_t& b) {
   a = b = 0;
   if (number != 0) {
     rec = SNFIND(A, IA, number);
@@ -55,8 +57,10 @@ void INTBMNOD(Real* A, int32_t* IA, int32_t number, int32_t& rec, int32_t& a, in
   Neighbours(A, IA, rec, a, b);
 }
 
-bool INTBMWLK(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t first, bool build,
-              int32_t& chain) {
+// Walks the beams from `from` through `first`; true when it reaches `to`. With build set,
+// each visited node goes to the head of `chain`.
+static bool INTBMWLK(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t first, bool build,
+                     int32_t& chain) {
   const auto push = [&](int32_t rec) {
     if (!build) return true;
     int32_t p = 0;

@@ -12,6 +12,8 @@
 #include "solver/mechsolve.h"
 #include "records/gpb.h"
 
+static int INTSEGAC(Real* A, int32_t* IA, int32_t node);
+
 namespace {
 
 // Active zone (i,j): inside the grid and not null.
@@ -215,7 +217,8 @@ bool Faces(Real* A, int32_t* IA, int32_t ir) {
 
 }  // namespace
 
-int INTSEGAC(Real* A, int32_t* IA, int32_t node) {
+// 1 when the segment from the node to its next node is active.
+static int INTSEGAC(Real* A, int32_t* IA, int32_t node) {
   const int32_t next = IA[node + inw::NEXT];
   if (next == 0) return 0;
   if (intnode::IsBeam(IA, node) || intnode::IsBeam(IA, next)) return 1;

@@ -23,6 +23,15 @@
 #include "records/gpb.h"
 #include "records/settings.h"
 
+static void INTALT(Real* A, int32_t* IA, double scale, int32_t code, int32_t colour, int32_t style,
+                   int32_t number);
+static void INTALTB(Real* A, int32_t* IA, int32_t node, double height, int32_t colour,
+                    int32_t style);
+static void INTBAND(Real* A, int32_t* IA, const IfaceDistList& list, int32_t k, int32_t code,
+                    double scale, int32_t colour, int32_t style);
+static void INTRECT(Real* A, int32_t* IA, double b1x, double b1y, double b2x, double b2y, double mx,
+                    double my, double height, int32_t colour, int32_t style);
+
 namespace {
 
 const char* const kBandTitle[7] = {"",
@@ -341,8 +350,9 @@ void INTPLID(Real* A, int32_t* IA, int32_t number) {
   }
 }
 
-void INTBAND(Real* A, int32_t* IA, const IfaceDistList& list, int32_t k, int32_t code, double K,
-             int32_t colour, int32_t style) {
+// The band section between entries k-1 and k (1-based) of a marked list at scale K.
+static void INTBAND(Real* A, int32_t* IA, const IfaceDistList& list, int32_t k, int32_t code, double K,
+                    int32_t colour, int32_t style) {
   if (ERRFLG() || k < 2 || k > int32_t(list.size())) return;
   const int32_t ea = list[size_t(k - 2)].node, eb = list[size_t(k - 1)].node;
   const int32_t a = std::abs(ea), b = std::abs(eb);
@@ -394,7 +404,8 @@ void INTBAND(Real* A, int32_t* IA, const IfaceDistList& list, int32_t k, int32_t
   SETPEN(A, IA, oc, os);
 }
 
-void INTALT(Real* A, int32_t* IA, double K, int32_t code, int32_t colour, int32_t style, int32_t number) {
+// The alternate stress bars of code 1 or 2 at scale K of the interfaces with the number.
+static void INTALT(Real* A, int32_t* IA, double K, int32_t code, int32_t colour, int32_t style, int32_t number) {
   for (int32_t ir = mp.intpnt; ir != 0 && !ERRFLG(); ir = IA[ir + irw::NEXT]) {
     if (number != 0 && IA[ir + irw::ID] != number) continue;
     for (int side = 0; side < 2; ++side)
@@ -407,13 +418,16 @@ void INTALT(Real* A, int32_t* IA, double K, int32_t code, int32_t colour, int32_
   }
 }
 
-void INTALTB(Real* A, int32_t* IA, int32_t n, double h, int32_t colour, int32_t style) {
+// One alternate bar of height h at node n against its target, on the contact the node
+// would have now; nothing when the node has none.
+static void INTALTB(Real* A, int32_t* IA, int32_t n, double h, int32_t colour, int32_t style) {
   double b1x = 0, b1y = 0, b2x = 0, b2y = 0, mx = 0, my = 0;
   if (AltBase(A, IA, n, b1x, b1y, b2x, b2y, mx, my)) INTRECT(A, IA, b1x, b1y, b2x, b2y, mx, my, h, colour, style);
 }
 
-void INTRECT(Real* A, int32_t* IA, double b1x, double b1y, double b2x, double b2y, double mx, double my,
-             double h, int32_t colour, int32_t style) {
+// The bar on base B1-B2 with normal m and height h: outlined, or filled with fill.
+static void INTRECT(Real* A, int32_t* IA, double b1x, double b1y, double b2x, double b2y, double mx, double my,
+                    double h, int32_t colour, int32_t style) {
   const double c3x = b2x + h * mx, c3y = b2y + h * my, c4x = b1x + h * mx, c4y = b1y + h * my;
   if (plmod.ifill != 0) {
     Poly(A, IA, {{b1x, b1y}, {b2x, b2y}, {c3x, c3y}, {c4x, c4y}}, colour, style);

@@ -75,12 +75,6 @@ void INTDEL(Real* A, int32_t* IA, int32_t n);
 // Path chain of a beam side from the from-node to the to-node (errors 152, 46, 155, 134,
 // 151, 135); the chain runs from the to-node back to the from-node.
 int32_t INTBEAM(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t next);
-// Walks the beams from `from` through `first`; true when it reaches `to`. With build set,
-// each visited node goes to the head of `chain`.
-bool INTBMWLK(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t first, bool build,
-              int32_t& chain);
-// The node record (found by number unless number is 0) and its beam neighbours a, b.
-void INTBMNOD(Real* A, int32_t* IA, int32_t number, int32_t& rec, int32_t& a, int32_t& b);
 
 // Locates node n against the side of its target t: contact weight q, normal (nx, ny),
 // contact length. Error 193 for a lone grid node.
@@ -93,8 +87,6 @@ void INTMECH(Real* A, int32_t* IA);
 int INTRESET(Real* A, int32_t* IA, int mode);
 // Trims, splits and deletes interfaces next to null zones before stepping (error 9).
 void INTCUT(Real* A, int32_t* IA);
-// 1 when the segment from the node to its next node is active.
-int INTSEGAC(Real* A, int32_t* IA, int32_t node);
 // Clears the contact of every node of the list that targets m.
 void INTCLRC(Real* A, int32_t* IA, int32_t head, int32_t m);
 // Structural node records about to be freed: the interface nodes on them are removed from
@@ -109,9 +101,6 @@ void ATTCHECK(Real* A, int32_t* IA);
 // Moves the forces of the attached grid points to their masters after the law of motion.
 void ATTFORCE(Real* A, int32_t* IA);
 
-// The structural node record of the number (or the given record when number is 0) and its
-// beam neighbours a and b (0 when absent); errors 46, 134 (no beam), 151 (a third beam).
-void INTBMNOD(Real* A, int32_t* IA, int32_t number, int32_t& node, int32_t& a, int32_t& b);
 // The path along connected beam elements from node first to node last, through node next
 // first when it is not 0: a chain of beam path nodes whose head is the last node. The caller
 // frees it with FREELIST(head, 3, 0). Errors 152, 46, 155, 134, 151, 135, 9.

@@ -42,15 +42,3 @@ void INTDRAW(Real* A, int32_t* IA, int32_t number, int32_t code);
 void INTGRAPH(Real* A, int32_t* IA, int32_t number, int32_t code);
 // The interfaces with their numbers.
 void INTPLID(Real* A, int32_t* IA, int32_t number);
-// The band section between entries k-1 and k (1-based) of a marked list at scale K.
-void INTBAND(Real* A, int32_t* IA, const IfaceDistList& list, int32_t k, int32_t code, double scale,
-             int32_t colour, int32_t style);
-// The alternate stress bars of code 1 or 2 at scale K of the interfaces with the number.
-void INTALT(Real* A, int32_t* IA, double scale, int32_t code, int32_t colour, int32_t style,
-            int32_t number);
-// One alternate bar of height h at node n against its target, on the contact the node
-// would have now; nothing when the node has none.
-void INTALTB(Real* A, int32_t* IA, int32_t node, double height, int32_t colour, int32_t style);
-// The bar on base B1-B2 with normal m and height h: outlined, or filled with fill.
-void INTRECT(Real* A, int32_t* IA, double b1x, double b1y, double b2x, double b2y, double mx, double my,
-             double height, int32_t colour, int32_t style);
