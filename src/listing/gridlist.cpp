@@ -16,6 +16,8 @@
 #include "models/modelif.h"
 #include "records/gpb.h"
 
+static void DAMPLST(Real* A, int32_t* IA, int row, int32_t i1, int32_t i2, int32_t j1, int32_t j2);
+
 namespace {
 
 constexpr const char* kVarDict =
@@ -308,7 +310,8 @@ void GRIDVLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, 
   tok.badtok = 0;
 }
 
-void DAMPLST(Real* A, int32_t* IA, int row, int32_t i1, int32_t i2, int32_t j1, int32_t j2) {
+// The damping tables of st_damp (row 58) and dy_damp (row 59).
+static void DAMPLST(Real* A, int32_t* IA, int row, int32_t i1, int32_t i2, int32_t j1, int32_t j2) {
   const bool st = row == 58;
   const bool dyn = cfg.idynam != 0;
   bool anyLocal = false, anyRayleigh = false;

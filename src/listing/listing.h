@@ -19,8 +19,6 @@ int32_t IJSCALE(double vmax);
 
 // Grid and zone variables by name; badtok set when token k names none.
 void GRIDVLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, int32_t j2);
-// The damping tables of st_damp (row 58) and dy_damp (row 59).
-void DAMPLST(Real* A, int32_t* IA, int row, int32_t i1, int32_t i2, int32_t j1, int32_t j2);
 
 // Zone properties by name; badtok set when token k names none.
 void PROPLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, int32_t j2);

@@ -164,7 +164,9 @@ ModelExtent ModelExtentOf(Real* A, int32_t* IA) {
   return e;
 }
 
-void INFOOUT(Real* A, int32_t* IA) {
+// The listings of the topics output, model, dynamic, creep, groundwater and thermal (the
+// general listing belongs to PRINFO). None reads tokens or raises an error.
+static void INFOOUT(Real* A, int32_t* IA) {
   PALSEL(A, IA, 0);
   Head("  Basic Output Settings:", 1);
   Head("  ------------------------------------   -----------------------------", 2);
@@ -231,7 +233,7 @@ void INFOOUT(Real* A, int32_t* IA) {
          E(scl.x2[s]) + " " + E(scl.y2[s]));
 }
 
-void INFOMOD(Real*, int32_t*) {
+static void INFOMOD(Real*, int32_t*) {
   const double fg = Frequency(dmp.rayxg, dmp.rayag, dmp.raybg);
   const double fs = Frequency(dmp.rayxs, dmp.rayas, dmp.raybs);
   Head("Model Settings:", 1);
@@ -258,7 +260,7 @@ void INFOMOD(Real*, int32_t*) {
   Line("  Implicit    : " + Sw(sc.implic) + X(14) + "Thermal         : " + Sw(cfg.ithermon));
 }
 
-void INFODYN(Real*, int32_t*) {
+static void INFODYN(Real*, int32_t*) {
   Line("  3D-Damping      : " + Sw(fset.i3ddmp));
   Line("    width         : " + E(fset.dmpwid));
   Line("    free field    : " + std::string(fset.iffsid == 2 ? "right" : "left "));
@@ -274,7 +276,7 @@ void INFODYN(Real*, int32_t*) {
   }
 }
 
-void INFOCRP(Real*, int32_t*) {
+static void INFOCRP(Real*, int32_t*) {
   Line("  Config Creep   : " + Sw(cfg.icreep));
   Line("  Creep Time     : " + E(sc.crtime));
   Line("  Creep Timestep : " + (sc.iautdt != 0 ? "auto" + X(8) : E(sc.crdt)));
@@ -287,7 +289,7 @@ void INFOCRP(Real*, int32_t*) {
   Line("  Umul           : " + E(sc.umul));
 }
 
-void INFOGW(Real* A, int32_t* IA) {
+static void INFOGW(Real* A, int32_t* IA) {
   Line("  Config Gw Flow : " + Sw(cfg.igwflo));
   Line("  Flow Calc.     : " + Sw(cfg.iflowon));
   Line("  Fastflow       : " + Sw(sc.ifastfl));
@@ -308,7 +310,7 @@ void INFOGW(Real* A, int32_t* IA) {
          e13(A[b + dbw::XMAX]) + e13(A[b + dbw::YMAX]));
 }
 
-void INFOTHM(Real*, int32_t*) {
+static void INFOTHM(Real*, int32_t*) {
   Line("  Config Thermal   : " + Sw(cfg.itherm));
   Line("  Thermal Calc.    : " + Sw(cfg.ithermon));
   Line("  Implicit Mode    : " + Sw(sc.implic));

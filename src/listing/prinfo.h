@@ -5,14 +5,6 @@
 
 #include "frame/build.h"
 
-// The listings of the topics output, model, dynamic, creep, groundwater and thermal (the
-// general listing belongs to PRINFO). None reads tokens or raises an error.
-void INFOOUT(Real* A, int32_t* IA);
-void INFOMOD(Real* A, int32_t* IA);
-void INFODYN(Real* A, int32_t* IA);
-void INFOCRP(Real* A, int32_t* IA);
-void INFOGW(Real* A, int32_t* IA);
-void INFOTHM(Real* A, int32_t* IA);
 
 // The 13-character name of palette colour c (blanks outside 0-15).
 std::string ColourName(int32_t c);
