@@ -44,7 +44,9 @@ void MakeNull(int32_t* IA, const std::vector<int32_t>& zones, size_t from) {
 
 }  // namespace
 
-int ReadDllModelState(int32_t& id) {
+// The next instance's state read back from the save records into the restore object (its
+// identifier out); 1 on an input/output error or counts the records cannot hold.
+static int ReadDllModelState(int32_t& id) {
   restoreObject = std::make_unique<ModelSaveObject>(false);
   ModelSaveObject& o = *restoreObject;
   int32_t nd = 0, ni = 0;
@@ -60,7 +62,8 @@ int ReadDllModelState(int32_t& id) {
   return 0;
 }
 
-void ApplyDllModelState(int32_t instance) {
+// The restore object handed to an instance.
+static void ApplyDllModelState(int32_t instance) {
   ConstitutiveModel* m = DllModelInstance(instance);
   if (m != nullptr && restoreObject != nullptr) m->SaveRestore(restoreObject.get());
 }

@@ -5,7 +5,7 @@
 #include "records/gridrec.h"
 #include "records/gpb.h"
 
-bool HystWords(const int32_t* IA, const GpbFields& g, std::vector<HystWord>& out) {
+static bool HystWords(const int32_t* IA, const GpbFields& g, std::vector<HystWord>& out) {
   out.clear();
   const int64_t nx = g.grd.izones, ny = g.grd.jzones, w = g.cfg.igrwid;
   const int64_t mfree = g.mp.mfree;

@@ -16,7 +16,6 @@ struct HystWord {
   int32_t index;
   bool null;
 };
-bool HystWords(const int32_t* IA, const GpbFields& g, std::vector<HystWord>& out);
 
 // The number of objects SAVE writes for the model of g and its integer view (set words of
 // non-null zones); -1 when HystWords refuses the block.

@@ -62,11 +62,6 @@ int CPPSAV(Real* A, int32_t* IA, int mode);
 // True when a plug-in model of each identifier is loaded, so that RESTORE can give every
 // saved plug-in zone its model again.
 bool DllStatesRestorable(const std::vector<int32_t>& ids);
-// The next instance's state read back from the save records into the restore object (its
-// identifier out); the restore object handed to an instance. 1 on an input/output error
-// or counts the records cannot hold.
-int ReadDllModelState(int32_t& id);
-void ApplyDllModelState(int32_t instance);
 // Number of zones whose model number is a plug-in number, in the model described by the
 // block and integer view; -1 when the grid words lie outside the view.
 struct GpbFields;
