@@ -16,6 +16,8 @@
 
 #include "platform/terminal.h"
 
+static IndexedImage PaletteImage(const uint8_t* argb, int width, int height, int stride);
+
 extern char** environ;
 
 namespace {
@@ -415,7 +417,9 @@ HardCopyMapping HardCopyCurrentMapping() { return page.map; }
 
 BitmapRgb HardCopyPaletteColour(int index) { return index >= 0 && index < 16 ? kPalette[index] : BitmapRgb{}; }
 
-IndexedImage PaletteImage(const uint8_t* argb, int width, int height, int stride) {
+// The palette image of a bitmap surface (rows from the top): each pixel the nearest of the
+// 16 plot colours.
+static IndexedImage PaletteImage(const uint8_t* argb, int width, int height, int stride) {
   IndexedImage im;
   im.width = width;
   im.height = height;

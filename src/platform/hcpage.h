@@ -56,7 +56,3 @@ struct HardCopyMapping {
   double pageWidth = 0, pageHeight = 0;  // the target's size in device units
 };
 HardCopyMapping HardCopyCurrentMapping();
-
-// The palette image of a bitmap surface (rows from the top): each pixel the nearest of the
-// 16 plot colours. Shared with the captures of the plot window.
-IndexedImage PaletteImage(const uint8_t* argb, int width, int height, int stride);
