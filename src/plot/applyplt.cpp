@@ -32,6 +32,18 @@
 #include "solver/mechstate.h"
 #include "records/gpb.h"
 
+static void APFLUID(Real* A, int32_t* IA, int32_t& kind);
+static void APNWFL(Real* A, int32_t* IA, int32_t& kind);
+static void APPPRES(Real* A, int32_t* IA, int32_t& kind);
+static void APMARK(Real* A, int32_t* IA, double x, double y, double s);
+static void APNETF(Real* A, int32_t* IA, int32_t& kind);
+static void APDYNPLT(Real* A, int32_t* IA, int32_t& kind);
+static void APHEAT(Real* A, int32_t* IA, int32_t& kind);
+static void APSCALAR(Real* A, int32_t* IA, int32_t w, std::string_view title, int32_t mask);
+static void APNWPP(Real* A, int32_t* IA, int32_t& kind);
+static void APVELV(Real* A, int32_t* IA, int32_t& kind);
+static void APACCV(Real* A, int32_t* IA, int32_t& kind);
+
 namespace {
 
 constexpr int32_t kLegendLength = 27;
@@ -234,7 +246,11 @@ void APPLYPLT(Real* A, int32_t* IA, int32_t kind) {
   }
 }
 
-void APNETF(Real* A, int32_t* IA, int32_t&) {
+// One kind each: net applied forces, applied velocities, applied accelerations, heat
+// sources, fluid sources (wetting, non-wetting), applied pore pressures (wetting,
+// non-wetting), quiet and free-field boundaries. Each evaluates the applied lists on a
+// copy of what they change and puts the model back before it draws.
+static void APNETF(Real* A, int32_t* IA, int32_t&) {
   if (ERRFLG()) return;
   Values v;
   {
@@ -249,40 +265,42 @@ void APNETF(Real* A, int32_t* IA, int32_t&) {
   VECPLOT(A, IA, gw::SCRATCH + 1, gw::SCRATCH + 2, "Net Applied Forces         ", 0);
 }
 
-void APVELV(Real* A, int32_t* IA, int32_t&) { MotionVectors(A, IA, apk::VEL, "Applied Velocities"); }
+static void APVELV(Real* A, int32_t* IA, int32_t&) { MotionVectors(A, IA, apk::VEL, "Applied Velocities"); }
 
-void APACCV(Real* A, int32_t* IA, int32_t&) {
+static void APACCV(Real* A, int32_t* IA, int32_t&) {
   if (cfg.idynon == 0) return;
   MotionVectors(A, IA, apk::ACC, "Applied Accelerations");
 }
 
-void APHEAT(Real* A, int32_t* IA, int32_t&) {
+static void APHEAT(Real* A, int32_t* IA, int32_t&) {
   if (cfg.itherm == 0) return;
   ScalarKind(A, IA, cfg.ofth2, false, 2, "Applied Heat Sources", gf::FIXTEMP | gf::NOTHERM);
 }
 
-void APFLUID(Real* A, int32_t* IA, int32_t&) {
+static void APFLUID(Real* A, int32_t* IA, int32_t&) {
   if (!GroundwaterOrTwoPhase()) return;
   ScalarKind(A, IA, cfg.offlow, false, 3, "Applied Fluid Sources", gf::NULLGP | gf::ATTACHED | gf::FIXPP);
 }
 
-void APNWFL(Real* A, int32_t* IA, int32_t&) {
+static void APNWFL(Real* A, int32_t* IA, int32_t&) {
   if (cfg.itpflo == 0) return;
   ScalarKind(A, IA, cfg.oftp4, false, 5, "Applied NW Fluid Sources", gf::NULLGP | gf::ATTACHED | gf::FIXPP);
 }
 
-void APPPRES(Real* A, int32_t* IA, int32_t&) {
+static void APPPRES(Real* A, int32_t* IA, int32_t&) {
   if (!GroundwaterOrTwoPhase()) return;
   ScalarKind(A, IA, cfg.ofgpp, true, 3, "Applied Pore Pressures",
              cfg.itpflo != 0 ? gf::FIXTEMP : gf::NOFLUID);
 }
 
-void APNWPP(Real* A, int32_t* IA, int32_t&) {
+static void APNWPP(Real* A, int32_t* IA, int32_t&) {
   if (cfg.itpflo == 0) return;
   ScalarKind(A, IA, cfg.oftp2, true, 5, "Applied NW Pore Pressures", gf::FIXTEMP);
 }
 
-void APSCALAR(Real* A, int32_t* IA, int32_t w, std::string_view title, int32_t mask) {
+// Marks of grid-record word w (0-based) of every grid point whose flags have no bit of
+// mask: a circle for a negative word, a cross for a positive one, sized by the value.
+static void APSCALAR(Real* A, int32_t* IA, int32_t w, std::string_view title, int32_t mask) {
   if (ERRFLG()) return;
   Title(A, IA, title);
   const bool frontEnd = FrontEnd();
@@ -319,7 +337,8 @@ void APSCALAR(Real* A, int32_t* IA, int32_t w, std::string_view title, int32_t m
   }
 }
 
-void APMARK(Real* A, int32_t* IA, double x, double y, double s) {
+// One mark at (x, y): a circle of radius s for s > 0, a cross for s < 0, nothing for 0.
+static void APMARK(Real* A, int32_t* IA, double x, double y, double s) {
   if (s == 0.0 || ERRFLG()) return;
   if (FrontEnd()) {
     DrawDravSymbol(4, x, y, s);
@@ -340,7 +359,7 @@ void APMARK(Real* A, int32_t* IA, double x, double y, double s) {
   PENPLOT(A, IA, x - d, y + d, kPenDown);
 }
 
-void APDYNPLT(Real* A, int32_t* IA, int32_t&) {
+static void APDYNPLT(Real* A, int32_t* IA, int32_t&) {
   if (ERRFLG() || cfg.idynon == 0) return;
   const bool frontEnd = FrontEnd();
   const double unit = frontEnd ? 1.0 : ((pwl.xmax - pwl.xmin) + (pwl.ymax - pwl.ymin)) / 2.0 / 20.0;

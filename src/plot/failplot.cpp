@@ -28,6 +28,8 @@
 #include "records/gridrec.h"
 #include "records/gpb.h"
 
+static void FAILMAP(double sa, double sb, double a, double& x, double& y);
+
 namespace {
 
 constexpr std::string_view kFailDictionary = "principal normal triangle hoek ubiquitous %";
@@ -170,7 +172,9 @@ double FailFriction() {
   return f;
 }
 
-void FAILMAP(double sa, double sb, double a, double& x, double& y) {
+// Plot point of one stress state: sa >= sb, a the angle (radians) of the in-plane major
+// direction.
+static void FAILMAP(double sa, double sb, double a, double& x, double& y) {
   if (fpo.principal != 0) {
     x = -sa;
     y = -sb;

@@ -22,9 +22,6 @@ inline FailPlotOptions fpo;
 void FAILOPT(Real* A, int32_t* IA, int32_t& k);
 // Legend, zone points, graph frame and envelope.
 void FAILPLOT(Real* A, int32_t* IA);
-// Plot point of one stress state: sa >= sb, a the angle (radians) of the in-plane major
-// direction.
-void FAILMAP(double sa, double sb, double a, double& x, double& y);
 // The graph range before its frame is drawn: an empty range (no zone point) taken as the
 // origin, FAILLIM, the origin taken in, and in shear-normal space the smaller range widened
 // towards the larger.

@@ -14,6 +14,11 @@
 #include "plot/plot.h"
 #include "records/gpb.h"
 
+static bool GPINTERI(Real* A, int32_t* IA, int32_t i, int32_t j);
+static void BNDEDGE(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t side, int32_t& drawn,
+                    int32_t& seen, int32_t penUp);
+static void GRIDLINE(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t side);
+
 namespace {
 
 // The boundary tracing marks a drawn side in the zone plot scratch, as integers: sides 1
@@ -155,8 +160,11 @@ static void BNDSTEP(int32_t& i, int32_t& j, int32_t side) {
   }
 }
 
-void BNDEDGE(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t side, int32_t& drawn, int32_t& seen,
-             int32_t penUp) {
+// Draws side 1-4 (top, right, bottom, left) of zone (i,j) when it is a boundary side not yet
+// drawn, with a move to its start first when penUp is set; drawn = 1 when drawn now,
+// seen = 1 when drawn before; both 0 for a side that is no boundary side.
+static void BNDEDGE(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t side, int32_t& drawn, int32_t& seen,
+                    int32_t penUp) {
   drawn = 0;
   seen = 0;
   if (side < 1 || side > 4 || !ZoneInGrid(i, j)) return;
@@ -185,7 +193,7 @@ void BNDEDGE(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t side, int32_t& 
 
 // Turns clockwise round the zone while its sides are boundary sides; at a side that is
 // none, pivots into the neighbour and turns back, so the line stays continuous.
-void GRIDLINE(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t side) {
+static void GRIDLINE(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t side) {
   // Every try either draws a side or pivots round a grid point; the bound only guards
   // against records that are not a grid.
   int64_t tries = 8 * (int64_t(grd.izones) * grd.jzones + 1);
@@ -207,7 +215,9 @@ void GRIDLINE(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t side) {
   PENPLOT(A, IA, gks.zx[1], gks.zy[1], kPenUp);
 }
 
-bool GPINTERI(Real*, int32_t* IA, int32_t i, int32_t j) {
+// True when grid point (i,j) lies on a boundary: the outer rows and columns, and non-null
+// grid points next to a null zone.
+static bool GPINTERI(Real*, int32_t* IA, int32_t i, int32_t j) {
   if (i == 1 || j == 1 || i == grd.igpts || j == grd.jgpts) return true;
   if ((IA[GPREC(i, j) + gw::FLAGS] & gf::NULLGP) != 0) return false;
   for (int32_t zi : {i - 1, i})

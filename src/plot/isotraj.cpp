@@ -22,6 +22,11 @@
 #include "records/gridrec.h"
 #include "records/gpb.h"
 
+static void ISOINTRP(Real* A, int32_t* IA, int32_t i, int32_t j, double x, double y, double u,
+                     double& dx, double& dy, int32_t which);
+static void ISODIR(Real* A, int32_t* IA, int32_t i, int32_t j, double& angle, int32_t which);
+static void ISODRAW(Real* A, int32_t* IA, int32_t head);
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -161,7 +166,8 @@ void ISOANGLE(double sxx, double syy, double sxy, double& angle, int32_t which) 
   angle = t;
 }
 
-void ISODIR(Real* A, int32_t* IA, int32_t i, int32_t j, double& angle, int32_t which) {
+// Principal direction in [0, pi) of the mean stresses of zone (i, j).
+static void ISODIR(Real* A, int32_t* IA, int32_t i, int32_t j, double& angle, int32_t which) {
   const ZoneStress s = ZSTRAVG(A, IA, GPREC(i, j));
   ISOANGLE(s.sxx, s.syy, s.sxy, angle, which);
 }
@@ -176,8 +182,11 @@ void ISOALIGN(double p, double& q) {
   }
 }
 
-void ISOINTRP(Real* A, int32_t* IA, int32_t i, int32_t j, double x, double y, double u, double& dx,
-              double& dy, int32_t which) {
+// Direction (dx, dy) at (x, y) in zone (i, j), interpolated from the zone and the two zones
+// sharing its corner nearest the point; travel angle u. PTINZONE must have been called for
+// (i, j) and (x, y) last. (dx, dy) stays when no interpolation is possible.
+static void ISOINTRP(Real* A, int32_t* IA, int32_t i, int32_t j, double x, double y, double u, double& dx,
+                     double& dy, int32_t which) {
   const double h = 1.0001 * std::min({zcd.d[0], zcd.d[1], zcd.d[2], zcd.d[3]});
   // Per corner (i+1,j+1), (i,j+1), (i,j), (i+1,j): the two zones sharing it.
   static constexpr int kN[4][4] = {{1, 0, 0, 1}, {0, 1, -1, 0}, {-1, 0, 0, -1}, {0, -1, 1, 0}};
@@ -213,7 +222,8 @@ void ISOINTRP(Real* A, int32_t* IA, int32_t i, int32_t j, double x, double y, do
   dy = cy / l;
 }
 
-void ISODRAW(Real* A, int32_t* IA, int32_t head) {
+// Draws the point chain of the header record as one line.
+static void ISODRAW(Real* A, int32_t* IA, int32_t head) {
   int32_t p = IA[head + trk::FIRSTPT];
   if (p == 0 || ERRFLG()) return;
   PENPLOT(A, IA, A[p + tpt::X], A[p + tpt::Y], kPenUp);

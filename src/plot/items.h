@@ -10,16 +10,6 @@
 // the largest visible displacement shows as 1/14 of the window width (left in pltmax);
 // 4 grid and 6 boundary magnified by pltmax.
 void GRIDPLOT(Real* A, int32_t* IA, int32_t kind);
-// Draws side 1-4 (top, right, bottom, left) of zone (i,j) when it is a boundary side not yet
-// drawn, with a move to its start first when penUp is set; drawn = 1 when drawn now,
-// seen = 1 when drawn before; both 0 for a side that is no boundary side.
-void BNDEDGE(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t side, int32_t& drawn, int32_t& seen,
-             int32_t penUp);
-// Follows the boundary on from the side just drawn until it meets a drawn side.
-void GRIDLINE(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t side);
-// True when grid point (i,j) lies on a boundary: the outer rows and columns, and non-null
-// grid points next to a null zone.
-bool GPINTERI(Real* A, int32_t* IA, int32_t i, int32_t j);
 
 // Contours (lines, or filled bands with the fill modifier) of a grid-record word (source)
 // per grid point (mode 1) or per zone (2), with the caption and the contour legend lines.
@@ -56,13 +46,11 @@ void OVDXF(Real* A, int32_t* IA);
 void OVUSER(Real* A, int32_t* IA);
 void EXVECPLT(Real* A, int32_t* IA, int32_t n1, int32_t n2, int32_t n3);
 
-// Zone fills. MARKREG: every marked region in its own colour; REGFILL: the marked region
-// holding zone (i,j) in colour, shade e (region number e). MODELPLT: every non-null zone in
+// Zone fills. MARKREG: every marked region in its own colour. MODELPLT: every non-null zone in
 // the colour of its model, one legend line per model. ZBLOCK: every non-null zone in the
 // colour of its value (word selector = word number + 1), one legend line per distinct value
 // in ascending order; the title "state" shows plasticity state names. Without a word the
 // value is the zone plot scratch (selector 31).
-void REGFILL(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t colour, int32_t e);
 void ZBLOCK(Real* A, int32_t* IA, int32_t word, std::string_view title);
 
 // The ubiquitous-joint orientations: the caption (the first 27 characters of the title, or
@@ -70,4 +58,3 @@ void ZBLOCK(Real* A, int32_t* IA, int32_t word, std::string_view title);
 // centre of every ubiquitous-joint zone in the window, at the angle (degrees) held in
 // grid-record word `word`, as long as the zone's shorter diagonal.
 void UJPLOT(Real* A, int32_t* IA, int32_t word, std::string_view title);
-void UJDRAW(Real* A, int32_t* IA, int32_t word);

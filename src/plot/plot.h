@@ -57,8 +57,7 @@ struct SavedPlotLine {
 };
 inline SavedPlotLine spl;
 
-// Keeps the tokens of the PLOT line just run; puts them back into the token store.
-void SavePlotLine();
+// Puts the tokens of the PLOT line last run back into the token store.
 void RESTPLOTLINE();
 // The PLOT and COPY commands of the command loop: PLOT on the screen device, COPY
 // repeating the last PLOT on the hard-copy device (a file name after it is the new plot file).

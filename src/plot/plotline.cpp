@@ -16,7 +16,8 @@
 #include "records/gridrec.h"
 #include "solver/mechsolve.h"
 
-void SavePlotLine() {
+// Keeps the tokens of the PLOT line just run.
+static void SavePlotLine() {
   spl.pltsav = tok.toktxt;
   std::copy(std::begin(tok.itokst), std::end(tok.itokst), std::begin(spl.itksav));
   spl.pltntok = tok.ntoken;

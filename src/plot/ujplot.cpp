@@ -18,6 +18,8 @@
 #include "records/gridrec.h"
 #include "records/gpb.h"
 
+static void UJDRAW(Real* A, int32_t* IA, int32_t word);
+
 namespace {
 
 // Zone models that carry a joint angle: ubiquitous and strain-softening ubiquitous.
@@ -40,7 +42,7 @@ void UJPLOT(Real* A, int32_t* IA, int32_t word, std::string_view title) {
   UJDRAW(A, IA, word);
 }
 
-void UJDRAW(Real* A, int32_t* IA, int32_t word) {
+static void UJDRAW(Real* A, int32_t* IA, int32_t word) {
   for (int32_t j = 1; j <= grd.jzones; ++j)
     for (int32_t i = 1; i <= grd.izones; ++i) {
       if (ERRFLG()) return;

@@ -25,6 +25,8 @@
 #include "records/gridrec.h"
 #include "records/gpb.h"
 
+static void REGFILL(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t colour, int32_t e);
+
 namespace {
 
 constexpr int32_t kMaxBlockClasses = 39;
@@ -108,7 +110,8 @@ void MARKREG(Real* A, int32_t* IA) {
     }
 }
 
-void REGFILL(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t colour, int32_t e) {
+// The marked region holding zone (i,j) in colour, shade e (region number e).
+static void REGFILL(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t colour, int32_t e) {
   if (ERRFLG()) return;
   int32_t pc = 0, ps = 0;
   GETPEN(pc, ps);
