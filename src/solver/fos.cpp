@@ -214,7 +214,9 @@ void FOSREDUC(Real* A, int32_t* IA, double v, double s, const int32_t* flags, in
   if (on(fosf::STRUCTURE) && v != 0) SELFOSRED(A, IA, v, fifteen);
 }
 
-void FOSINCL(Real*, int32_t*, int& k, int32_t* flags, int mode) {
+// Reads include (mode 0) or exclude (mode 1) words after token k into flags; k moves to
+// the last such word.
+static void FOSINCL(Real*, int32_t*, int& k, int32_t* flags, int mode) {
   for (;;) {
     int n = 0;
     KWMATCH(kFosInclDictionary, k + 1, n);
@@ -250,7 +252,8 @@ void FOSSAVE(Real* A, int32_t* IA, int mode, const std::string& name) {
   tok.strarg = keptArg;
 }
 
-void FOSSTAGE(Real* A, int32_t* IA, int32_t steps) {
+// One stage of steps.
+static void FOSSTAGE(Real* A, int32_t* IA, int32_t steps) {
   fos.nstgbeg = sc.ncycle;
   fos.nstglen = steps;
   job.imsgon = 0;

@@ -45,14 +45,8 @@ inline constexpr const char* kSolElTempFile = "$sol_el$.tmp";
 // fifteen is set to 1 when a cohesion is 0 with its friction below 5 degrees.
 void FOSREDUC(Real* A, int32_t* IA, double v, double s, const int32_t* flags, int32_t count,
               int32_t& fifteen);
-// Reads include (mode 0) or exclude (mode 1) words after token k into flags; k moves to
-// the last such word.
-void FOSINCL(Real* A, int32_t* IA, int& k, int32_t* flags, int mode);
 // Silent save (mode 3) or restore (mode 4) of the model under the given name.
 void FOSSAVE(Real* A, int32_t* IA, int mode, const std::string& name);
-// One stage of steps; one trial of a factor already applied (returns 1 when ESC, an error
+// One trial of a factor already applied (returns 1 when ESC, an error
 // or the clock limit stopped a stage; stable tells the outcome otherwise).
-void FOSSTAGE(Real* A, int32_t* IA, int32_t steps);
 int FOSTRIAL(Real* A, int32_t* IA, int32_t nr, int32_t& stable, int32_t fifteen);
-// Raises (mode 1) or puts back (mode 0) the strengths of SOLVE elastic.
-void ELSTRSET(Real* A, int32_t* IA, double u, int mode);

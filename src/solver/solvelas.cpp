@@ -30,7 +30,8 @@ void Angle(Real* A, int32_t w, double u, int mode) {
 
 }  // namespace
 
-void ELSTRSET(Real* A, int32_t* IA, double u, int mode) {
+// Raises (mode 1) or puts back (mode 0) the strengths of SOLVE elastic.
+static void ELSTRSET(Real* A, int32_t* IA, double u, int mode) {
   for (int32_t j = 1; j <= grd.jzones; ++j) {
     for (int32_t i = 1; i <= grd.izones; ++i) {
       const int32_t zs = GPREC(i, j);
