@@ -26,6 +26,9 @@
 #include "talo/talo.h"
 #include "talo/texec.h"
 
+static void HISRESET(Real* A, int32_t* IA);
+static void HISSEL(Real* A, int32_t* IA, int mode, int& k, int32_t& number);
+
 namespace {
 
 constexpr const char* kMainWords =
@@ -494,7 +497,10 @@ void HISCMD(Real* A, int32_t* IA) {
   if (ERRFLG()) PAGECLR();
 }
 
-void HISSEL(Real* A, int32_t* IA, int mode, int& k, int32_t& number) {
+// Structural histories: mode 1 node and 2 element quantities named from token k (the node
+// or element word) on; k is left at the last token used. number: the pending user number
+// of the first history made.
+static void HISSEL(Real* A, int32_t* IA, int mode, int& k, int32_t& number) {
   int32_t id = 0;
   if (GETINT(A, IA, k + 1, id) != 0) {
     errs.ierflg = 1;
@@ -539,7 +545,7 @@ void HISSEL(Real* A, int32_t* IA, int mode, int& k, int32_t& number) {
   }
 }
 
-void HISRESET(Real* A, int32_t* IA) {
+static void HISRESET(Real* A, int32_t* IA) {
   DISPCLR();
   FREELIST(A, IA, hst.ihsnum, hn::SIZE, hn::LINK);
   for (int32_t r = mp.ihspin; r != 0;) {

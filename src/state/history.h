@@ -182,10 +182,6 @@ void DropInputHistory(Real* A, int32_t* IA, int32_t number);
 
 // --- Values ---
 void HISVAL(Real* A, int32_t* IA, int32_t rec, double& value);
-void HISZVAL(Real* A, int32_t* IA, int32_t rec, double& value);
-// Quantity 1..10 of zone (i,j): average sxx, syy, sxy, szz, principal minimum, maximum,
-// angle, effective sxx, syy, szz.
-void HISZSTR(Real* A, int32_t* IA, int32_t i, int32_t j, int quantity, double& value);
 void PRIN2D(double sxx, double syy, double sxy, double& smin, double& smax, double& angle);
 
 // --- Reading the samples ---
@@ -209,13 +205,6 @@ void HISRINT(Real* A, int32_t* IA, int32_t id1, int32_t id2, int32_t number1, in
 void HISATT(Real* A, int32_t* IA, int32_t n, double time, double& value);
 // Copies the first listed history into x-y table n.
 void HIS2TAB(Real* A, int32_t* IA, int32_t table);
-
-// --- The command ---
-void HISRESET(Real* A, int32_t* IA);
-// Structural histories: mode 1 node and 2 element quantities named from token k (the node
-// or element word) on; k is left at the last token used. number: the pending user number
-// of the first history made.
-void HISSEL(Real* A, int32_t* IA, int mode, int& k, int32_t& number);
 
 // PRINT history: the list of histories.
 void HISLIST(Real* A, int32_t* IA);

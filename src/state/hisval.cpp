@@ -62,7 +62,9 @@ void PRIN2D(double sxx, double syy, double sxy, double& smin, double& smax, doub
   angle *= 180.0 / std::numbers::pi;
 }
 
-void HISZSTR(Real* A, int32_t* IA, int32_t i, int32_t j, int quantity, double& value) {
+// Quantity 1..10 of zone (i,j): average sxx, syy, sxy, szz, principal minimum, maximum,
+// angle, effective sxx, syy, szz.
+static void HISZSTR(Real* A, int32_t* IA, int32_t i, int32_t j, int quantity, double& value) {
   value = 0.0;
   if (!ZoneExists(i, j)) return;
   const int32_t zs = GPREC(i, j);
@@ -96,7 +98,7 @@ void HISZSTR(Real* A, int32_t* IA, int32_t i, int32_t j, int quantity, double& v
   }
 }
 
-void HISZVAL(Real* A, int32_t* IA, int32_t rec, double& value) {
+static void HISZVAL(Real* A, int32_t* IA, int32_t rec, double& value) {
   value = 0.0;
   const int32_t code = IA[rec + hr::CODE];
   const int32_t i = IA[rec + hr::I];

@@ -53,10 +53,6 @@ SetStep SetOnOff(Real* A, int32_t* IA, int& k, int32_t& flag);
 SetStep SetRealInto(Real* A, int32_t* IA, int& k, Real& target);
 SetStep SetIntInto(Real* A, int32_t* IA, int& k, int32_t& target);
 
-// Loads fill-colour order n (1-3) into the fill order; any other n raises the error flag,
-// stores nothing and returns 1.
-int FILLSET(Real* A, int32_t* IA, int32_t n);
-
 // Directories left by SET cd name, newest last (process-wide).
 inline constexpr int kCdHistory = 10;
 struct CdHistory {

@@ -19,6 +19,8 @@
 #include "plot/plot.h"
 #include "state/set.h"
 
+static int FILLSET(Real* A, int32_t* IA, int32_t n);
+
 namespace {
 
 constexpr const char* kColourWords =
@@ -183,7 +185,9 @@ void ScreenMode(int32_t mode, double aspect, int32_t colourScreen) {
 
 }  // namespace
 
-int FILLSET(Real*, int32_t*, int32_t n) {
+// Loads fill-colour order n (1-3) into the fill order; any other n raises the error flag,
+// stores nothing and returns 1.
+static int FILLSET(Real*, int32_t*, int32_t n) {
   static const int32_t kOrders[3][kFillColourCount] = {
       {13, 12, 4, 6, 14, 10, 2, 11, 3, 9, 1, 7, 8},
       {8, 7, 1, 9, 3, 11, 2, 10, 14, 6, 4, 12, 13},
