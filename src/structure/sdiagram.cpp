@@ -23,6 +23,10 @@
 #include "structure/splot.h"
 #include "structure/structure.h"
 
+static void SDRAWPAN(Real* A, int32_t* IA, double x1, double y1, double x2, double y2, double d1,
+                     double d2, int32_t colour, int32_t style);
+static void SPROFPT(double x, double y, double value, int32_t mode);
+
 namespace {
 
 const char* const kShortName[15] = {"Axial Force", "Shear Force", "Moment",      "Ang. Vel.",   "Ang. Disp.",
@@ -90,7 +94,9 @@ void Piece(Real* A, int32_t* IA, int32_t nearNode, int32_t farNode, double vNear
 
 }  // namespace
 
-void SPROFPT(double x, double y, double value, int32_t mode) {
+// Profile series of a line-mode diagram: mode -1 starts it at (x, y), other modes append
+// (distance so far, value).
+static void SPROFPT(double x, double y, double value, int32_t mode) {
   if (mode == -1) {
     series.points.clear();
     series.px = x;
@@ -108,7 +114,8 @@ int32_t SPROFCOUNT() { return int32_t(series.points.size()); }
 
 StateObject ProfileSeriesState() { return StateObjectOf<series>(); }
 
-void SPROFILE(Real* A, int32_t* IA, int32_t q, int32_t s, int32_t start, int32_t startNode) {
+// The profile series' graph.
+static void SPROFILE(Real* A, int32_t* IA, int32_t q, int32_t s, int32_t start, int32_t startNode) {
   double xmin = 1e20, xmax = -1e20, ymin = 1e20, ymax = -1e20;
   for (const auto& [d, v] : series.points) {
     xmin = std::min(xmin, d);
@@ -136,8 +143,10 @@ void SPROFILE(Real* A, int32_t* IA, int32_t q, int32_t s, int32_t start, int32_t
   GRPLOT(A, IA, 0, 0, 4);
 }
 
-void SDRAWPAN(Real* A, int32_t* IA, double x1, double y1, double x2, double y2, double d1, double d2,
-              int32_t colour, int32_t style) {
+// Panel of one element from the near end to the far end with signed offsets d1, d2
+// along the left normal.
+static void SDRAWPAN(Real* A, int32_t* IA, double x1, double y1, double x2, double y2, double d1, double d2,
+                     int32_t colour, int32_t style) {
   const double l = std::hypot(x2 - x1, y2 - y1);
   if (l < 1e-20) return;
   const double nx = (y1 - y2) / l, ny = (x2 - x1) / l;

@@ -7,8 +7,7 @@
 
 // Weights of (x, y) at the corners (i,j), (i+1,j), (i+1,j+1), (i,j+1) of the zone whose
 // record starts at zone; 1 when the point is outside. Reads the overlay switches from
-// ioffab / ioffcd; ZONEWGTF sets them from the zone's flag word first.
-int ZONEWGT(Real* A, int32_t* IA, double x, double y, int32_t zone, double w[4]);
+// ioffab / ioffcd, which ZONEWGTF sets from the zone's flag word first.
 int ZONEWGTF(Real* A, int32_t* IA, double x, double y, int32_t zone, double w[4]);
 // Host zone of a cable or pile node (states and spring forces follow the result); thermal
 // host zone of a free node.
@@ -17,11 +16,6 @@ void SNHOST2(Real* A, int32_t* IA, int32_t node);
 // Grid velocity at a node from the corners of its host zone; (0, 0) without a host.
 void SELZVEL(Real* A, int32_t* IA, int32_t node, double& vx, double& vy);
 
-// Set-up pieces: strip equivalents, half the self-weight of an element to each end node,
-// hinge joints.
-void SELGLINK(Real* A, int32_t* IA);
-void SELGRAV(Real* A, int32_t* IA, int32_t n1, int32_t n2, int32_t prop);
-void SELJOINT(Real* A, int32_t* IA);
 // Bending stiffness of an element: 0 for a cable, e x i of its property otherwise.
 double SELEI(const Real* A, const int32_t* IA, int32_t elem, int32_t prop);
 // Prints " Structural element" with the element number before errors 37, 38 and 223.
@@ -71,14 +65,7 @@ void SELPMOM(Real* A, int32_t* IA, int32_t node, double& pm);
 // The node pass of the structural step (abar: mean interface force-magnitude sum of the
 // nodes); stops at the first error.
 void SELNODES(Real* A, int32_t* IA, double abar);
-// SELGSUM and the moment sums of the node (joint logic) into nss; SELNSUM adds the masses
-// and the slaves.
+// SELGSUM and the moment sums of the node (joint logic) into nss.
 void SELJMOM(Real* A, int32_t* IA, int32_t node);
-void SELNSUM(Real* A, int32_t* IA, int32_t node);
-// Rotational law of motion of node word `word` (9 or 54); of a node in hinge mode.
-void SELROT(Real* A, int32_t* IA, int32_t node, double m, double mass, int word);
+// Rotational law of motion of a node in hinge mode.
 void SELJROT(Real* A, int32_t* IA, int32_t node);
-// Element end moments and stiffness-damping moments to the node sums (hinge mode).
-void SELMADD(Real* A, int32_t* IA, int32_t e, int32_t na, int32_t nb, double m1, double m2);
-void SELDMADD(Real* A, int32_t* IA, int32_t e, int32_t na, int32_t nb, double dm1, double dm2,
-              double beta);

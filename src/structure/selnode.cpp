@@ -17,6 +17,9 @@
 #include "structure/selforce.h"
 #include "structure/structure.h"
 
+static void SELNSUM(Real* A, int32_t* IA, int32_t node);
+static void SELROT(Real* A, int32_t* IA, int32_t node, double m, double mass, int word);
+
 namespace {
 
 // |a| with the sign of b; b = 0 counts as positive.
@@ -395,7 +398,8 @@ void SELJMOM(Real* A, int32_t* IA, int32_t node) {
   A[node + sn::HNELEM] = A[node + sn::HAXIAL] = 0;
 }
 
-void SELNSUM(Real* A, int32_t* IA, int32_t node) {
+// Adds the masses and the slaves to the node sums in nss.
+static void SELNSUM(Real* A, int32_t* IA, int32_t node) {
   SELJMOM(A, IA, node);
   nss.mx = A[node + sn::XMASS];
   nss.my = A[node + sn::YMASS];
@@ -422,7 +426,8 @@ void SELNSUM(Real* A, int32_t* IA, int32_t node) {
   }
 }
 
-void SELROT(Real* A, int32_t*, int32_t node, double m, double mass, int word) {
+// Rotational law of motion of node word `word` (9 or 54).
+static void SELROT(Real* A, int32_t*, int32_t node, double m, double mass, int word) {
   const bool dyn = cfg.idynon != 0;
   const double d = m * mass * (dyn ? double(sc.dyndt) : 1.0);
   const double w = A[node + word];

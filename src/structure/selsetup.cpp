@@ -58,7 +58,9 @@ double SELEI(const Real* A, const int32_t* IA, int32_t elem, int32_t prop) {
   return double(A[prop + spw::E]) * A[prop + spw::I];
 }
 
-void SELGLINK(Real* A, int32_t* IA) {
+// Set-up pieces: strip equivalents, half the self-weight of an element to each end node,
+// hinge joints.
+static void SELGLINK(Real* A, int32_t* IA) {
   double smax = 0;
   for (int32_t n = Head(IA, stb::NODES); n != 0; n = IA[n + sn::LINK]) {
     if (IA[n + sn::KIND] != nt::PILE || IA[n + sn::OVERRIDE] != nov::STRIP) continue;
@@ -83,7 +85,7 @@ void SELGLINK(Real* A, int32_t* IA) {
   }
 }
 
-void SELGRAV(Real* A, int32_t* IA, int32_t n1, int32_t n2, int32_t prop) {
+static void SELGRAV(Real* A, int32_t* IA, int32_t n1, int32_t n2, int32_t prop) {
   (void)IA;
   auto pos = [&](int32_t n, double& x, double& y) {
     x = A[n + sn::X];
@@ -105,7 +107,7 @@ void SELGRAV(Real* A, int32_t* IA, int32_t n1, int32_t n2, int32_t prop) {
   }
 }
 
-void SELJOINT(Real* A, int32_t* IA) {
+static void SELJOINT(Real* A, int32_t* IA) {
   const int32_t elems = Head(IA, stb::ELEMS), nodes = Head(IA, stb::NODES);
   auto hinged = [&](int32_t e) {
     return IA[e + se::FAMILY] != ef::CABLE && IA[e + se::HINGE] == 1;

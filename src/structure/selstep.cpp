@@ -64,7 +64,8 @@ void SNTZERO(Real* A, int32_t* IA) {
   for (int32_t n = Head(IA, stb::NODES); n != 0; n = IA[n + sn::LINK]) A[n + sn::DTEMP] = 0;
 }
 
-void SELMADD(Real* A, int32_t* IA, int32_t e, int32_t na, int32_t nb, double m1, double m2) {
+// Element end moments and stiffness-damping moments to the node sums (hinge mode).
+static void SELMADD(Real* A, int32_t* IA, int32_t e, int32_t na, int32_t nb, double m1, double m2) {
   const bool hinged = IA[e + se::HINGE] == 1;
   auto word = [&](int32_t n, int side) {
     return hinged && IA[n + sn::JOINT] > 0 && IA[e + side] == sn::MOMENT2 ? sn::MOMENT2
@@ -74,8 +75,8 @@ void SELMADD(Real* A, int32_t* IA, int32_t e, int32_t na, int32_t nb, double m1,
   Add(A, nb + word(nb, se::JSIDE2), -m2);
 }
 
-void SELDMADD(Real* A, int32_t* IA, int32_t e, int32_t na, int32_t nb, double dm1, double dm2,
-              double beta) {
+static void SELDMADD(Real* A, int32_t* IA, int32_t e, int32_t na, int32_t nb, double dm1, double dm2,
+                     double beta) {
   const bool hinged = IA[e + se::HINGE] == 1;
   auto word = [&](int32_t n) {
     return hinged && IA[n + sn::JOINT] > 0 ? sn::DMOMENT : sn::MOMENT;

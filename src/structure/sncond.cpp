@@ -10,6 +10,8 @@
 #include "structure/strcmd.h"
 #include "structure/structure.h"
 
+static void SNSLAVE(Real* A, int32_t* IA, int32_t node, int32_t m, bool x, bool y);
+
 namespace {
 
 constexpr const char* kConditions = "fix free load pin slave unslave initial %";
@@ -243,7 +245,8 @@ void SNUNSLV(Real* A, int32_t* IA, int32_t node, bool x, bool y) {
   if (y) SLVPRUNE(A, IA, ym);
 }
 
-void SNSLAVE(Real* A, int32_t* IA, int32_t node, int32_t m, bool x, bool y) {
+// Slaves the node in x and/or y to node m (errors 46, 145, 177, 178, 9).
+static void SNSLAVE(Real* A, int32_t* IA, int32_t node, int32_t m, bool x, bool y) {
   const int32_t master = SNFIND(A, IA, m);
   if (master == 0) {
     tok.lstarg = m;

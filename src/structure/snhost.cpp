@@ -60,7 +60,7 @@ static double TRIWGT(const double d1[2], const double d2[2], const double d3[2],
   return std::min(w[0], std::min(w[1], w[2]));
 }
 
-int ZONEWGT(Real* A, int32_t*, double x, double y, int32_t zone, double w[4]) {
+static int ZONEWGT(Real* A, int32_t*, double x, double y, int32_t zone, double w[4]) {
   // Corners k = 0..3: (i,j), (i+1,j), (i+1,j+1), (i,j+1).
   const int32_t rec[4] = {zone, zone + grd.ioffi, zone + grd.ioffij, zone + grd.ioffj};
   double d[4][2];

@@ -19,6 +19,9 @@
 #include "structure/splot.h"
 #include "structure/structure.h"
 
+static bool StructureSelected(int32_t s, int32_t idlo, int32_t idhi);
+static void SOUTLINE(Real* A, int32_t* IA, int32_t idlo, int32_t& idhi);
+
 namespace {
 
 // Character size in world units for a window of width w.
@@ -242,13 +245,17 @@ int32_t SelectorFamilyCode(int32_t istsel) {
   return istsel >= 0 && istsel <= 7 ? kCode[istsel] : -1;
 }
 
-bool StructureSelected(int32_t s, int32_t idlo, int32_t idhi) {
+// True when structure number s is picked by the range (idlo, idhi): idlo 0 picks all,
+// a negative idlo excludes |idlo|..idhi.
+static bool StructureSelected(int32_t s, int32_t idlo, int32_t idhi) {
   if (idlo == 0) return true;
   const bool in = std::abs(idlo) <= s && s <= idhi;
   return idlo < 0 ? !in : in;
 }
 
-void SOUTLINE(Real* A, int32_t* IA, int32_t idlo, int32_t& idhi) {
+// The element lines of the selected type and structures; sets idhi to |idlo| when idlo is
+// given alone.
+static void SOUTLINE(Real* A, int32_t* IA, int32_t idlo, int32_t& idhi) {
   STRUCID(A, IA);
   if (mp.istpnt == 0) return;
   if (idlo != 0 && idhi == 0) idhi = std::abs(idlo);

@@ -24,27 +24,14 @@ void SELPLOT(Real* A, int32_t* IA, int32_t kind, int32_t magnify, int32_t valid)
 int32_t ElementFamilyCode(const int32_t* IA, int32_t element);
 // The family code a type selector picks (0: every element).
 int32_t SelectorFamilyCode(int32_t istsel);
-// True when structure number s is picked by the range (idlo, idhi): idlo 0 picks all,
-// a negative idlo excludes |idlo|..idhi.
-bool StructureSelected(int32_t s, int32_t idlo, int32_t idhi);
-// The element lines of the selected type and structures; sets idhi to |idlo| when idlo is
-// given alone.
-void SOUTLINE(Real* A, int32_t* IA, int32_t idlo, int32_t& idhi);
 // Distribution diagram of quantity q (7..21) along structure s, or in line mode its
 // profile graph. mode: 2 header and row, 1 row only, 0 no legend; returns 3 when the
 // header is still to be written. s becomes 0 when no element carries it.
 void SDIAGRAM(Real* A, int32_t* IA, int32_t q, int32_t& s, int32_t& mode);
-// Panel of one element from the near end to the far end with signed offsets d1, d2
-// along the left normal.
-void SDRAWPAN(Real* A, int32_t* IA, double x1, double y1, double x2, double y2, double d1, double d2,
-              int32_t colour, int32_t style);
-// Profile series of a line-mode diagram: mode -1 starts it at (x, y), other modes append
-// (distance so far, value). Points of the series, and the series' graph.
-void SPROFPT(double x, double y, double value, int32_t mode);
+// Points of the profile series of a line-mode diagram.
 int32_t SPROFCOUNT();
 // The series for the state registry.
 struct StateObject;
 StateObject ProfileSeriesState();
-void SPROFILE(Real* A, int32_t* IA, int32_t q, int32_t s, int32_t start, int32_t startNode);
 // The material plot for a type selector (0 all elements and supports, 6 supports).
 void SMATPLOT(Real* A, int32_t* IA, int32_t t);

@@ -35,8 +35,6 @@ int SNCOND(Real* A, int32_t* IA, int k, int32_t node);
 void SNRANGE(Real* A, int32_t* IA, int k, int32_t first, int32_t last);
 // Releases the node's slaving in x and/or y.
 void SNUNSLV(Real* A, int32_t* IA, int32_t node, bool x, bool y);
-// Slaves the node in x and/or y to node m (errors 46, 145, 177, 178, 9).
-void SNSLAVE(Real* A, int32_t* IA, int32_t node, int32_t m, bool x, bool y);
 // STRUCTURE HINGE first last.
 void SHINGE(Real* A, int32_t* IA);
 

@@ -42,7 +42,6 @@ void SntolRebuild(Real* A, int32_t* IA);
 // Raises sntol for an element between two points.
 void SntolRaise(double x1, double y1, double x2, double y2);
 
-
 // First node of the node list; 0 when there are no structural elements.
 int32_t SNFIRST(Real* A, int32_t* IA);
 // The node numbered n; 0 when none.
@@ -97,8 +96,6 @@ void PRELSTR(Real* A, int32_t* IA);
 // every support before stepping (error 37); the force law of every step.
 void SUPPENDS(Real* A, int32_t* IA, int32_t s, double& x1, double& y1, double& x2,
               double& y2);
-bool SUPPGEO(Real* A, int32_t* IA, int32_t s, double x, double y, double c, double sn,
-             int32_t prop);
 void SUPPROP(Real* A, int32_t* IA);
 void SUPPFORC(Real* A, int32_t* IA);
 

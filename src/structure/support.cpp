@@ -101,8 +101,8 @@ void SUPPENDS(Real* A, int32_t* IA, int32_t s, double& x1, double& y1, double& x
   end(sup::GPNEG, sup::WNEG, sup::DIRNEG, x2, y2);
 }
 
-bool SUPPGEO(Real* A, int32_t* IA, int32_t s, double x, double y, double c, double sn,
-             int32_t prop) {
+static bool SUPPGEO(Real* A, int32_t* IA, int32_t s, double x, double y, double c, double sn,
+                    int32_t prop) {
   IA[s + sup::PROPNO] = prop;
   A[s + sup::COS] = static_cast<Real>(c);
   A[s + sup::SIN] = static_cast<Real>(sn);
