@@ -23,11 +23,6 @@ inline constexpr int32_t TM_XTABLE = 2;
 inline constexpr int32_t TM_YTABLE = 3;
 }  // namespace tintr
 
-// Position (from 1) of the name in a table given as a pool of names laid end to end and
-// their lengths; 0 when none matches (exact, case-sensitive).
-int32_t TNAMEMAT(std::string_view pool, const int32_t* lengths, std::string_view name,
-                 int32_t count);
-
 // The intrinsic dispatcher. Mode 1 looks a name up: kind is the operand kind (0 when the
 // name is no intrinsic) and number its number; a fluid or thermal property without its
 // CONFIG option and a bad extra-variable name report their TALO error and give kind 0.
@@ -38,7 +33,6 @@ int32_t TNAMEMAT(std::string_view pool, const int32_t* lengths, std::string_view
 // own.
 void TINTRIN(Real* A, int32_t* IA, int32_t mode, std::string_view name, int32_t& kind,
              int32_t& number, int32_t& ivalue, double& rvalue);
-
 
 // Matrix intrinsics on whole two-dimensional arrays (headers a and b). mat_transpose:
 // b := the transpose of a, elements with their types (strings copied); 1 after TALO

@@ -14,6 +14,9 @@
 #include "talo/talo.h"
 #include "talo/talorec.h"
 
+static int32_t TNAMEMAT(std::string_view pool, const int32_t* lengths, std::string_view name,
+                        int32_t count);
+
 namespace {
 
 // A table written as a list of names, kept as the pool and lengths of the lookup.
@@ -158,8 +161,10 @@ void LookupExtra(std::string_view name, int32_t& kind, int32_t& number) {
 
 }  // namespace
 
-int32_t TNAMEMAT(std::string_view pool, const int32_t* lengths, std::string_view name,
-                 int32_t count) {
+// Position (from 1) of the name in a table given as a pool of names laid end to end and
+// their lengths; 0 when none matches (exact, case-sensitive).
+static int32_t TNAMEMAT(std::string_view pool, const int32_t* lengths, std::string_view name,
+                        int32_t count) {
   size_t at = 0;
   for (int32_t i = 0; i < count; ++i) {
     const auto len = static_cast<size_t>(lengths[i]);

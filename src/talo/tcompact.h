@@ -66,9 +66,6 @@ void ResetGlobalCells();
 // The handle of main-array entry e.
 inline int32_t TCELLENTRY(int32_t e) { return e * static_cast<int32_t>(sizeof(Real)); }
 
-// Classifies the operand pair whose kind word is entry e.
-void TOPTADDR(Real* A, int32_t* IA, int32_t e, int32_t whole, int32_t& type, int32_t& cell,
-              int& cls);
 // Compiles the function with the given header; verbose 1 prints the result line.
 void TOPTFN(Real* A, int32_t* IA, int32_t header, int verbose);
 // Frees the compact code and relocation block of a function (header words 4 and 6 become
@@ -82,8 +79,6 @@ std::string TOPTNAME(const int32_t* IA, int32_t sym);
 
 // Runs the compact code block whose word 0 is entry block.
 void RunCompactCode(Real* A, int32_t* IA, int32_t block);
-// Evaluates one p-code node generally (power, string addition, assignment).
-void TOPTEVAL(Real* A, int32_t* IA, int32_t node);
 // Points the zone-relative cells of the optimized function with the given header (and of
 // its linked FRIENDs) at the property block whose word 0 is entry propBlock, and returns
 // its compact code block; 0 when the function has no compact code (then nothing moves).

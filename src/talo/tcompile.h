@@ -17,19 +17,11 @@ struct Operand {
 Operand TOPREAD(const Real* A, const int32_t* IA, int32_t rec, int w);
 void TOPWRITE(Real* A, int32_t* IA, int32_t rec, int w, const Operand& op);
 
-// Token list of the current line: the token after prev, prev 0 meaning the list head.
-int32_t TNEXT(const int32_t* IA, int32_t prev);
-void TSETNEXT(int32_t* IA, int32_t prev, int32_t next);
-
 // Expression compiler. A stretch is given by the token before it (0: the list head) and
 // its last token; it is compiled in place to one token naming its value, which last then
 // names. node is the current node (the last node appended). err is 1 after a reported
 // error (or a full array).
 void TEXPR(Real* A, int32_t* IA, int32_t prev, int32_t& last, int32_t& node, int& err);
-void TPARENS(Real* A, int32_t* IA, int32_t prev, int32_t& last, int32_t& node, int& err);
-void TFLATEX(Real* A, int32_t* IA, int32_t& first, int32_t& last, int32_t& node, int& err);
-void TARGLIST(Real* A, int32_t* IA, int32_t open, int32_t close, int32_t& node, int32_t& count,
-              int& err);
 // Appends "result := source" (opcode 7); false when the array is full.
 bool TASSIGN(Real* A, int32_t* IA, int32_t& node, const Operand& source, const Operand& result);
 // Appends a node of that opcode after node and makes it the current node; false when the
@@ -40,9 +32,6 @@ bool TISOP(const int32_t* IA, int32_t token, int32_t code);
 // Statement compilers, each on the current line's token list (comp.tokens); key is the
 // keyword token. Each returns with the error flag raised after an error.
 void TSIF(Real* A, int32_t* IA, int32_t key);
-// Compiles the condition after token prev up to THEN or the end of the line and appends
-// its branch; branch is the branch node, thenTok the THEN token (0 when none).
-void TSCOND(Real* A, int32_t* IA, int32_t prev, int32_t& branch, int32_t& thenTok);
 void TSLOOP(Real* A, int32_t* IA, int32_t key);
 void TSENDLP(Real* A, int32_t* IA);
 void TSELSE(Real* A, int32_t* IA);
@@ -64,9 +53,6 @@ void TSASSIGN(Real* A, int32_t* IA);
 // Linking at END of the function from header to its return node: labels skipped and
 // removed, the argument-slot count set, then TLABELS.
 void TLINKFN(Real* A, int32_t* IA, int32_t header, int32_t retnode);
-// Moves the target in word w of rec off labels; false after error 31.
-bool TLBLSKIP(Real* A, int32_t* IA, int32_t rec, int w);
-void TLABELS(Real* A, int32_t* IA);
 // Deletes the function that the symbol names (nothing when none): off every TALOCALL
 // point, its nodes freed, the calls inserted for it removed, a call line's call left to
 // be resolved again.

@@ -13,6 +13,8 @@
 #include "talo/tcompact.h"
 #include "talo/texec.h"
 
+static void TOPTEVAL(Real* A, int32_t* IA, int32_t node);
+
 namespace {
 
 struct GlobalCell {
@@ -187,7 +189,8 @@ void RunCompactCode(Real* A, int32_t* IA, int32_t block) {
   }
 }
 
-void TOPTEVAL(Real* A, int32_t* IA, int32_t node) {
+// Evaluates one p-code node generally (power, string addition, assignment).
+static void TOPTEVAL(Real* A, int32_t* IA, int32_t node) {
   int32_t k = node;
   for (int hops = 0; k >= 1 && k <= marr.mainsz && IA[k + tnode::OPCODE] == topc::NOP; ++hops) {
     if (hops > 100000) return;

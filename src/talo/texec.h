@@ -58,9 +58,6 @@ void TARGPUSH(Real* A, int32_t* IA, int32_t n);
 void TARGPOP(Real* A, int32_t* IA);
 void TARGCLR(Real* A, int32_t* IA);
 
-// True when the name begins with the pattern.
-bool TWILDMAT(const std::string& name, const std::string& pattern);
-
 // The symbol's name, at most 14 characters, blank-filled to 14.
 std::string TSYMNAME(const int32_t* IA, int32_t sym);
 // Token k as a local property name of a TALO-written model: 0 with its record and the

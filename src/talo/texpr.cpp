@@ -64,11 +64,12 @@ void TOPWRITE(Real* A, int32_t* IA, int32_t rec, int w, const Operand& op) {
     IA[rec + w + 1] = op.ival;
 }
 
-int32_t TNEXT(const int32_t* IA, int32_t prev) {
+// Token list of the current line: the token after prev, prev 0 meaning the list head.
+static int32_t TNEXT(const int32_t* IA, int32_t prev) {
   return prev != 0 ? IA[prev + ttoken::LINK] : tls.comp.tokens;
 }
 
-void TSETNEXT(int32_t* IA, int32_t prev, int32_t next) {
+static void TSETNEXT(int32_t* IA, int32_t prev, int32_t next) {
   if (prev != 0)
     IA[prev + ttoken::LINK] = next;
   else
@@ -130,7 +131,7 @@ static int32_t TARGCNT(const int32_t* IA, int32_t name) {
   }
 }
 
-void TFLATEX(Real* A, int32_t* IA, int32_t& first, int32_t& last, int32_t& node, int& err) {
+static void TFLATEX(Real* A, int32_t* IA, int32_t& first, int32_t& last, int32_t& node, int& err) {
   err = 0;
   if (first == last) {
     if (IsOperator(IA, first)) Fail(5, Col(IA, first), err);
@@ -202,7 +203,7 @@ void TFLATEX(Real* A, int32_t* IA, int32_t& first, int32_t& last, int32_t& node,
   }
 }
 
-void TPARENS(Real* A, int32_t* IA, int32_t prev, int32_t& last, int32_t& node, int& err) {
+static void TPARENS(Real* A, int32_t* IA, int32_t prev, int32_t& last, int32_t& node, int& err) {
   err = 0;
   int32_t first = TNEXT(IA, prev);
   const int32_t deepest = TDEPTH(IA, first, last, tokop::OPEN, tokop::CLOSE);
@@ -249,8 +250,8 @@ void TPARENS(Real* A, int32_t* IA, int32_t prev, int32_t& last, int32_t& node, i
   TFLATEX(A, IA, first, last, node, err);
 }
 
-void TARGLIST(Real* A, int32_t* IA, int32_t open, int32_t close, int32_t& node, int32_t& count,
-              int& err) {
+static void TARGLIST(Real* A, int32_t* IA, int32_t open, int32_t close, int32_t& node, int32_t& count,
+                     int& err) {
   err = 0;
   count = 0;
   for (int32_t& e : tls.comp.iargnd) e = 0;

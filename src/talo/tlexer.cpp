@@ -18,6 +18,8 @@
 #include "talo/talostate.h"
 #include "talo/talostr.h"
 
+static bool TKEYWORD(std::string_view text, int32_t& code);
+
 namespace {
 
 struct Keyword {
@@ -115,7 +117,8 @@ NameResult ClassifyName(Real* A, int32_t* IA, std::string_view name, char after,
 
 }  // namespace
 
-bool TKEYWORD(std::string_view text, int32_t& code) {
+// True with the code when text is a statement keyword (exact, full word).
+static bool TKEYWORD(std::string_view text, int32_t& code) {
   for (const Keyword& k : kKeywords) {
     if (k.word == text) {
       code = k.code;

@@ -58,8 +58,6 @@ inline constexpr int32_t FRIEND = 25;
 // empty; after a full array (error 9) the list is empty too. An error raised by the
 // intrinsic lookup leaves the flag raised and the line tokenized.
 void TTOKEN(Real* A, int32_t* IA, int32_t& head, int& error, int32_t cmodel);
-// True with the code when text is a statement keyword (exact, full word).
-bool TKEYWORD(std::string_view text, int32_t& code);
 // Frees every token of a list and clears its head.
 void TOKFREE(Real* A, int32_t* IA, int32_t& head);
 // Frees a block without letting an error already pending stop the free-list update.

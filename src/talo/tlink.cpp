@@ -91,7 +91,8 @@ void TNODEOWN(Real* A, int32_t* IA, int32_t node) {
   }
 }
 
-bool TLBLSKIP(Real*, int32_t* IA, int32_t rec, int w) {
+// Moves the target in word w of rec off labels; false after error 31.
+static bool TLBLSKIP(Real*, int32_t* IA, int32_t rec, int w) {
   int32_t target = IA[rec + w];
   int32_t steps = TWALKMAX();
   while (target != 0 && Op(IA, target) == topc::NOP && steps-- > 0) target = Link(IA, target);
@@ -120,7 +121,7 @@ static bool INSJSR(Real* A, int32_t* IA, int32_t node, int32_t callee, int32_t& 
   return true;
 }
 
-void TLABELS(Real* A, int32_t* IA) {
+static void TLABELS(Real* A, int32_t* IA) {
   int32_t before2 = 0, before = 0;
   int32_t steps = TWALKMAX();
   for (int32_t n = mp.ipcpnt; n != 0 && steps-- > 0; n = Link(IA, n)) {

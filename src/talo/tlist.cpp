@@ -16,6 +16,8 @@
 #include "talo/talostr.h"
 #include "talo/texec.h"
 
+static bool TWILDMAT(const std::string& name, const std::string& pattern);
+
 namespace {
 
 constexpr std::string_view kListDictionary = "-pc -sym talo -o -t -u $talo tc talocall %";
@@ -164,7 +166,8 @@ static bool TWILDRNG(int& k, std::string& pattern) {
   return true;
 }
 
-bool TWILDMAT(const std::string& name, const std::string& pattern) {
+// True when the name begins with the pattern.
+static bool TWILDMAT(const std::string& name, const std::string& pattern) {
   return name.compare(0, pattern.size(), pattern) == 0;
 }
 

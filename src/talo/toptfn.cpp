@@ -24,6 +24,9 @@
 #include "talo/texec.h"
 #include "talo/tlexer.h"
 
+static void TOPTADDR(Real* A, int32_t* IA, int32_t e, int32_t whole, int32_t& type, int32_t& cell,
+                     int& cls);
+
 namespace {
 
 bool InArray(int64_t e) { return e >= 1 && e <= marr.mainsz; }
@@ -311,8 +314,9 @@ std::string TOPTNAME(const int32_t* IA, int32_t sym) {
   return name;
 }
 
-void TOPTADDR(Real*, int32_t* IA, int32_t e, int32_t whole, int32_t& type, int32_t& cell,
-              int& cls) {
+// Classifies the operand pair whose kind word is entry e.
+static void TOPTADDR(Real*, int32_t* IA, int32_t e, int32_t whole, int32_t& type, int32_t& cell,
+                     int& cls) {
   type = 0;
   cell = 0;
   cls = tcls::NONE;

@@ -167,7 +167,9 @@ void TSCALL(Real* A, int32_t* IA) {
   }
 }
 
-void TSCOND(Real* A, int32_t* IA, int32_t prev, int32_t& branch, int32_t& thenTok) {
+// Compiles the condition after token prev up to THEN or the end of the line and appends
+// its branch; branch is the branch node, thenTok the THEN token (0 when none).
+static void TSCOND(Real* A, int32_t* IA, int32_t prev, int32_t& branch, int32_t& thenTok) {
   branch = 0;
   thenTok = 0;
   int32_t compare = 0, end = 0;
