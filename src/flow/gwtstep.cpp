@@ -75,7 +75,7 @@ void TiedToMasters(Real* A, int32_t* IA, int32_t of) {
 
 // Outflows of triangle (a, b, c) (corners 1 to 4) from the corner pressures into ftmp.q.
 static void GWTRIFLW(Real* A, int32_t* IA, int a, int b, int c, int32_t blk, FluidModelRoutine model,
-              bool axi) {
+                     bool axi) {
   const double* x = ftmp.x;
   const double* y = ftmp.y;
   const double* p = ftmp.p;
@@ -107,7 +107,7 @@ static void GWTRIFLW(Real* A, int32_t* IA, int a, int b, int c, int32_t blk, Flu
 // corners; dmin2 the smaller squared diagonal under fastwb, else 0. Error 21 (zone i, j)
 // when both triangle pairs are off.
 static void GWZMATRX(Real* A, int32_t* IA, int32_t zs, int32_t blk, FluidModelRoutine model,
-              double& dmin2) {
+                     double& dmin2) {
   zmeanev = 0;
   model(A, IA, blk, ModelService::kZoneCoupling);
   int32_t rec[4];

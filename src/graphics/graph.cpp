@@ -102,7 +102,7 @@ void TICKIDX(double lo, double hi, double step, int64_t& first, int64_t& last) {
 // Cuts the segment at the line of the edge (ex1, ey1)-(ex2, ey2), replacing the end that
 // lies on the edge's left (outside); found when it crosses.
 static void SEGCLIP(double& x1, double& y1, double& x2, double& y2, double ex1, double ey1, double ex2, double ey2,
-             bool& found) {
+                    bool& found) {
   found = false;
   constexpr double kVertical = 1e20;
   const bool segVertical = x2 == x1, edgeVertical = ex2 == ex1;

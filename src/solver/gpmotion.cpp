@@ -3,7 +3,6 @@
 // With several threads the grid-point loop runs in bands of rows; each point is moved as
 // by one thread, and the bands' maxima are taken in row order.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <vector>
 

@@ -112,7 +112,7 @@ static void SELLSTIF(Real* A, int32_t* IA, int32_t elem, double k[36]) {
 
 // Intersection of the ray from the origin through (n, m) with the side p-q, m >= 0.
 static void SELISECT(double n, double m, double pn, double pm, double qn, double qm, double& rn,
-              double& rm) {
+                     double& rm) {
   rn = rm = 0;
   if (m == 0) {
     // The side's crossing of the N axis.

@@ -95,7 +95,7 @@ void Raise(const Real* A, int32_t n1, int32_t n2) {
 
 // A new element of the kind between two nodes: numbered and pushed. 0 on error 9.
 static int32_t SELNEW(Real* A, int32_t* IA, int32_t kind, int32_t n1, int32_t n2, int32_t prop,
-               double tension) {
+                      double tension) {
   int32_t e = 0;
   GETMEM(A, IA, se::SIZE, e);
   if (ERRFLG()) return 0;
