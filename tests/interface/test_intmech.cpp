@@ -153,6 +153,43 @@ TEST_P(DynamicSlide, WholeBlockAtTheClosedFormWithASteadyStep) {
   EXPECT_LT(hi - lo, 0.01 * slide);
 }
 
+// The same block on a frictionless interface, under vertical gravity, resting on the base
+// or dropped through a 1 cm gap, stepped dynamically without damping: its centre of mass
+// never rises above where it started, as no work is done on it.
+class DynamicDrop : public Iface, public ::testing::WithParamInterface<double> {};
+
+TEST_P(DynamicDrop, NeverRisesAboveItsStart) {
+  const std::string y0 = std::to_string(2 + GetParam()), y1 = std::to_string(4 + GetParam());
+  Run("config dynamic;grid 10 5;model elastic;model null j 3;model null i 1 3 j 4 5;"
+      "model null i 8 10 j 4 5;gen 0 0 0 2 10 2 10 0 j 1 3;gen 3 " + y0 + " 3 " + y1 + " 7 " +
+      y1 + " 7 " + y0 + " i 4 8 j 4 6;prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 3;"
+      "int 1 aside from 1 3 to 11 3 bside from 4 4 to 8 4;int 1 kn 1e10 ks 1e10 fric 0;"
+      "set grav 10;set dyn on;set large");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  double highest = -1e30, lowest = 1e30;
+  while (sc.dytime < 1.0 && errs.ierlst == 0) {
+    Run("step 10");
+    // Every grid point of the block carries the same share of its mass but the edges.
+    double sum = 0, mass = 0;
+    for (int j = 4; j <= 6; ++j)
+      for (int i = 4; i <= 8; ++i) {
+        const double m = (i == 4 || i == 8 ? 0.5 : 1.0) * (j == 5 ? 1.0 : 0.5);
+        sum += m * GpWord(i, j, gw::YDISP);
+        mass += m;
+      }
+    highest = std::max(highest, sum / mass);
+    lowest = std::min(lowest, sum / mass);
+  }
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  EXPECT_LT(highest, 1e-5);
+  EXPECT_LT(lowest, -GetParam());  // it did fall onto the base
+}
+
+INSTANTIATE_TEST_SUITE_P(Iface, DynamicDrop, ::testing::Values(0.0, 0.01),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return std::string(info.index == 0 ? "Resting" : "ThroughAGap");
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Iface, DynamicSlide, ::testing::Values("set small", "set large"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.index == 0 ? "Small" : "Large");
