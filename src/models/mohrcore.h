@@ -86,9 +86,9 @@ inline void StoreStrengths(Real* b, const StrengthWords& w) {
   }
 }
 
-// Plane strain: with sin(psi) > 1 - 2 nu (Npsi a2 > a1) the shear return moves the major
-// stress the way of the violation when that stress is szz, which nothing but the return
-// carries; next to a free face szz can then grow without bound.
+// Plane strain: with sin(psi) > 1 - 2 nu (Npsi a2 > a1) the shear return makes szz, when
+// it is the major stress, more compressive still; nothing but the return carries szz, so
+// next to a free face it can grow without bound.
 inline bool DilationOutrunsPoisson(double k, double g, double psiDeg) {
   const double d = 3.0 * k + g;
   if (!(d > 0.0)) return false;

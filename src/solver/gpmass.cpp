@@ -73,10 +73,10 @@ double FullContactLength(Real* A, int32_t* IA, int32_t nd) {
 
 // Interface stiffness added to the masses of the grid points on interface sides.
 void InterfaceMasses(Real* A, int32_t* IA) {
-  // In dynamic stepping a node facing the other side keeps the stiffness of a full contact
-  // while it is open: the step then stays fit for the impact that closes the contact,
-  // instead of growing to the zones' step while the sides are apart and letting the next
-  // impact overshoot by many steps' worth of penetration.
+  // In dynamic stepping a node with a contact target, and that target, count the stiffness
+  // of a full contact even while it is open: the step then stays fit for the impact that
+  // closes the contact, instead of growing to the zones' step while the sides are apart
+  // and letting the next impact push in by many steps' worth of penetration at once.
   const bool dynamic = cfg.idynam != 0 && cfg.idynon != 0;
   for (int32_t ir = mp.intpnt; ir != 0; ir = IA[ir + irw::NEXT]) {
     const double ks = A[ir + irw::KS], kn = A[ir + irw::KN];

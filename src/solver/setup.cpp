@@ -60,7 +60,10 @@ void DilationWarning(Real* A, int32_t* IA) {
       if (dw < 0) continue;
       const Real* b = A + IA[zs + gw::PROPS];  // bulk in word 1, shear in word 0
       if (!mohrcore::DilationOutrunsPoisson(b[1], b[0], b[dw])) continue;
-      if (count++ == 0) fi = i, fj = j;
+      if (count++ == 0) {
+        fi = i;
+        fj = j;
+      }
     }
   }
   if (count == 0) return;
