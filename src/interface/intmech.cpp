@@ -19,9 +19,20 @@ double Dist(Real* A, int32_t* IA, int32_t a, int32_t b) {
   return INTNDIST(A, IA, a, b);
 }
 
-// Sets the contact length, raising ilenchg when it was 0.
+// Sets the contact length, raising ilenchg when it was 0. In dynamic stepping a node's
+// forces follow its length (the force per unit length is kept): a node at the end of its
+// side that passes a vertex of the other side changes its length many times over, and a
+// force built on the long contact but left on the short one would ease off only over as
+// many times the way, doing work on the sides that was never done on them.
 void SetLen(Real* A, int32_t n, double len) {
-  if (A[n + inw::LEN] == 0) ilenchg = 1;
+  const double old = A[n + inw::LEN];
+  if (old == 0) {
+    ilenchg = 1;
+  } else if (len != 0 && len != old && cfg.idynam != 0 && cfg.idynon != 0) {
+    const double r = len / old;
+    A[n + inw::FN] = static_cast<Real>(A[n + inw::FN] * r);
+    A[n + inw::FS] = static_cast<Real>(A[n + inw::FS] * r);
+  }
   A[n + inw::LEN] = static_cast<Real>(len);
 }
 

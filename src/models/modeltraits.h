@@ -29,6 +29,9 @@ struct ModelTraits {
   std::span<const std::string_view> properties;  // property names in block-word order
   int32_t blockSize;                             // entries of the property block
   uint32_t flags;                                // mt:: switches
+  // Block word of the dilation angle of a Mohr-Coulomb shear return in the three principal
+  // stresses (szz one of them), whose shear and bulk moduli are words 0 and 1; -1 for none.
+  int32_t dilationWord = -1;
 
   constexpr bool Has(uint32_t f) const { return (flags & f) != 0; }
 };
@@ -36,24 +39,27 @@ struct ModelTraits {
 inline constexpr ModelTraits kModelTraits[] = {
     {1, "null", nullptr, {}, 0, mt::PLANE_STRESS},
     {2, "elastic", CMELAS, mw::elastic::PROPS, mw::elastic::SIZE, mt::PLANE_STRESS},
-    {3, "mohr-coulomb", CMMOHR, mw::mohr::PROPS, mw::mohr::SIZE, mt::NEEDS_SZZ},
+    {3, "mohr-coulomb", CMMOHR, mw::mohr::PROPS, mw::mohr::SIZE, mt::NEEDS_SZZ,
+     mw::mohr::DILATION},
     {4, "anisotropic", CMANISO, mw::aniso::PROPS, mw::aniso::SIZE,
      mt::PLANE_STRESS | mt::ANISOTROPY},
     {5, "ubiquitous", CMUBIQ, mw::ubiq::PROPS, mw::ubiq::SIZE,
-     mt::NEEDS_SZZ | mt::ANISOTROPY},
-    {6, "ss", CMSS, mw::ss::PROPS, mw::ss::SIZE, mt::NEEDS_SZZ | mt::PLANE_STRESS},
+     mt::NEEDS_SZZ | mt::ANISOTROPY, mw::ubiq::DILATION},
+    {6, "ss", CMSS, mw::ss::PROPS, mw::ss::SIZE, mt::NEEDS_SZZ | mt::PLANE_STRESS,
+     mw::ss::DILATION},
     {7, "viscous", CMVISC, mw::viscous::PROPS, mw::viscous::SIZE, mt::CREEP},
     {8, "power", CMPOWER, mw::power::PROPS, mw::power::SIZE, mt::CREEP},
     {9, "wipp", CMWIPP, mw::wipp::PROPS, mw::wipp::SIZE,
      mt::CREEP | mt::TEMPERATURE},
-    {10, "dy", CMDY, mw::dy::PROPS, mw::dy::SIZE, mt::NEEDS_SZZ},
+    {10, "dy", CMDY, mw::dy::PROPS, mw::dy::SIZE, mt::NEEDS_SZZ, mw::dy::DILATION},
     {11, "cam-clay", CMCAMCL, mw::camclay::PROPS, mw::camclay::SIZE, 0},
     {12, "drucker", CMDRUCK, mw::drucker::PROPS, mw::drucker::SIZE, 0},
     {13, "cwipp", CMCWIPP, mw::cwipp::PROPS, mw::cwipp::SIZE,
      mt::CREEP | mt::TEMPERATURE},
     {14, "pwipp", CMPWIPP, mw::pwipp::PROPS, mw::pwipp::SIZE, mt::TEMPERATURE},
-    {15, "cvisc", CMCVISC, mw::cvisc::PROPS, mw::cvisc::SIZE, 0},
-    {16, "subiquitous", CMSUBIQ, mw::subiq::PROPS, mw::subiq::SIZE, 0},
+    {15, "cvisc", CMCVISC, mw::cvisc::PROPS, mw::cvisc::SIZE, 0, mw::cvisc::DILATION},
+    {16, "subiquitous", CMSUBIQ, mw::subiq::PROPS, mw::subiq::SIZE, 0,
+     mw::subiq::DILATION},
 };
 
 inline constexpr int32_t kBuiltinModels = static_cast<int32_t>(std::size(kModelTraits));
@@ -64,10 +70,16 @@ inline constexpr bool RowsWellFormed() {
     const ModelTraits& t = kModelTraits[m - 1];
     if (t.number != m || t.name.empty()) return false;
     if (static_cast<int32_t>(t.properties.size()) > t.blockSize) return false;
+    if (t.dilationWord >= t.blockSize) return false;
   }
   return true;
 }
 static_assert(RowsWellFormed());
+// The rows with a dilation word keep their moduli in words 0 (shear) and 1 (bulk).
+static_assert(mw::mohr::SHEAR_MOD == 0 && mw::mohr::BULK_MOD == 1 && mw::ubiq::SHEAR_MOD == 0 &&
+              mw::ubiq::BULK_MOD == 1 && mw::ss::SHEAR_MOD == 0 && mw::ss::BULK_MOD == 1 &&
+              mw::dy::SHEAR_MOD == 0 && mw::dy::BULK_MOD == 1 && mw::cvisc::SHEAR_MOD == 0 &&
+              mw::cvisc::BULK_MOD == 1 && mw::subiq::SHEAR_MOD == 0 && mw::subiq::BULK_MOD == 1);
 
 // The row that serves zone model number m >= 0: its own for 1..kBuiltinModels; the
 // elastic row for any other number, which the dispatch sends to the elastic routine.

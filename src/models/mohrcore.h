@@ -86,6 +86,16 @@ inline void StoreStrengths(Real* b, const StrengthWords& w) {
   }
 }
 
+// Plane strain: with sin(psi) > 1 - 2 nu (Npsi a2 > a1) the shear return makes szz, when
+// it is the major stress, more compressive still; nothing but the return carries szz, so
+// next to a free face it can grow without bound.
+inline bool DilationOutrunsPoisson(double k, double g, double psiDeg) {
+  const double d = 3.0 * k + g;
+  if (!(d > 0.0)) return false;
+  const double nu = (3.0 * k - 2.0 * g) / (2.0 * d);
+  return std::sin(psiDeg * kDegToRad) > 1.0 - 2.0 * nu;
+}
+
 // Elastic trial, written into the call state.
 inline void Trial(const Moduli& m, ZoneModelState& st) {
   const double s33 = st.zs33 + m.a1 * st.zde33 + m.a2 * (st.zde11 + st.zde22);

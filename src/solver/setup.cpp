@@ -1,4 +1,6 @@
 // Set-up before stepping: the model is brought into a state the cycle can rely on.
+#include <string>
+
 #include "boundary/boundary.h"
 #include "flow/flow.h"
 #include "frame/alloc.h"
@@ -12,6 +14,7 @@
 #include "interface/interface.h"
 #include "models/modelif.h"
 #include "models/modeltraits.h"
+#include "models/mohrcore.h"
 #include "solver/cycle.h"
 #include "solver/mechsolve.h"
 #include "solver/mechstate.h"
@@ -41,6 +44,35 @@ bool LeftOfAxis(Real* A) {
 // follow every third word, szz every word).
 double Mean(Real* A, int32_t* IA, int32_t zs, int w, int stride) {
   return ZONEAVG(A, IA, zs, w + 1, w + 1 + stride, w + 1 + 2 * stride, w + 1 + 3 * stride);
+}
+
+// Plane strain: one warning for the zones whose Mohr-Coulomb dilation exceeds
+// asin(1 - 2 nu), naming the first of them and their number.
+void DilationWarning(Real* A, int32_t* IA) {
+  if (cfg.iaxsym != 0 || cfg.ipstrs != 0) return;
+  int32_t count = 0, fi = 0, fj = 0;
+  for (int32_t j = 1; j <= grd.jzones; ++j) {
+    for (int32_t i = 1; i <= grd.izones; ++i) {
+      const int32_t zs = GPREC(i, j);
+      const int32_t m = IA[zs + gw::MODEL];
+      if (m < 1 || m > kBuiltinModels) continue;
+      const int32_t dw = ModelRow(m).dilationWord;
+      if (dw < 0) continue;
+      const Real* b = A + IA[zs + gw::PROPS];  // bulk in word 1, shear in word 0
+      if (!mohrcore::DilationOutrunsPoisson(b[1], b[0], b[dw])) continue;
+      if (count++ == 0) {
+        fi = i;
+        fj = j;
+      }
+    }
+  }
+  if (count == 0) return;
+  const std::string zone = "(" + std::to_string(fi) + "," + std::to_string(fj) + ")";
+  PAGELINE(" Warning! dilation exceeds asin(1 - 2 nu) in " +
+           (count == 1 ? "zone " + zone
+                       : std::to_string(count) + " zones, first " + zone));
+  PAGELINE("          the out-of-plane stress may grow without bound near a free face");
+  PAGEBLNK();
 }
 
 }  // namespace
@@ -132,6 +164,7 @@ void STEPSETUP(Real* A, int32_t* IA) {
   if (ERRFLG()) return;
   ZONEINIT(A, IA);
   if (ERRFLG()) return;
+  DilationWarning(A, IA);
   IEBPREP(A, IA);
   if (ERRFLG()) return;
   ATTCHECK(A, IA);

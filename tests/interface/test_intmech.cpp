@@ -1,6 +1,9 @@
 // Contact mechanics against closed-form answers: two blocks pressed together, Coulomb
-// sliding under a shear load, and the shear stress of a sheared joint.
+// sliding under a shear load, the shear stress of a sheared joint, and a block sliding
+// down a slope in dynamic stepping.
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "interface/iface_fixture.h"
 #include "solver/solvecontrol.h"
@@ -110,5 +113,86 @@ TEST_F(Shear, StressLevelsAtTheCoulombLimit) {
     Run("new");
   }
 }
+
+// A 4 x 2 elastic block on a stiff interface over a fixed base, gravity 10 at 30 degrees,
+// friction 20, stepped dynamically from rest: the block slides whole, x = a t^2 / 2 with
+// a = g (sin 30 - cos 30 tan 20), and the dynamic step never grows while contacts open and
+// close under it.
+class DynamicSlide : public Iface, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DynamicSlide, WholeBlockAtTheClosedFormWithASteadyStep) {
+  Run("config dynamic;grid 10 5;model elastic;model null j 3;model null i 1 3 j 4 5;"
+      "model null i 8 10 j 4 5;gen 0 0 0 2 10 2 10 0 j 1 3;gen 3 2 3 4 7 4 7 2 i 4 8 j 4 6;"
+      "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 3;"
+      "int 1 aside from 1 3 to 11 3 bside from 4 4 to 8 4;int 1 kn 1e10 ks 1e10 fric 40;"
+      "set grav 10 30;solve");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  Run("int 1 fric 20;ini xvel 0 yvel 0 xdisp 0 ydisp 0;set dyn on;" + std::string(GetParam()) +
+      ";step 10");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const double first = sc.dyndt;
+  ASSERT_GT(first, 0.0);
+  double largest = first;
+  while (sc.dytime < 0.5 && errs.ierlst == 0) {
+    Run("step 10");
+    largest = std::max(largest, double(sc.dyndt));
+  }
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  EXPECT_LE(largest, first * 1.01);  // the node spacing moves a little in large strain
+  const double pi = std::acos(-1.0), t = sc.dytime;
+  const double a = 10 * (std::sin(pi / 6) - std::cos(pi / 6) * std::tan(pi / 9));
+  const double slide = 0.5 * a * t * t;
+  double lo = 1e30, hi = -1e30;
+  for (int j = 4; j <= 6; ++j)
+    for (int i = 4; i <= 8; ++i) {
+      const double x = GpWord(i, j, gw::XDISP);
+      EXPECT_NEAR(x, slide, 0.02 * slide) << "(" << i << "," << j << ")";
+      lo = std::min(lo, x);
+      hi = std::max(hi, x);
+    }
+  EXPECT_LT(hi - lo, 0.01 * slide);
+}
+
+// The same block on a frictionless interface, under vertical gravity, resting on the base
+// or dropped through a 1 cm gap, stepped dynamically without damping: its centre of mass
+// never rises above where it started, as no work is done on it.
+class DynamicDrop : public Iface, public ::testing::WithParamInterface<double> {};
+
+TEST_P(DynamicDrop, NeverRisesAboveItsStart) {
+  const std::string y0 = std::to_string(2 + GetParam()), y1 = std::to_string(4 + GetParam());
+  Run("config dynamic;grid 10 5;model elastic;model null j 3;model null i 1 3 j 4 5;"
+      "model null i 8 10 j 4 5;gen 0 0 0 2 10 2 10 0 j 1 3;gen 3 " + y0 + " 3 " + y1 + " 7 " +
+      y1 + " 7 " + y0 + " i 4 8 j 4 6;prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 3;"
+      "int 1 aside from 1 3 to 11 3 bside from 4 4 to 8 4;int 1 kn 1e10 ks 1e10 fric 0;"
+      "set grav 10;set dyn on;set large");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  double highest = -1e30, lowest = 1e30;
+  while (sc.dytime < 1.0 && errs.ierlst == 0) {
+    Run("step 10");
+    // Every grid point of the block carries the same share of its mass but the edges.
+    double sum = 0, mass = 0;
+    for (int j = 4; j <= 6; ++j)
+      for (int i = 4; i <= 8; ++i) {
+        const double m = (i == 4 || i == 8 ? 0.5 : 1.0) * (j == 5 ? 1.0 : 0.5);
+        sum += m * GpWord(i, j, gw::YDISP);
+        mass += m;
+      }
+    highest = std::max(highest, sum / mass);
+    lowest = std::min(lowest, sum / mass);
+  }
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  EXPECT_LT(highest, 1e-5);
+  EXPECT_LT(lowest, -GetParam());  // it did fall onto the base
+}
+
+INSTANTIATE_TEST_SUITE_P(Iface, DynamicDrop, ::testing::Values(0.0, 0.01),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return std::string(info.index == 0 ? "Resting" : "ThroughAGap");
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Iface, DynamicSlide, ::testing::Values("set small", "set large"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.index == 0 ? "Small" : "Large");
+                         });
 
 }  // namespace

@@ -640,6 +640,50 @@ TEST(StepSetup, ChecksAndWarnings) {
   EXPECT_EQ(x, 0);
 }
 
+// Dilation above asin(1 - 2 nu) in plane strain: one warning per set-up naming the first
+// such zone and how many there are; none below the limit, in axisymmetry or plane stress.
+// The moduli give nu = 0.25, a limit of 30 degrees.
+TEST(StepSetup, DilationAboveThePoissonLimitWarnsOnce) {
+  const std::string mc = "prop bulk 2e8 shear 1.2e8 dens 2000 coh 1e6 fric 40 ten 1e6 dil ";
+  struct Case {
+    std::string config, model, dilation, says;  // says: "" for no warning
+  } cases[] = {
+      {"", "model mohr", "31", "in 2 zones, first (1,1)"},
+      {"", "model mohr i 2", "35", "in zone (2,1)"},
+      {"", "model ss", "35", "in 2 zones, first (1,1)"},
+      {"", "model ubiq", "35", "in 2 zones, first (1,1)"},
+      {"", "model mohr", "29", ""},
+      {"config axi", "model mohr", "35", ""},
+      {"config p_stress", "model ss", "35", ""},
+  };
+  const std::string tail =
+      "\n          the out-of-plane stress may grow without bound near a free face\n\n";
+  for (const Case& c : cases) {
+    MuraSession s(100000);
+    prg.ibeep = 0;
+    std::vector<std::string> lines;
+    if (!c.config.empty()) lines.push_back(c.config);
+    for (const std::string& l : {std::string("grid 2 1"), std::string("gen 1,0 1,1 3,1 3,0"),
+                                 std::string("model elastic"), c.model, mc + c.dilation,
+                                 std::string("fix x y j 1")})
+      lines.push_back(l);
+    s.Run(lines);
+    errs.ierlst = 0;
+    const std::string out = s.Run("step 2");
+    EXPECT_EQ(errs.ierlst, 0) << c.config << c.model << out;
+    EXPECT_EQ(sc.ncycle, 2) << c.config << c.model;
+    const size_t at = out.find(" Warning! dilation");
+    if (c.says.empty()) {
+      EXPECT_EQ(at, std::string::npos) << c.config << c.model << out;
+      continue;
+    }
+    const std::string full = " Warning! dilation exceeds asin(1 - 2 nu) " + c.says + tail;
+    ASSERT_NE(at, std::string::npos) << c.config << c.model << out;
+    EXPECT_EQ(out.find(full), at) << out;
+    EXPECT_EQ(out.find(" Warning! dilation", at + 1), std::string::npos) << out;  // once
+  }
+}
+
 // The out-of-plane stress warning of the models that ask for szz: once per set-up and only
 // before the first step.
 TEST(StepSetup, SzzWarningBeforeFirstStep) {
