@@ -702,8 +702,9 @@ class Checker {
                      RefLater(p + inw::TARGET, Kind::kInterfaceNode);
                      RefLater(p + inw::PREV, Kind::kInterfaceNode);
                      if (beam) {
+                       // A node with a row is taken for a grid point's.
                        RefLater(p + inw::REC, Kind::kStructNode);
-                       return true;
+                       return I(p + inw::J) == 0;
                      }
                      return GridPoint(I(p + inw::I), I(p + inw::J)) && GridOffset(I(p + inw::REC));
                    }))

@@ -398,6 +398,19 @@ TEST_F(SaveCheck, EditsOfTheCircleModel) {
   ExpectAllRefused();
 }
 
+TEST_F(SaveCheck, EditsOfABeamInterface) {
+  Build({"grid 4 2", "model elastic", "prop dens 2000 bulk 2e8 shear 1e8",
+         "struct beam begin 0,2.5 end 4,2.5 seg 4", "struct prop 1 e 2e10 i 1e-4 a 0.01",
+         "int 1 aside from node 1 to node 5 bside from 1 3 to 5 3 kn 1e9 ks 1e9 fric 25",
+         "fix x y j 1", "set grav 10", "step 5"});
+  // A beam side's node has no row: with one it would be read as a grid point's.
+  const int32_t first = W(mp.intpnt + irw::HEADA);
+  for (int32_t n = first; n != 0; n = W(n + inw::NEXT))
+    Word("beam node row", iview + 4 * static_cast<size_t>(n + inw::J - 1), {1, 3, -1});
+  Records("beam interface node", first, inw::NEXT, {inw::REC});
+  ExpectAllRefused();
+}
+
 // A text file altered the same way, its check line made good: refused as well.
 TEST_F(SaveCheck, EditsOfATextFile) {
   Build(kBusy);
