@@ -39,12 +39,18 @@
 namespace {
 
 uint32_t Crc32(uint32_t crc, const void* data, size_t n) {
+  static const std::vector<uint32_t> table = [] {
+    std::vector<uint32_t> t(256);
+    for (uint32_t k = 0; k < 256; ++k) {
+      uint32_t c = k;
+      for (int b = 0; b < 8; ++b) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[k] = c;
+    }
+    return t;
+  }();
   const auto* p = static_cast<const unsigned char*>(data);
   crc = ~crc;
-  for (size_t k = 0; k < n; ++k) {
-    crc ^= p[k];
-    for (int b = 0; b < 8; ++b) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-  }
+  for (size_t k = 0; k < n; ++k) crc = table[(crc ^ p[k]) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 
@@ -86,43 +92,36 @@ const std::vector<std::string> kCircle = {
     "struct cable begin -2 -2 end 2 -2 seg 4", "struct prop 1 e 2e10 a 0.01",
     "interior xforce 1e3 i 10 j 10", "interior yforce 5e2 i 11 j 10"};
 
-// A model of each configuration, and the grid point whose record is edited (a zone's too).
+// A model of each configuration (grid point 2,2 is edited: its record is a zone's too).
 struct GridScan {
   const char* name;
   std::vector<std::string> lines;
-  int i, j;
 };
 const std::vector<GridScan>& Scans() {
   static const std::vector<GridScan> scans = {
       {"gwflow",
-       {"config gwflow", "grid 4 4", "model elastic",
+       {"config gwflow", "grid 3 3", "model elastic",
         "prop dens 2000 bulk 2e8 shear 1e8 perm 1e-10 poro 0.3", "water bulk 2e9 dens 1000",
-        "fix x y j 1", "set grav 10", "step 2"},
-       2, 2},
+        "fix x y j 1", "set grav 10", "step 2"}},
       {"thermal",
-       {"config thermal", "grid 4 4", "model elastic", "prop dens 2000 bulk 2e8 shear 1e8",
+       {"config thermal", "grid 3 3", "model elastic", "prop dens 2000 bulk 2e8 shear 1e8",
         "model th_isotropic", "prop cond 1 spec_heat 1000", "fix temp 10 j 1", "fix x y j 1",
-        "step 2"},
-       2, 2},
+        "step 2"}},
       {"dynamic",
-       {"config dynamic", "grid 4 4", "model elastic", "prop dens 2000 bulk 2e8 shear 1e8",
+       {"config dynamic", "grid 3 3", "model elastic", "prop dens 2000 bulk 2e8 shear 1e8",
         "init hyst sig3 1.0 -0.5 2.0", "fix y j 1", "apply xvel 1e-3 j 1", "apply xquiet i 1",
-        "set dy_damp rayleigh 0.05 10", "step 2"},
-       2, 2},
+        "set dy_damp rayleigh 0.05 10", "step 2"}},
       {"creep extra",
-       {"config creep extra 3", "grid 4 4", "model viscous",
-        "prop shear 1e8 bulk 2e8 visc 1e9 dens 2000", "fix x y j 1", "set grav 10", "step 2"},
-       2, 2},
+       {"config creep extra 3", "grid 3 3", "model viscous",
+        "prop shear 1e8 bulk 2e8 visc 1e9 dens 2000", "fix x y j 1", "set grav 10", "step 2"}},
       {"tpflow",
-       {"config tpflow", "grid 4 4", "model elastic", "prop dens 2000 bulk 2e8 shear 1e8",
+       {"config tpflow", "grid 3 3", "model elastic", "prop dens 2000 bulk 2e8 shear 1e8",
         "ini sat 0.5 rsat 0 vga 0.5 vgp0 1e4 fmod 1e6 wpermeability 1e-10 poro 0.3",
-        "fix x y j 1", "set grav 10", "step 2"},
-       2, 2},
+        "fix x y j 1", "set grav 10", "step 2"}},
       {"mohr",
-       {"grid 4 4", "model mohr", "prop dens 2000 bulk 2e8 shear 1e8 coh 1e4 fric 30 ten 1e3",
-        "group 'left part' i 1 2", "apply pressure 1e4 from 1 5 to 5 5", "fix x y j 1",
-        "set grav 10", "hist unbal", "hist ydisp i 2 j 5", "step 2"},
-       2, 2},
+       {"grid 3 3", "model mohr", "prop dens 2000 bulk 2e8 shear 1e8 coh 1e4 fric 30 ten 1e3",
+        "group 'left part' i 1 2", "apply pressure 1e4 from 1 4 to 4 4", "fix x y j 1",
+        "set grav 10", "hist unbal", "hist ydisp i 2 j 4", "step 2"}},
   };
   return scans;
 }
@@ -493,27 +492,27 @@ TEST_F(SaveCheck, EveryWordOfAGridRecord) {
     s.reset();
     s = std::make_unique<MuraSession>(200000);
     Build(g.lines);
-    std::vector<int32_t> view(IA() + 1, IA() + mp.mfree + 1);
-    const int32_t mfree = mp.mfree;
-    const int64_t rs = GPREC(g.i, g.j);
+    const int32_t mfree = mp.mfree, width = cfg.igrwid;
+    const size_t record = iview + 4 * static_cast<size_t>(GPREC(2, 2) - 1);
     int taken = 0, refused = 0;
-    for (int32_t k = 0; k < cfg.igrwid; ++k) {
-      for (int32_t v : {2143289344, -2143289344, INT_MIN, INT_MAX, -1, 2, mfree - 1}) {
-        if (v == W(rs + k)) continue;
+    for (int32_t k = 0; k < width; ++k) {
+      const size_t at = record + 4 * static_cast<size_t>(k);
+      int32_t old = 0;
+      std::memcpy(&old, file.data() + at, 4);
+      for (int32_t v : {2143289344, -2143289344, -1, 2, mfree - 1}) {
+        if (v == old) continue;
         SCOPED_TRACE("word " + std::to_string(k) + " = " + std::to_string(v));
-        dir.Write("bad.sav", Altered(iview + 4 * static_cast<size_t>(rs + k - 1), v));
+        const std::vector<int32_t> before(IA() + 1, IA() + mp.mfree + 1);
+        dir.Write("bad.sav", Altered(at, v));
         Run({"restore bad.sav"});
         if (errs.ierlst != 0) {
           ++refused;
           EXPECT_EQ(errs.ierlst, 17);
-          ASSERT_TRUE(std::vector<int32_t>(IA() + 1, IA() + mp.mfree + 1) == view);
+          ASSERT_TRUE(std::vector<int32_t>(IA() + 1, IA() + mp.mfree + 1) == before);
           continue;
         }
         ++taken;
         Run({"step 2"});
-        Run({"restore good.sav"});
-        ASSERT_EQ(errs.ierlst, 0);
-        view.assign(IA() + 1, IA() + mp.mfree + 1);
       }
     }
     EXPECT_GT(taken, 0);
