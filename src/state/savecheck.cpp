@@ -183,11 +183,10 @@ class Checker {
   bool Zone(int64_t i, int64_t j) const { return i >= 1 && i <= nx_ && j >= 1 && j <= ny_; }
 
   // An option field's offset (a position from 1): inside the record while its option is
-  // on; while off it means nothing and is only bounded.
+  // on (the readers take it as given); while off it means nothing and is only bounded.
   bool Offset(int32_t of, bool on, int32_t words = 1) const {
-    if (of == 0) return true;
-    if (of < 1) return false;
-    return on ? static_cast<int64_t>(of) + words - 1 <= w_ : of <= kMaxGridWidth;
+    if (on) return of >= 1 && static_cast<int64_t>(of) + words - 1 <= w_;
+    return of >= 0 && of <= kMaxGridWidth;
   }
 
   bool Grid() {
@@ -195,15 +194,15 @@ class Checker {
     const ConfigRecord& c = g_.cfg;
     if (w_ < kGridBaseWords || w_ > kMaxGridWidth) return false;
     if (nx_ < 0 || ny_ < 0 || (nx_ == 0) != (ny_ == 0)) return false;
-    const bool gw = c.igwflo != 0 || c.itpflo != 0, th = c.itherm != 0, dy = c.idynam != 0;
-    const bool tp = c.itpflo != 0;
-    for (int32_t of :
-         {c.ofgpp, c.offlow, c.ofgw3, c.ofgwmod, c.ofgwblk, c.ofgw6, c.ofsat, c.ofgw8, c.offmod,
-          c.ofgw10, c.ofgwfs, c.ofgw16, c.ofgwac, c.ofgwzp, c.ofgwzm, c.ofgwdv, c.ofgw26})
+    // The fields groundwater flow shares with two-phase flow, and its own.
+    const bool gw = c.igwflo != 0, flow = gw || c.itpflo != 0, th = c.itherm != 0;
+    const bool dy = c.idynam != 0, tp = c.itpflo != 0;
+    for (int32_t of : {c.ofgpp, c.offlow, c.ofgw3, c.ofsat, c.ofgw8, c.offmod, c.ofgw10})
+      if (!Offset(of, flow)) return false;
+    for (int32_t of : {c.ofgwmod, c.ofgwblk, c.ofgw6, c.ofgwfs, c.ofgw16, c.ofgwac, c.ofgwzp,
+                       c.ofgwzm, c.ofgwdv, c.ofgw25, c.ofgw26})
       if (!Offset(of, gw)) return false;
-    if (!Offset(c.ofgwwt, gw, 4) || !Offset(c.ofgw18, gw, 4) ||
-        !Offset(c.ofgw25, gw || c.icfats != 0))
-      return false;
+    if (!Offset(c.ofgwwt, flow, 4) || !Offset(c.ofgw18, gw, 4)) return false;
     for (int32_t of :
          {c.oftemp, c.ofth2, c.ofdtemp, c.ofth4, c.ofthmod, c.ofthblk, c.ofth7, c.ofth8})
       if (!Offset(of, th)) return false;
@@ -329,6 +328,14 @@ class Checker {
            RefLater(rs + gw::GROUP, Kind::kGroup);
            return true;
          });
+    // The interface node through which flow and heat cross at a grid point of the main
+    // grid: none, or a node of an interface.
+    for (int32_t of : {gw ? c.ofgw6 : 0, th ? c.ofth7 : 0}) {
+      if (of == 0 || !HasGrid()) continue;
+      for (int64_t j = 1; j <= ny_ + 1; ++j)
+        for (int64_t i = 1; i <= nx_ + 1; ++i)
+          RefLater(Rec(i, j) + OPTW(of), Kind::kInterfaceNode);
+    }
     return ok;
   }
 
@@ -695,8 +702,9 @@ class Checker {
                      RefLater(p + inw::TARGET, Kind::kInterfaceNode);
                      RefLater(p + inw::PREV, Kind::kInterfaceNode);
                      if (beam) {
+                       // A node with a row is taken for a grid point's.
                        RefLater(p + inw::REC, Kind::kStructNode);
-                       return true;
+                       return I(p + inw::J) == 0;
                      }
                      return GridPoint(I(p + inw::I), I(p + inw::J)) && GridOffset(I(p + inw::REC));
                    }))

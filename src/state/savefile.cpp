@@ -504,6 +504,18 @@ std::vector<std::string> Fields(const std::string& s) {
   return out;
 }
 
+// The n values of a list-directed record: read on across line ends until n are had (a
+// blank line holds none); the last value ends its line.
+bool ListFields(TextReader& r, size_t n, std::vector<std::string>& out) {
+  out.clear();
+  std::string s;
+  while (out.size() < n) {
+    if (!r.Line(s)) return false;
+    for (std::string& f : Fields(s)) out.push_back(std::move(f));
+  }
+  return out.size() == n;
+}
+
 template <class T>
 bool Parse(const std::string& s, T& v) {
   const char* end = s.data() + s.size();
@@ -595,9 +607,8 @@ namespace {
 // logical lines and the word lines of the lists.
 bool ReadTextScalarsAndLists(TextReader& r, SaveImage& im) {
   std::string s;
-  if (!r.Line(s)) return false;
-  const std::vector<std::string> z = Fields(s);
-  if (z.size() != 17) return false;
+  std::vector<std::string> z;
+  if (!ListFields(r, 17, z)) return false;
   int32_t reserved = 0;
   int32_t* ints[] = {&im.ihsnum, &im.ihspnt, &im.build[0], &reserved, &im.hslast, &im.hnstep,
                      &im.nhist,  &im.hsbase, &im.nscan,    &im.ncontr};
@@ -626,10 +637,10 @@ bool ReadTextSamples(TextReader& r, SaveImage& im, uint64_t size) {
   if (!im.hsopen) return true;
   if (static_cast<uint64_t>(im.hslast) * 2 > size) return false;
   im.samples.resize(static_cast<size_t>(im.hslast));
-  std::string s;
+  std::vector<std::string> v;
   for (Real& x : im.samples) {
     double d = 0;
-    if (!r.Line(s) || !ParseReal(txt::Trim(s), d)) return false;
+    if (!ListFields(r, 1, v) || !ParseReal(v[0], d)) return false;
     x = static_cast<Real>(d);
   }
   return true;
@@ -674,9 +685,8 @@ int ReadTextSave(std::FILE* f, SaveImage& im, const TextBase& base) {
   const auto size = static_cast<uint64_t>(st.st_size);
   TextReader r(f);
   std::string s;
-  if (!r.Line(s)) return kBad;
-  const std::vector<std::string> v = Fields(s);
-  if (v.size() != 1 || !ParseReal(v[0], im.version)) return kBad;
+  std::vector<std::string> v;
+  if (!ListFields(r, 1, v) || !ParseReal(v[0], im.version)) return kBad;
   if (!SameVersion(im.version)) return err::kOtherVersion;
   // The build and the sizes; without them the file has the plain layout.
   if (!r.Line(s)) return kBad;

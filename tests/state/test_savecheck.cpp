@@ -39,12 +39,18 @@
 namespace {
 
 uint32_t Crc32(uint32_t crc, const void* data, size_t n) {
+  static const std::vector<uint32_t> table = [] {
+    std::vector<uint32_t> t(256);
+    for (uint32_t k = 0; k < 256; ++k) {
+      uint32_t c = k;
+      for (int b = 0; b < 8; ++b) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[k] = c;
+    }
+    return t;
+  }();
   const auto* p = static_cast<const unsigned char*>(data);
   crc = ~crc;
-  for (size_t k = 0; k < n; ++k) {
-    crc ^= p[k];
-    for (int b = 0; b < 8; ++b) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-  }
+  for (size_t k = 0; k < n; ++k) crc = table[(crc ^ p[k]) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 
@@ -85,6 +91,40 @@ const std::vector<std::string> kCircle = {
     "ieboundary 0 0 5 2e9 1e9", "set crdt 1", "step 2", "set crdt 2", "step 2",
     "struct cable begin -2 -2 end 2 -2 seg 4", "struct prop 1 e 2e10 a 0.01",
     "interior xforce 1e3 i 10 j 10", "interior yforce 5e2 i 11 j 10"};
+
+// A model of each configuration (grid point 2,2 is edited: its record is a zone's too).
+struct GridScan {
+  const char* name;
+  std::vector<std::string> lines;
+};
+const std::vector<GridScan>& Scans() {
+  static const std::vector<GridScan> scans = {
+      {"gwflow",
+       {"config gwflow", "grid 3 3", "model elastic",
+        "prop dens 2000 bulk 2e8 shear 1e8 perm 1e-10 poro 0.3", "water bulk 2e9 dens 1000",
+        "fix x y j 1", "set grav 10", "step 2"}},
+      {"thermal",
+       {"config thermal", "grid 3 3", "model elastic", "prop dens 2000 bulk 2e8 shear 1e8",
+        "model th_isotropic", "prop cond 1 spec_heat 1000", "fix temp 10 j 1", "fix x y j 1",
+        "step 2"}},
+      {"dynamic",
+       {"config dynamic", "grid 3 3", "model elastic", "prop dens 2000 bulk 2e8 shear 1e8",
+        "init hyst sig3 1.0 -0.5 2.0", "fix y j 1", "apply xvel 1e-3 j 1", "apply xquiet i 1",
+        "set dy_damp rayleigh 0.05 10", "step 2"}},
+      {"creep extra",
+       {"config creep extra 3", "grid 3 3", "model viscous",
+        "prop shear 1e8 bulk 2e8 visc 1e9 dens 2000", "fix x y j 1", "set grav 10", "step 2"}},
+      {"tpflow",
+       {"config tpflow", "grid 3 3", "model elastic", "prop dens 2000 bulk 2e8 shear 1e8",
+        "ini sat 0.5 rsat 0 vga 0.5 vgp0 1e4 fmod 1e6 wpermeability 1e-10 poro 0.3",
+        "fix x y j 1", "set grav 10", "step 2"}},
+      {"mohr",
+       {"grid 3 3", "model mohr", "prop dens 2000 bulk 2e8 shear 1e8 coh 1e4 fric 30 ten 1e3",
+        "group 'left part' i 1 2", "apply pressure 1e4 from 1 4 to 4 4", "fix x y j 1",
+        "set grav 10", "hist unbal", "hist ydisp i 2 j 4", "step 2"}},
+  };
+  return scans;
+}
 
 // One word of the file to alter and the values to put there.
 struct Edit {
@@ -244,6 +284,17 @@ class SaveCheck : public ::testing::Test {
       }
     ZoneWords(1, 1);
     ZoneWords(grd.izones, grd.jzones);
+    // The fields of a configuration's options lie inside the record.
+    for (const int32_t* of : {&cfg.ofgpp, &cfg.ofgwmod, &cfg.ofgw6, &cfg.ofthmod, &cfg.ofth7,
+                              &cfg.ofdmpknd, &cfg.ofgmstep})
+      if (*of != 0) Word("option field offset", BlockWord(of), {0, -1, cfg.igrwid + 1});
+    // The interface node of a grid point, for flow and heat: none or a node of an interface.
+    const int32_t node = mp.intpnt != 0 ? W(mp.intpnt + irw::HEADA) : 0;
+    for (int32_t of : {cfg.igwflo != 0 ? cfg.ofgw6 : 0, cfg.itherm != 0 ? cfg.ofth7 : 0})
+      for (int k = 0; of != 0 && k < 2; ++k)
+        Word("interface node of a point",
+             iview + 4 * static_cast<size_t>(GPREC(k + 1, k + 1) + OPTW(of) - 1),
+             {-1, INT_MIN, 2143289344, mp.mfree + 5, GPREC(1, 1), node + 1});
   }
 };
 
@@ -346,6 +397,19 @@ TEST_F(SaveCheck, EditsOfTheCircleModel) {
   ExpectAllRefused();
 }
 
+TEST_F(SaveCheck, EditsOfABeamInterface) {
+  Build({"grid 4 2", "model elastic", "prop dens 2000 bulk 2e8 shear 1e8",
+         "struct beam begin 0,2.5 end 4,2.5 seg 4", "struct prop 1 e 2e10 i 1e-4 a 0.01",
+         "int 1 aside from node 1 to node 5 bside from 1 3 to 5 3 kn 1e9 ks 1e9 fric 25",
+         "fix x y j 1", "set grav 10", "step 5"});
+  // A beam side's node has no row: with one it would be read as a grid point's.
+  const int32_t first = W(mp.intpnt + irw::HEADA);
+  for (int32_t n = first; n != 0; n = W(n + inw::NEXT))
+    Word("beam node row", iview + 4 * static_cast<size_t>(n + inw::J - 1), {1, 3, -1});
+  Records("beam interface node", first, inw::NEXT, {inw::REC});
+  ExpectAllRefused();
+}
+
 // A text file altered the same way, its check line made good: refused as well.
 TEST_F(SaveCheck, EditsOfATextFile) {
   Build(kBusy);
@@ -390,6 +454,9 @@ TEST_F(SaveCheck, EditsOfATextFile) {
     auto b = l;
     setWord(b, viewLine, hst.ihspnt + hr::LINK - 1, v);
     files.push_back(b);
+    auto d = l;
+    setWord(d, viewLine, GPREC(2, 2) + OPTW(cfg.ofgw6) - 1, v);
+    files.push_back(d);
     auto c = l;
     std::string& sline = c[scalarLine];
     // Field 3 of the scalars line: the head of the number links.
@@ -414,6 +481,43 @@ TEST_F(SaveCheck, EditsOfATextFile) {
   dir.Write("same.txt", rewrite(l));
   Run({"restore same.txt"});
   EXPECT_EQ(errs.ierlst, 0);
+}
+
+// Every word of a grid record set in turn to hostile values (in mura_sp these are also the
+// reals' bits: NaN, tiny, negative zero): the file is refused with the model as it was, or
+// the model restored steps on without reading outside the array.
+TEST_F(SaveCheck, EveryWordOfAGridRecord) {
+  for (const GridScan& g : Scans()) {
+    SCOPED_TRACE(g.name);
+    s.reset();
+    s = std::make_unique<MuraSession>(200000);
+    Build(g.lines);
+    const int32_t mfree = mp.mfree, width = cfg.igrwid;
+    const size_t record = iview + 4 * static_cast<size_t>(GPREC(2, 2) - 1);
+    int taken = 0, refused = 0;
+    for (int32_t k = 0; k < width; ++k) {
+      const size_t at = record + 4 * static_cast<size_t>(k);
+      int32_t old = 0;
+      std::memcpy(&old, file.data() + at, 4);
+      for (int32_t v : {2143289344, -2143289344, -1, 2, mfree - 1}) {
+        if (v == old) continue;
+        SCOPED_TRACE("word " + std::to_string(k) + " = " + std::to_string(v));
+        const std::vector<int32_t> before(IA() + 1, IA() + mp.mfree + 1);
+        dir.Write("bad.sav", Altered(at, v));
+        Run({"restore bad.sav"});
+        if (errs.ierlst != 0) {
+          ++refused;
+          EXPECT_EQ(errs.ierlst, 17);
+          ASSERT_TRUE(std::vector<int32_t>(IA() + 1, IA() + mp.mfree + 1) == before);
+          continue;
+        }
+        ++taken;
+        Run({"step 2"});
+      }
+    }
+    EXPECT_GT(taken, 0);
+    EXPECT_GT(refused, 0);
+  }
 }
 
 // Random edits of the integer view: refused with the model as it was, or taken and the

@@ -288,7 +288,9 @@ TEST_F(SaveRestore, SilentSaveAndRestore) {
 // An extended text save file rewritten in the plain layout: the version, the title, the
 // date, the first 293 block words, the scalars, logical and list lines, the samples and
 // the integer view.
-std::string PlainLayout(const std::string& extended) {
+// With perLine > 0 the scalars line (item 5) is broken into lines of perLine values, as a
+// list-directed write may break it; with perLine < 0 its last value is left out.
+std::string PlainLayout(const std::string& extended, int perLine = 0) {
   std::vector<std::string> l;
   for (size_t b = 0; b < extended.size();) {
     const size_t e = extended.find('\n', b);
@@ -312,42 +314,61 @@ std::string PlainLayout(const std::string& extended) {
   size_t p = 4 + blockLines;
   const bool samples = txt::Trim(l[p + 1]) == "1";
   const size_t n = 13 + (samples ? hslast : 0) + (mfree + 11) / 12;
-  for (size_t k = 0; k < n; ++k) out += l[p + k] + "\n";
+  std::vector<std::string> values;
+  for (size_t b = 0; b < l[p].size();) {
+    const size_t e = std::min(l[p].find(' ', b), l[p].size());
+    if (e > b) values.push_back(l[p].substr(b, e - b));
+    b = e + 1;
+  }
+  if (perLine < 0) values.pop_back();
+  const size_t per = perLine > 0 ? static_cast<size_t>(perLine) : values.size();
+  for (size_t k = 0; k < values.size(); ++k)
+    out += " " + values[k] + (k % per == per - 1 || k + 1 == values.size() ? "\n" : "");
+  for (size_t k = 1; k < n; ++k) out += l[p + k] + "\n";
   return out;
 }
 
 // A text file in the plain layout restores over the same model: what it carries comes back
 // (the integer view, the block's first words, the scalars and samples) and the rest stays
 // the program's; the model then steps on as the one saved.
+// The scalars (item 5) may run over several lines: as written, 6 values a line, one a line.
 TEST_F(SaveRestore, PlainTextLayoutRestores) {
   Run(std::string("new;set xform on;") + kModel + ";step 20;save ext.txt");
   ASSERT_EQ(errs.ierlst, 0) << s->Output();
   const Snapshot saved = Now();
   Run("step 60");
   const Snapshot direct = Now();
-  dir.Write("plain.txt", PlainLayout(dir.Read("ext.txt")));
-  Run(std::string("new;set xform on;") + kModel + ";step 20");
-  ASSERT_EQ(errs.ierlst, 0);
-  // Words the file carries, changed: in mura_sp the integer view holds the reals too.
-  hst.hnstep = 3;
-  sc.ncycle += 5;
-  job.title = "another title";
-  IA()[GPREC(3, 3) + gw::FLAGS] ^= gf::MARKED;
-  if (!kDoubleBuild) A()[GPREC(2, 2) + gw::XVEL] = 1;
-  const std::string out = Run("restore plain.txt");
-  ASSERT_EQ(errs.ierlst, 0) << out;
-  EXPECT_NE(out.find(" The following state has been restored:"), std::string::npos) << out;
-  ExpectSame(Now(), saved);
-  Run("step 60");
-  ASSERT_EQ(errs.ierlst, 0);
-  ExpectSame(Now(), direct);
-  // A plain file whose integer view is cut short is refused.
+  for (int perLine : {0, 6, 1}) {
+    SCOPED_TRACE(perLine);
+    dir.Write("plain.txt", PlainLayout(dir.Read("ext.txt"), perLine));
+    Run(std::string("new;set xform on;") + kModel + ";step 20");
+    ASSERT_EQ(errs.ierlst, 0);
+    // Words the file carries, changed: in mura_sp the integer view holds the reals too.
+    hst.hnstep = 3;
+    sc.ncycle += 5;
+    job.title = "another title";
+    IA()[GPREC(3, 3) + gw::FLAGS] ^= gf::MARKED;
+    if (!kDoubleBuild) A()[GPREC(2, 2) + gw::XVEL] = 1;
+    const std::string out = Run("restore plain.txt");
+    ASSERT_EQ(errs.ierlst, 0) << out;
+    EXPECT_NE(out.find(" The following state has been restored:"), std::string::npos) << out;
+    ExpectSame(Now(), saved);
+    Run("step 60");
+    ASSERT_EQ(errs.ierlst, 0);
+    ExpectSame(Now(), direct);
+  }
+  // A plain file whose integer view is cut short, or whose scalars lack their last value
+  // (the next item follows), is refused.
   const std::string plain = dir.Read("plain.txt");
   dir.Write("short.txt", plain.substr(0, plain.rfind('\n', plain.size() - 2) + 1));
-  const Snapshot before = Now();
-  Run("restore short.txt");
-  EXPECT_EQ(errs.ierlst, 17);
-  ExpectSame(Now(), before);
+  dir.Write("scalars.txt", PlainLayout(dir.Read("ext.txt"), -1));
+  for (const char* name : {"short.txt", "scalars.txt"}) {
+    SCOPED_TRACE(name);
+    const Snapshot before = Now();
+    Run(std::string("restore ") + name);
+    EXPECT_EQ(errs.ierlst, 17);
+    ExpectSame(Now(), before);
+  }
 }
 
 // Files may grow no larger than the limit while this lives (writes beyond it fail).
