@@ -1,6 +1,8 @@
 // Reading and loading an interface node by its kind (grid point or beam node).
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "records/config.h"
 #include "grid/recaddr.h"
@@ -77,15 +79,22 @@ inline void SetSlots(Real*, int32_t* IA, int32_t rs, int32_t value) {
   if (cfg.itherm != 0) IA[rs + OPTW(cfg.ofth7)] = value;
 }
 
-// Clears the interface-node words of the grid points that name a node of the list.
+// Clears the interface-node words of the grid points that name a node of the list: the
+// nodes' own grid points and any other that a grid-point copy gave the same word.
 inline void ClearSlots(int32_t* IA, int32_t head) {
   if (cfg.igwflo == 0 && cfg.itherm == 0) return;
-  for (int32_t n = head; n != 0; n = IA[n + inw::NEXT]) {
-    if (IsBeam(IA, n)) continue;
-    const int32_t rs = Rs(IA, n);
-    if (cfg.igwflo != 0 && IA[rs + OPTW(cfg.ofgw6)] == n) IA[rs + OPTW(cfg.ofgw6)] = 0;
-    if (cfg.itherm != 0 && IA[rs + OPTW(cfg.ofth7)] == n) IA[rs + OPTW(cfg.ofth7)] = 0;
-  }
+  std::vector<int32_t> nodes;
+  for (int32_t n = head; n != 0; n = IA[n + inw::NEXT])
+    if (!IsBeam(IA, n)) nodes.push_back(n);
+  if (nodes.empty()) return;
+  std::sort(nodes.begin(), nodes.end());
+  const auto named = [&](int32_t w) { return std::binary_search(nodes.begin(), nodes.end(), w); };
+  for (int32_t j = 1; j <= grd.jgpts; ++j)
+    for (int32_t i = 1; i <= grd.igpts; ++i) {
+      const int32_t rs = GPREC(i, j);
+      if (cfg.igwflo != 0 && named(IA[rs + OPTW(cfg.ofgw6)])) IA[rs + OPTW(cfg.ofgw6)] = 0;
+      if (cfg.itherm != 0 && named(IA[rs + OPTW(cfg.ofth7)])) IA[rs + OPTW(cfg.ofth7)] = 0;
+    }
 }
 
 }  // namespace intnode

@@ -159,4 +159,20 @@ TEST_F(Iface, RemoveClearsFlowSlots) {
     for (int j : {3, 4}) EXPECT_EQ(IA()[GPREC(i, j) + OPTW(cfg.ofgw6)], 0) << i << "," << j;
 }
 
+// A grid point that gp_copy gave a side's node word loses it with the interface too: the
+// node's memory is freed, and the next flow step would read it through the copy.
+TEST_F(Iface, RemoveClearsFlowSlotsCopiedByTalo) {
+  Run("config gwflow thermal");
+  TwoBlocks();
+  Run("int 1 aside from 1 3 to 5 3 bside from 1 4 to 5 4");
+  Run("def cp;  cp = gp_copy(3, 3, 3, 1);end;cp");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const int32_t n = Node(Record(1), 0, 2);
+  ASSERT_EQ(IA()[GPREC(3, 1) + OPTW(cfg.ofgw6)], n);
+  ASSERT_EQ(IA()[GPREC(3, 1) + OPTW(cfg.ofth7)], n);
+  Run("int 1 remove");
+  EXPECT_EQ(IA()[GPREC(3, 1) + OPTW(cfg.ofgw6)], 0);
+  EXPECT_EQ(IA()[GPREC(3, 1) + OPTW(cfg.ofth7)], 0);
+}
+
 }  // namespace
