@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/errrept.h"
 #include "bridge/bridge.h"
 #include "frame/alloc.h"
 #include "app/cmdtable.h"
