@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what the build needs (Debian packages) and builds mura and mura_sp.
 set -e
-PACKAGES="cmake g++ make pkg-config libfmt-dev libgtest-dev libgmock-dev libcairo2-dev libx11-dev libxtst-dev xvfb fonts-dejavu-core ghostscript default-jdk-headless libjpeg62-turbo-dev poppler-utils xclip python3-pil cups-client python3-ezdxf"
+PACKAGES="cmake g++ make pkg-config libfmt-dev libgtest-dev libgmock-dev libcairo2-dev libx11-dev libxtst-dev xvfb fonts-dejavu-core ghostscript default-jdk-headless libjpeg62-turbo-dev poppler-utils xclip python3-pil cups-client python3 python3-ezdxf"
 if [ "$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi
 missing=""
 for p in $PACKAGES; do

@@ -1,15 +1,12 @@
 #!/usr/bin/env python3
 """Fails when a file under src/ includes a header of a higher layer and no line of
-tools/layers_allow.txt allows it, or when a line of the allowlist allows nothing or gives
-no reason. With --list, prints every upward include and whether it is allowed."""
-import fnmatch
+tools/layers_allow.txt allows it, when it includes a header of app/ at all (nothing
+below app/ may, whatever the list says), or when a line of the allowlist is not one
+exact (file, header) pair of src/ with its reason, or allows nothing. With --list,
+prints every upward include and whether it is allowed."""
 import pathlib
 import re
 import sys
-
-ROOT = pathlib.Path(__file__).resolve().parent.parent
-SRC = ROOT / "src"
-ALLOW = ROOT / "tools" / "layers_allow.txt"
 
 # Lowest first; folders of one layer may include each other.
 LAYERS = [
@@ -20,16 +17,18 @@ LAYERS = [
     ["graphics", "plot", "bridge"],
     ["app"],
 ]
+TOP = "app"
 RANK = {folder: n for n, folders in enumerate(LAYERS) for folder in folders}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')
+GLOB = re.compile(r"[*?\[]")
 
 
-def upward_includes():
+def upward_includes(src):
     found = []
-    for path in sorted(SRC.rglob("*")):
+    for path in sorted(src.rglob("*")):
         if path.suffix not in (".cpp", ".h") or not path.is_file():
             continue
-        rel = path.relative_to(SRC).as_posix()
+        rel = path.relative_to(src).as_posix()
         folder = rel.split("/")[0]
         if folder not in RANK:
             continue
@@ -40,40 +39,56 @@ def upward_includes():
     return found
 
 
-def allowlist():
-    rules, bad = [], []
-    for n, line in enumerate(ALLOW.read_text().splitlines(), 1):
+def allowlist(src, allow):
+    """The pairs {(file, header): line} and the complaints about the other lines."""
+    rules, bad = {}, []
+    for n, line in enumerate(allow.read_text().splitlines(), 1):
         line = line.strip()
         if not line or line.startswith("#"):
             continue
+        where = f"{allow.name}:{n}"
         parts = line.split(None, 2)
         if len(parts) < 3 or not parts[2].strip():
-            bad.append(f"{ALLOW.name}:{n}: an entry needs a file, a header and a reason")
+            bad.append(f"{where}: an entry needs a file, a header and a reason")
             continue
-        rules.append((n, parts[0], parts[1], parts[2]))
+        file, header = parts[0], parts[1]
+        if GLOB.search(file) or GLOB.search(header):
+            bad.append(f"{where}: '{file} {header}' is a pattern; name one file and one header")
+        elif not (src / file).is_file() or not (src / header).is_file():
+            bad.append(f"{where}: '{file} {header}' names no file of src/ (one file and one header, no folder)")
+        elif header.split("/")[0] == TOP:
+            bad.append(f"{where}: '{file} {header}': nothing below {TOP}/ may include a header of {TOP}/")
+        elif (file, header) in rules:
+            bad.append(f"{where}: '{file} {header}' is listed twice (line {rules[(file, header)]})")
+        else:
+            rules[(file, header)] = n
     return rules, bad
 
 
-def main():
-    rules, bad = allowlist()
+def main(argv):
+    root = pathlib.Path(__file__).resolve().parent.parent
+    src, allow = root / "src", root / "tools" / "layers_allow.txt"
+    rules, bad = allowlist(src, allow)
     used = set()
     wrong = []
-    listing = "--list" in sys.argv[1:]
-    for rel, n, header in upward_includes():
-        rule = next((r for r in rules if fnmatch.fnmatch(rel, r[1]) and fnmatch.fnmatch(header, r[2])), None)
-        if rule:
-            used.add(rule[0])
+    listing = "--list" in argv
+    for rel, n, header in upward_includes(src):
+        line = rules.get((rel, header))
+        if line:
+            used.add(line)
+        elif header.split("/")[0] == TOP:
+            wrong.append(f"src/{rel}:{n}: includes {header}: nothing below {TOP}/ may include it")
         else:
             wrong.append(f"src/{rel}:{n}: includes {header} of a higher layer")
         if listing:
-            print(f"{rel}:{n} {header}" + (f"  (allowed, line {rule[0]})" if rule else ""))
-    for n, f, h, _ in rules:
+            print(f"{rel}:{n} {header}" + (f"  (allowed, line {line})" if line else ""))
+    for (file, header), n in rules.items():
         if n not in used:
-            bad.append(f"{ALLOW.name}:{n}: '{f} {h}' allows no include any more; remove it")
+            bad.append(f"{allow.name}:{n}: '{file} {header}' allows no include any more; remove it")
     for msg in wrong + bad:
         print(msg)
     return 1 if wrong or bad else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))

@@ -11,6 +11,13 @@
 #define MURA_PLUGIN_REAL_BYTES 8
 #endif
 
+// The entry points of a plug-in object, looked up by name when it is loaded.
+extern "C" {
+__attribute__((visibility("default"))) const MuraPluginHeaderRecord* MuraPluginHeader();
+__attribute__((visibility("default"))) ConstitutiveModel* MuraPluginModel(int32_t i,
+                                                                          ConTableList* t);
+}
+
 // Defines the entry points of a plug-in object offering the prototypes of the array
 // `protos` (ConstitutiveModel* const[]), which live as long as the object.
 #define MURA_PLUGIN_ENTRIES(protos, tables)                                                 \

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/errrept.h"
 #include "bridge/bridge.h"
 #include "frame/alloc.h"
 #include "app/cmdtable.h"
@@ -69,7 +70,7 @@ void TaloFallback(Real* A, int32_t* IA) {
   }
   int32_t node = TSYMFNHDR(A, IA, sym);
   if (node == 0) {
-    TERROR(32, 0);
+    TERROR(terr::kNotAFunction, 0);
     return;
   }
   int32_t suspended = 0;

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "bridge/bridge.h"
-#include "app/commands.h"
 #include "frame/fieldfmt.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"

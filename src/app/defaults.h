@@ -5,7 +5,9 @@
 
 #include "frame/build.h"
 
-// SETDFLT itself is declared with the command handlers (app/commands.h).
+// Global defaults of a pass, which zero the array, reset every subsystem and print the
+// start-up report.
+void SETDFLT(Real* A, int32_t* IA);
 // The banner on the screen, and its short form in the log while logging.
 void TITLEBNR(Real* A, int32_t* IA);
 // The three text rows of the banner box (44 characters each).

@@ -1,4 +1,6 @@
 // Error reporter.
+#include "app/errrept.h"
+
 #include <algorithm>
 
 #include "fmt/format.h"

@@ -18,6 +18,8 @@ void ReturnCmd(Real* A, int32_t* IA);
 void NewCmd(Real* A, int32_t* IA);
 // STOP and QUIT: close everything and end the process.
 void StopCmd(Real* A, int32_t* IA);
+// Closes the files and deletes the scratch files, as STOP does.
+void FRAMECLOSE();
 void RestoreCmd(Real* A, int32_t* IA);
 void DumpCmd(Real* A, int32_t* IA);
 // gui, drav and slope.

@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include "app/commands.h"
+#include "app/loopcmds.h"
 #include "frame/callfile.h"
 #include "frame/console.h"
 #include "frame/mainarray.h"

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "fmt/format.h"
-#include "app/commands.h"
+#include "app/defaults.h"
 #include "frame/callfile.h"
 #include "frame/console.h"
 #include "frame/fieldfmt.h"

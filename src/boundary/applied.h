@@ -197,3 +197,7 @@ void APFIXFORGET(Real* A, int32_t* IA);
 
 // PRINT apply: the applied conditions (mode from the PRINT keyword).
 void PRAPPLY(Real* A, int32_t* IA, int mode);
+
+// APPLY (mode 1) and INTERIOR (mode 2), which add applied conditions to their lists. A
+// keyword that fails half-way keeps the list as far as it got.
+void APPLYCMD(Real* A, int32_t* IA, int mode);

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "frame/build.h"
+
 namespace ieb {  // IebRecord words (9 entries)
 inline constexpr int FIRST = 1;  // first node (integer)
 inline constexpr int LAST = 2;   // last node (integer)
@@ -32,3 +34,6 @@ inline constexpr int SYY0 = 13;
 inline constexpr int SXY0 = 14;
 inline constexpr int32_t SIZE = 15;
 }  // namespace iebn
+
+// IEBOUNDARY, which builds the infinite elastic boundary on a circle (not in axisymmetry).
+void IEBCMD(Real* A, int32_t* IA);

@@ -54,3 +54,7 @@ void TRKWRITE(Real* A, int32_t* IA, int mode);
 
 // PRINT track.
 void TRKLIST(Real* A, int32_t* IA);
+
+// TRACK, which seeds particles at points or along a line, sets the tortuosity, and lists
+// and writes the tracks.
+void TRACKCMD(Real* A, int32_t* IA);

@@ -41,8 +41,3 @@ inline void RAISEIJ(err::Code code, int32_t i, int32_t j) {
 }
 inline bool ERRFLG() { return errs.ierflg != 0; }
 
-// Reports the pending error, if any, through the pager.
-void ERRREPT(Real* A, int32_t* IA);
-// The message lines of a code (before the blank line), as the reporter prints them.
-// Exposed for tests; values are taken from the current error and token state.
-std::vector<std::string> ErrorMessageLines(int32_t code);

@@ -65,8 +65,6 @@ int MAINPROG(int argc, char** argv);
 std::string INITCALL();
 // Ends the process after STOP or QUIT clean-up (or flags the stop in the test entry).
 void PROGRAMEND(int status);
-// Closes the files and deletes the scratch files, as STOP does.
-void FRAMECLOSE();
 
 // The command interpreter: returns 0 after NEW; 1 when the test entry's input is exhausted
 // or a STOP was given in the test entry.

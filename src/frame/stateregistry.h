@@ -1,11 +1,11 @@
 // The state registry: every global record of the program, listed once in one table
-// (state/stateregistry.cpp) with its owner, when it is reset, and what SAVE and RESTORE do
+// (app/stateregistry.cpp) with its owner, when it is reset, and what SAVE and RESTORE do
 // with it. The global defaults of a pass walk the table in order; SAVE and RESTORE walk
 // the same table.
 //
 // A new record: a struct in its subsystem's header whose member initializers are its
 // defaults, with `bool operator==(const T&) const = default;`, one instance, and one row
-// in state/stateregistry.cpp (where in the order, pass or run, saved or not). State that
+// in app/stateregistry.cpp (where in the order, pass or run, saved or not). State that
 // stays in a .cpp file is a row too: named "folder/file.cpp:name", or listed in the
 // `covers` of the row whose reset clears it.
 #pragma once

@@ -1,4 +1,6 @@
 // FIX and FREE (fixity bits of grid points) and MARK and UNMARK (the mark bit).
+#include "grid/fixfree.h"
+
 #include <string>
 
 #include "frame/alloc.h"

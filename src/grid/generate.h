@@ -10,3 +10,6 @@
 // error; false with the error raised, or with no error when the line is none of these.
 // A fit that fails leaves every grid point as it was.
 bool GENADJ(Real* A, int32_t* IA);
+
+// GENERATE (grid-point positions of an (i,j) block) and GENERATE ADJUST.
+void GENCMD(Real* A, int32_t* IA);

@@ -31,3 +31,6 @@ std::string GRPNAME(const int32_t* IA, int32_t g);
 
 // PRINT group.
 void GRPLIST(Real* A, int32_t* IA);
+
+// GROUP [delete] name [range]
+void GROUPCMD(Real* A, int32_t* IA);

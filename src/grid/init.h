@@ -9,3 +9,6 @@
 // answers no, a TALO-written model yes without being asked. Errors of the model routine
 // travel through the error state.
 int ZHYSCAP(Real* A, int32_t* IA, int32_t zs);
+
+// INITIALIZE group [group ...] [mark] [range]
+void INITCMD(Real* A, int32_t* IA);

@@ -338,7 +338,7 @@ void MODEL(Real* A, int32_t* IA) {
   if (keyword && word == 1) {
     if (!cfg.icppud) {
       // Its own message only: the load is refused like a library that fails to load.
-      TERROR(79, 0);
+      TERROR(terr::kNoCppUdm, 0);
       CLRERR();
       return;
     }

@@ -21,3 +21,6 @@ void PROPIDX(Real* A, int32_t* IA, int32_t& head, int32_t model, int k, int32_t&
 double ZPROPVAL(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t n);
 // Frees the position cache headed by `head`; an error already pending keeps its code.
 void FreePropCache(Real* A, int32_t* IA, int32_t& head);
+
+// PROPERTY name value [rdev d] [var dx dy] [name value ...] [range].
+void PROP(Real* A, int32_t* IA);

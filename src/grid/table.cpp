@@ -121,7 +121,7 @@ void TABSLOPE(Real* A, int32_t* IA, double x, int32_t& point, double& slope) {
 
 void TABADDPT(Real* A, int32_t* IA, int32_t n, double x, double y, int insert) {
   if (n == 0) {
-    TERROR(48, 0);
+    TERROR(terr::kNoSuchTableOrItem, 0);
     return;
   }
   int32_t h = 0;

@@ -41,3 +41,6 @@ void TABSORT(Real* A, int32_t* IA, int32_t n);
 void TABPOINT(Real* A, int32_t* IA, int kind, int32_t n, int32_t k, double& value, int& fail);
 // Deletes table n: its points are given back and its header unlinked.
 void TABDEL(Real* A, int32_t* IA, int32_t n);
+
+// TABLE n [insert] [delete] [erase] x1 y1 x2 y2 ...
+void TABLECMD(Real* A, int32_t* IA);

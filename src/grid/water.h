@@ -14,3 +14,6 @@ void WTPPONE(Real* A, int32_t* IA, int32_t n, double value, int32_t i, int32_t j
 bool WATERDEF(Real* A, int32_t* IA);
 // Default fluid tension, with its warning, when groundwater flow is configured.
 void WTENSDEF(Real* A, int32_t* IA);
+
+// WATER keyword value [keyword value ...]
+void WATERCMD(Real* A, int32_t* IA);

@@ -36,3 +36,6 @@ inline constexpr int32_t SIZE = 2;
 
 // The first group that holds the grid point (GPINDEX offset), 0 when none.
 int32_t ATTFIND(Real* A, int32_t* IA, int32_t gp);
+
+// ATTACH, which makes attach groups and tied points.
+void ATTCMD(Real* A, int32_t* IA);

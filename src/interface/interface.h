@@ -105,3 +105,6 @@ void ATTFORCE(Real* A, int32_t* IA);
 // first when it is not 0: a chain of beam path nodes whose head is the last node. The caller
 // frees it with FREELIST(head, 3, 0). Errors 152, 46, 155, 134, 151, 135, 9.
 void INTBEAM(Real* A, int32_t* IA, int32_t first, int32_t last, int32_t next, int32_t& head);
+
+// INTERFACE n with the sides, their paths and the properties of an interface.
+void INTCMD(Real* A, int32_t* IA);

@@ -42,3 +42,6 @@ inline PrintProfileLine ppl;
 void PROFPARS(Real* A, int32_t* IA, int& k);
 // Lists word selector w along the profile line; gp = 1 samples grid points, 0 zones.
 void PROFLIST(Real* A, int32_t* IA, int32_t w, int32_t gp, std::string_view title);
+
+// PRINT keyword [keyword ...] [range].
+void PRINTCMD(Real* A, int32_t* IA);

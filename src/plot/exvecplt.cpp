@@ -23,7 +23,7 @@ void EXVECPLT(Real* A, int32_t* IA, int32_t q, int32_t r, int32_t s) {
   if (zones) q = -q;
   for (int32_t v : {q, r, s})
     if (v < 0 || v > cfg.nextra) {
-      TERROR(34, 0);
+      TERROR(terr::kBadExtraVariable, 0);
       return;
     }
   // Word selectors (the word number plus 1) of the variables.

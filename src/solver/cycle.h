@@ -56,3 +56,7 @@ void AUTODT(Real* A, int32_t* IA, double keptFlowStep);
 void FOSSRCH(Real* A, int32_t* IA);
 void SOLVELAS(Real* A, int32_t* IA);
 int FOSPROG(Real* A, int32_t* IA);
+
+// STEP and CYCLE (prg.isolve 0) and SOLVE (prg.isolve 1), which step the model or run the
+// factor-of-safety search or the elastic solution.
+void STEPCMD(Real* A, int32_t* IA);

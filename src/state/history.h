@@ -208,3 +208,6 @@ void HIS2TAB(Real* A, int32_t* IA, int32_t table);
 
 // PRINT history: the list of histories.
 void HISLIST(Real* A, int32_t* IA);
+
+// HISTORY, which adds quantities to sample or runs a keyword form on the histories.
+void HISCMD(Real* A, int32_t* IA);

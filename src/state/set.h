@@ -68,3 +68,6 @@ void DISPCLR();
 // The value source of SET display: mode 3 gives the on flag and the 30-character title,
 // mode 2 the on flag and the current value.
 void DISPOPT(Real* A, int32_t* IA, int mode, int32_t& on, double& value, std::string& title);
+
+// SET keyword [arguments] [keyword [arguments] ...]
+void SETCMD(Real* A, int32_t* IA);

@@ -16,7 +16,7 @@
 int SELTALO(Real* A, int32_t* IA, int32_t sym) {
   const int32_t header = sym > 0 ? TSYMFNHDR(A, IA, sym) : 0;
   if (header == 0) {
-    TERROR(32, 0);
+    TERROR(terr::kNotAFunction, 0);
     TABORT(A, IA);
     return 1;
   }

@@ -111,3 +111,7 @@ void SELFOSRED(Real* A, int32_t* IA, double v, int32_t& fifteen);
 void PRSTRUC(Real* A, int32_t* IA, int& k);
 void PRPILE(Real* A, int32_t* IA);
 void PRHINGE(Real* A, int32_t* IA);
+
+// STRUCTURE, which makes structural nodes and elements and sets their properties, supports
+// and hinges.
+void STRUCMD(Real* A, int32_t* IA);

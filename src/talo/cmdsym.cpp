@@ -44,7 +44,7 @@ int32_t Truncated(double v) {
 
 // An array has no single value: TALO error 64 and the run ends.
 void ArrayAsValue(Real* A, int32_t* IA) {
-  TERROR(64, 0);
+  TERROR(terr::kArrayHasNoValue, 0);
   TABORT(A, IA);
 }
 
@@ -99,7 +99,7 @@ void TSYMSET(Real* A, int32_t* IA, int k, int32_t target) {
     return;
   }
   if (IA[target + tsym::TYPE] == tvt::ARRAY) {
-    TERROR(65, 0);
+    TERROR(terr::kValueToArray, 0);
     TABORT(A, IA);
     tok.badtok = 1;
     return;
@@ -206,7 +206,7 @@ int TABORT(Real* A, int32_t* IA) {
 }
 
 int TCMDERR(Real* A, int32_t* IA) {
-  TERROR(36, 0);
+  TERROR(terr::kCommandsNotHere, 0);
   return TABORT(A, IA);
 }
 
@@ -229,12 +229,12 @@ void EXVARTOK(Real*, int32_t*, int k, int32_t& n) {
     tok.badtok = 1;
     // Refused silently while a plot is drawn on the front end.
     if (cdev.iplting != 0 && hooks.frontEnd.attached() && cdev.ipldev == 6) return;
-    TERROR(33, 0);
+    TERROR(terr::kNoExtraVariables, 0);
     return;
   }
   if (v < 1 || v > cfg.nextra) {
     tok.badtok = 1;
-    TERROR(34, 0);
+    TERROR(terr::kBadExtraVariable, 0);
     return;
   }
   n = static_cast<int32_t>(v);

@@ -53,8 +53,8 @@ TaloValue Arg(int32_t k) {
 
 // A reported error: sqrt, ln and log of a bad argument do not end the run by an abort of
 // their own; the raised flag stops it all the same.
-void Report(int code) { TERROR(code, 0); }
-void ReportAbort(Real* A, int32_t* IA, int code) {
+void Report(terr::Code code) { TERROR(code, 0); }
+void ReportAbort(Real* A, int32_t* IA, terr::Code code) {
   TERROR(code, 0);
   TABORT(A, IA);
 }
@@ -65,7 +65,7 @@ bool CopyArgsInGrid(Real* A, int32_t* IA, int32_t extra) {
   for (int32_t k = 1; k <= 3; k += 2) {
     const int32_t i = TARGINT(k), j = TARGINT(k + 1);
     if (i < 1 || i > imax || j < 1 || j > jmax) {
-      ReportAbort(A, IA, 14);
+      ReportAbort(A, IA, terr::kGridIndexOutOfRange);
       return false;
     }
   }
@@ -108,13 +108,13 @@ void TFUNCEV(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double
       }
       return;
     case 6:  // sqrt
-      if (x < 0.0) return Report(16);
+      if (x < 0.0) return Report(terr::kSqrtOfNegative);
       rv = std::sqrt(x);
       return;
     case 7: rv = std::exp(x); return;
     case 8:  // ln
     case 9:  // log
-      if (x <= 0.0) return Report(18);
+      if (x <= 0.0) return Report(terr::kLogOfNonPositive);
       rv = n == 8 ? std::log(x) : std::log10(x);
       return;
     case 10: rv = std::sin(x); return;
@@ -178,7 +178,7 @@ void TFUNCEV(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double
     case 28:  // mat_inverse
       integer(1);
       if (ArgType(1) != tvt::ARRAY || ArgType(2) != tvt::ARRAY) {
-        ReportAbort(A, IA, 67);
+        ReportAbort(A, IA, terr::kMatrixNeedsArray);
         return;
       }
       if (n == 25) {
@@ -202,11 +202,11 @@ void TFUNCEV(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double
     case 34:  // write
       integer(-1);
       if (tls.files.itfopn == 0 || tls.files.itfdir != (n == 31 ? 0 : 1)) {
-        ReportAbort(A, IA, n == 31 ? 75 : 76);
+        ReportAbort(A, IA, n == 31 ? terr::kNotOpenForReading : terr::kNotOpenForWriting);
         return;
       }
       if (ArgType(1) != tvt::ARRAY) {
-        ReportAbort(A, IA, 70);
+        ReportAbort(A, IA, terr::kReadWriteNeedsArray);
         return;
       }
       integer(TFREADWR(A, IA, tls.run.iargi[1], TARGINT(2)));
@@ -219,7 +219,7 @@ void TFUNCEV(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double
       bool ok = ArgType(1) == tvt::STRING;
       for (int32_t k = 2; k <= last; ++k) ok = ok && ArgType(k) == tvt::INTEGER;
       if (!ok) {
-        ReportAbort(A, IA, 73);
+        ReportAbort(A, IA, terr::kBadParseArguments);
         return;
       }
       const int mode = n == 33 ? 0 : (n == 35 ? 1 : 2);
@@ -251,7 +251,7 @@ void TFUNCEV(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double
     case 44:  // swrite
       integer(-1);
       if (ArgType(1) != tvt::ARRAY || ArgType(2) != tvt::INTEGER || ArgType(3) != tvt::INTEGER) {
-        ReportAbort(A, IA, 78);
+        ReportAbort(A, IA, terr::kBadSocketArguments);
         return;
       }
       integer(TSREADWR(A, IA, tls.run.iargi[1], tls.run.iargi[2], tls.run.iargi[3], n == 44 ? 1 : 0));

@@ -75,16 +75,17 @@ inline constexpr int32_t SXX = 1, SYY = 2, SXY = 3, SZZ = 4, X = 5, Y = 6, XVEL 
 
 // The option a name needs; false after its error and the abort.
 bool RequirementMet(Real* A, int32_t* IA, Req req) {
-  int code = 0;
+  bool met = true;
+  terr::Code code = terr::kNoGroundwater;
   switch (req) {
-    case GW: if (cfg.igwflo == 0 && cfg.itpflo == 0) code = 17; break;
-    case GW1: if (cfg.igwflo == 0) code = 17; break;
-    case TP: if (cfg.itpflo == 0) code = 19; break;
-    case TH: if (cfg.itherm == 0) code = 63; break;
-    case DY: if (cfg.idynam == 0) code = 77; break;
+    case GW: met = cfg.igwflo != 0 || cfg.itpflo != 0; break;
+    case GW1: met = cfg.igwflo != 0; break;
+    case TP: met = cfg.itpflo != 0; code = terr::kNoTwoPhaseFlow; break;
+    case TH: met = cfg.itherm != 0; code = terr::kNoThermal; break;
+    case DY: met = cfg.idynam != 0; code = terr::kNoDynamic; break;
     default: break;
   }
-  if (code == 0) return true;
+  if (met) return true;
   TERROR(code, 0);
   TABORT(A, IA);
   return false;
@@ -153,7 +154,7 @@ int32_t Opt(int32_t rs, int32_t of) { return rs + OPTW(of); }
 int32_t StrainArray(Real* A, int32_t* IA) {
   const int32_t h = tls.run.iargt[3] == tvt::ARRAY ? tls.run.iargi[3] : 0;
   if (h > 0 && IA[h + tarr::NDIM] == 1 && IA[h + tarr::DIM] >= 4) return h;
-  TERROR(68, 0);
+  TERROR(terr::kMatrixDimensions, 0);
   TABORT(A, IA);
   return 0;
 }

@@ -113,7 +113,7 @@ bool LookupProperty(Real* A, int32_t* IA, std::string_view name, int32_t& kind, 
   GWNAMES(A, IA, 7, model, k, result, field, flag);
   if (flag == 0) {
     if (cfg.igwflo == 0) {
-      TERROR(17, 0);
+      TERROR(terr::kNoGroundwater, 0);
       return true;
     }
     kind = tkind::GWPROP;
@@ -124,7 +124,7 @@ bool LookupProperty(Real* A, int32_t* IA, std::string_view name, int32_t& kind, 
   THNAMES(A, IA, 7, model, k, result, field, flag);
   if (flag == 0) {
     if (cfg.itherm == 0) {
-      TERROR(63, 0);
+      TERROR(terr::kNoThermal, 0);
       return true;
     }
     kind = tkind::THERMPROP;
@@ -139,7 +139,7 @@ void LookupExtra(std::string_view name, int32_t& kind, int32_t& number) {
   if (name.size() < 4 || name.substr(0, 3) != "ex_") return;
   const std::string_view digits = name.substr(3);
   if (digits.size() > 2) {
-    TERROR(34, 0);
+    TERROR(terr::kBadExtraVariable, 0);
     return;
   }
   int32_t n = 0;
@@ -148,11 +148,11 @@ void LookupExtra(std::string_view name, int32_t& kind, int32_t& number) {
     n = n * 10 + (c - '0');
   }
   if (cfg.iextra == 0) {
-    TERROR(33, 0);
+    TERROR(terr::kNoExtraVariables, 0);
     return;
   }
   if (n < 1 || n > cfg.nextra) {
-    TERROR(34, 0);
+    TERROR(terr::kBadExtraVariable, 0);
     return;
   }
   kind = tkind::EXTRAVAR;

@@ -98,7 +98,7 @@ void TTABRD(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double&
       int32_t header = 0;
       TABFIND(A, IA, table, header);
       if (table == 0 || header == 0) {
-        TERROR(48, 0);
+        TERROR(terr::kNoSuchTableOrItem, 0);
         return;
       }
       const double x = tls.run.iargt[2] == tvt::INTEGER ? static_cast<double>(tls.run.iargi[2])
@@ -112,7 +112,7 @@ void TTABRD(Real* A, int32_t* IA, int32_t n, int32_t& type, int32_t& iv, double&
       TABPOINT(A, IA, n == kXtable ? 1 : 2, table, TARGINT(2), rv, fail);
       if (fail != 0) {
         rv = 0.0;
-        TERROR(48, 0);
+        TERROR(terr::kNoSuchTableOrItem, 0);
       }
       return;
     }
@@ -146,7 +146,7 @@ void TTABWR(Real* A, int32_t* IA, int32_t n, int32_t type, int32_t iv, double rv
     case kYtable: {
       int fail = 0;
       TABPOINT(A, IA, n == kXtable ? 3 : 4, table, TARGINT(2), v, fail);
-      if (fail != 0 && !ERRFLG()) TERROR(48, 0);
+      if (fail != 0 && !ERRFLG()) TERROR(terr::kNoSuchTableOrItem, 0);
       return;
     }
     default: return;  // table_size: no effect

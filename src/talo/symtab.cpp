@@ -105,8 +105,8 @@ bool TISFRND(Real*, int32_t* IA, int32_t model) {
   return false;
 }
 
-bool TNAMEEQ(const int32_t* IA, int32_t a, int32_t b, int32_t& code) {
-  code = 42;
+bool TNAMEEQ(const int32_t* IA, int32_t a, int32_t b, terr::Code& code) {
+  code = terr::kDuplicateProperty;
   const int32_t n = IA[a + tsym::NLEN];
   if (n != IA[b + tsym::NLEN]) return false;
   for (int32_t c = 0; c < n; ++c)

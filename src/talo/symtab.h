@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "frame/build.h"
+#include "talo/terrcodes.h"
 
 // Finds the symbol of that name (letters A-Z match their lower case; names longer than
 // 30 characters count by their first 30). When absent and create is 1, makes a new
@@ -24,9 +25,9 @@ void TLPROPFD(Real* A, int32_t* IA, std::string_view name, int32_t& slot, int32_
 // True when the function being compiled (idefsy) is named on the model's FRIEND line.
 bool TISFRND(Real* A, int32_t* IA, int32_t model);
 
-// True when two name records (TaloSymbol layout) hold the same name; code is set to 42
-// (duplicate property name) for the caller's report.
-bool TNAMEEQ(const int32_t* IA, int32_t a, int32_t b, int32_t& code);
+// True when two name records (TaloSymbol layout) hold the same name; code is set to
+// terr::kDuplicateProperty for the caller's report.
+bool TNAMEEQ(const int32_t* IA, int32_t a, int32_t b, terr::Code& code);
 
 // The name held by a record of the TaloSymbol or LocalPropertyName layout.
 std::string TaloName(const int32_t* IA, int32_t rec);

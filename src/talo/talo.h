@@ -5,7 +5,8 @@
 //   talostate.h/.cpp     state outside the array (saved, transient, file handles); reset
 //   symtab.h/.cpp        symbol table and local property lookup
 //   talostr.h/.cpp       packed strings; strconv.cpp their conversions
-//   terror.h/.cpp        the error reporter and its message table
+//   terror.h/.cpp        the error reporter and its message table; terrcodes.h the
+//                        names of its codes (terr::)
 //   cmdsym.cpp           symbols on command lines, run abort
 //   intrinsic.h          intrinsic name tables and the dispatcher;
 //   intrinsic_names.cpp    its name lookup; intrinsic_run.h/intrinsic.cpp the run-time modes:
@@ -36,6 +37,7 @@
 #include <string>
 
 #include "frame/build.h"
+#include "talo/terrcodes.h"
 
 void TCMDINIT();
 // Clears all TALO state (global defaults: start, NEW, RESTORE).
@@ -74,9 +76,9 @@ int TCMDERR(Real* A, int32_t* IA);
 // Text of a TALO string variable named by toktxt[first..last] (1-based) into strarg (mode 1)
 // or the title (mode 2); badtok = 1 when there is no such variable.
 void TSTRSUBS(Real* A, int32_t* IA, int first, int last, int mode);
-// TALO error reporter: marker under column col when col > 0, then message n; raises
-// error 206 and keeps n as the last TALO error.
-void TERROR(int msg, int col);
+// TALO error reporter: marker under column col when col > 0, then the message of code;
+// raises error 206 and keeps code as the last TALO error.
+void TERROR(terr::Code code, int col);
 // Prints the message of an error signalled by a TALO function (pending code <= 0).
 void TERRMSG(Real* A, int32_t* IA);
 // Adds a function (its header) at a TALOCALL point, once; removes it. 0 on success, 1

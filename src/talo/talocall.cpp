@@ -31,7 +31,7 @@ inline constexpr int32_t SIZE(int32_t n) { return 2 * n + 2; }
 
 bool PointOutOfRange(Real* A, int32_t* IA, int32_t point) {
   if (point >= 0 && point < kTalocallPoints) return false;
-  TERROR(66, 0);
+  TERROR(terr::kTalocallOutOfBounds, 0);
   TABORT(A, IA);
   return true;
 }
@@ -100,7 +100,7 @@ int TCALLCMD(Real* A, int32_t* IA, int& k) {
   tok.nomore = 0;
   const int32_t header = TSYMFNHDR(A, IA, sym);
   if (header == 0) {
-    TERROR(32, 0);
+    TERROR(terr::kNotAFunction, 0);
     TABORT(A, IA);
     return 1;
   }

@@ -165,18 +165,18 @@ bool DefineLine(Real* A, int32_t* IA) {
   if (error != 0 || ERRFLG()) return false;
   const int32_t name = c.tokens != 0 ? IA[c.tokens + ttoken::LINK] : 0;
   if (name == 0) {
-    TERROR(12, 0);
+    TERROR(terr::kNoFunctionName, 0);
     return false;
   }
   if (IA[name + ttoken::KIND] != tkind::SYMBOL) {
-    TERROR(11, IA[name + ttoken::COLUMN]);
+    TERROR(terr::kNameIsKeyword, IA[name + ttoken::COLUMN]);
     return false;
   }
   const int32_t sym = IA[name + ttoken::VALUE];
   const int32_t old = IA[sym + tsym::FUNC];
   if (old != 0) {
     if (IA[old + tfun::KIND] == tfun::CONSTMODEL) {
-      TERROR(9, 0);
+      TERROR(terr::kModelFunctionRedefined, 0);
       return false;
     }
     PAGELINE("       Warning! ... existing function deleted");
@@ -192,10 +192,10 @@ bool DefineLine(Real* A, int32_t* IA) {
 // the symbol's link and the linking.
 void EndLine(Real* A, int32_t* IA) {
   TaloCompile& c = C();
-  if (c.ifstk != 0) return TERROR(23, 0);
-  if (c.loopstk != 0) return TERROR(22, 0);
-  if (c.casestk != 0) return TERROR(49, 0);
-  if (c.section != 0) return TERROR(53, 0);
+  if (c.ifstk != 0) return TERROR(terr::kMissingEndIf, 0);
+  if (c.loopstk != 0) return TERROR(terr::kUnclosedLoop, 0);
+  if (c.casestk != 0) return TERROR(terr::kMissingEndCase, 0);
+  if (c.section != 0) return TERROR(terr::kMissingEndSection, 0);
   TOKFREE(A, IA, c.tokens);
   if (c.node == c.header) {
     Abandon(A, IA);
@@ -225,18 +225,18 @@ void Statement(Real* A, int32_t* IA, int32_t key) {
   switch (code) {
     case tkw::DEF:
     case tkw::THEN:
-    case tkw::WHILE: TERROR(7, 0); return;
+    case tkw::WHILE: TERROR(terr::kInappropriateKeyword, 0); return;
     case tkw::COMMAND:
-      if (c.whilestep != 0) return TERROR(37, 0);
-      if (c.cmodel != 0) return TERROR(38, 0);
+      if (c.whilestep != 0) return TERROR(terr::kWhileSteppingWithCommand, 0);
+      if (c.cmodel != 0) return TERROR(terr::kModelWithCommand, 0);
       if (!TNODEADD(A, IA, c.node, topc::COMMAND)) return;
       c.hascmd = 1;
       c.cmdopen = 1;
       return;
-    case tkw::ENDCOMMAND: TERROR(35, 0); return;
+    case tkw::ENDCOMMAND: TERROR(terr::kNoPrecedingCommand, 0); return;
     case tkw::WHILESTEP:
-      if (c.hascmd != 0) return TERROR(37, 0);
-      if (c.cmodel != 0) return TERROR(39, 0);
+      if (c.hascmd != 0) return TERROR(terr::kWhileSteppingWithCommand, 0);
+      if (c.cmodel != 0) return TERROR(terr::kModelWithWhileStepping, 0);
       IA[c.header + tfun::KIND] = tfun::WHILESTEP;
       c.whilestep = 1;
       return;

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-inline constexpr int kTaloErrorCount = 79;
+#include "talo/terrcodes.h"
 
 // The message of a TALO error code as TERROR prints it (codes outside 1..79 give code 1's).
 std::string TaloErrorMessage(int code);

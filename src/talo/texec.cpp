@@ -281,7 +281,7 @@ void TEXECRUN(Real* A, int32_t* IA, int32_t& node, int32_t& suspended, int32_t& 
       return;
     }
     if (!NodeOk(k)) {
-      TERROR(31, 0);
+      TERROR(terr::kInternalError, 0);
       TABORT(A, IA);
       return;
     }
@@ -351,19 +351,19 @@ void TEXECRUN(Real* A, int32_t* IA, int32_t& node, int32_t& suspended, int32_t& 
           callee = sym > 0 ? IA[sym + tsym::FUNC] : 0;
           if (callee == 0) {
             if (sym > 0) TFNNAME(A, IA, sym);
-            TERROR(32, 0);
+            TERROR(terr::kNotAFunction, 0);
             TABORT(A, IA);
             break;
           }
           IA[k + tnode::CALL_HEADER] = callee;
         }
         if (!NodeOk(callee) || IA[callee + tnode::OPCODE] != topc::HEADER) {
-          TERROR(31, 0);
+          TERROR(terr::kInternalError, 0);
           TABORT(A, IA);
           break;
         }
         if (IA[callee + tfun::RETNODE] != 0) {
-          TERROR(10, 0);
+          TERROR(terr::kRecursiveFunction, 0);
           TFNNAME(A, IA, std::abs(IA[callee + tfun::SYMBOL]));
           TABORT(A, IA);
           break;

@@ -33,7 +33,7 @@ bool IsOperator(const int32_t* IA, int32_t t) {
   return t != 0 && IA[t + ttoken::KIND] == tkind::OPERATOR;
 }
 
-void Fail(int code, int32_t column, int& err) {
+void Fail(terr::Code code, int32_t column, int& err) {
   TERROR(code, column);
   err = 1;
 }
@@ -134,13 +134,13 @@ static int32_t TARGCNT(const int32_t* IA, int32_t name) {
 static void TFLATEX(Real* A, int32_t* IA, int32_t& first, int32_t& last, int32_t& node, int& err) {
   err = 0;
   if (first == last) {
-    if (IsOperator(IA, first)) Fail(5, Col(IA, first), err);
+    if (IsOperator(IA, first)) Fail(terr::kBadSyntax, Col(IA, first), err);
     return;
   }
   if (TISOP(IA, first, tokop::ADD)) {
     // A leading plus goes: the token after it takes its place.
     const int32_t next = IA[first + ttoken::LINK];
-    if (IsOperator(IA, next)) return Fail(5, Col(IA, next), err);
+    if (IsOperator(IA, next)) return Fail(terr::kBadSyntax, Col(IA, next), err);
     for (int w = ttoken::KIND; w <= ttoken::COLUMN; ++w) IA[first + w] = IA[next + w];
     A[first + ttoken::VALUE] = A[next + ttoken::VALUE];
     IA[first + ttoken::LINK] = IA[next + ttoken::LINK];
@@ -166,7 +166,7 @@ static void TFLATEX(Real* A, int32_t* IA, int32_t& first, int32_t& last, int32_t
     if (first == last) last = minus;
   } else if (TISOP(IA, first, tokop::POW) || TISOP(IA, first, tokop::DIV) ||
              TISOP(IA, first, tokop::MUL)) {
-    return Fail(5, Col(IA, first), err);
+    return Fail(terr::kBadSyntax, Col(IA, first), err);
   }
   // One pass per operator, tightest first; equal operators group from the left.
   for (int32_t code = tokop::POW; code <= tokop::ADD; ++code) {
@@ -175,7 +175,7 @@ static void TFLATEX(Real* A, int32_t* IA, int32_t& first, int32_t& last, int32_t
       if (TISOP(IA, t, code)) {
         const int32_t right = t == last ? 0 : IA[t + ttoken::LINK];
         if (right == 0 || IsOperator(IA, right) || left == 0 || IsOperator(IA, left))
-          return Fail(5, Col(IA, t), err);
+          return Fail(terr::kBadSyntax, Col(IA, t), err);
         if (!TNODEADD(A, IA, node, code)) {
           err = 1;
           return;
@@ -198,8 +198,8 @@ static void TFLATEX(Real* A, int32_t* IA, int32_t& first, int32_t& last, int32_t
   // Whatever no pass consumed (an operand after an operand, a comparison) is refused
   // rather than dropped from the value.
   if (first != last) {
-    if (IsOperator(IA, first)) return Fail(5, Col(IA, first), err);
-    return Fail(30, Col(IA, IA[first + ttoken::LINK]), err);
+    if (IsOperator(IA, first)) return Fail(terr::kBadSyntax, Col(IA, first), err);
+    return Fail(terr::kInappropriateMaterial, Col(IA, IA[first + ttoken::LINK]), err);
   }
 }
 
@@ -223,8 +223,8 @@ static void TPARENS(Real* A, int32_t* IA, int32_t prev, int32_t& last, int32_t& 
           if (u == last) break;
           beforeClose = u;
         }
-        if (close == 0) return Fail(5, Col(IA, t), err);
-        if (beforeClose == t) return Fail(5, Col(IA, close), err);
+        if (close == 0) return Fail(terr::kBadSyntax, Col(IA, t), err);
+        if (beforeClose == t) return Fail(terr::kBadSyntax, Col(IA, close), err);
         int32_t innerFirst = IA[t + ttoken::LINK];
         int32_t innerLast = beforeClose;
         TSETNEXT(IA, before, innerFirst);
@@ -258,9 +258,9 @@ static void TARGLIST(Real* A, int32_t* IA, int32_t open, int32_t close, int32_t&
   int32_t k = 0;
   while (IA[open + ttoken::LINK] != close) {
     const int32_t argFirst = IA[open + ttoken::LINK];
-    if (argFirst == 0) return Fail(5, 0, err);
-    if (TISOP(IA, argFirst, tokop::COMMA)) return Fail(5, Col(IA, argFirst), err);
-    if (++k > kArgSlots) return Fail(15, Col(IA, argFirst), err);
+    if (argFirst == 0) return Fail(terr::kBadSyntax, 0, err);
+    if (TISOP(IA, argFirst, tokop::COMMA)) return Fail(terr::kBadSyntax, Col(IA, argFirst), err);
+    if (++k > kArgSlots) return Fail(terr::kWrongArgumentCount, Col(IA, argFirst), err);
     int32_t argLast = argFirst;
     while (IA[argLast + ttoken::LINK] != close && IA[argLast + ttoken::LINK] != 0 &&
            !TISOP(IA, IA[argLast + ttoken::LINK], tokop::COMMA))
@@ -284,35 +284,36 @@ static void TARGLIST(Real* A, int32_t* IA, int32_t open, int32_t close, int32_t&
       // A list may not end with a comma.
       if (after == close) {
         IA[open + ttoken::LINK] = after;
-        return Fail(5, Col(IA, close), err);
+        return Fail(terr::kBadSyntax, Col(IA, close), err);
       }
     }
     IA[open + ttoken::LINK] = after;
   }
-  if (k == 0) return Fail(5, Col(IA, close), err);
+  if (k == 0) return Fail(terr::kBadSyntax, Col(IA, close), err);
   count = k;
 }
 
 void TEXPR(Real* A, int32_t* IA, int32_t prev, int32_t& last, int32_t& node, int& err) {
   err = 0;
   const int32_t first = TNEXT(IA, prev);
-  if (first == 0 || last == 0) return Fail(5, 0, err);
+  if (first == 0 || last == 0) return Fail(terr::kBadSyntax, 0, err);
   // 1. Keywords and parentheses.
   int32_t depth = 0;
   int32_t before = 0;
   for (int32_t t = first; t != 0; t = IA[t + ttoken::LINK]) {
-    if (IA[t + ttoken::KIND] == tkind::KEYWORD) return Fail(7, Col(IA, t), err);
+    if (IA[t + ttoken::KIND] == tkind::KEYWORD)
+      return Fail(terr::kInappropriateKeyword, Col(IA, t), err);
     if (TISOP(IA, t, tokop::OPEN)) {
-      if (TISOP(IA, before, tokop::CLOSE)) return Fail(5, Col(IA, t), err);
+      if (TISOP(IA, before, tokop::CLOSE)) return Fail(terr::kBadSyntax, Col(IA, t), err);
       ++depth;
     } else if (TISOP(IA, t, tokop::CLOSE)) {
-      if (TISOP(IA, before, tokop::OPEN)) return Fail(5, Col(IA, t), err);
-      if (--depth < 0) return Fail(6, Col(IA, t), err);
+      if (TISOP(IA, before, tokop::OPEN)) return Fail(terr::kBadSyntax, Col(IA, t), err);
+      if (--depth < 0) return Fail(terr::kInappropriateRightParenthesis, Col(IA, t), err);
     }
     if (t == last) break;
     before = t;
   }
-  if (depth != 0) return Fail(1, 0, err);
+  if (depth != 0) return Fail(terr::kUnbalancedParentheses, 0, err);
   // 2. Calls and subscripts: outer ones are marked first.
   for (int pass = 0; pass < 40; ++pass) {
     bool marked = false;
@@ -344,12 +345,13 @@ void TEXPR(Real* A, int32_t* IA, int32_t prev, int32_t& last, int32_t& node, int
         if (++d == level) {
           int32_t close = IA[t + ttoken::LINK];
           while (close != 0 && !TISOP(IA, close, tokop::CALLCLOSE)) close = IA[close + ttoken::LINK];
-          if (close == 0 || name == prev) return Fail(5, Col(IA, t), err);
+          if (close == 0 || name == prev) return Fail(terr::kBadSyntax, Col(IA, t), err);
           const int32_t expected = TARGCNT(IA, name);
           int32_t count = 0;
           TARGLIST(A, IA, t, close, node, count, err);
           if (err != 0) return;
-          if (expected != 0 && expected != count) return Fail(15, Col(IA, name), err);
+          if (expected != 0 && expected != count)
+            return Fail(terr::kWrongArgumentCount, Col(IA, name), err);
           IA[name + ttoken::LINK] = IA[close + ttoken::LINK];
           const bool closeWasLast = close == last;
           FreeToken(A, IA, t);

@@ -49,7 +49,7 @@ Elements ArrayElements(const int32_t* IA, int32_t h) {
 // raised flag ends the run all the same).
 bool SizeOk(const Elements& el, int32_t n) {
   if (el.first > 0 && el.count >= n) return true;
-  TERROR(71, 0);
+  TERROR(terr::kArrayTooSmall, 0);
   return false;
 }
 
@@ -196,7 +196,7 @@ int32_t TextWrite(const int32_t* IA, const Elements& el, int32_t n) {
   for (int32_t k = 0; k < n; ++k) {
     const int32_t p = el.first + tarr::ELWORDS * k;
     if (IA[p + tarr::ELTYPE] != tvt::STRING) {
-      TERROR(74, 0);  // no abort: the raised flag ends the run
+      TERROR(terr::kReadWriteNotString, 0);  // no abort: the raised flag ends the run
       return k + 1;
     }
     const std::string text = TaloStringText(IA, IA[p + tarr::ELVALUE]);

@@ -103,7 +103,7 @@ NameResult ClassifyName(Real* A, int32_t* IA, std::string_view name, char after,
       IA[tokenRec + ttoken::VALUE] = LocalPropOffset(slot);
       return NameResult::Ok;
     }
-    TERROR(43, column);
+    TERROR(terr::kPropertyOutOfContext, column);
     return NameResult::Reported;
   }
   int32_t sym = 0;
@@ -196,10 +196,15 @@ void TTOKEN(Real* A, int32_t* IA, int32_t& head, int& error, int32_t cmodel) {
       c = static_cast<char>(c - 'A' + 'a');
   }
   int32_t tail = 0;
-  auto fail = [&](int code, int column) {
-    if (code != 0) TERROR(code, column);
+  // drop: an error raised elsewhere (or none) ends the line; fail: a TALO error.
+  auto drop = [&]() {
     TOKFREE(A, IA, head);
-    error = code != 0 ? 1 : 0;
+    error = 0;
+  };
+  auto fail = [&](terr::Code code, int column) {
+    TERROR(code, column);
+    TOKFREE(A, IA, head);
+    error = 1;
   };
   int col = 1;
   while (col <= kLineCols) {
@@ -212,7 +217,7 @@ void TTOKEN(Real* A, int32_t* IA, int32_t& head, int& error, int32_t cmodel) {
     if (c == '\'') {
       const size_t close = line.find('\'', static_cast<size_t>(col));
       if (close == std::string::npos) {
-        fail(62, 0);
+        fail(terr::kIncompleteString, 0);
         return;
       }
       const int first = col + 1;
@@ -221,7 +226,7 @@ void TTOKEN(Real* A, int32_t* IA, int32_t& head, int& error, int32_t cmodel) {
       const int32_t t = s != 0 ? TOKADD(A, IA, first, head, tail) : 0;
       if (t == 0) {
         TSTRFREE(A, IA, s);
-        fail(0, 0);
+        drop();
         return;
       }
       IA[t + ttoken::KIND] = tkind::STRCONST;
@@ -239,7 +244,7 @@ void TTOKEN(Real* A, int32_t* IA, int32_t& head, int& error, int32_t cmodel) {
       }
       const int32_t t = TOKADD(A, IA, col, head, tail);
       if (t == 0) {
-        fail(0, 0);
+        drop();
         return;
       }
       IA[t + ttoken::KIND] = tkind::OPERATOR;
@@ -270,7 +275,7 @@ void TTOKEN(Real* A, int32_t* IA, int32_t& head, int& error, int32_t cmodel) {
     col = end;
     const int32_t t = TOKADD(A, IA, start, head, tail);
     if (t == 0) {
-      fail(0, 0);
+      drop();
       return;
     }
     if (static_cast<unsigned char>(word[0]) < 'A') {
@@ -291,13 +296,13 @@ void TTOKEN(Real* A, int32_t* IA, int32_t& head, int& error, int32_t cmodel) {
         continue;
       }
       if (number) {
-        fail(5, start);
+        fail(terr::kBadSyntax, start);
         return;
       }
     }
     const NameResult r = ClassifyName(A, IA, word, after, start, cmodel, t);
     if (r != NameResult::Ok) {
-      fail(0, 0);
+      drop();
       error = r == NameResult::Reported ? 1 : 0;
       return;
     }

@@ -97,7 +97,7 @@ static bool TLBLSKIP(Real*, int32_t* IA, int32_t rec, int w) {
   int32_t steps = TWALKMAX();
   while (target != 0 && Op(IA, target) == topc::NOP && steps-- > 0) target = Link(IA, target);
   if (target == 0 || steps < 0) {
-    TERROR(31, 0);
+    TERROR(terr::kInternalError, 0);
     return false;
   }
   IA[rec + w] = target;

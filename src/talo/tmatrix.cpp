@@ -28,7 +28,7 @@ bool TwoDims(const int32_t* IA, int32_t h, int32_t& r, int32_t& s) {
 }
 
 int DimensionError() {
-  TERROR(68, 0);
+  TERROR(terr::kMatrixDimensions, 0);
   return 1;
 }
 

@@ -415,7 +415,7 @@ int32_t TGPCHK(Real* A, int32_t* IA, int32_t imax, int32_t jmax) {
   const int32_t i = TARGINT(1);
   const int32_t j = TARGINT(2);
   if (i < 1 || i > imax || j < 1 || j > jmax) {
-    TERROR(14, 0);
+    TERROR(terr::kGridIndexOutOfRange, 0);
     TABORT(A, IA);
     return 0;
   }

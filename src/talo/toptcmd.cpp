@@ -29,7 +29,7 @@ void TOPTCMD(Real* A, int32_t* IA) {
     TSYMTOK(A, IA, k, sym);
     const int32_t header = tok.badtok == 0 && sym > 0 ? TSYMFNHDR(A, IA, sym) : 0;
     if (header == 0) {
-      TERROR(32, 0);
+      TERROR(terr::kNotAFunction, 0);
       tok.lstarg = k - 1;
       RAISE(err::kBadKeyword);
       return;

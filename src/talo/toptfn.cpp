@@ -520,7 +520,7 @@ void TOPTFN(Real* A, int32_t* IA, int32_t header, int verbose) {
           callee = InArray(sym) ? IA[sym + tsym::FUNC] : 0;
           if (callee == 0) {
             if (sym > 0) TFNNAME(A, IA, sym);
-            TERROR(69, 0);
+            TERROR(terr::kVariableCalledAsFunction, 0);
             TFREE(A, IA, length + 2, block);
             Report(IA, header, kBadCall, verbose);
             return;

@@ -59,7 +59,7 @@ int32_t MatchingClose(const int32_t* IA, int32_t open) {
   return 0;
 }
 
-bool Fail(int code, int32_t column) {
+bool Fail(terr::Code code, int32_t column) {
   TERROR(code, column);
   return false;
 }
@@ -113,8 +113,8 @@ void TSASSIGN(Real* A, int32_t* IA) {
   int32_t eq = first;
   while (eq != 0 && !TISOP(IA, eq, tokop::EQ)) eq = Next(IA, eq);
   for (int32_t t = Next(IA, eq); t != 0; t = Next(IA, t))
-    if (TISOP(IA, t, tokop::EQ)) return (void)Fail(2, Col(IA, t));
-  if (Next(IA, eq) == 0) return (void)Fail(3, Col(IA, eq));
+    if (TISOP(IA, t, tokop::EQ)) return (void)Fail(terr::kTwoEqualSigns, Col(IA, t));
+  if (Next(IA, eq) == 0) return (void)Fail(terr::kNothingAfterEqual, Col(IA, eq));
   int32_t last = LastToken(IA);
   int err = 0;
   TEXPR(A, IA, eq, last, C().node, err);
@@ -124,23 +124,25 @@ void TSASSIGN(Real* A, int32_t* IA) {
   const int32_t second = Next(IA, first);
   const bool args = first != eq && second != eq && TISOP(IA, second, tokop::OPEN);
   const int32_t beforeEq = first != eq ? Before(IA, eq) : 0;
-  if (args && !TISOP(IA, beforeEq, tokop::CLOSE)) return (void)Fail(5, Col(IA, beforeEq));
+  if (args && !TISOP(IA, beforeEq, tokop::CLOSE))
+    return (void)Fail(terr::kBadSyntax, Col(IA, beforeEq));
   const int32_t kind = Kind(IA, first);
   const bool array = kind == tkind::SYMBOL && IA[Value(IA, first) + tsym::TYPE] == tvt::ARRAY;
   if ((kind == tkind::SYMBOL && !array) || kind == tkind::SCALAR || kind == tkind::ZMSTATE ||
       kind == tkind::LOCALPROP) {
-    if (args) return (void)Fail(20, Col(IA, first));
-    if (second != eq) return (void)Fail(30, Col(IA, second));
+    if (args) return (void)Fail(terr::kArgumentsNotAllowed, Col(IA, first));
+    if (second != eq) return (void)Fail(terr::kInappropriateMaterial, Col(IA, second));
     TASSIGN(A, IA, C().node, right, TOPREAD(A, IA, first, ttoken::KIND));
     return;
   }
   if (array || kind == tkind::TABLEMEM || kind == tkind::GRIDVAR || kind == tkind::ZONEPROP ||
       kind == tkind::EXTRAVAR || kind == tkind::GWPROP || kind == tkind::LPROPNAME ||
       kind == tkind::THERMPROP) {
-    if (!args) return (void)Fail(21, Col(IA, first));
+    if (!args) return (void)Fail(terr::kMissingArguments, Col(IA, first));
     // The name's own argument list must reach the '='.
     const int32_t close = MatchingClose(IA, second);
-    if (close != 0 && close != beforeEq) return (void)Fail(30, Col(IA, Next(IA, close)));
+    if (close != 0 && close != beforeEq)
+      return (void)Fail(terr::kInappropriateMaterial, Col(IA, Next(IA, close)));
     const Operand name = TOPREAD(A, IA, first, ttoken::KIND);
     int32_t lhsLast = beforeEq;
     TEXPR(A, IA, 0, lhsLast, C().node, err);
@@ -152,13 +154,13 @@ void TSASSIGN(Real* A, int32_t* IA) {
     IA[store + tnode::WHOLE] = 0;
     return;
   }
-  if (kind == tkind::FUNCTION) return (void)Fail(11, Col(IA, first));
-  Fail(8, Col(IA, first));
+  if (kind == tkind::FUNCTION) return (void)Fail(terr::kNameIsKeyword, Col(IA, first));
+  Fail(terr::kBadItemLeftOfEqual, Col(IA, first));
 }
 
 void TSCALL(Real* A, int32_t* IA) {
   for (int32_t t = C().tokens; t != 0; t = Next(IA, t))
-    if (Kind(IA, t) != tkind::SYMBOL) return (void)Fail(44, Col(IA, t));
+    if (Kind(IA, t) != tkind::SYMBOL) return (void)Fail(terr::kNotUserSymbol, Col(IA, t));
   for (int32_t t = C().tokens; t != 0; t = Next(IA, t)) {
     const int32_t sym = Value(IA, t);
     if (!TNODEADD(A, IA, C().node, topc::CALL)) return;
@@ -180,13 +182,13 @@ static void TSCOND(Real* A, int32_t* IA, int32_t prev, int32_t& branch, int32_t&
     }
     if (TISOP(IA, t, tokop::EQ) || TISOP(IA, t, tokop::NE) || TISOP(IA, t, tokop::GT) ||
         TISOP(IA, t, tokop::LT) || TISOP(IA, t, tokop::GE) || TISOP(IA, t, tokop::LE)) {
-      if (compare != 0) return (void)Fail(29, Col(IA, t));
+      if (compare != 0) return (void)Fail(terr::kMultipleTestSymbols, Col(IA, t));
       compare = t;
     }
     end = t;
   }
-  if (compare == 0) return (void)Fail(28, 0);
-  if (Next(IA, prev) == compare || end == compare) return (void)Fail(61, 0);
+  if (compare == 0) return (void)Fail(terr::kMissingTestSymbol, 0);
+  if (Next(IA, prev) == compare || end == compare) return (void)Fail(terr::kMissingMaterial, 0);
   int32_t leftLast = Before(IA, compare);
   int err = 0;
   TEXPR(A, IA, prev, leftLast, C().node, err);
@@ -212,16 +214,17 @@ void TSIF(Real* A, int32_t* IA, int32_t key) {
   int32_t branch = 0, thenTok = 0;
   TSCOND(A, IA, key, branch, thenTok);
   if (branch == 0) return;
-  if (thenTok == 0) return (void)Fail(27, 0);
-  if (Next(IA, thenTok) != 0) return (void)Fail(30, Col(IA, Next(IA, thenTok)));
+  if (thenTok == 0) return (void)Fail(terr::kMissingThen, 0);
+  if (Next(IA, thenTok) != 0)
+    return (void)Fail(terr::kInappropriateMaterial, Col(IA, Next(IA, thenTok)));
   PushJump(A, IA, C().ifstk, branch);
 }
 
 void TSELSE(Real* A, int32_t* IA) {
-  if (C().ifstk == 0) return (void)Fail(24, 0);
+  if (C().ifstk == 0) return (void)Fail(terr::kNoPrecedingIf, 0);
   const int32_t entry = C().ifstk;
   const int32_t open = IA[entry + tjump::NODE];
-  if (IA[open + tnode::BR_TEST] == ttest::ALWAYS) return (void)Fail(26, 0);
+  if (IA[open + tnode::BR_TEST] == ttest::ALWAYS) return (void)Fail(terr::kTwoElses, 0);
   if (!AddBranch(A, IA, ttest::ALWAYS, 0)) return;
   const int32_t jump = C().node;
   if (!AddLabel(A, IA)) return;
@@ -230,7 +233,7 @@ void TSELSE(Real* A, int32_t* IA) {
 }
 
 void TSENDIF(Real* A, int32_t* IA) {
-  if (C().ifstk == 0) return (void)Fail(24, 0);
+  if (C().ifstk == 0) return (void)Fail(terr::kNoPrecedingIf, 0);
   if (!AddLabel(A, IA)) return;
   IA[IA[C().ifstk + tjump::NODE] + tnode::BR_TARGET] = C().node;
   PopJump(A, IA, C().ifstk);
@@ -238,14 +241,14 @@ void TSENDIF(Real* A, int32_t* IA) {
 
 void TSLOOP(Real* A, int32_t* IA, int32_t key) {
   const int32_t var = Next(IA, key);
-  if (var == 0) return (void)Fail(61, 0);
+  if (var == 0) return (void)Fail(terr::kMissingMaterial, 0);
   if (Kind(IA, var) == tkind::KEYWORD) {
-    if (Value(IA, var) != tkw::WHILE) return (void)Fail(7, Col(IA, var));
+    if (Value(IA, var) != tkw::WHILE) return (void)Fail(terr::kInappropriateKeyword, Col(IA, var));
     const int32_t before = C().node;
     int32_t branch = 0, thenTok = 0;
     TSCOND(A, IA, var, branch, thenTok);
     if (branch == 0) return;
-    if (thenTok != 0) return (void)Fail(30, Col(IA, thenTok));
+    if (thenTok != 0) return (void)Fail(terr::kInappropriateMaterial, Col(IA, thenTok));
     int32_t rec = 0;
     GETMEM(A, IA, tloop::SIZE, rec);
     if (rec == 0) return;
@@ -256,20 +259,22 @@ void TSLOOP(Real* A, int32_t* IA, int32_t key) {
     C().loopstk = rec;
     return;
   }
-  if (Kind(IA, var) != tkind::SYMBOL) return (void)Fail(5, Col(IA, var));
+  if (Kind(IA, var) != tkind::SYMBOL) return (void)Fail(terr::kBadSyntax, Col(IA, var));
   const int32_t open = Next(IA, var);
-  if (!TISOP(IA, open, tokop::OPEN)) return (void)Fail(5, Col(IA, open != 0 ? open : var));
+  if (!TISOP(IA, open, tokop::OPEN))
+    return (void)Fail(terr::kBadSyntax, Col(IA, open != 0 ? open : var));
   int32_t last = LastToken(IA);
-  if (!TISOP(IA, last, tokop::CLOSE)) return (void)Fail(5, Col(IA, last));
+  if (!TISOP(IA, last, tokop::CLOSE)) return (void)Fail(terr::kBadSyntax, Col(IA, last));
   const int32_t close = MatchingClose(IA, open);
-  if (close != 0 && close != last) return (void)Fail(5, Col(IA, Next(IA, close)));
+  if (close != 0 && close != last) return (void)Fail(terr::kBadSyntax, Col(IA, Next(IA, close)));
   const int32_t openCol = Col(IA, open);
   const Operand control = TOPREAD(A, IA, var, ttoken::KIND);
   int err = 0;
   TEXPR(A, IA, key, last, C().node, err);
   if (err != 0) return;
   const int32_t* nodes = C().iargnd;
-  if (nodes[1] == 0 || nodes[2] == 0 || nodes[3] != 0) return (void)Fail(15, openCol);
+  if (nodes[1] == 0 || nodes[2] == 0 || nodes[3] != 0)
+    return (void)Fail(terr::kWrongArgumentCount, openCol);
   // The first argument node sets the variable; the second one's value is the end.
   const int32_t startNode = nodes[1];
   const int32_t endNode = nodes[2];
@@ -277,7 +282,7 @@ void TSLOOP(Real* A, int32_t* IA, int32_t key) {
   IA[startNode + tnode::WHOLE] = 0;
   const Operand endValue = TOPREAD(A, IA, endNode, tnode::AKIND);
   const int32_t prev = NodeBefore(IA, endNode);
-  if (prev == 0) return (void)Fail(31, 0);
+  if (prev == 0) return (void)Fail(terr::kInternalError, 0);
   IA[prev + tnode::LINK] = IA[endNode + tnode::LINK];
   TFREE(A, IA, tnode::SIZE, endNode);
   // The last node (the variable read into a temporary) becomes the loop head.
@@ -295,7 +300,7 @@ void TSLOOP(Real* A, int32_t* IA, int32_t key) {
 
 void TSENDLP(Real* A, int32_t* IA) {
   const int32_t rec = C().loopstk;
-  if (rec == 0) return (void)Fail(25, 0);
+  if (rec == 0) return (void)Fail(terr::kNoPrecedingLoop, 0);
   const int32_t head = IA[rec + tloop::HEADNODE];
   if (IA[rec + tloop::CTLKIND] != 0) {
     const Operand control = TOPREAD(A, IA, rec, tloop::CTLKIND);
@@ -316,7 +321,7 @@ void TSENDLP(Real* A, int32_t* IA) {
 }
 
 void TSCASEOF(Real* A, int32_t* IA, int32_t key) {
-  if (Next(IA, key) == 0) return (void)Fail(55, 0);
+  if (Next(IA, key) == 0) return (void)Fail(terr::kEmptyCaseOf, 0);
   int32_t last = LastToken(IA);
   int err = 0;
   TEXPR(A, IA, key, last, C().node, err);
@@ -334,10 +339,10 @@ void TSCASEOF(Real* A, int32_t* IA, int32_t key) {
 
 void TSCASE(Real* A, int32_t* IA, int32_t key) {
   const int32_t entry = C().casestk;
-  if (entry == 0) return (void)Fail(50, 0);
+  if (entry == 0) return (void)Fail(terr::kNoPrecedingCaseOf, 0);
   const int32_t n = Next(IA, key);
   if (n == 0 || Kind(IA, n) != tkind::INTCONST || Value(IA, n) < 0 || Value(IA, n) > kMaxCase)
-    return (void)Fail(56, 0);
+    return (void)Fail(terr::kBadCaseNumber, 0);
   // Newest first: END_CASE places the jumps of the later cases first, so that cases
   // recorded after the same node keep their order.
   int32_t c = 0;
@@ -351,7 +356,7 @@ void TSCASE(Real* A, int32_t* IA, int32_t key) {
 
 void TSENDCAS(Real* A, int32_t* IA) {
   const int32_t entry = C().casestk;
-  if (entry == 0) return (void)Fail(50, 0);
+  if (entry == 0) return (void)Fail(terr::kNoPrecedingCaseOf, 0);
   if (!AddLabel(A, IA)) return;
   const int32_t end = C().node;
   const int32_t branch = IA[entry + tcaseof::BRANCH];
@@ -386,7 +391,7 @@ void TSENDCAS(Real* A, int32_t* IA) {
     IA[at + tnode::BR_TARGET] = end;
     IA[at + tnode::BR_TEST] = ttest::ALWAYS;
     if (IA[table + number] != 0) {
-      TERROR(57, 0);
+      TERROR(terr::kDuplicateCaseNumber, 0);
       PAGELINE(" *** CASE" + ff::I(number, 4));
       return;
     }
@@ -405,18 +410,19 @@ void TSEXIT(Real* A, int32_t* IA, int32_t key) {
     if (AddBranch(A, IA, ttest::ALWAYS, 0)) PushJump(A, IA, C().exits, C().node);
     return;
   }
-  if (!IsKeyword(IA, after, tkw::SECTION)) return (void)Fail(7, Col(IA, after));
-  if (C().section == 0) return (void)Fail(52, 0);
+  if (!IsKeyword(IA, after, tkw::SECTION))
+    return (void)Fail(terr::kInappropriateKeyword, Col(IA, after));
+  if (C().section == 0) return (void)Fail(terr::kNotInSection, 0);
   if (AddBranch(A, IA, ttest::ALWAYS, 0)) PushJump(A, IA, C().secexits, C().node);
 }
 
 void TSSECT(Real* A, int32_t* IA, int32_t code) {
   if (code == tkw::SECTION) {
-    if (C().section != 0) return (void)Fail(54, 0);
+    if (C().section != 0) return (void)Fail(terr::kNestedSection, 0);
     C().section = 1;
     return;
   }
-  if (C().section == 0) return (void)Fail(51, 0);
+  if (C().section == 0) return (void)Fail(terr::kNoPrecedingSection, 0);
   C().section = 0;
   if (!AddLabel(A, IA)) return;
   while (C().secexits != 0) {
@@ -452,7 +458,7 @@ void TSCMDLN(Real* A, int32_t* IA) {
 
 void TSTYPE(Real* A, int32_t* IA, int32_t key, int32_t type) {
   for (int32_t t = Next(IA, key); t != 0; t = Next(IA, t))
-    if (Kind(IA, t) != tkind::SYMBOL) return (void)Fail(44, Col(IA, t));
+    if (Kind(IA, t) != tkind::SYMBOL) return (void)Fail(terr::kNotUserSymbol, Col(IA, t));
   for (int32_t t = Next(IA, key); t != 0; t = Next(IA, t)) {
     const int32_t sym = Value(IA, t);
     const int32_t old = IA[sym + tsym::TYPE];
@@ -477,19 +483,19 @@ void TSTYPE(Real* A, int32_t* IA, int32_t key, int32_t type) {
 
 void TSARRAY(Real* A, int32_t* IA, int32_t key) {
   int32_t t = Next(IA, key);
-  if (t == 0) return (void)Fail(61, 0);
+  if (t == 0) return (void)Fail(terr::kMissingMaterial, 0);
   while (t != 0) {
-    if (Kind(IA, t) != tkind::SYMBOL) return (void)Fail(44, 0);
+    if (Kind(IA, t) != tkind::SYMBOL) return (void)Fail(terr::kNotUserSymbol, 0);
     const int32_t sym = Value(IA, t);
-    if (IA[sym + tsym::TYPE] == tvt::ARRAY) return (void)Fail(46, 0);
-    if (IA[sym + tsym::FUNC] != 0) return (void)Fail(47, 0);
+    if (IA[sym + tsym::TYPE] == tvt::ARRAY) return (void)Fail(terr::kAlreadyAnArray, 0);
+    if (IA[sym + tsym::FUNC] != 0) return (void)Fail(terr::kNameIsFunction, 0);
     t = Next(IA, t);
-    if (t == 0) return (void)Fail(61, 0);
-    if (!TISOP(IA, t, tokop::OPEN)) return (void)Fail(30, Col(IA, t));
+    if (t == 0) return (void)Fail(terr::kMissingMaterial, 0);
+    if (!TISOP(IA, t, tokop::OPEN)) return (void)Fail(terr::kInappropriateMaterial, Col(IA, t));
     std::vector<int32_t> sizes;
     for (;;) {
       t = Next(IA, t);
-      if (t == 0) return (void)Fail(61, 0);
+      if (t == 0) return (void)Fail(terr::kMissingMaterial, 0);
       int32_t size = 0;
       if (Kind(IA, t) == tkind::INTCONST) {
         size = Value(IA, t);
@@ -497,14 +503,14 @@ void TSARRAY(Real* A, int32_t* IA, int32_t key) {
         const int32_t s = Value(IA, t);
         size = IA[s + tsym::TYPE] == tvt::INTEGER ? IA[s + tsym::VALUE] : 0;
       } else {
-        return (void)Fail(30, Col(IA, t));
+        return (void)Fail(terr::kInappropriateMaterial, Col(IA, t));
       }
-      if (size <= 0) return (void)Fail(45, Col(IA, t));
+      if (size <= 0) return (void)Fail(terr::kBadDimension, Col(IA, t));
       sizes.push_back(size);
       t = Next(IA, t);
-      if (t == 0) return (void)Fail(61, 0);
+      if (t == 0) return (void)Fail(terr::kMissingMaterial, 0);
       if (TISOP(IA, t, tokop::CLOSE)) break;
-      if (!TISOP(IA, t, tokop::COMMA)) return (void)Fail(30, Col(IA, t));
+      if (!TISOP(IA, t, tokop::COMMA)) return (void)Fail(terr::kInappropriateMaterial, Col(IA, t));
     }
     int64_t elements = 1;
     for (int32_t s : sizes) {
@@ -539,9 +545,9 @@ void TSARRAY(Real* A, int32_t* IA, int32_t key) {
 
 void TSCMODEL(Real* A, int32_t* IA, int32_t key) {
   TaloCompile& c = C();
-  if (c.hascmd != 0) return (void)Fail(38, 0);
-  if (c.whilestep != 0) return (void)Fail(39, 0);
-  if (c.cmodel != 0) return (void)Fail(60, 0);
+  if (c.hascmd != 0) return (void)Fail(terr::kModelWithCommand, 0);
+  if (c.whilestep != 0) return (void)Fail(terr::kModelWithWhileStepping, 0);
+  if (c.cmodel != 0) return (void)Fail(terr::kDuplicateModelLine, 0);
   IA[c.header + tfun::KIND] = tfun::CONSTMODEL;
   c.cmodel = 1;
   int32_t model = 0;
@@ -554,24 +560,25 @@ void TSCMODEL(Real* A, int32_t* IA, int32_t key) {
   c.model = model;
   const int32_t n = Next(IA, key);
   if (n == 0) return;
-  if (Kind(IA, n) != tkind::INTCONST || Next(IA, n) != 0) return (void)Fail(58, Col(IA, n));
-  if (Value(IA, n) <= 11) return (void)Fail(59, Col(IA, n));
+  if (Kind(IA, n) != tkind::INTCONST || Next(IA, n) != 0)
+    return (void)Fail(terr::kBadModelId, Col(IA, n));
+  if (Value(IA, n) <= 11) return (void)Fail(terr::kModelIdTaken, Col(IA, n));
   IA[model + tmodel::NUMBER] = Value(IA, n);
 }
 
 void TSFPROP(Real*, int32_t* IA, int32_t key) {
   const int32_t model = C().model;
-  if (C().cmodel == 0 || model == 0) return (void)Fail(40, 0);
-  if (Next(IA, key) == 0) return (void)Fail(4, 0);
+  if (C().cmodel == 0 || model == 0) return (void)Fail(terr::kPropertyOutsideModel, 0);
+  if (Next(IA, key) == 0) return (void)Fail(terr::kPrematureEndOfLine, 0);
   const int32_t count = IA[model + tmodel::NPROPS];
   int32_t place = 0;
   for (int32_t t = Next(IA, key); t != 0; t = Next(IA, t)) {
-    if (Kind(IA, t) != tkind::SYMBOL) return (void)Fail(11, Col(IA, t));
+    if (Kind(IA, t) != tkind::SYMBOL) return (void)Fail(terr::kNameIsKeyword, Col(IA, t));
     const int32_t sym = Value(IA, t);
-    if (IA[sym + tsym::NEWSYM] != 1) return (void)Fail(41, Col(IA, t));
+    if (IA[sym + tsym::NEWSYM] != 1) return (void)Fail(terr::kSymbolNameTaken, Col(IA, t));
     int32_t tail = 0;
     for (int32_t p = IA[model + tmodel::PROPS]; p != 0; p = IA[p + tlprop::LINK]) {
-      int32_t code = 0;
+      terr::Code code{};
       if (TNAMEEQ(IA, p, sym, code)) return (void)Fail(code, 0);
       tail = p;
     }
@@ -581,7 +588,7 @@ void TSFPROP(Real*, int32_t* IA, int32_t key) {
       prev = s;
       s = IA[s + tsym::LINK];
     }
-    if (s == 0) return (void)Fail(31, 0);
+    if (s == 0) return (void)Fail(terr::kInternalError, 0);
     if (prev != 0)
       IA[prev + tsym::LINK] = IA[sym + tsym::LINK];
     else
@@ -602,9 +609,9 @@ void TSFPROP(Real*, int32_t* IA, int32_t key) {
 void TSFRIEND(Real* A, int32_t* IA, int32_t key) {
   const int32_t model = C().model;
   if (C().cmodel == 0 || model == 0) return;
-  if (Next(IA, key) == 0) return (void)Fail(72, 0);
+  if (Next(IA, key) == 0) return (void)Fail(terr::kBadFunctionName, 0);
   for (int32_t t = Next(IA, key); t != 0; t = Next(IA, t))
-    if (Kind(IA, t) != tkind::SYMBOL) return (void)Fail(72, Col(IA, t));
+    if (Kind(IA, t) != tkind::SYMBOL) return (void)Fail(terr::kBadFunctionName, Col(IA, t));
   for (int32_t t = Next(IA, key); t != 0; t = Next(IA, t)) {
     int32_t f = 0;
     GETMEM(A, IA, tfriend::SIZE, f);

@@ -15,12 +15,12 @@
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "fakefrontend.h"
-#include "app/commands.h"
 #include "app/session.h"
 #include "app/startup.h"
 #include "platform/settings.h"
 #include "platform/terminal.h"
 #include "records/gpb.h"
+#include "solver/cycle.h"
 #include "testutil.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include "app/commands.h"
 #include "frame/constants.h"
 #include "app/defaults.h"
 #include "frame/pager.h"

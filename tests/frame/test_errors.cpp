@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/errrept.h"
 #include "frame/errmsg_table.h"
 #include "frame/errors.h"
 #include "frame/program.h"

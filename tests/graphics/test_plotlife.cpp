@@ -1,6 +1,7 @@
 // Plot lifecycle, device switch and the automatic window.
 #include <deque>
 
+#include "app/errrept.h"
 #include "frame/alloc.h"
 #include "frame/console.h"
 #include "frame/program.h"

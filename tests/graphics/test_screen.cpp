@@ -3,6 +3,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "app/errrept.h"
 #include "frame/program.h"
 #include "graphics/plot_fixture.h"
 #include "graphics/plotlife.h"

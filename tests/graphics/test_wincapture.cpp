@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/errrept.h"
 #include "frame/program.h"
 #include "frame/text.h"
 #include "graphics/appearance.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/errrept.h"
 #include "flow/flow.h"
-#include "app/commands.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "frame/alloc.h"
-#include "app/commands.h"
+#include "app/defaults.h"
 #include "frame/errors.h"
 #include "grid/gridmake.h"
 #include "grid/recaddr.h"

@@ -18,7 +18,6 @@
 #include "app/session.h"
 #include "frame/text.h"
 #include "frame/alloc.h"
-#include "app/commands.h"
 #include "records/gridrec.h"
 #include "grid/table.h"
 #include "platform/terminal.h"

@@ -83,9 +83,9 @@ TEST_F(Symbols, FullArrayMakesNoSymbol) {
 
 TEST_F(Symbols, NameRecordsCompare) {
   const int32_t a = Find("alpha", 1), b = Find("alphb", 1), c = Find("alph", 1);
-  int32_t code = 0;
+  terr::Code code{};
   EXPECT_TRUE(TNAMEEQ(IA, a, a, code));
-  EXPECT_EQ(code, 42);
+  EXPECT_EQ(code, terr::kDuplicateProperty);
   EXPECT_FALSE(TNAMEEQ(IA, a, b, code));
   EXPECT_FALSE(TNAMEEQ(IA, a, c, code));
 }

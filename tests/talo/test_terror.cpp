@@ -79,7 +79,7 @@ TEST_F(TaloReporter, MarkerUnderTheColumnThenTheMessage) {
     prg.ilogon = c.log;
     CLRERR();
     const size_t before = s.Output().size();
-    TERROR(5, c.column);
+    TERROR(terr::kBadSyntax, c.column);
     const std::string want = (c.caret.empty() ? "" : c.caret + "\n") + " *** bad syntax\n";
     EXPECT_EQ(s.Output().substr(before), want) << c.column << " " << c.keyboard << " " << c.log;
     EXPECT_EQ(errs.ierflg, 1);
@@ -89,8 +89,8 @@ TEST_F(TaloReporter, MarkerUnderTheColumnThenTheMessage) {
 }
 
 TEST_F(TaloReporter, LastCodeKeptUntilNew) {
-  TERROR(80, 0);
-  EXPECT_EQ(tls.run.itaerr, 80);
+  TERROR(terr::kNoCppUdm, 0);
+  EXPECT_EQ(tls.run.itaerr, 79);
   CLRERR();
   s.Run("new");
   EXPECT_EQ(tls.run.itaerr, 0);
