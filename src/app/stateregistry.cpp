@@ -67,6 +67,7 @@
 #include "plot/plotcmd.h"
 #include "plot/pstress.h"
 #include "solver/mechstate.h"
+#include "solver/cycle.h"
 #include "solver/fos.h"
 #include "solver/solvecontrol.h"
 #include "records/gpb.h"
@@ -410,6 +411,8 @@ const StateRecord kRecords[] = {
     PASS(aps, "boundary", kTransient, ""),
     ResetRow("boundary/aplist.cpp:keptFix", "boundary", kTransient, Life::kPass,
              "the FIXes noted beside applied velocities; APFIXSCAN notes them afresh", &APFIXFORGET),
+    FileRow(DilationWarningState(), "solver/setup.cpp:warnedDilation", "solver", kTransient,
+            Life::kPass, "zones of the last high-dilation warning"),
     PASS(ilenchg, "interface", kTransient, ""),
     PASS(selmean, "structure", kTransient, ""),
     FileRow(StructureIdState(), "structure/structid.cpp:ids", "structure", kTransient, Life::kPass,

@@ -22,6 +22,9 @@ void SOLVEOPT(Real* A, int32_t* IA);
 void STEPSETUP(Real* A, int32_t* IA);
 // The zone part of the set-up: grid-point sums cleared, every zone's model initialised.
 void ZONEINIT(Real* A, int32_t* IA);
+struct StateObject;
+// The zones the set-up last warned of for high dilation (warned again only when they change).
+StateObject DilationWarningState();
 
 // Runs scmd.nsteps steps of the current command.
 void CYCLOOP(Real* A, int32_t* IA);

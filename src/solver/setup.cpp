@@ -7,6 +7,7 @@
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/pager.h"
+#include "frame/stateregistry.h"
 #include "grid/recaddr.h"
 #include "grid/zonegeom.h"
 #include "records/gridrec.h"
@@ -46,11 +47,22 @@ double Mean(Real* A, int32_t* IA, int32_t zs, int w, int stride) {
   return ZONEAVG(A, IA, zs, w + 1, w + 1 + stride, w + 1 + 2 * stride, w + 1 + 3 * stride);
 }
 
+// The zones the last dilation warning named: their number and the first of them.
+struct DilationNote {
+  int32_t count = 0, i = 0, j = 0;
+  bool operator==(const DilationNote&) const = default;
+};
+DilationNote warnedDilation;
+
 // Plane strain: one warning for the zones whose Mohr-Coulomb dilation exceeds
-// asin(1 - 2 nu), naming the first of them and their number.
+// asin(1 - 2 nu), naming the first of them and their number; given again only when those
+// zones change, not at every STEP of a run.
 void DilationWarning(Real* A, int32_t* IA) {
-  if (cfg.iaxsym != 0 || cfg.ipstrs != 0) return;
   int32_t count = 0, fi = 0, fj = 0;
+  if (cfg.iaxsym != 0 || cfg.ipstrs != 0) {
+    warnedDilation = {};
+    return;
+  }
   for (int32_t j = 1; j <= grd.jzones; ++j) {
     for (int32_t i = 1; i <= grd.izones; ++i) {
       const int32_t zs = GPREC(i, j);
@@ -66,6 +78,9 @@ void DilationWarning(Real* A, int32_t* IA) {
       }
     }
   }
+  const DilationNote note{count, fi, fj};
+  if (note == warnedDilation) return;
+  warnedDilation = note;
   if (count == 0) return;
   const std::string zone = "(" + std::to_string(fi) + "," + std::to_string(fj) + ")";
   PAGELINE(" Warning! dilation exceeds asin(1 - 2 nu) in " +
@@ -76,6 +91,8 @@ void DilationWarning(Real* A, int32_t* IA) {
 }
 
 }  // namespace
+
+StateObject DilationWarningState() { return StateObjectOf<warnedDilation>(); }
 
 void ZONEINIT(Real* A, int32_t* IA) {
   const int32_t nx = grd.izones, ny = grd.jzones;

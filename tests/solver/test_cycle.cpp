@@ -684,6 +684,30 @@ TEST(StepSetup, DilationAboveThePoissonLimitWarnsOnce) {
   }
 }
 
+// The dilation warning is given again only when the zones it names change, not at every
+// STEP of a run.
+TEST(StepSetup, DilationWarningRepeatsOnlyWhenTheZonesChange) {
+  MuraSession s(100000);
+  prg.ibeep = 0;
+  s.Run({"grid 2 1", "model mohr i 2",
+         "prop bulk 2e8 shear 1.2e8 dens 2000 coh 1e6 fric 40 ten 1e6 dil 35", "fix x y j 1"});
+  const auto warned = [&](const std::string& line) {
+    return s.Run(line).find(" Warning! dilation") != std::string::npos;
+  };
+  EXPECT_TRUE(warned("step 1"));
+  EXPECT_FALSE(warned("step 1"));
+  EXPECT_FALSE(warned("solve step 2"));
+  s.Run(std::vector<std::string>{"model mohr", "prop bulk 2e8 shear 1.2e8 dens 2000 coh 1e6 fric 40 ten 1e6 dil 35"});
+  EXPECT_TRUE(warned("step 1"));  // two zones now
+  s.Run("prop dil 20");
+  EXPECT_FALSE(warned("step 1"));
+  s.Run("prop dil 35");
+  EXPECT_TRUE(warned("step 1"));
+  s.Run({"new", "grid 2 1", "model mohr i 2",
+         "prop bulk 2e8 shear 1.2e8 dens 2000 coh 1e6 fric 40 ten 1e6 dil 35", "fix x y j 1"});
+  EXPECT_TRUE(warned("step 1"));  // a new problem
+}
+
 // The out-of-plane stress warning of the models that ask for szz: once per set-up and only
 // before the first step.
 TEST(StepSetup, SzzWarningBeforeFirstStep) {

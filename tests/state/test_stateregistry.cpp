@@ -431,7 +431,8 @@ TEST(Registry, NewAfterABusySessionEqualsAFreshStart) {
       "gen 0 1 0 2 4 2 4 1 i 6 10 j 3 4", "attach aside from 1 2 to 5 2 bside from 6 3 to 10 3",
       "prop dens 2000 bulk 1e8 shear 3e7", "fix x y j 1", "set grav 10", "step 10", "new", "grid 2 2",
       "model mohr", "prop dens 2000 bulk 1e8 shear 3e7 fric 30 coh 1e4 ten 1e4", "fix x y j 1",
-      "set grav 10", "solve fos", "new",
+      "set grav 10", "solve fos", "new", "grid 1 1", "model mohr",
+      "prop dens 2000 bulk 1e8 shear 3e7 fric 40 coh 1e4 ten 1e4 dil 40", "step 1", "new",
       // Groundwater and heat with a permeability table, gravity, tracks, the implicit scheme.
       "config gwflow thermal", "grid 4 1", "model mohr", "model th_iso",
       "prop dens 2000 bulk 1e8 shear 3e7 fric 30 coh 1e6 ten 1e6 perm 1e-10 poros 0.3",
