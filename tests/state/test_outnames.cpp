@@ -99,7 +99,8 @@ TEST(OutputNames, ASymbolicLinkIsWrittenThroughByEveryWriter) {
       ASSERT_EQ(symlink("other/t.x", "link.x"), 0);
       const std::string out = RunWriter(w, "link.x");
       EXPECT_TRUE(testutil::IsLink("link.x")) << out;
-      EXPECT_EQ(fs::read_symlink("link.x"), fs::path("other/t.x"));
+      std::error_code ec;
+      EXPECT_EQ(fs::read_symlink("link.x", ec), fs::path("other/t.x"));
       const std::string now = dir.Read("other/t.x");
       EXPECT_FALSE(now.empty()) << out;
       EXPECT_NE(now, "old\n") << out;
