@@ -3,3 +3,4 @@
 set -e
 ./setup.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+./tools/check_devices.sh

@@ -2,6 +2,8 @@
 #pragma once
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -110,6 +112,23 @@ inline std::string Shell(const std::string& cmd, int& rc) {
   const int st = pclose(p);
   rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return out;
+}
+
+// Makes a character device node of major 1 in the current directory (minor 3: the null
+// device, 7: the full device), so that no test writes to the machine's own /dev; false when
+// the system refuses (mknod needs root).
+inline bool MakeCharNode(const std::string& name, unsigned minor) {
+  return mknod(name.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0;
+}
+
+// Whether the name (not followed when a link) is a character device, a symbolic link.
+inline bool IsCharNode(const std::string& name) {
+  struct stat st {};
+  return lstat(name.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+inline bool IsLink(const std::string& name) {
+  struct stat st {};
+  return lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 }  // namespace testutil

@@ -13,6 +13,7 @@
 #include "frame/datetime.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
+#include "frame/mainarray.h"
 #include "app/loopcmds.h"
 #include "frame/pager.h"
 #include "frame/program.h"
@@ -91,6 +92,8 @@ void TaloFallback(Real* A, int32_t* IA) {
 
 void FRAMECLOSE() {
   if (prg.ikbinp == 0) CALLRSET();
+  // A TALO file still open is closed as TALO's close does: its lines stay under its name.
+  TFCLOSE(marr.A, marr.IA);
   if (LogIsOpen()) {
     LogWriteLine(" * MURA log-file closed " + DATETXT());
     LogClose();

@@ -57,8 +57,9 @@ inline PlotWindowLimits pwl;
 // Sets the screen's graphics mode (2 = text mode, plot window closed).
 void GRMODE(int mode);
 
-// Closes an open plot file (unit 7).
-void PLOTFCLOSE();
+// Closes an open plot file (unit 7); false when a line could not be written or the close
+// failed (a full disk).
+bool PLOTFCLOSE();
 
 // The key code last posted by the plot window; 0 when none.
 int32_t WINKEY();

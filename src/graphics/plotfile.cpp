@@ -9,9 +9,12 @@ std::FILE*& PlotUnit() {
   return unit;
 }
 
-void PLOTFCLOSE() {
-  OUTCLOSE(PlotUnit());
+bool PlotUnitClose() { return OUTCLOSE(PlotUnit()); }
+
+bool PLOTFCLOSE() {
+  const bool written = PlotUnitClose();
   gdev.plotFileOpen = 0;
+  return written;
 }
 
 bool OpenPlotUnit(Real* A, int32_t* IA, std::string_view name) {

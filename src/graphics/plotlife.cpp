@@ -91,7 +91,10 @@ void PLOTEND(Real* A, int32_t* IA, int32_t hold) {
 
 void PLOTCLOS(Real*, int32_t*) {
   if (PlotDevice* dev = PlotDeviceFor(cdev.ipldev)) dev->Close(ERRFLG());
-  if (cdev.ipldev >= kDevHpgl && cdev.ipldev <= kDevHardCopy && gdev.plotFileOpen != 0) PLOTFCLOSE();
+  // A plot file the disk could not take is reported as a bitmap is.
+  if (cdev.ipldev >= kDevHpgl && cdev.ipldev <= kDevHardCopy && gdev.plotFileOpen != 0 && !PLOTFCLOSE() &&
+      !ERRFLG())
+    RAISE(err::kDiskFull);
   kin.iplotg = 0;
 }
 

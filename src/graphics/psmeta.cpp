@@ -144,7 +144,7 @@ void MFFONT(std::string_view font) {
 }
 
 void MFCLOSE() {
-  if (PlotUnit() != nullptr) OUTCLOSE(PlotUnit());
+  if (!PlotUnitClose() && !ERRFLG()) RAISE(err::kDiskFull);
 }
 
 namespace psmeta {

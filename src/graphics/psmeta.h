@@ -20,6 +20,8 @@ void MFLINE(double x1, double y1, double x2, double y2);
 void MFTEXT(double x, double y, int32_t n, std::string_view text);
 void MFREAL(double h);
 void MFFONT(std::string_view font);
+// Closes the metafile; a line that could not be written or a failed close raises error 74
+// unless an error is already pending.
 void MFCLOSE();
 
 // The metafile branches of the PostScript device's operations (world points are mapped

@@ -67,6 +67,8 @@ inline LegendDateText ldate;
 std::FILE*& PlotUnit();
 // Opens unit 7 under the name unless it is open; error 70 (false) when it cannot.
 bool OpenPlotUnit(Real* A, int32_t* IA, std::string_view name);
+// Closes unit 7 (when open); false when a line could not be written or the close failed.
+bool PlotUnitClose();
 // One line of the plot file, ended by CR LF (nothing while unit 7 is closed).
 void PlotUnitLine(std::string_view s);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "fmt/format.h"
@@ -39,12 +38,9 @@ void SavePlotWindowPcx(std::string_view name) {
   const std::string path = txt::TrimRight(name.substr(0, std::min<size_t>(name.size(), 80)));
   WindowImage im;
   if (!Capture(im)) return;
+  // A failed write leaves the old file as it was (and a device as it is).
   const int status = WriteBitmapBytes(path, EncodeWindowPcx(im));
   if (status == kBitmapWritten) return;
-  if (status == kBitmapWriteFailed) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-  }
   SaveFailed(status);
 }
 

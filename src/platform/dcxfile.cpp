@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/replacefile.h"
+
 namespace {
 
 uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
@@ -55,19 +57,20 @@ bool WriteAt(std::FILE* f, uint64_t at, const uint8_t* data, size_t n) {
 }
 
 int CreateWith(const std::string& path, const std::vector<uint8_t>& page, int& pageNumber) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  // The new movie replaces an empty file of its name only once it is whole.
+  std::string tmp;
+  std::FILE* f = ReplaceOpen(path, true, tmp);
   if (f == nullptr) return kDcxNoFile;
   std::vector<uint8_t> table(kDcxTableBytes, 0);
   Put32(table.data(), kDcxMark);
   Put32(table.data() + 4, uint32_t(kDcxTableBytes));
   bool ok = std::fwrite(table.data(), 1, table.size(), f) == table.size() &&
-            std::fwrite(page.data(), 1, page.size(), f) == page.size();
-  ok = std::fclose(f) == 0 && ok;
+            std::fwrite(page.data(), 1, page.size(), f) == page.size() && ReplaceCommit(f, tmp, path);
   if (!ok) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
+    ReplaceDiscard(f, tmp);
     return kDcxWriteFailed;
   }
+  if (std::fclose(f) != 0) return kDcxWriteFailed;
   pageNumber = 1;
   return kDcxAppended;
 }

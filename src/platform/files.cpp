@@ -15,6 +15,7 @@
 
 #include "fmt/format.h"
 #include "platform/inputfile.h"
+#include "platform/replacefile.h"
 #include "platform/terminal.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +25,10 @@ namespace {
 struct StreamTable {
   FILE* slot[kStreamSlots] = {};
   int used = 0;  // slots ever handed out
+  // A file being written that replaces an old one: its temporary name until closed, and
+  // the name it replaces.
+  std::string tmp[kStreamSlots];
+  std::string name[kStreamSlots];
 };
 StreamTable g_streams;
 
@@ -46,10 +51,18 @@ int OpenStream(std::string_view name, const char* mode, int& slot) {
   if (n.empty() || s < 0) return 1;
   struct stat st {};
   if (stat(n.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 1;
-  // A FIFO or a device read from goes through the input guard: no endless wait.
-  FILE* f = mode[0] == 'r' ? OpenInputFile(n, false) : std::fopen(n.c_str(), mode);
+  // A FIFO or a device read from goes through the input guard: no endless wait. A file
+  // written replaces an old one of its name only when it is closed whole; a missing one
+  // is created at once, and a device or a pipe is written as it stands.
+  std::string tmp;
+  FILE* f = nullptr;
+  if (mode[0] == 'r') f = OpenInputFile(n, false);
+  else if (ResolveOutput(n).kind == OutputKind::kRegular) f = ReplaceOpen(n, true, tmp);
+  else f = CreateOutput(n, true);
   if (!f) return 1;
   g_streams.slot[s] = f;
+  g_streams.tmp[s] = tmp;
+  g_streams.name[s] = tmp.empty() ? std::string() : n;
   if (s == g_streams.used) ++g_streams.used;
   slot = s;
   return 0;
@@ -149,6 +162,14 @@ int CloseStream(int slot) {
   FILE* f = Stream(slot);
   if (!f) return 1;
   g_streams.slot[slot] = nullptr;
+  const std::string tmp = std::move(g_streams.tmp[slot]);
+  const std::string name = std::move(g_streams.name[slot]);
+  g_streams.tmp[slot].clear();
+  g_streams.name[slot].clear();
+  if (!tmp.empty() && !ReplaceCommit(f, tmp, name)) {
+    ReplaceDiscard(f, tmp);
+    return 9;
+  }
   return std::fclose(f) == 0 ? 0 : 9;
 }
 

@@ -12,8 +12,12 @@
 inline constexpr int kStreamSlots = 20;
 
 int OpenStreamForRead(std::string_view name, int& slot);
-// Creates or truncates the file.
+// A new file for the name: a missing one is created at once; an existing regular file is
+// written under a temporary name and replaced when the stream is closed whole; a device
+// or a pipe is written as it stands (platform/replacefile.h).
 int OpenStreamForWrite(std::string_view name, int& slot);
+// 9 when buffered bytes cannot be written or the old file cannot be replaced (it then
+// stays as it was).
 int CloseStream(int slot);
 // count: bytes wanted in, bytes read out; 7 when no byte was read.
 int ReadStream(void* buffer, int slot, int64_t& count);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/replacefile.h"
 #include "platform/terminal.h"
 
 static IndexedImage PaletteImage(const uint8_t* argb, int width, int height, int stride);
@@ -42,6 +43,7 @@ const DashPattern kDash[5] = {{{222, 222}, 111},
 struct Sink {
   std::FILE* file = nullptr;
   bool failed = false;
+  std::string tmp;  // a metafile's temporary name until it replaces the named file
 };
 cairo_status_t SinkWrite(void* closure, const unsigned char* data, unsigned int length) {
   Sink* s = static_cast<Sink*>(closure);
@@ -259,7 +261,7 @@ void ReleaseSurface() {
   if (page.surface != nullptr) cairo_surface_destroy(page.surface);
   page.cr = nullptr;
   page.surface = nullptr;
-  if (page.sink.file != nullptr) std::fclose(page.sink.file);
+  if (page.sink.file != nullptr) ReplaceDiscard(page.sink.file, page.sink.tmp);
   page.sink = Sink{};
 }
 
@@ -469,7 +471,9 @@ int OpenHardCopyDevice(int kind, const std::string& file, int colour, int width,
     // No screen metrics stand behind an SVG: it is a landscape letter page in points.
     page.e = 792;
     page.f = 612;
-    page.sink.file = std::fopen(page.file.c_str(), "wb");
+    // A metafile replaces an older file of its name only once it is whole.
+    page.sink.file = kind == kHcMetafile ? ReplaceOpen(page.file, true, page.sink.tmp)
+                                         : std::fopen(page.file.c_str(), "wb");
     if (page.sink.file == nullptr) {
       fault = HardCopyFault::FileOpen;
       return 0;
@@ -541,6 +545,14 @@ int CloseHardCopyDevice(bool abandon) {
   }
   std::FILE* f = page.sink.file;
   page.sink.file = nullptr;
+  if (f != nullptr && !page.sink.tmp.empty()) {
+    if (failed != 0 || !ReplaceCommit(f, page.sink.tmp, page.file)) {
+      note(HardCopyFault::FileWrite);
+      ReplaceDiscard(f, page.sink.tmp);
+      f = nullptr;
+    }
+    page.sink.tmp.clear();
+  }
   if (f != nullptr && std::fclose(f) != 0) note(HardCopyFault::FileWrite);
   ReleaseSurface();
   if (page.kind == kHcPrinter) {

@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "platform/replacefile.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -68,24 +70,19 @@ SettingsFile Read(const std::string& path) {
 bool Write(const std::string& path, const SettingsFile& f) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  std::string tmp = path + ".tmp" + std::to_string(getpid());
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    if (!out) return false;
-    for (const std::string& l : f.lines) out << l << '\n';
-    out.flush();
-    if (!out) {
-      out.close();
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
+  // A settings file that is a link to another stays a link.
+  std::string tmp;
+  std::FILE* out = ReplaceOpen(path, false, tmp);
+  if (out == nullptr) return false;
+  for (const std::string& l : f.lines) {
+    std::fputs(l.c_str(), out);
+    std::fputc('\n', out);
   }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
+  if (!ReplaceCommit(out, tmp, path)) {
+    ReplaceDiscard(out, tmp);
     return false;
   }
-  return true;
+  return std::fclose(out) == 0;
 }
 
 // Opens the user's file, creating it (empty) when there is none. True when it existed.

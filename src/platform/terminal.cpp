@@ -5,7 +5,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -41,13 +43,27 @@ void OnTerminate(int sig) {
   raise(sig);
 }
 
+// Milliseconds of the monotonic clock (safe in a signal handler).
+int64_t MonotonicMs() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// A stop signal repeated within this time is the same request: a sender that signals
+// the process and then its process group (as timeout does) delivers it twice at once.
+constexpr int64_t kRepeatMs = 1000;
+std::atomic<int64_t> g_stopAtMs{0};  // when the first stop signal came
+
 // SIGTERM and SIGHUP only ask for the end: the program stops at its next safe point, as
-// STOP does. A second one while the first is pending ends the process at once.
+// STOP does. A second one, sent later while the first is pending, ends the process at once.
 void OnStopSignal(int sig) {
+  const int64_t now = MonotonicMs();
   if (g_stopSignal != 0) {
-    OnTerminate(sig);
+    if (g_stopSignal < 0 || now - g_stopAtMs.load() >= kRepeatMs) OnTerminate(sig);
     return;
   }
+  g_stopAtMs.store(now);
   g_stopSignal = sig;
 }
 

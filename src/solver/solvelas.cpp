@@ -9,6 +9,7 @@
 #include "frame/tokens.h"
 #include "grid/recaddr.h"
 #include "models/blockwords.h"
+#include "platform/replacefile.h"
 #include "records/gridrec.h"
 #include "solver/cycle.h"
 #include "solver/fos.h"
@@ -103,5 +104,5 @@ void SOLVELAS(Real* A, int32_t* IA) {
     }
   }
   PAGEOUT(2, 0);
-  std::remove(kSolElTempFile);
+  RemoveScratchFile(kSolElTempFile);
 }

@@ -11,6 +11,7 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/tokens.h"
+#include "platform/replacefile.h"
 #include "solver/solvecontrol.h"
 #include "solver/cycle.h"
 #include "solver/fos.h"
@@ -234,7 +235,7 @@ void STEPCMD(Real* A, int32_t* IA) {
   if (scmd.ifos != 0) {
     // The search puts back the message setting it found.
     FOSSRCH(A, IA);
-    std::remove(kFosTempFile);
+    RemoveScratchFile(kFosTempFile);
   } else if (sc.ielast == 1) {
     SOLVELAS(A, IA);
   } else {

@@ -130,6 +130,8 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
              int mode) {
   // A new file replaces an old one only once it is complete: SAVE, TALO output and the
   // callers that ask; logs and plot files are written in place while they stay open.
+  const bool createNow = (mode & oom::CREATE_NOW) != 0;
+  mode &= ~oom::CREATE_NOW;
   const bool replacing = (mode & oom::REPLACE) != 0 || mode == oom::BINARY || mode == oom::TEXT;
   mode &= ~oom::REPLACE;
   cancelled = 1;
@@ -138,7 +140,7 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
   const std::string absolute = AbsoluteName(name);
   if (IsPort(name)) {
     // A port is a device: opened as it stands, without a question.
-    std::FILE* f = std::fopen(name.c_str(), "a");
+    std::FILE* f = OpenAsDevice(name, false);
     if (!f) {
       PAGELINE(" *** Error opening file");
       return;
@@ -153,10 +155,13 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
     PAGEBLNK();
     return;
   }
-  std::error_code ec;
-  const bool exists = !name.empty() && fs::exists(name, ec);
+  // A device, a pipe or a socket is written as it stands: no question, nothing deleted.
+  const OutputKind kind = name.empty() ? OutputKind::kMissing : ResolveOutput(name).kind;
+  const bool exists = kind == OutputKind::kRegular || kind == OutputKind::kDirectory;
   Decision d = Decision::kCancel;
-  if (!exists) {
+  if (kind == OutputKind::kOther) {
+    d = Decision::kDevice;
+  } else if (!exists) {
     d = (mode >= oom::APPEND && mode <= oom::PLOTFILE) ? Decision::kCreate : Decision::kCancel;
   } else {
     const bool frontEndFree = mode == oom::TEXT || hooks.frontEnd.attached() == 0;
@@ -177,7 +182,7 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
       PAGELINE(" File Operation Canceled");
       return;
     case Decision::kDevice:
-      f = std::fopen(name.c_str(), "a");
+      f = OpenAsDevice(name, binary);
       break;
     case Decision::kAppend: {
       PAGELINE(" Appending to existing file");
@@ -191,16 +196,13 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
     }
     case Decision::kOverwrite:
       PAGELINE(" Deleting existing file");
-      if (!replacing) {
-        if (fs::remove(name, ec) && !ec) f = std::fopen(name.c_str(), "wx");
-      } else if (!fs::is_directory(name, ec)) {
-        // The old file goes only when the new one is complete (OUTCOMMIT, OUTCLOSE).
-        f = ReplaceOpen(name, binary, tmp);
-      }
+      // The old file goes only when the new one is complete (OUTCOMMIT, OUTCLOSE), or at
+      // once for a file written in place.
+      f = replacing ? ReplaceOpen(name, binary, tmp) : CreateOutput(name, binary);
       break;
     case Decision::kCreate:
       PAGELINE(" Creating new file");
-      f = replacing ? ReplaceOpen(name, binary, tmp) : std::fopen(name.c_str(), "wx");
+      f = replacing && !createNow ? ReplaceOpen(name, binary, tmp) : CreateOutput(name, binary);
       break;
   }
   if (!f) {
@@ -245,7 +247,9 @@ bool OUTCLOSE(std::FILE*& unit) {
     return false;
   }
   Forget(unit);
-  const bool closed = std::fclose(unit) == 0;
+  // A line that could not be written leaves the stream's error mark.
+  const bool clean = std::ferror(unit) == 0;
+  const bool closed = std::fclose(unit) == 0 && clean;
   unit = nullptr;
   return closed;
 }

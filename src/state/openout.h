@@ -14,6 +14,9 @@ inline constexpr int BINARY = 2;     // binary; an existing file is overwritten
 inline constexpr int TEXT = 3;       // text; an existing file is overwritten
 inline constexpr int PLOTFILE = 4;   // text; overwritten by default, with the full question
 inline constexpr int REPLACE = 0x100;  // added to APPEND: a new file replaces the old when committed
+// Added to TEXT: a file that does not exist is created under its name at once; an
+// existing one is still replaced only when the new one is committed.
+inline constexpr int CREATE_NOW = 0x200;
 }  // namespace oom
 
 // Opens the named file (trailing blanks ignored) for output in the given mode. On return
@@ -23,7 +26,9 @@ void OPENOUT(Real* A, int32_t* IA, std::FILE*& unit, std::string_view name, int3
              int mode);
 // A file that OPENOUT creates or overwrites in mode BINARY, TEXT or APPEND + REPLACE is
 // written under a temporary name beside it; the old file stays as it was until the new
-// one is committed. Other files are written in place.
+// one is committed. Other files are written in place. A name that is not a regular file
+// (a device, a pipe) is opened as it stands, with no question and no message, and never
+// deleted or replaced; a symbolic link is written through (platform/replacefile.h).
 // Flushes the unit to disk and, the first time, puts the new file in place of the old
 // one; the unit stays open. False when a write or the replacement failed.
 bool OUTCOMMIT(std::FILE* unit);

@@ -204,8 +204,9 @@ int32_t TextWrite(const int32_t* IA, const Elements& el, int32_t n) {
     line.push_back('\n');
     if (std::fwrite(line.data(), 1, line.size(), textUnit) != line.size()) return -1;
   }
-  // The first write puts a new file in place of the old one.
-  return OUTCOMMIT(textUnit) ? 0 : -1;
+  // Each write reaches the file (a full disk shows here); an old file of the name is
+  // replaced only when this one is closed.
+  return std::fflush(textUnit) == 0 && std::ferror(textUnit) == 0 ? 0 : -1;
 }
 
 int32_t TextRead(Real* A, int32_t* IA, const Elements& el, int32_t n) {
@@ -298,7 +299,7 @@ int32_t TFOPEN(Real* A, int32_t* IA, int32_t direction, int32_t mode) {
   if (mode == 0) {
     int slot = 0;
     if (direction == 1) {
-      FDELETE(name);
+      // An existing file is replaced when this one is closed.
       if (BOPENW(name, slot) != 0) return 6;
       const int32_t word = kTaloKindWord;
       std::string rec;
@@ -324,7 +325,8 @@ int32_t TFOPEN(Real* A, int32_t* IA, int32_t direction, int32_t mode) {
     tls.files.itfstr = slot;
   } else if (direction == 1) {
     int32_t cancelled = 0;
-    OPENOUT(A, IA, textUnit, name, cancelled, oom::TEXT);
+    // The name stands from the open on; an old file of that name stays until the close.
+    OPENOUT(A, IA, textUnit, name, cancelled, oom::TEXT | oom::CREATE_NOW);
     if (cancelled != 0 || textUnit == nullptr) return 6;
   } else {
     textUnit = OpenInputFile(name, true);

@@ -304,4 +304,39 @@ TEST(SocketFixedPort, TwoProgramsExchangeAValueOverChannel1) {
   EXPECT_NE(b.find(" so =   0\n sw =   0\n sc =   0\n"), std::string::npos) << b;
 }
 
+// A stop signal while a TALO function waits for a peer ends the run through STOP, also
+// when it comes twice in a row, as from a sender that signals the process and then its
+// process group (timeout does): the CALL scratch file is gone and the run ends by the
+// signal. Gaps of a few sizes between the two; -1 sends one signal.
+TEST(SocketFixedPort, AStopSignalDuringAWaitLeavesNoScratchFile) {
+  namespace fs = std::filesystem;
+  for (const int gapMs : {-1, 0, 1, 5, 20, 100}) {
+    SCOPED_TRACE("gap " + std::to_string(gapMs) + " ms");
+    ASSERT_TRUE(WaitPortFree(3335));
+    std::string t = (fs::temp_directory_path() / "mura_socket_XXXXXX").string();
+    ASSERT_NE(mkdtemp(t.data()), nullptr);
+    const fs::path dir(t);
+    testutil::Child c = testutil::StartProgram(dir, {});
+    ASSERT_GT(c.pid, 0);
+    testutil::Send(c, "define take\narray aa(1)\nso = sopen(1, 2)\nsr = sread(aa, 1, 2)\nend\ntake\n");
+    std::string out;
+    EXPECT_TRUE(testutil::WaitFor(c, out, 20s, [&] {
+      return out.find(" Waiting for connection ...") != std::string::npos;
+    })) << out;
+    kill(c.pid, SIGTERM);
+    if (gapMs >= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+      kill(c.pid, SIGTERM);
+    }
+    int status = 0;
+    EXPECT_TRUE(testutil::WaitEnd(c, status, 20s, &out)) << out;
+    close(c.input);
+    close(c.output);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    for (const auto& e : fs::directory_iterator(dir))
+      EXPECT_FALSE(e.path().filename().string().starts_with("QC")) << e.path() << "\n" << out;
+    fs::remove_all(dir);
+  }
+}
+
 }  // namespace

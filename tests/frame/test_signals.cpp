@@ -81,4 +81,38 @@ TEST(Signals, LogAndScratchFilesWhenTheProgramIsEnded) {
   }
 }
 
+// A TALO file open when the run ends by the end of input, SIGTERM or SIGHUP is closed as
+// close does: the older file of its name is replaced by the lines written, and no
+// temporary or scratch file is left.
+TEST(Signals, ATaloFileOpenWhenTheRunEndsIsClosed) {
+  for (const int sig : {0, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig == 0 ? std::string("end of input") : std::string(strsignal(sig)));
+    std::string t = (fs::temp_directory_path() / "mura_signal_XXXXXX").string();
+    ASSERT_NE(mkdtemp(t.data()), nullptr);
+    const fs::path dir(t);
+    std::ofstream(dir / "out.txt") << "old\n";
+    testutil::Child child = testutil::StartProgram(dir, {});
+    ASSERT_GT(child.pid, 0);
+    testutil::Send(child, "define wr\narray aa(1)\naa(1) = 'new'\no = open('out.txt', 1, 1)\n"
+                          "w = write(aa, 1)\nend\nwr\nprint w\n");
+    std::string screen;
+    EXPECT_TRUE(testutil::WaitFor(child, screen, std::chrono::seconds(60), [&] {
+      return screen.find(" w =   0\n") != std::string::npos && screen.ends_with("mura:");
+    })) << screen;
+    EXPECT_EQ(testutil::ReadFile(dir / "out.txt"), "old\n");
+    if (sig == 0) close(child.input);
+    else kill(child.pid, sig);
+    int status = 0;
+    EXPECT_TRUE(testutil::WaitEnd(child, status, std::chrono::seconds(60), &screen)) << screen;
+    if (sig != 0) close(child.input);
+    close(child.output);
+    EXPECT_TRUE(sig == 0 ? WIFEXITED(status) : WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_EQ(testutil::ReadFile(dir / "out.txt"), "new\n") << screen;
+    for (const auto& e : fs::directory_iterator(dir))
+      EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+    EXPECT_FALSE(ScratchFileLeft(dir));
+    fs::remove_all(dir);
+  }
+}
+
 }  // namespace

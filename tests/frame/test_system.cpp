@@ -37,11 +37,12 @@ TEST(SystemCopy, OntoItselfIsRefusedAndTheFileKept) {
 
 TEST(SystemCopy, AWriteThatFailsOnlyWhenTheTargetIsClosedIsReported) {
   testutil::TempDir d;
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!testutil::MakeCharNode("full", 7)) GTEST_SKIP() << "no device node (mknod needs root)";
   MuraSession s(200000);
   d.Write("a.txt", "a few bytes, buffered until the target is closed\n");
-  std::string out = s.Run("system copy a.txt /dev/full");
+  std::string out = s.Run("system copy a.txt full");
   EXPECT_NE(out.find(" *** All bytes not written (disk full?)\n"), std::string::npos) << out;
+  EXPECT_TRUE(testutil::IsCharNode("full"));
 }
 
 }  // namespace

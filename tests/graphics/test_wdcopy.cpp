@@ -442,9 +442,12 @@ TEST_F(HardCopyTest, FileFailuresAndAutomaticBitmapNames) {
   std::string said = Copy(3, "/nonexistent-dir/x.svg");
   EXPECT_EQ(errs.iercod, 16);
   CLRERR();
-  said = Copy(6, "/dev/full");
-  EXPECT_EQ(errs.iercod, 74) << said;
-  CLRERR();
+  if (testutil::MakeCharNode("full", 7)) {
+    said = Copy(6, "full");
+    EXPECT_EQ(errs.iercod, 74) << said;
+    EXPECT_TRUE(testutil::IsCharNode("full"));
+    CLRERR();
+  }
   // The clipboard needs a display.
   unsetenv("DISPLAY");
   said = Copy(2, "");

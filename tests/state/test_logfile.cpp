@@ -33,10 +33,13 @@ TEST(LogFile, CommandsNotTypedAppendToAnOldLog) {
 }
 
 TEST(LogFile, UnwritableLogIsReportedOnceAndTurnedOff) {
+  testutil::TempDir dir;
+  if (!testutil::MakeCharNode("full", 7)) GTEST_SKIP() << "no device node (mknod needs root)";
   MuraSession s(5000);
-  s.Run("set log /dev/full");
+  s.Run("set log full");
   const std::string out = s.Run(std::vector<std::string>{"set log on", "set vector 100", "set vector 200"});
-  EXPECT_EQ(testutil::Count(out, " *** Error writing log file /dev/full - logging turned off\n"), 1) << out;
+  EXPECT_EQ(testutil::Count(out, " *** Error writing log file full - logging turned off\n"), 1) << out;
+  EXPECT_TRUE(testutil::IsCharNode("full"));
   EXPECT_NE(out.find(" Maximum Number of Vectors =      200"), std::string::npos) << out;
   EXPECT_EQ(prg.ilogon, 0);
   EXPECT_EQ(prg.ilogop, 0);

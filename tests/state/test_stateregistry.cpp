@@ -257,7 +257,7 @@ constexpr Unregistered kUnregistered[] = {
     {"platform/terminal.cpp:g_raw platform/terminal.cpp:g_cooked platform/terminal.cpp:g_rawmode "
      "platform/terminal.cpp:g_haveCooked platform/terminal.cpp:g_ended platform/terminal.cpp:g_pushback "
      "platform/terminal.cpp:g_lineBuf platform/terminal.cpp:g_linePos platform/terminal.cpp:g_lineLen "
-     "platform/terminal.cpp:g_stopSignal platform/terminal.cpp:g_writes",
+     "platform/terminal.cpp:g_stopSignal platform/terminal.cpp:g_stopAtMs platform/terminal.cpp:g_writes",
      "the process's console: the terminal's modes, standard input's buffer and end, the signals "
      "received, the count of writes"},
     {"platform/jvm.cpp:g_env platform/jvm.cpp:g_vm platform/jvm.cpp:g_lib bridge/dravjni.cpp:g_jni "

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -357,6 +358,43 @@ TEST_F(TaloIo, SocketRoundTripOnLoopback) {
   Run("sock2");
   wrongPeer.join();
   EXPECT_EQ(Int("so"), 9);
+}
+
+// A TALO output file still open when the run or the model ends is closed as close does:
+// the name stands from the open on, an older file of the name stays whole until then and
+// is then replaced, a line written before error 74 stays, and no temporary file is left.
+TEST(TaloFileEnds, AFileLeftOpenIsClosedByStopQuitNewAndRestore) {
+  struct File {
+    const char* name;
+    std::vector<std::string> def;  // the function keepopen, which leaves the file open
+    std::string written;
+  };
+  const File files[] = {
+      {"e74.txt",
+       {"def keepopen", " array eb(2)", " eb(1) = 'a'", " eb(2) = 3", " o = open('e74.txt', 1, 1)", " w = write(eb, 2)", "end"},
+       "a\n"},
+      {"b.bin", {"def keepopen", " array eb(1)", " eb(1) = 7", " o = open('b.bin', 1, 0)", " w = write(eb, 1)", "end"},
+       Word(kTaloKindWord) + Word(1) + Word(7)},
+  };
+  for (const File& f : files) {
+    for (const char* ending : {"stop", "quit", "new", "restore m.sav"}) {
+      for (const bool old : {false, true}) {
+        SCOPED_TRACE(std::string(f.name) + ", " + ending + (old ? ", over an old file" : ", a new file"));
+        testutil::TempDir dir;
+        MuraSession s(100000);
+        s.Run(std::vector<std::string>{"grid 1 1", "model elastic", "save m.sav"});
+        if (old) dir.Write(f.name, "old\n");
+        s.Run(f.def);
+        const std::string out = s.Run("keepopen");
+        EXPECT_EQ(dir.Read(f.name), old ? "old\n" : "") << out;
+        EXPECT_TRUE(std::filesystem::exists(f.name));
+        s.Run(ending);
+        EXPECT_EQ(dir.Read(f.name), f.written);
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+          EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+      }
+    }
+  }
 }
 
 }  // namespace
