@@ -1,9 +1,16 @@
-// The hooks of the lower layers filled in with the front end, the histories and the plots.
+// The hooks of the lower layers filled in with the front end, the histories, the plots and
+// TALO.
 #include "app/startup.h"
 #include "bridge/bridge.h"
 #include "frame/hooks.h"
+#include "models/talomodels.h"
+#include "plot/histplot.h"
 #include "plot/plot.h"
+#include "plot/setplot.h"
 #include "state/history.h"
+#include "state/set.h"
+#include "talo/talo.h"
+#include "talo/udmcall.h"
 
 void InstallHooks() {
   hooks.frontEnd = {.attached = IsDravAttached,
@@ -23,4 +30,11 @@ void InstallHooks() {
                     .plotRunBegins = PlotRunBegins,
                     .replotDue = ReplotDue,
                     .replot = ReplotStep};
+  hooks.plot = {.historyOption = HISPLOPT};
+  hooks.talo = {.symbolOfToken = TSYMTOK,
+                .symbolInt = TSYMINT,
+                .symbolReal = TSYMREAL,
+                .stringText = TSTRSUBS};
+  setPlotGroups = {.plot = SetPlotKeyword, .appearance = SetAppearanceKeyword};
+  taloModels = {.select = UDMSELECT, .listAnswer = UdmListAnswer, .catalogue = TaloModelCatalogue};
 }

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string>
 
-#include "flow/fluidnames.h"
+#include "models/fluidnames.h"
 #include "frame/alloc.h"
 #include "frame/geometry.h"
 #include "frame/tokens.h"

@@ -16,7 +16,6 @@
 #include "solver/cycle.h"
 #include "solver/fos.h"
 #include "records/gpb.h"
-#include "state/set.h"
 
 namespace {
 
