@@ -279,8 +279,9 @@ constexpr Unregistered kUnregistered[] = {
      "models/cmpwipp.cpp:work models/cmss.cpp:work models/cmsubiq.cpp:work models/cmwipp.cpp:primary",
      "sub-zone values of the zone in progress, one per thread, filled before they are read"},
     {"solver/threads.cpp:setCount solver/threads.cpp:lastZone solver/threads.cpp:runCount "
-     "solver/threads.cpp:inRun solver/threads.cpp:ThePool()::pool",
-     "the process's worker threads, their count, and the run counter (it never repeats a value)"},
+     "solver/threads.cpp:inRun solver/threads.cpp:startFailed solver/threads.cpp:ThePool()::pool",
+     "the process's worker threads, their count, whether they could be started in this run, and "
+     "the run counter (it never repeats a value)"},
     {"solver/gpmass.cpp:massInputs solver/zkernpl.cpp:shareableRun",
      "kept for one stepping run only: each names the run it belongs to"},
     {"solver/gpmotion.cpp:pointBands solver/zkernpl.cpp:bands",
