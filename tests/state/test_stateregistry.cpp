@@ -260,9 +260,10 @@ constexpr Unregistered kUnregistered[] = {
      "platform/terminal.cpp:g_stopSignal platform/terminal.cpp:g_writes",
      "the process's console: the terminal's modes, standard input's buffer and end, the signals "
      "received, the count of writes"},
-    {"platform/jvm.cpp:g_env platform/jvm.cpp:g_vm platform/jvm.cpp:g_lib bridge/dravjni.cpp:g_jni "
-     "bridge/dravjni.cpp:g_bridgeBound",
-     "the process's JVM and its JNI binding: a process can make one JVM only"},
+    {"platform/jvm.cpp:g_env platform/jvm.cpp:g_vm platform/jvm.cpp:g_lib platform/jvm.cpp:g_onEnd "
+     "bridge/dravjni.cpp:g_jni bridge/dravjni.cpp:g_bridgeBound",
+     "the process's JVM, the handler armed while it is made, and its JNI binding: a process can "
+     "make one JVM only"},
     {"models/dllload.cpp:LoadOwnDllModels()::loaded", "the plug-in libraries are loaded once a process"},
     {"bridge/dravdev.cpp:DravDeviceInstance()::device graphics/dxf.cpp:DxfDeviceInstance()::device "
      "graphics/hpgl.cpp:Device()::device graphics/psfile.cpp:Device()::device "
