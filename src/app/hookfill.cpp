@@ -1,4 +1,6 @@
-// The hooks of the lower layers filled in with the front end, the histories and the plots.
+// The hooks of the lower layers filled in with the front end, the histories, the plots and
+// the closing of the program's files.
+#include "app/loopcmds.h"
 #include "app/startup.h"
 #include "bridge/bridge.h"
 #include "frame/hooks.h"
@@ -23,4 +25,5 @@ void InstallHooks() {
                     .plotRunBegins = PlotRunBegins,
                     .replotDue = ReplotDue,
                     .replot = ReplotStep};
+  hooks.program = {.closeFiles = FRAMECLOSE};
 }

@@ -41,4 +41,5 @@ Hooks hooks = {
                  .plotRunBegins = Nothing,
                  .replotDue = NotDue,
                  .replot = NoReplot},
+    .program = {.closeFiles = Nothing},
 };

@@ -1,6 +1,6 @@
-// Calls from the lower layers up to the front end, the histories and the plots. The
-// application fills them in once at start-up; until then each does what a session without a
-// front end, histories or a movie does.
+// Calls from the lower layers up to the front end, the histories, the plots and the
+// program's files. The application fills them in once at start-up; until then each does what
+// a session without a front end, histories or a movie does.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -44,9 +44,16 @@ struct SteppingHooks {
   void (*replot)(Real* A, int32_t* IA);
 };
 
+struct ProgramHooks {
+  // Closes the files and deletes the scratch files, as STOP does: the process is about to
+  // end without STOP.
+  void (*closeFiles)();
+};
+
 struct Hooks {
   FrontEndHooks frontEnd;
   SteppingHooks stepping;
+  ProgramHooks program;
 };
 
 extern Hooks hooks;

@@ -281,13 +281,13 @@ void Loop(Real* A, int32_t* IA) {
   start.rmax = sc.ratmax;
   // Bands need no order but that of the maxima; the quiet flags of a dynamic step are
   // carried from point to point into cgp, so dynamic steps keep one thread.
-  const int threads = kDyn ? 1 : MechThreadsFor(ny + 1, nx + 1);
+  int threads = kDyn ? 1 : MechThreadsFor(ny + 1, nx + 1);
   int teams = 1;
+  const int32_t rows = ny + 1;
+  if (threads > 1 && !MechScratch(pointBands, size_t(std::clamp(threads, 1, std::max(rows / 2, 1))))) threads = 1;
   if (threads > 1) {
     // One band per thread, the same rows every step.
-    const int32_t rows = ny + 1;
     teams = std::clamp(threads, 1, std::max(rows / 2, 1));
-    if (pointBands.size() < size_t(teams)) pointBands.resize(teams);
     struct Job {
       Real* A;
       int32_t* IA;
