@@ -1,6 +1,6 @@
 // Reset and cutting before stepping: targets, null zones, splits and their warnings.
 #include "interface/iface_fixture.h"
-#include "solver/solvecontrol.h"
+#include "cycle/solvecommand.h"
 
 namespace {
 

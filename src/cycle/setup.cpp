@@ -2,6 +2,7 @@
 #include <string>
 
 #include "boundary/boundary.h"
+#include "cycle/cycle.h"
 #include "flow/flow.h"
 #include "frame/alloc.h"
 #include "frame/errors.h"
@@ -9,17 +10,16 @@
 #include "frame/pager.h"
 #include "frame/stateregistry.h"
 #include "grid/recaddr.h"
-#include "grid/zonegeom.h"
-#include "records/gridrec.h"
 #include "grid/table.h"
+#include "grid/zonegeom.h"
 #include "interface/interface.h"
 #include "models/modelif.h"
 #include "models/modeltraits.h"
 #include "models/mohrcore.h"
-#include "solver/cycle.h"
-#include "solver/mechsolve.h"
-#include "solver/mechstate.h"
 #include "records/gpb.h"
+#include "records/gridrec.h"
+#include "records/mechstate.h"
+#include "solver/mechsolve.h"
 #include "structure/structure.h"
 #include "talo/talo.h"
 
@@ -177,7 +177,7 @@ void STEPSETUP(Real* A, int32_t* IA) {
     SELINIT(A, IA);
     if (ERRFLG()) return;
   }
-  INTCUT(A, IA);
+  INTCUT(A, IA, GPMASS);
   if (ERRFLG()) return;
   ZONEINIT(A, IA);
   if (ERRFLG()) return;

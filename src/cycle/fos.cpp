@@ -1,14 +1,15 @@
 // SOLVE fos: the factor of safety by strength reduction. Every trial starts from a silent
 // save of the model, divides the strengths by the trial factor and steps in stages until
 // the force ratio either falls below its limit (stable) or stops changing (unstable).
-#include "solver/fos.h"
+#include "cycle/fos.h"
 
 #include <cmath>
 #include <string>
 
 #include "boundary/boundary.h"
+#include "cycle/cycle.h"
+#include "cycle/solvecommand.h"
 #include "flow/flow.h"
-#include "state/savefile.h"
 #include "frame/console.h"
 #include "frame/constants.h"
 #include "frame/errors.h"
@@ -23,12 +24,11 @@
 #include "interface/interface.h"
 #include "models/blockwords.h"
 #include "plot/plot.h"
+#include "records/gpb.h"
 #include "records/gridrec.h"
 #include "records/structrec.h"
-#include "solver/cycle.h"
 #include "solver/mechsolve.h"
-#include "solver/solvecontrol.h"
-#include "records/gpb.h"
+#include "state/savefile.h"
 #include "structure/structure.h"
 #include "talo/talo.h"
 #include "talo/talorec.h"

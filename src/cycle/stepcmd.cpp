@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cycle/cycle.h"
+#include "cycle/fos.h"
+#include "cycle/solvecommand.h"
 #include "flow/flow.h"
 #include "frame/errors.h"
 #include "frame/hooks.h"
@@ -11,9 +14,6 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/tokens.h"
-#include "solver/solvecontrol.h"
-#include "solver/cycle.h"
-#include "solver/fos.h"
 #include "records/gpb.h"
 #include "state/set.h"
 
