@@ -223,7 +223,7 @@ void SOLVEOPT(Real* A, int32_t* IA) {
     }
   }
   if (scmd.nsteps < 1) return;
-  STEPSETUP(A, IA);
+  STEPSETUP(A, IA, SetUpFor::kCommand);
 }
 
 void STEPCMD(Real* A, int32_t* IA) {
