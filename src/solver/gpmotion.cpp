@@ -13,7 +13,7 @@
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "solver/mechsolve.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 #include "solver/threads.h"
 #include "structure/structure.h"
@@ -167,13 +167,6 @@ inline double RaisedReference() {
 }
 
 }  // namespace
-
-double FRATIO(double f, double m, double n, double& r) {
-  if (selmean != 0.0) r = std::max(zsmmean, selmean);
-  if (r == 0.0) return 0.0;
-  if (m >= 0.0001 * r) return f / (m * n);
-  return 0.0;
-}
 
 void GPMOTION(Real* A, int32_t* IA, int32_t s) {
   const bool dyn = cfg.idynon != 0 && cfg.idynam != 0;

@@ -30,7 +30,7 @@
 #include "models/modelif.h"
 #include "models/modeltraits.h"
 #include "solver/mechsolve.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "solver/threads.h"
 #include "solver/zkernend.h"
 #include "records/gpb.h"

@@ -10,7 +10,7 @@
 #include "records/gridrec.h"
 #include "models/blockwords.h"
 #include "models/modelif.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 
 namespace {

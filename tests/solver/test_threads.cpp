@@ -15,7 +15,7 @@
 #include "frame/errors.h"
 #include "frame/mainarray.h"
 #include "app/session.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "solver/threads.h"
 #include "records/gpb.h"
 
