@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -39,9 +40,11 @@ struct Child {
 }
 
 // Starts MURA_PROGRAM with args in dir (settings kept in dir/config). addressLimit, when not
-// 0, caps the child's address space in bytes.
+// 0, caps the child's address space in bytes. prepare, when given, runs in the child just
+// before the program is started (a limit, a mount namespace); when it returns false the
+// child ends with status 77 and writes nothing.
 inline Child StartProgram(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                          rlim_t addressLimit = 0) {
+                          rlim_t addressLimit = 0, const std::function<bool()>& prepare = nullptr) {
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC) != 0) return {};
   if (pipe2(out, O_CLOEXEC) != 0) return {};
@@ -59,6 +62,7 @@ inline Child StartProgram(const std::filesystem::path& dir, const std::vector<st
       struct rlimit r {addressLimit, addressLimit};
       setrlimit(RLIMIT_AS, &r);
     }
+    if (prepare && !prepare()) _exit(77);
     ExecProgram(args);
   }
   close(in[0]);

@@ -11,10 +11,12 @@ import sys
 # Lowest first; folders of one layer may include each other.
 LAYERS = [
     ["records", "frame", "platform"],
-    ["grid", "models", "solver"],
+    ["grid", "models"],
     ["boundary", "interface", "flow", "structure"],
+    ["solver"],
     ["state", "listing", "talo"],
     ["graphics", "plot", "bridge"],
+    ["cycle"],
     ["app"],
 ]
 TOP = "app"

@@ -24,7 +24,7 @@
 #include "listing/listing.h"
 #include "plot/plot.h"
 #include "records/gpb.h"
-#include "solver/cycle.h"
+#include "cycle/cycle.h"
 #include "state/history.h"
 #include "state/savefile.h"
 #include "state/set.h"

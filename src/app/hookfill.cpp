@@ -1,5 +1,6 @@
-// The hooks of the lower layers filled in with the front end, the histories, the plots and
-// TALO.
+// The hooks of the lower layers filled in with the front end, the histories, the plots,
+// TALO and the closing of the program's files.
+#include "app/loopcmds.h"
 #include "app/startup.h"
 #include "bridge/bridge.h"
 #include "frame/hooks.h"
@@ -30,6 +31,7 @@ void InstallHooks() {
                     .plotRunBegins = PlotRunBegins,
                     .replotDue = ReplotDue,
                     .replot = ReplotStep};
+  hooks.program = {.closeFiles = FRAMECLOSE};
   hooks.plot = {.historyOption = HISPLOPT};
   hooks.talo = {.symbolOfToken = TSYMTOK,
                 .symbolInt = TSYMINT,

@@ -65,10 +65,10 @@
 #include "plot/plot.h"
 #include "plot/plotcmd.h"
 #include "plot/pstress.h"
-#include "solver/mechstate.h"
-#include "solver/cycle.h"
-#include "solver/fos.h"
-#include "solver/solvecontrol.h"
+#include "records/mechstate.h"
+#include "cycle/cycle.h"
+#include "cycle/fos.h"
+#include "cycle/solvecommand.h"
 #include "records/gpb.h"
 #include "state/history.h"
 #include "state/set.h"
@@ -256,7 +256,7 @@ const StateRecord kRecords[] = {
          "global parameter block; SAVE copies pwl, plset.iwauto and the scan lines in, RESTORE "
          "copies them back"),
     // Solver.
-    PASS(scmd, "solver", kTransient, "the current stepping command"),
+    PASS(scmd, "cycle", kTransient, "the current stepping command"),
     PASS(gmratio, "solver", kTransient, ""),
     PASS(axtol, "solver", kTransient, ""),
     PASS(nzupd, "solver", kTransient, ""),
@@ -411,7 +411,7 @@ const StateRecord kRecords[] = {
     PASS(aps, "boundary", kTransient, ""),
     ResetRow("boundary/aplist.cpp:keptFix", "boundary", kTransient, Life::kPass,
              "the FIXes noted beside applied velocities; APFIXSCAN notes them afresh", &APFIXFORGET),
-    FileRow(DilationWarningState(), "solver/setup.cpp:warnedDilation", "solver", kTransient,
+    FileRow(DilationWarningState(), "cycle/setup.cpp:warnedDilation", "cycle", kTransient,
             Life::kPass, "zones of the last high-dilation warning"),
     PASS(ilenchg, "interface", kTransient, ""),
     PASS(selmean, "structure", kTransient, ""),
@@ -426,7 +426,7 @@ const StateRecord kRecords[] = {
     PASS(ppl, "listing", kTransient, ""),
     PASS(zqs, "listing", kTransient, ""),
     PASS(zstrten, "listing", kTransient, ""),
-    RUN(fos, "solver", kTransient, "the factor-of-safety search in progress and its last interrupt flag"),
+    RUN(fos, "cycle", kTransient, "the factor-of-safety search in progress and its last interrupt flag"),
     // TALO.
     RUN(tcallhook, "talo", kTransient, "test hook"),
     ResetRow("talo/iscalar.cpp:piValue", "talo", kTransient, Life::kRun, "the scalars pi and degrad",

@@ -13,7 +13,7 @@
 #include "grid/bpath.h"
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "records/gridrec.h"
 #include "models/modelif.h"
 #include "platform/terminal.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 
 namespace {

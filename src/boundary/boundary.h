@@ -38,16 +38,20 @@ int APPHASFF(Real* A, int32_t* IA, int side);
 void IEBPREP(Real* A, int32_t* IA);
 void IEBVEL(Real* A, int32_t* IA);
 
+// The law of motion of the grid point whose record starts at s.
+using GridPointMotion = void (*)(Real* A, int32_t* IA, int32_t s);
+
 // Dynamic boundaries and the dynamic time step. FFZINIT initialises the models of the
 // free-field zones, FFSETUP the column masses and stiffnesses, FFDAMP the column damping;
 // DYNTSTEP sets dyndt (errors 112 and 160). FFSTEP steps the free field once per
-// mechanical sub-step; FFGWFLOW and FFGWPP (FFTPFLOW and FFTPPP with two-phase flow) are
-// its part of a flow sub-step.
+// mechanical sub-step, moving the column grid points by the law of motion it is handed
+// (the solver's, which sits above this layer); FFGWFLOW and FFGWPP (FFTPFLOW and FFTPPP
+// with two-phase flow) are its part of a flow sub-step.
 void FFZINIT(Real* A, int32_t* IA);
 void FFSETUP(Real* A, int32_t* IA);
 void FFDAMP(Real* A, int32_t* IA);
 void DYNTSTEP(Real* A, int32_t* IA);
-void FFSTEP(Real* A, int32_t* IA);
+void FFSTEP(Real* A, int32_t* IA, GridPointMotion motion);
 void FFGWFLOW(Real* A, int32_t* IA);
 void FFGWPP(Real* A, int32_t* IA);
 void FFTPFLOW(Real* A, int32_t* IA);

@@ -18,7 +18,7 @@
 #include "models/modelif.h"
 #include "records/gridrec.h"
 #include "records/structrec.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 
 namespace {

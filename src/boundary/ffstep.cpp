@@ -15,8 +15,7 @@
 #include "models/hyst.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
-#include "solver/mechsolve.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 
 namespace {
@@ -145,7 +144,7 @@ void ZoneStress(Real* A, int32_t* IA, int32_t r, int32_t u) {
 }
 
 // Law of motion of column row r, then the coupling dashpots onto boundary grid point b.
-void ColumnMotion(Real* A, int32_t* IA, int32_t r, int32_t b) {
+void ColumnMotion(Real* A, int32_t* IA, int32_t r, int32_t b, GridPointMotion motion) {
   const double vxo = A[r + gw::XVEL], vyo = A[r + gw::YVEL];
   A[r + 15] = static_cast<Real>(vxo);
   A[r + 17] = static_cast<Real>(vyo);
@@ -159,7 +158,7 @@ void ColumnMotion(Real* A, int32_t* IA, int32_t r, int32_t b) {
   g.iapnd = IA[r + gw::APPREC];
   cgp = g;
   GETAPND(A, IA);
-  GPMOTION(A, IA, r);
+  motion(A, IA, r);
   const double vx = 0.5 * (double(A[r + gw::XVEL]) + vxo);
   const double vy = 0.5 * (double(A[r + gw::YVEL]) + vyo);
   Add(A, b, gw::XFORCE, vx * A[b + Opt(cfg.ofdy9)]);
@@ -195,7 +194,7 @@ void Damp3D(Real* A, int32_t* IA) {
 
 }  // namespace
 
-void FFSTEP(Real* A, int32_t* IA) {
+void FFSTEP(Real* A, int32_t* IA, GridPointMotion motion) {
   if (mp.ifflpt == 0) return;
   const int32_t kept = aps.iapcur;
   aps.iapcur = mp.iappnt;
@@ -248,7 +247,7 @@ void FFSTEP(Real* A, int32_t* IA) {
       const int32_t r = FFROW(side, j);
       if ((IA[r + gw::FLAGS] & gf::NULLGP) != 0) continue;
       icurrec = r;
-      ColumnMotion(A, IA, r, GPREC(ib, j));
+      ColumnMotion(A, IA, r, GPREC(ib, j), motion);
     }
   }
   icurrec = rec;

@@ -7,7 +7,7 @@
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "models/modelif.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 
 void ZMODULI(Real* A, int32_t* IA, int32_t zs, int32_t fluid) {

@@ -2,12 +2,14 @@
 #include "bridge/dravstart.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "bridge/bridge.h"
 #include "bridge/drav.h"
 #include "bridge/dravjni.h"
 #include "frame/fieldfmt.h"
+#include "frame/hooks.h"
 #include "frame/program.h"
 #include "frame/text.h"
 #include "platform/jvm.h"
@@ -19,6 +21,7 @@ namespace {
 constexpr const char* kTitleSuffix = "graphical front end";
 constexpr size_t kPathBuffer = 80;  // dravpath, jrepath
 constexpr size_t kMemBuffer = 10;   // maxdravmem
+constexpr int kInitialHeapMb = 24;  // the JVM's initial heap; its maximum may not be less
 
 void Line(const std::string& s) { ConWrite(s + "\n"); }
 
@@ -76,6 +79,37 @@ bool LoadJvmLibrary(const std::string& dravdir) {
   return false;
 }
 
+// Why the JVM cannot be given the maximum heap of mb megabytes, or nullptr when it can.
+// A JVM asked for a heap it cannot reserve, or for less than its initial heap, ends the
+// whole process instead of failing, so such a value never reaches it.
+const char* HeapRefusal(const std::string& mb) {
+  if (mb.empty() || mb.size() >= kMemBuffer || mb.find_first_not_of("0123456789") != std::string::npos)
+    return "not a whole number";
+  const int64_t v = std::stoll(mb);
+  if (v < kInitialHeapMb) return "less than the initial heap of 24 MB";
+  switch (JvmHeapFits(v)) {
+    case 1: return "more than the memory of this machine";
+    case 2: return "more than the address space left to the program";
+    default: return nullptr;
+  }
+}
+
+// The value of the maximum heap option.
+std::string HeapOption(const std::vector<std::string>& opts) {
+  for (const std::string& o : opts)
+    if (o.rfind("-Xmx", 0) == 0 && o.size() > 5) return o.substr(4, o.size() - 5);
+  return std::string();
+}
+
+// The JVM ends the process during its creation: the run ends as STOP ends it, with the log
+// closed, the scratch files deleted and the terminal restored.
+void EndedInJvmCreation() {
+  ErrLine("*** Can't create Java Virtual Machine");
+  hooks.program.closeFiles();
+  ConRestoreTerminal();
+  ConFlush();
+}
+
 std::string Title(const char* product) {
   return std::string(product) + " " + ff::F(prg.vernum, 4, 2) + "." + std::to_string(prg.ibuild[0]) + " - " +
          kTitleSuffix;
@@ -105,7 +139,7 @@ std::vector<std::string> DravJvmOptions(const std::string& prgdir, int nojit, st
     Line("Did not load key [maxdravmem] from registry, maxdravmem is set to 512 MB");
     mem = "512";
   }
-  opts.push_back("-Xms24m");
+  opts.push_back("-Xms" + std::to_string(kInitialHeapMb) + "m");
   opts.push_back("-Xmx" + mem + "m");
   if (nojit == 1) {
     Line("Run DRAV without JIT compiler");
@@ -130,7 +164,16 @@ static int StartJavaVm(const std::string& dravdir, const std::string& mainClass,
       ErrLine("DRAV canceled.");
       return 0;
     }
-    const int rc = JvmCreate(opts);
+    const std::string heap = HeapOption(opts);
+    if (const char* why = HeapRefusal(heap)) {
+      ErrLine(("*** maxdravmem " + heap + " MB is " + why).c_str());
+      // A stored value that cannot work is not kept for the next start.
+      if (RemoveUserSettingValue("maxdravmem")) ErrLine("[maxdravmem] removed from registry");
+      ErrLine("*** Can't create Java Virtual Machine");
+      ErrLine("DRAV canceled.");
+      return 0;
+    }
+    const int rc = JvmCreate(opts, EndedInJvmCreation);
     if (rc != 0) {
       ErrLine(rc == 1 ? "*** Can't get Java Virtual Machine address" : "*** Can't create Java Virtual Machine");
       ErrLine("DRAV canceled.");

@@ -6,7 +6,7 @@
 #include "flow/flow.h"
 #include "flow/gwfields.h"
 #include "flow/gwflow.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 
 using namespace gwf;
 

@@ -52,6 +52,7 @@ Hooks hooks = {
                  .plotRunBegins = Nothing,
                  .replotDue = NotDue,
                  .replot = NoReplot},
+    .program = {.closeFiles = Nothing},
     .plot = {.historyOption = NoOption},
     .talo = {.symbolOfToken = NoSymbol,
              .symbolInt = NoInt,

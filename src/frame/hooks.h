@@ -1,6 +1,7 @@
-// Calls from the lower layers up to the front end, the histories, the plots and TALO. The
-// application fills them in once at start-up (app/hookfill.cpp); until then each does what
-// a session without a front end, histories, a movie or TALO symbols does.
+// Calls from the lower layers up to the front end, the histories, the plots, TALO and the
+// program's files. The application fills them in once at start-up (app/hookfill.cpp);
+// until then each does what a session without a front end, histories, a movie or TALO
+// symbols does.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -44,6 +45,12 @@ struct SteppingHooks {
   void (*replot)(Real* A, int32_t* IA);
 };
 
+struct ProgramHooks {
+  // Closes the files and deletes the scratch files, as STOP does: the process is about to
+  // end without STOP.
+  void (*closeFiles)();
+};
+
 struct PlotHooks {
   // Reads token k as one option of the history readers (PLOT history's options, which
   // HISTORY WRITE, DUMP, MAX and LIMITS share): the tokens used, 0 when token k is none.
@@ -66,6 +73,7 @@ struct TaloHooks {
 struct Hooks {
   FrontEndHooks frontEnd;
   SteppingHooks stepping;
+  ProgramHooks program;
   PlotHooks plot;
   TaloHooks talo;
 };

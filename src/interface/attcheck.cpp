@@ -10,7 +10,7 @@
 #include "interface/attach.h"
 #include "interface/interface.h"
 #include "records/gridrec.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 
 namespace {

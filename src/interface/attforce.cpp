@@ -11,9 +11,9 @@
 #include "interface/attach.h"
 #include "interface/interface.h"
 #include "records/gridrec.h"
-#include "solver/mechsolve.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
+#include "structure/structure.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "frame/pager.h"
 #include "interface/interface.h"
 #include "interface/intnode.h"
-#include "solver/mechsolve.h"
 #include "records/gpb.h"
 
 static int INTSEGAC(Real* A, int32_t* IA, int32_t node);
@@ -246,7 +245,7 @@ void INTCLRC(Real* A, int32_t* IA, int32_t head, int32_t m) {
   }
 }
 
-void INTCUT(Real* A, int32_t* IA) {
+void INTCUT(Real* A, int32_t* IA, void (*masses)(Real* A, int32_t* IA)) {
   if (mp.intpnt == 0) return;
   int32_t top = 0;
   bool changed = false;
@@ -312,7 +311,7 @@ void INTCUT(Real* A, int32_t* IA) {
     PAGELINE(" *** internal error in MURA: routine INTCUT");
     FREELIST(A, IA, splits, 2, 0);
     INTRESET(A, IA, 1);
-    if (!ERRFLG()) GPMASS(A, IA);
+    if (!ERRFLG()) masses(A, IA);
     PAGECLR();
     if (!ERRFLG()) RAISE(err::kUnreported);
     return;
@@ -320,7 +319,7 @@ void INTCUT(Real* A, int32_t* IA) {
   if (changed) {
     INTRESET(A, IA, 1);
     if (ERRFLG()) return;
-    GPMASS(A, IA);
+    masses(A, IA);
     if (ERRFLG()) return;
   }
   for (int32_t p = splits; p != 0; p = IA[p]) {

@@ -85,8 +85,10 @@ void INTMECH(Real* A, int32_t* IA);
 // Gives every node its target and locates it: mode 0 keeps the targets of glued and bonded
 // nodes in contact, mode 1 searches them all.
 int INTRESET(Real* A, int32_t* IA, int mode);
-// Trims, splits and deletes interfaces next to null zones before stepping (error 9).
-void INTCUT(Real* A, int32_t* IA);
+// Trims, splits and deletes interfaces next to null zones before stepping (error 9). After
+// a change it relocates the nodes and rebuilds the grid-point masses with the mass pass it
+// is handed (the solver's, which sits above this layer).
+void INTCUT(Real* A, int32_t* IA, void (*masses)(Real* A, int32_t* IA));
 // Clears the contact of every node of the list that targets m.
 void INTCLRC(Real* A, int32_t* IA, int32_t head, int32_t m);
 // Structural node records about to be freed: the interface nodes on them are removed from

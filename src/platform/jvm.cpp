@@ -3,6 +3,10 @@
 
 #include <dlfcn.h>
 #include <jni.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #ifndef MURA_JVM_LIBRARY
 #define MURA_JVM_LIBRARY "/usr/lib/jvm/default-java/lib/server/libjvm.so"
@@ -13,8 +17,34 @@ namespace {
 void* g_lib = nullptr;
 JavaVM* g_vm = nullptr;
 JNIEnv* g_env = nullptr;
+using EndHandler = void (*)();
+EndHandler g_onEnd = nullptr;  // armed while the JVM is being created
 
 using CreateFn = jint(JNICALL*)(JavaVM**, void**, void*);
+
+// Address space a JVM reserves besides its heap: the compressed class space (1 GiB), the
+// code cache, the GC's tables, thread stacks and malloc arenas: 1.9 to 2.4 GiB measured.
+constexpr int64_t kJvmReserveBytes = int64_t(5) << 29;
+
+// The JVM ends the process from within its creation (it cannot return then): the caller's
+// handler runs once first.
+void EndingInCreation() {
+  const EndHandler f = g_onEnd;
+  g_onEnd = nullptr;
+  if (f) f();
+}
+void JNICALL ExitHook(jint) { EndingInCreation(); }
+void JNICALL AbortHook() { EndingInCreation(); }
+
+// Bytes of address space the process has mapped.
+int64_t AddressSpaceUsed() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  long long pages = 0;
+  const int n = std::fscanf(f, "%lld", &pages);
+  std::fclose(f);
+  return n == 1 ? pages * sysconf(_SC_PAGESIZE) : 0;
+}
 
 }  // namespace
 
@@ -29,7 +59,19 @@ int JvmLoadLibrary(const std::string& path) {
   return 0;
 }
 
-int JvmCreate(const std::vector<std::string>& options) {
+int JvmHeapFits(int64_t megabytes) {
+  const int64_t bytes = megabytes * 1048576;
+  const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+  if (pages > 0 && size > 0 && bytes > int64_t(pages) * size) return 1;
+  rlimit r{};
+  if (getrlimit(RLIMIT_AS, &r) == 0 && r.rlim_cur != RLIM_INFINITY) {
+    const int64_t left = int64_t(r.rlim_cur) - AddressSpaceUsed();
+    if (bytes > left - kJvmReserveBytes) return 2;
+  }
+  return 0;
+}
+
+int JvmCreate(const std::vector<std::string>& options, void (*onEnd)()) {
   if (!g_lib) return 1;
   auto create = reinterpret_cast<CreateFn>(dlsym(g_lib, "JNI_CreateJavaVM"));
   if (!create) return 1;
@@ -38,6 +80,11 @@ int JvmCreate(const std::vector<std::string>& options) {
     opts[i].optionString = const_cast<char*>(options[i].c_str());
     opts[i].extraInfo = nullptr;
   }
+  // A JVM that cannot start past a point ends the process instead of returning: these
+  // hooks are its last calls before it does.
+  char exitName[] = "exit", abortName[] = "abort";
+  opts.push_back({exitName, reinterpret_cast<void*>(&ExitHook)});
+  opts.push_back({abortName, reinterpret_cast<void*>(&AbortHook)});
   JavaVMInitArgs args{};
   args.version = JNI_VERSION_1_2;
   args.nOptions = static_cast<jint>(opts.size());
@@ -45,7 +92,10 @@ int JvmCreate(const std::vector<std::string>& options) {
   args.ignoreUnrecognized = JNI_TRUE;
   JavaVM* vm = nullptr;
   void* env = nullptr;
-  if (create(&vm, &env, &args) != JNI_OK || !vm || !env) return 2;
+  g_onEnd = onEnd;
+  const jint rc = create(&vm, &env, &args);
+  g_onEnd = nullptr;
+  if (rc != JNI_OK || !vm || !env) return 2;
   g_vm = vm;
   g_env = static_cast<JNIEnv*>(env);
   return 0;

@@ -171,6 +171,14 @@ int QuerySettingValue(const std::string& name, std::string& value) {
   return 0;
 }
 
+int RemoveUserSettingValue(const std::string& name) {
+  const std::string path = SettingsUserPath();
+  SettingsFile f = Read(path);
+  bool removed = false;
+  for (int i; (i = f.Find(name)) >= 0; removed = true) f.lines.erase(f.lines.begin() + i);
+  return removed && Write(path, f) ? 1 : 0;
+}
+
 int SaveKeyStringInRegistry(const std::string& name, const std::string& value) {
   ConWrite("SaveKeyStringInRegistry key=[" + name + "], data=[" + value + "]\n");
   std::string v = value;

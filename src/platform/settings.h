@@ -18,6 +18,8 @@ int QuerySettingValue(const std::string& name, std::string& value);
 // Creates the user's file when there is none (its values are then missing). 1 when the
 // value was read from the user's file, else 0 (no fallback).
 int QueryUserSettingValue(const std::string& name, std::string& value);
+// Removes the value (every line of its name) from the user's file: 1 when one was removed.
+int RemoveUserSettingValue(const std::string& name);
 // Writes the line "SaveKeyStringInRegistry key=[name], data=[value]", then stores the
 // value; a value that begins with a single quote is stored without it and without a
 // closing quote. 0, or 1 when it could not be stored (a name that is empty or holds "=",

@@ -29,7 +29,7 @@
 #include "plot/items.h"
 #include "plot/plot.h"
 #include "records/gridrec.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 
 static void APFLUID(Real* A, int32_t* IA, int32_t& kind);

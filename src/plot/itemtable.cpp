@@ -22,7 +22,7 @@
 #include "plot/plotcmd.h"
 #include "plot/vecfill.h"
 #include "records/gridrec.h"
-#include "solver/fos.h"
+#include "records/fossearch.h"
 #include "records/gpb.h"
 #include "structure/splot.h"
 

@@ -18,7 +18,7 @@
 #include "plot/items.h"
 #include "plot/plot.h"
 #include "records/gridrec.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 
 namespace {

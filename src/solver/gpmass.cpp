@@ -16,7 +16,7 @@
 #include "models/modelif.h"
 #include "models/modeltraits.h"
 #include "solver/mechsolve.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 #include "solver/threads.h"
 

@@ -13,7 +13,7 @@
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "solver/mechsolve.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 #include "solver/threads.h"
 #include "structure/structure.h"
@@ -168,13 +168,6 @@ inline double RaisedReference() {
 
 }  // namespace
 
-double FRATIO(double f, double m, double n, double& r) {
-  if (selmean != 0.0) r = std::max(zsmmean, selmean);
-  if (r == 0.0) return 0.0;
-  if (m >= 0.0001 * r) return f / (m * n);
-  return 0.0;
-}
-
 void GPMOTION(Real* A, int32_t* IA, int32_t s) {
   const bool dyn = cfg.idynon != 0 && cfg.idynam != 0;
   const MotionConsts mc;
@@ -281,13 +274,13 @@ void Loop(Real* A, int32_t* IA) {
   start.rmax = sc.ratmax;
   // Bands need no order but that of the maxima; the quiet flags of a dynamic step are
   // carried from point to point into cgp, so dynamic steps keep one thread.
-  const int threads = kDyn ? 1 : MechThreadsFor(ny + 1, nx + 1);
+  int threads = kDyn ? 1 : MechThreadsFor(ny + 1, nx + 1);
   int teams = 1;
+  const int32_t rows = ny + 1;
+  if (threads > 1 && !MechScratch(pointBands, size_t(std::clamp(threads, 1, std::max(rows / 2, 1))))) threads = 1;
   if (threads > 1) {
     // One band per thread, the same rows every step.
-    const int32_t rows = ny + 1;
     teams = std::clamp(threads, 1, std::max(rows / 2, 1));
-    if (pointBands.size() < size_t(teams)) pointBands.resize(teams);
     struct Job {
       Real* A;
       int32_t* IA;

@@ -37,7 +37,3 @@ void GPMOTION(Real* A, int32_t* IA, int32_t s);
 // The grid-point loop of one mechanical sub-step: fills cgp and runs the law of motion
 // for every grid point that is not null, structural or attached.
 void GPLOOP(Real* A, int32_t* IA);
-
-// Force ratio of an unbalanced force F with the mean force measure m, its normaliser n
-// and the reference r (raised to selmean when a structural reference exists).
-double FRATIO(double f, double m, double n, double& r);

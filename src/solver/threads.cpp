@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -14,6 +16,9 @@ int setCount = 0;
 int lastZone = 1;
 int64_t runCount = 0;
 bool inRun = false;
+// Worker threads could not be started (no address space left for their stacks, or the
+// process's thread limit): the loops run on one thread until the next run tries again.
+bool startFailed = false;
 
 // Below this many zones a step is too short to share.
 constexpr int64_t kMinShared = 1024;
@@ -53,11 +58,18 @@ class Pool {
     for (std::thread& w : workers_) w.join();
   }
 
-  void Run(int n, void (*fn)(void*, int), void* ctx) {
-    while (int(workers_.size()) < n - 1) {
-      const int t = int(workers_.size()) + 1;
-      const uint64_t now = gen_.load(std::memory_order_relaxed);  // the next job is new to it
-      workers_.emplace_back([this, t, now] { Work(t, now); });
+  // Runs the job on n threads; false, with nothing run, when the workers cannot be started.
+  bool Run(int n, void (*fn)(void*, int), void* ctx) {
+    try {
+      while (int(workers_.size()) < n - 1) {
+        const int t = int(workers_.size()) + 1;
+        const uint64_t now = gen_.load(std::memory_order_relaxed);  // the next job is new to it
+        workers_.emplace_back([this, t, now] { Work(t, now); });
+      }
+    } catch (const std::system_error&) {
+      return false;  // the workers started so far wait for the next job
+    } catch (const std::bad_alloc&) {
+      return false;
     }
     fn_ = fn;
     ctx_ = ctx;
@@ -68,6 +80,7 @@ class Pool {
     gen_.notify_all();
     fn(ctx, 0);
     for (int p = pending_.load(std::memory_order_acquire); p != 0;) p = WaitChange(pending_, p);
+    return true;
   }
 
  private:
@@ -124,19 +137,22 @@ int MechThreads() {
   return count;
 }
 
-void SetMechThreads(int n) { setCount = std::max(n, 0); }
+void SetMechThreads(int n) {
+  setCount = std::max(n, 0);
+  startFailed = false;
+}
 
 int MechThreadsFor(int32_t rows, int32_t cols) {
-  if (int64_t(rows) * cols < kMinShared) return 1;
+  if (startFailed || int64_t(rows) * cols < kMinShared) return 1;
   return std::clamp(MechThreads(), 1, std::max(rows / 2, 1));
 }
 
-void MechParallel(int n, void (*fn)(void*, int), void* ctx) {
-  if (n <= 1) {
-    fn(ctx, 0);
-    return;
-  }
-  ThePool().Run(n, fn, ctx);
+int MechParallel(int n, void (*fn)(void*, int), void* ctx) {
+  if (n > 1 && ThePool().Run(n, fn, ctx)) return n;
+  if (n > 1) startFailed = true;
+  // The parts one after another on this thread: each writes only its own bands.
+  for (int t = 0; t < std::max(n, 1); ++t) fn(ctx, t);
+  return 1;
 }
 
 int LastZoneThreads() { return lastZone; }
@@ -146,6 +162,7 @@ void SetLastZoneThreads(int n) { lastZone = n; }
 void MechRunBegin() {
   ++runCount;
   inRun = true;
+  startFailed = false;
 }
 
 void MechRunEnd() {

@@ -12,7 +12,7 @@
 #include "models/modelif.h"
 #include "records/gridrec.h"
 #include "solver/mechsolve.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "solver/zkernend.h"
 #include "records/gpb.h"
 

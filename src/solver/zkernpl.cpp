@@ -30,7 +30,7 @@
 #include "models/modelif.h"
 #include "models/modeltraits.h"
 #include "solver/mechsolve.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "solver/threads.h"
 #include "solver/zkernend.h"
 #include "records/gpb.h"
@@ -922,16 +922,13 @@ void RunHeld(void* p, int t) {
 }
 
 // The banded pass on `threads` threads; false (nothing done) when a zone's model must run
-// on one thread.
+// on one thread, or when there is no memory for the bands' scratch.
 bool ZoneBands(Real* A, int32_t* IA, const LoopConsts& lc, int threads) {
   const int32_t nx = lc.nx, ny = lc.ny;
   const int nb = BandCount(threads, ny);
-  if (bands.out.size() < size_t(nb)) {
-    bands.out.resize(nb);
-    bands.err.resize(nb);
-  }
-  if (bands.held.size() < size_t(nb) * nx) bands.held.resize(size_t(nb) * nx);
-  if (lc.kc.measure && bands.meas.size() < size_t(nx) * ny) bands.meas.resize(size_t(nx) * ny);
+  if (!MechScratch(bands.out, size_t(nb)) || !MechScratch(bands.err, size_t(nb)) ||
+      !MechScratch(bands.held, size_t(nb) * nx) || (lc.kc.measure && !MechScratch(bands.meas, size_t(nx) * ny)))
+    return false;
   bool safe[kBuiltinModels + 1] = {};
   for (int32_t m = 1; m <= kBuiltinModels; ++m)
     safe[m] = m == gm::NULLMODEL || SharedSafe(ModelRow(m).routine);
@@ -947,9 +944,9 @@ bool ZoneBands(Real* A, int32_t* IA, const LoopConsts& lc, int threads) {
   }
   shareableRun = run;
   const ErrorState kept = errs;
-  MechParallel(threads, RunBands, &job);
+  const int ran = MechParallel(threads, RunBands, &job);
   MechParallel(threads, RunHeld, &job);
-  SetLastZoneThreads(threads);
+  SetLastZoneThreads(ran);
 
   // What one thread leaves in the globals, band by band.
   errs = kept;

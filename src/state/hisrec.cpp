@@ -19,7 +19,7 @@
 #include "frame/pager.h"
 #include "frame/text.h"
 #include "platform/files.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 #include "state/history.h"
 #include "state/openout.h"

@@ -15,7 +15,7 @@
 #include "models/modelif.h"
 #include "models/modeltraits.h"
 #include "models/propdict.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 #include "state/history.h"
 #include "structure/structure.h"

@@ -11,14 +11,20 @@
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "records/structrec.h"
-#include "solver/mechsolve.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 #include "structure/selforce.h"
 #include "structure/structure.h"
 
 static void SELNSUM(Real* A, int32_t* IA, int32_t node);
 static void SELROT(Real* A, int32_t* IA, int32_t node, double m, double mass, int word);
+
+double FRATIO(double f, double m, double n, double& r) {
+  if (selmean != 0.0) r = std::max(zsmmean, selmean);
+  if (r == 0.0) return 0.0;
+  if (m >= 0.0001 * r) return f / (m * n);
+  return 0.0;
+}
 
 namespace {
 

@@ -59,6 +59,9 @@ int32_t SNTYPE(Real* A, int32_t* IA, int32_t node, int32_t kind, int status, int
 // Mean force measure of the structural nodes, set by the structural step (0 without
 // structures); the force ratio takes it as its reference when it is larger.
 inline double selmean = 0;
+// Force ratio of an unbalanced force F with the mean force measure m, its normaliser n
+// and the reference r (raised to selmean when a structural reference exists).
+double FRATIO(double f, double m, double n, double& r);
 
 // Structural set-up before stepping (error 214) and initialisation after it and after
 // every rebuild of the grid-point masses (error 38).

@@ -13,7 +13,7 @@
 #include "frame/errors.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
-#include "solver/cycle.h"
+#include "cycle/cycle.h"
 #include "records/gpb.h"
 #include "talo/intrinsic.h"
 #include "talo/intrinsic_run.h"

@@ -11,7 +11,7 @@
 #include "grid/random.h"
 #include "models/modelif.h"
 #include "plot/plot.h"
-#include "solver/fos.h"
+#include "records/fossearch.h"
 #include "records/settings.h"
 #include "records/gpb.h"
 #include "talo/intrinsic.h"

@@ -373,17 +373,24 @@ int32_t TSREADWR(Real* A, int32_t* IA, int32_t h, int32_t n, int32_t c, int32_t 
   return n;
 }
 
-int32_t TFCLOSEOPEN(Real* A, int32_t* IA) {
-  if (tls.files.itfopn == 0) return 1;
-  TFCLOSE(A, IA);
-  return 0;
+namespace {
+
+// Closes the TALO file when one is open; false when its last bytes could not be written or
+// the new file could not take the old one's place (the old file then stays).
+bool CloseTaloFile() {
+  bool whole = true;
+  if (tls.files.itfopn != 0 && tls.files.itfmod == 0) whole = BCLOSE(tls.files.itfstr) == 0;
+  // Through OPENOUT's table, so the name is free to be opened again.
+  if (textUnit != nullptr) whole = OUTCLOSE(textUnit) && whole;
+  tls.files = TaloFiles{};
+  return whole;
 }
 
-void TFCLOSE(Real*, int32_t*) {
-  if (tls.files.itfopn != 0) {
-    if (tls.files.itfmod == 0) BCLOSE(tls.files.itfstr);
-  }
-  // Through OPENOUT's table, so the name is free to be opened again.
-  if (textUnit != nullptr) OUTCLOSE(textUnit);
-  tls.files = TaloFiles{};
+}  // namespace
+
+int32_t TFCLOSEOPEN(Real*, int32_t*) {
+  if (tls.files.itfopn == 0) return 1;
+  return CloseTaloFile() ? 0 : -1;
 }
+
+void TFCLOSE(Real*, int32_t*) { CloseTaloFile(); }

@@ -22,5 +22,6 @@ int32_t TFOPEN(Real* A, int32_t* IA, int32_t direction, int32_t mode);
 int32_t TFREADWR(Real* A, int32_t* IA, int32_t h, int32_t n);
 // sread (direction 0) and swrite (otherwise) of n elements over channel c.
 int32_t TSREADWR(Real* A, int32_t* IA, int32_t h, int32_t n, int32_t c, int32_t direction);
-// close: 0 after closing the open file, 1 when none is open.
+// close: 0 after closing the open file, 1 when none is open, -1 when the file could not be
+// written whole (an old file of its name then stays as it was).
 int32_t TFCLOSEOPEN(Real* A, int32_t* IA);

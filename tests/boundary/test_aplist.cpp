@@ -5,7 +5,7 @@
 #include "boundary/boundary.h"
 #include "frame/mainarray.h"
 #include "grid/recaddr.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "testutil.h"
 
 namespace {

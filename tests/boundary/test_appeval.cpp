@@ -8,7 +8,7 @@
 #include "boundary/boundary.h"
 #include "grid/zonegeom.h"
 #include "models/modelif.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "testutil.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "records/gridrec.h"
 #include "records/structrec.h"
 #include "solver/mechsolve.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 #include "testutil.h"
 #include "../solver/testgrid.h"

@@ -18,8 +18,9 @@
 #include "models/hysttab.h"
 #include "models/plugin.h"
 #include "records/gridrec.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
+#include "solver/mechsolve.h"
 #include "testutil.h"
 #include "../solver/testgrid.h"
 
@@ -251,7 +252,7 @@ TEST_F(FreeField, YieldingZoneGetsNoDampingStress) {
         a[r + gw::XVEL] = static_cast<Real>(j >= 3 ? v : 0.0);
       }
     }
-    FFSTEP(a, t.IA());
+    FFSTEP(a, t.IA(), GPMOTION);
     const double sxy = a[FFROW(1, 2) + gw::TRI_SXY(0)];
     const double unb = a[FFROW(1, 3) + gw::XUNBAL];
     if (yielding) {
@@ -321,7 +322,7 @@ TEST_F(FreeField, ThreeDDampingAtCurrentHeight) {
   A()[g + gw::XFORCE] = 0;
   A()[GPREC(1, 2) + gw::XFORCE] = 0;
   sc.dyndt = static_cast<Real>(1e-9);
-  FFSTEP(A(), IA());
+  FFSTEP(A(), IA(), GPMOTION);
   EXPECT_NEAR(A()[g + gw::XFORCE], 1.5 * d9, 1e-5 * d9);
 }
 

@@ -184,4 +184,62 @@ TEST(DravJvm, StopSignalWhileTheFrontEndIsSilent) {
     EXPECT_NE(e.path().filename().string().rfind("QC", 0), 0u) << e.path();
 }
 
+bool ScratchFileLeft(const std::string& dir) {
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind("QC", 0) == 0) return true;
+  return false;
+}
+
+// Heap sizes the JVM cannot be given (it would end the whole process) are refused before
+// the JVM is made and not kept in the settings; the run goes on, and a later start in the
+// same run takes the default heap.
+TEST(DravJvm, HeapTheJvmCannotBeGivenIsRefusedAndNotKept) {
+  testutil::TempDir dir;
+  dir.Write("script", "print memory\nstop\n");
+  testutil::ScopedEnv script("MURA_DRAV_SCRIPT", dir.Path() + "/script");
+  testutil::ScopedEnv felog("MURA_DRAV_LOG", dir.Path() + "/log");
+  testutil::Child c = testutil::StartProgram(dir.Path(), {});
+  testutil::Send(c, "set log on\nset maxdravmem 99999999\ngui\nset maxdravmem 8\ngui\nprint version\ngui\n");
+  int status = 0;
+  std::string out;
+  ASSERT_TRUE(testutil::WaitEnd(c, status, 120s, &out)) << out;
+  close(c.input);
+  close(c.output);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << out;
+  EXPECT_TRUE(Contains(out, "Loaded [maxdravmem] from registry: 99999999 MB\n")) << out;
+  EXPECT_TRUE(Contains(out, "*** maxdravmem 99999999 MB is more than the memory of this machine\n"
+                            "[maxdravmem] removed from registry\n"
+                            "*** Can't create Java Virtual Machine\nDRAV canceled.\n")) << out;
+  EXPECT_TRUE(Contains(out, "*** maxdravmem 8 MB is less than the initial heap of 24 MB\n")) << out;
+  EXPECT_EQ(testutil::Count(out, "DRAV canceled.\n"), 2);
+  EXPECT_TRUE(Contains(out, "mura:print version\n")) << out;
+  // The third start: the default heap, the front end runs its script to STOP.
+  EXPECT_TRUE(Contains(out, "Did not load key [maxdravmem] from registry, maxdravmem is set to 512 MB\n")) << out;
+  EXPECT_TRUE(Contains(dir.Read("log"), "connectMura ")) << dir.Read("log");
+  EXPECT_FALSE(Contains(dir.Read("config/mura/settings"), "maxdravmem"));
+  EXPECT_TRUE(Contains(dir.Read("mura.log"), " * MURA log-file closed "));
+  EXPECT_FALSE(ScratchFileLeft(dir.Path()));
+}
+
+// A JVM that ends the process from within its creation (here: too little metaspace for its
+// own classes) cannot be stopped from doing so; the program's STOP cleanup runs first.
+TEST(DravJvm, JvmEndingItsCreationLeavesTheRunClosed) {
+  testutil::TempDir dir;
+  testutil::ScopedEnv options("JAVA_TOOL_OPTIONS", "-XX:MaxMetaspaceSize=1m -Xshare:off");
+  testutil::Child c = testutil::StartProgram(dir.Path(), {});
+  testutil::Send(c, "set log on\ngui\nprint version\nstop\n");
+  int status = 0;
+  std::string out;
+  ASSERT_TRUE(testutil::WaitEnd(c, status, 120s, &out)) << out;
+  close(c.input);
+  close(c.output);
+  EXPECT_TRUE(Contains(out, "*** Can't create Java Virtual Machine\n")) << out;
+  EXPECT_FALSE(Contains(out, "mura:print version")) << out;
+  const std::string log = dir.Read("mura.log");
+  const size_t closing = log.find(" * MURA log-file closed ");
+  ASSERT_NE(closing, std::string::npos) << log;
+  EXPECT_EQ(log.find('\n', closing), log.size() - 1) << log;
+  EXPECT_FALSE(ScratchFileLeft(dir.Path()));
+}
+
 }  // namespace

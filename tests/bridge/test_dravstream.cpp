@@ -20,7 +20,7 @@
 #include "platform/settings.h"
 #include "platform/terminal.h"
 #include "records/gpb.h"
-#include "solver/cycle.h"
+#include "cycle/cycle.h"
 #include "testutil.h"
 
 namespace {

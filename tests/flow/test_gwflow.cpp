@@ -18,7 +18,7 @@
 #include "interface/interface.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 #include "testutil.h"
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "app/session.h"
+#include "child.h"
 #include "testutil.h"
 
 namespace {
@@ -43,6 +47,29 @@ TEST(SystemCopy, AWriteThatFailsOnlyWhenTheTargetIsClosedIsReported) {
   std::string out = s.Run("system copy a.txt full");
   EXPECT_NE(out.find(" *** All bytes not written (disk full?)\n"), std::string::npos) << out;
   EXPECT_TRUE(testutil::IsCharNode("full"));
+}
+
+// Without a terminal the shell of SYSTEM DOS ends at once and reads nothing, whatever
+// stands at /dev/null: here a regular file bound over it in the child's own mount namespace
+// (the machine's /dev/null is not touched; skipped where no namespace can be made).
+TEST(SystemShell, ReadsNothingWhateverStandsAtDevNull) {
+  using namespace std::chrono_literals;
+  testutil::TempDir d;
+  d.Write("null", "echo the shell read this\n");
+  const std::string file = d.Path() + "/null";
+  testutil::Child c = testutil::StartProgram(d.Path(), {}, 0, [&file] {
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(file.c_str(), "/dev/null", nullptr, MS_BIND, nullptr) == 0;
+  });
+  testutil::Send(c, "system dos\nsystem\nprint version\nstop\n");
+  int status = 0;
+  std::string out;
+  ASSERT_TRUE(testutil::WaitEnd(c, status, 60s, &out)) << out;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77 && out.empty()) GTEST_SKIP() << "no mount namespace";
+  EXPECT_EQ(testutil::Count(out, "type EXIT to return to MURA"), 2) << out;
+  EXPECT_EQ(out.find("the shell read this"), std::string::npos) << out;
+  EXPECT_NE(out.find("mura:print version"), std::string::npos) << out;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

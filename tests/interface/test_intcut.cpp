@@ -1,6 +1,7 @@
 // Reset and cutting before stepping: targets, null zones, splits and their warnings.
+#include "cycle/cycle.h"
+#include "cycle/solvecommand.h"
 #include "interface/iface_fixture.h"
-#include "solver/solvecontrol.h"
 
 namespace {
 
@@ -72,6 +73,29 @@ TEST_F(Iface, SplitAtANullZone) {
   EXPECT_EQ(Side(made, 0), (IJ{{3, 3}, {4, 3}, {5, 3}}));
   EXPECT_EQ(Side(made, 1).size(), 5u);  // a full copy of the opposite side
   EXPECT_EQ(A()[made + irw::KN], A()[old + irw::KN]);
+}
+
+// The set-up of a factor-of-safety stage leaves out the cut and the set-up's warnings: the
+// stage steps a model that its command's set-up has cut and warned of once. The command's
+// set-up cuts and warns.
+TEST_F(Iface, StageSetUpLeavesTheCutAndTheWarningsOut) {
+  for (SetUpFor what : {SetUpFor::kFosStage, SetUpFor::kCommand}) {
+    const bool command = what == SetUpFor::kCommand;
+    SCOPED_TRACE(command ? "command" : "stage");
+    Run("new");
+    TwoBlocks();
+    Run("int 1 aside from 1 3 to 5 3 bside from 1 4 to 5 4;model null i 2 j 2;fix x y j 1");
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    const size_t from = s.Output().size();
+    STEPSETUP(A(), IA(), what);
+    const std::string out = s.Output().substr(from);
+    ASSERT_EQ(errs.ierflg, 0) << out;
+    EXPECT_EQ(Record(2) != 0, command) << out;
+    EXPECT_EQ(out.find(" *** Warning! normal and shear stiffnesses are zero") != std::string::npos,
+              command)
+        << out;
+    EXPECT_NE(GpWord(3, 3, gw::RMASS), 0);
+  }
 }
 
 struct CutCase {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "interface/iface_fixture.h"
-#include "solver/solvecontrol.h"
+#include "cycle/solvecommand.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "grid/grid_fixture.h"
 #include "grid/recaddr.h"
 #include "listing/listing.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "listing/zonequant.h"
 #include "models/modelif.h"
 #include "plot/plot.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 
 namespace {
 

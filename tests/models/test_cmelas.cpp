@@ -11,7 +11,7 @@
 #include "models/blockwords.h"
 #include "talo/udmcall.h"
 #include "models/modelif.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 
 namespace {

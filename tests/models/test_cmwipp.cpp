@@ -7,7 +7,7 @@
 
 #include "models/blockwords.h"
 #include "modeltest.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 
 namespace {
 

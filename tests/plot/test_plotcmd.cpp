@@ -9,7 +9,7 @@
 #include "listing/zonequant.h"
 #include "plot/plotcmd.h"
 #include "records/solvecontrol.h"
-#include "solver/fos.h"
+#include "cycle/fos.h"
 #include "records/gpb.h"
 #include "state/history.h"
 #include "testutil.h"

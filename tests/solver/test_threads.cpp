@@ -1,15 +1,21 @@
 // The zone and grid-point loops in bands of rows: every thread count gives the main array
 // of one thread bit for bit, and the modes that must stay on one thread do.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
+
+#include "child.h"
+#include "testutil.h"
 
 #include "frame/errors.h"
 #include "frame/mainarray.h"
 #include "app/session.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "solver/threads.h"
 #include "records/gpb.h"
 
@@ -124,6 +130,43 @@ TEST(ThreadCount, SmallGridsRunOnOneThread) {
   EXPECT_EQ(MechThreadsFor(4, 1000), 2);  // two rows a band at least
   SetMechThreads(0);
   EXPECT_GE(MechThreads(), 1);
+}
+
+// When the worker threads cannot be started (here a stack limit larger than any address
+// space makes every thread stack fail, as a main array near the address-space limit does),
+// the step runs on one thread and saves the file of one thread byte for byte.
+TEST(ThreadCount, WorkersThatCannotStartLeaveTheStepToOneThread) {
+  using namespace std::chrono_literals;
+  const std::string commands = "grid 40 40\nmodel mohr\n" + kMohr + "\n" + kStress +
+                               "\nfix x y j 1\nset grav 10\nstep 40\nsave s.sav\nstop\n";
+  const auto run = [&](const char* threads, bool starts, std::string& out, int& status) {
+    testutil::TempDir dir;
+    testutil::ScopedEnv count("OMP_NUM_THREADS", threads);
+    testutil::Child c = testutil::StartProgram(dir.Path(), {}, 0, [starts] {
+      rlimit r{};
+      if (starts) return true;
+      if (getrlimit(RLIMIT_STACK, &r) != 0) return false;
+      r.rlim_cur = rlim_t(1) << 48;
+      return (r.rlim_max == RLIM_INFINITY || r.rlim_max >= r.rlim_cur) && setrlimit(RLIMIT_STACK, &r) == 0;
+    });
+    testutil::Send(c, commands);
+    EXPECT_TRUE(testutil::WaitEnd(c, status, 120s, &out)) << out;
+    close(c.input);
+    close(c.output);
+    // The file is the same but for the date and time of the save.
+    static const std::regex when(R"(\d{1,2}-[A-Z][a-z]{2}-\d{2} +\d{1,2}:\d{2})");
+    return std::regex_replace(dir.Read("s.sav"), when, "date");
+  };
+  std::string one, failed;
+  int status = 0;
+  const std::string fallback = run("4", false, failed, status);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77 && failed.empty()) GTEST_SKIP() << "stack limit not raised";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << failed;
+  EXPECT_EQ(failed.find("***"), std::string::npos) << failed;
+  const std::string serial = run("1", true, one, status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << one;
+  ASSERT_FALSE(serial.empty()) << one;
+  EXPECT_TRUE(fallback == serial) << "the save files differ";
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include "models/blockwords.h"
 #include "records/gridrec.h"
 #include "models/modelif.h"
-#include "solver/cycle.h"
+#include "cycle/cycle.h"
 #include "solver/mechsolve.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 
 namespace testgrid {

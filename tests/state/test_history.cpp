@@ -21,7 +21,7 @@
 #include "records/gridrec.h"
 #include "grid/table.h"
 #include "platform/terminal.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 #include "state/history.h"
 #include "state/openout.h"

@@ -24,7 +24,7 @@
 #include "models/hyst.h"
 #include "models/hysttab.h"
 #include "records/gridrec.h"
-#include "solver/mechstate.h"
+#include "records/mechstate.h"
 #include "records/gpb.h"
 #include "state/history.h"
 #include "state/savefile.h"

@@ -260,9 +260,10 @@ constexpr Unregistered kUnregistered[] = {
      "platform/terminal.cpp:g_stopSignal platform/terminal.cpp:g_stopAtMs platform/terminal.cpp:g_writes",
      "the process's console: the terminal's modes, standard input's buffer and end, the signals "
      "received, the count of writes"},
-    {"platform/jvm.cpp:g_env platform/jvm.cpp:g_vm platform/jvm.cpp:g_lib bridge/dravjni.cpp:g_jni "
-     "bridge/dravjni.cpp:g_bridgeBound",
-     "the process's JVM and its JNI binding: a process can make one JVM only"},
+    {"platform/jvm.cpp:g_env platform/jvm.cpp:g_vm platform/jvm.cpp:g_lib platform/jvm.cpp:g_onEnd "
+     "bridge/dravjni.cpp:g_jni bridge/dravjni.cpp:g_bridgeBound",
+     "the process's JVM, the handler armed while it is made, and its JNI binding: a process can "
+     "make one JVM only"},
     {"models/dllload.cpp:LoadOwnDllModels()::loaded", "the plug-in libraries are loaded once a process"},
     {"bridge/dravdev.cpp:DravDeviceInstance()::device graphics/dxf.cpp:DxfDeviceInstance()::device "
      "graphics/hpgl.cpp:Device()::device graphics/psfile.cpp:Device()::device "
@@ -279,8 +280,9 @@ constexpr Unregistered kUnregistered[] = {
      "models/cmpwipp.cpp:work models/cmss.cpp:work models/cmsubiq.cpp:work models/cmwipp.cpp:primary",
      "sub-zone values of the zone in progress, one per thread, filled before they are read"},
     {"solver/threads.cpp:setCount solver/threads.cpp:lastZone solver/threads.cpp:runCount "
-     "solver/threads.cpp:inRun solver/threads.cpp:ThePool()::pool",
-     "the process's worker threads, their count, and the run counter (it never repeats a value)"},
+     "solver/threads.cpp:inRun solver/threads.cpp:startFailed solver/threads.cpp:ThePool()::pool",
+     "the process's worker threads, their count, whether they could be started in this run, and "
+     "the run counter (it never repeats a value)"},
     {"solver/gpmass.cpp:massInputs solver/zkernpl.cpp:shareableRun",
      "kept for one stepping run only: each names the run it belongs to"},
     {"solver/gpmotion.cpp:pointBands solver/zkernpl.cpp:bands",

@@ -16,7 +16,7 @@
 #include "grid/recaddr.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
-#include "solver/solvecontrol.h"
+#include "cycle/solvecommand.h"
 #include "records/gpb.h"
 #include "talo/symtab.h"
 #include "talo/talo.h"

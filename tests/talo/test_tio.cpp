@@ -2,6 +2,8 @@
 // files, talo_msg errors, and element transfers over a loopback socket channel.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -257,6 +259,33 @@ TEST_F(TaloIo, TextFileWrittenAgainAfterClose) {
   EXPECT_EQ(Int("s2"), 0);
   EXPECT_EQ(Int("w2"), 0);
   EXPECT_EQ(dir.Read("t.txt"), "two\n");
+}
+
+// A file the disk cannot take whole: the write says so, close says so too (-1), and the
+// old file of that name stays; the file size limit of the process stands in for the disk.
+TEST_F(TaloIo, CloseOfAFileTheDiskCannotTakeFails) {
+  {
+    std::FILE* f = std::fopen("old.txt", "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("old\n", f);
+    std::fclose(f);
+  }
+  Define("fill", "array aa(60)|loop k (1, 60)|  aa(k) = 'twenty characters..'|end_loop|"
+                 "o = open('old.txt', 1, 1)|w = write(aa, 60)|c = close(0)");
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 512;
+  setrlimit(RLIMIT_FSIZE, &small);
+  Run("fill");
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(Int("o"), 0);
+  EXPECT_EQ(Int("w"), -1);
+  EXPECT_EQ(Int("c"), -1);
+  EXPECT_EQ(dir.Read("old.txt"), "old\n");
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    EXPECT_EQ(e.path().filename().string().rfind(".old.txt.", 0), std::string::npos) << e.path();
 }
 
 TEST_F(TaloIo, ErrorSignalledByAFunction) {

@@ -1,14 +1,13 @@
 // SOLVE fos: the factor of safety by strength reduction. Every trial starts from a silent
 // save of the model, divides the strengths by the trial factor and steps in stages until
 // the force ratio either falls below its limit (stable) or stops changing (unstable).
-#include "solver/fos.h"
+#include "cycle/fos.h"
 
 #include <cmath>
 #include <string>
 
-#include "boundary/boundary.h"
-#include "flow/flow.h"
-#include "state/savefile.h"
+#include "cycle/cycle.h"
+#include "cycle/solvecommand.h"
 #include "frame/console.h"
 #include "frame/constants.h"
 #include "frame/errors.h"
@@ -23,12 +22,10 @@
 #include "interface/interface.h"
 #include "models/blockwords.h"
 #include "plot/plot.h"
+#include "records/gpb.h"
 #include "records/gridrec.h"
 #include "records/structrec.h"
-#include "solver/cycle.h"
-#include "solver/mechsolve.h"
-#include "solver/solvecontrol.h"
-#include "records/gpb.h"
+#include "state/savefile.h"
 #include "structure/structure.h"
 #include "talo/talo.h"
 #include "talo/talorec.h"
@@ -269,30 +266,8 @@ static void FOSSTAGE(Real* A, int32_t* IA, int32_t steps) {
   prg.isolve = 1;
   const int32_t kept = pg.ipgabt;
   pg.ipgabt = 1;
-  TFRIEND(A, IA);
+  STEPSETUP(A, IA, SetUpFor::kFosStage);
   if (ERRFLG()) return;
-  INTRESET(A, IA, 0);
-  if (ERRFLG()) return;
-  APPPRUNE(A, IA);
-  if (ERRFLG()) return;
-  GPMASS(A, IA);
-  if (ERRFLG()) return;
-  if (mp.istpnt != 0) {
-    SELSETUP(A, IA);
-    if (ERRFLG()) return;
-    SELINIT(A, IA);
-    if (ERRFLG()) return;
-  }
-  ZONEINIT(A, IA);
-  if (ERRFLG()) return;
-  IEBPREP(A, IA);
-  if (ERRFLG()) return;
-  ATTCHECK(A, IA);
-  if (ERRFLG()) return;
-  if (cfg.igwflo != 0) {
-    GWTSTEP(A, IA, 1);
-    if (ERRFLG()) return;
-  }
   scmd.nsteps = steps;
   CYCLOOP(A, IA);
   if (ERRFLG()) return;

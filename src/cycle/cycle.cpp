@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "boundary/boundary.h"
+#include "cycle/cycle.h"
+#include "cycle/solvecommand.h"
 #include "flow/flow.h"
 #include "frame/alloc.h"
 #include "frame/console.h"
@@ -13,15 +15,13 @@
 #include "frame/program.h"
 #include "frame/tokens.h"
 #include "grid/recaddr.h"
-#include "records/gridrec.h"
 #include "interface/interface.h"
 #include "models/modelif.h"
 #include "platform/terminal.h"
-#include "solver/cycle.h"
-#include "solver/mechsolve.h"
-#include "solver/mechstate.h"
-#include "solver/solvecontrol.h"
 #include "records/gpb.h"
+#include "records/gridrec.h"
+#include "records/mechstate.h"
+#include "solver/mechsolve.h"
 #include "solver/threads.h"
 #include "structure/structure.h"
 #include "talo/talo.h"
@@ -135,7 +135,7 @@ void MechSubStep(Real* A, int32_t* IA, bool structures) {
     if (therm) SNTZERO(A, IA);
     TCALLRUN(A, IA, 13);
   }
-  if (cfg.idynon != 0) FFSTEP(A, IA);
+  if (cfg.idynon != 0) FFSTEP(A, IA, GPMOTION);
   IEBVEL(A, IA);
   TCALLRUN(A, IA, 14);
   GPLOOP(A, IA);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "boundary/boundary.h"
+#include "cycle/cycle.h"
 #include "flow/flow.h"
 #include "frame/alloc.h"
 #include "frame/errors.h"
@@ -9,22 +10,43 @@
 #include "frame/pager.h"
 #include "frame/stateregistry.h"
 #include "grid/recaddr.h"
-#include "grid/zonegeom.h"
-#include "records/gridrec.h"
 #include "grid/table.h"
+#include "grid/zonegeom.h"
 #include "interface/interface.h"
 #include "models/modelif.h"
 #include "models/modeltraits.h"
 #include "models/mohrcore.h"
-#include "solver/cycle.h"
-#include "solver/mechsolve.h"
-#include "solver/mechstate.h"
 #include "records/gpb.h"
+#include "records/gridrec.h"
+#include "records/mechstate.h"
+#include "solver/mechsolve.h"
 #include "structure/structure.h"
 #include "talo/talo.h"
 
 namespace {
 
+// Two warning lines for every interface whose normal and shear stiffnesses are both zero;
+// the run goes on.
+void StiffnessWarnings(Real* A, int32_t* IA) {
+  for (int32_t r = mp.intpnt; r != 0; r = IA[r + irw::NEXT]) {
+    if (A[r + irw::KS] == 0 && A[r + irw::KN] == 0) {
+      PAGELINE(" *** Warning! normal and shear stiffnesses are zero");
+      PAGELINE(" for interface" + ff::I(IA[r + irw::ID], 3));
+    }
+  }
+}
+
+// A free field on one side of the grid only: error 213.
+bool OneFreeFieldSide(Real* A, int32_t* IA) {
+  const int32_t kept = aps.iapcur;
+  aps.iapcur = mp.iappnt;
+  const int left = APPHASFF(A, IA, 1);
+  const int right = APPHASFF(A, IA, 2);
+  aps.iapcur = kept;
+  if (left == right) return false;
+  RAISE(err::kOneFreeField);
+  return true;
+}
 
 // Axisymmetry: a grid point clearly left of the axis is error 84 naming it, before the mass
 // pass puts the corners near the axis on it (which would move this one silently).
@@ -147,28 +169,16 @@ void ZONEINIT(Real* A, int32_t* IA) {
   }
 }
 
-void STEPSETUP(Real* A, int32_t* IA) {
+void STEPSETUP(Real* A, int32_t* IA, SetUpFor what) {
+  const bool command = what == SetUpFor::kCommand;
   TFRIEND(A, IA);
   if (ERRFLG()) return;
   INTRESET(A, IA, 0);
   if (ERRFLG()) return;
-  for (int32_t r = mp.intpnt; r != 0; r = IA[r + irw::NEXT]) {
-    if (A[r + irw::KS] == 0 && A[r + irw::KN] == 0) {
-      PAGELINE(" *** Warning! normal and shear stiffnesses are zero");
-      PAGELINE(" for interface" + ff::I(IA[r + irw::ID], 3));
-    }
-  }
+  if (command) StiffnessWarnings(A, IA);
   APPPRUNE(A, IA);
-  const int32_t kept = aps.iapcur;
-  aps.iapcur = mp.iappnt;
-  const int left = APPHASFF(A, IA, 1);
-  const int right = APPHASFF(A, IA, 2);
-  aps.iapcur = kept;
-  if (left != right) {
-    RAISE(err::kOneFreeField);
-    return;
-  }
-  if (LeftOfAxis(A)) return;
+  if (ERRFLG()) return;
+  if (command && (OneFreeFieldSide(A, IA) || LeftOfAxis(A))) return;
   GPMASS(A, IA);
   if (ERRFLG()) return;
   if (mp.istpnt != 0) {
@@ -177,15 +187,23 @@ void STEPSETUP(Real* A, int32_t* IA) {
     SELINIT(A, IA);
     if (ERRFLG()) return;
   }
-  INTCUT(A, IA);
-  if (ERRFLG()) return;
+  // The cut once per command: a stage's model was saved after it, and the search makes no
+  // zone null.
+  if (command) {
+    INTCUT(A, IA, GPMASS);
+    if (ERRFLG()) return;
+  }
   ZONEINIT(A, IA);
   if (ERRFLG()) return;
-  DilationWarning(A, IA);
+  if (command) DilationWarning(A, IA);
   IEBPREP(A, IA);
   if (ERRFLG()) return;
   ATTCHECK(A, IA);
   if (ERRFLG()) return;
+  if (!command) {
+    if (cfg.igwflo != 0) GWTSTEP(A, IA, 1);
+    return;
+  }
   if (wat.iwtab != 0) {
     int32_t header = 0;
     TABFIND(A, IA, wat.iwtab, header);

@@ -18,8 +18,18 @@ inline constexpr const char* kStepDictionary = "continue %";
 // Parses the arguments of STEP, CYCLE and SOLVE (prg.isolve tells which) into the
 // solution-control words and, when at least one step is asked for, runs the set-up.
 void SOLVEOPT(Real* A, int32_t* IA);
+// Which set-up before stepping runs. The factor-of-safety search saves the model after its
+// command's set-up and restores it before every trial, changing only strengths. A stage's
+// set-up redoes what stepping needs after a restore and a strength change, and leaves out
+// what that first set-up did once for the search: the warnings, the checks of the free
+// field, the axis and the water table, the interface cut (the search makes no zone null),
+// and the two-phase, thermal and dynamic preparations.
+enum class SetUpFor {
+  kCommand,   // STEP, CYCLE and SOLVE
+  kFosStage,  // one stage of the factor-of-safety search
+};
 // The set-up before stepping; errors stop it with the error set.
-void STEPSETUP(Real* A, int32_t* IA);
+void STEPSETUP(Real* A, int32_t* IA, SetUpFor what);
 // The zone part of the set-up: grid-point sums cleared, every zone's model initialised.
 void ZONEINIT(Real* A, int32_t* IA);
 struct StateObject;

@@ -4,17 +4,17 @@
 #include <cstdio>
 #include <string>
 
+#include "cycle/cycle.h"
+#include "cycle/fos.h"
+#include "cycle/solvecommand.h"
 #include "frame/errors.h"
 #include "frame/pager.h"
 #include "frame/tokens.h"
 #include "grid/recaddr.h"
 #include "models/blockwords.h"
 #include "platform/replacefile.h"
-#include "records/gridrec.h"
-#include "solver/cycle.h"
-#include "solver/fos.h"
-#include "solver/solvecontrol.h"
 #include "records/gpb.h"
+#include "records/gridrec.h"
 
 namespace {
 

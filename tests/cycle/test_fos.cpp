@@ -12,9 +12,9 @@
 #include "grid/recaddr.h"
 #include "models/blockwords.h"
 #include "records/gridrec.h"
-#include "solver/cycle.h"
-#include "solver/fos.h"
-#include "solver/solvecontrol.h"
+#include "cycle/cycle.h"
+#include "cycle/fos.h"
+#include "cycle/solvecommand.h"
 #include "records/gpb.h"
 #include "testutil.h"
 

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cycle/cycle.h"
+#include "cycle/fos.h"
+#include "cycle/solvecommand.h"
 #include "flow/flow.h"
 #include "frame/errors.h"
 #include "frame/hooks.h"
@@ -12,9 +15,6 @@
 #include "frame/program.h"
 #include "frame/tokens.h"
 #include "platform/replacefile.h"
-#include "solver/solvecontrol.h"
-#include "solver/cycle.h"
-#include "solver/fos.h"
 #include "records/gpb.h"
 
 namespace {
@@ -223,7 +223,7 @@ void SOLVEOPT(Real* A, int32_t* IA) {
     }
   }
   if (scmd.nsteps < 1) return;
-  STEPSETUP(A, IA);
+  STEPSETUP(A, IA, SetUpFor::kCommand);
 }
 
 void STEPCMD(Real* A, int32_t* IA) {

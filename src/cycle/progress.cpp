@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "cycle/cycle.h"
+#include "cycle/solvecommand.h"
 #include "flow/flow.h"
 #include "frame/datetime.h"
 #include "frame/errors.h"
@@ -12,11 +14,9 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/text.h"
-#include "solver/solvecontrol.h"
-#include "solver/cycle.h"
-#include "solver/mechstate.h"
-#include "solver/timestep.h"
 #include "records/gpb.h"
+#include "records/mechstate.h"
+#include "solver/timestep.h"
 #include "state/set.h"
 
 namespace {
