@@ -14,8 +14,8 @@
 #include "grid/zonegeom.h"
 #include "records/gridrec.h"
 #include "models/modelif.h"
-#include "plot/plot.h"
 #include "records/gpb.h"
+#include "records/plotsettings.h"
 
 namespace {
 
