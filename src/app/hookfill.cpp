@@ -1,11 +1,17 @@
-// The hooks of the lower layers filled in with the front end, the histories, the plots and
-// the closing of the program's files.
+// The hooks of the lower layers filled in with the front end, the histories, the plots,
+// TALO and the closing of the program's files.
 #include "app/loopcmds.h"
 #include "app/startup.h"
 #include "bridge/bridge.h"
 #include "frame/hooks.h"
+#include "models/talomodels.h"
+#include "plot/histplot.h"
 #include "plot/plot.h"
+#include "plot/setplot.h"
 #include "state/history.h"
+#include "state/set.h"
+#include "talo/talo.h"
+#include "talo/udmcall.h"
 
 void InstallHooks() {
   hooks.frontEnd = {.attached = IsDravAttached,
@@ -26,4 +32,11 @@ void InstallHooks() {
                     .replotDue = ReplotDue,
                     .replot = ReplotStep};
   hooks.program = {.closeFiles = FRAMECLOSE};
+  hooks.plot = {.historyOption = HISPLOPT};
+  hooks.talo = {.symbolOfToken = TSYMTOK,
+                .symbolInt = TSYMINT,
+                .symbolReal = TSYMREAL,
+                .stringText = TSTRSUBS};
+  setPlotGroups = {.plot = SetPlotKeyword, .appearance = SetAppearanceKeyword};
+  taloModels = {.select = UDMSELECT, .listAnswer = UdmListAnswer, .catalogue = TaloModelCatalogue};
 }

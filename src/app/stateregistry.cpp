@@ -14,7 +14,6 @@
 #include "boundary/boundary.h"
 #include "boundary/dynstep.h"
 #include "bridge/dravplot.h"
-#include "bridge/socket.h"
 #include "flow/flow.h"
 #include "flow/gwflow.h"
 #include "flow/thermal.h"
@@ -80,6 +79,7 @@
 #include "talo/talo.h"
 #include "talo/talostate.h"
 #include "talo/tcompact.h"
+#include "talo/tsocket.h"
 
 namespace {
 
@@ -435,11 +435,11 @@ const StateRecord kRecords[] = {
              "variables outside the array that compact code names; one cell per variable, kept "
              "over NEW",
              [](Real*, int32_t*) { ResetGlobalCells(); }),
-    ResetRow("bridge/socket.cpp:table", "talo", kHandles, Life::kRun,
+    ResetRow("talo/tsocket.cpp:table", "talo", kHandles, Life::kRun,
              "TALO's socket channels and the listening socket; the port base and wait limit "
              "tests set",
              &StartSockets,
-             "bridge/socket.cpp:portBase bridge/socket.cpp:waitLimitMs platform/socket.cpp:listenFd"),
+             "talo/tsocket.cpp:portBase talo/tsocket.cpp:waitLimitMs platform/socket.cpp:listenFd"),
     // Last: the plug-in model table is made in the cleared main array.
     PASS_BY(idllpt, &DLLTABIN, nullptr, "models", kTransient,
             "DLLTABIN: the plug-in model table; it deletes every live plug-in instance",

@@ -16,7 +16,6 @@
 #include "frame/tokens.h"
 #include "platform/replacefile.h"
 #include "records/gpb.h"
-#include "state/set.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The hooks as they stand before start-up fills them in: no front end, no histories open,
-// no movie.
+// no movie, no TALO symbols.
 #include "frame/hooks.h"
+
+#include "frame/tokens.h"
 
 namespace {
 
@@ -20,6 +22,15 @@ bool NotDue() { return false; }
 void NoSample(Real*, int32_t*, int32_t&) {}
 void NoRunEnd(Real*, int32_t*, int32_t) {}
 void NoReplot(Real*, int32_t*) {}
+int NoOption(Real*, int32_t*, int) { return 0; }
+void NoSymbol(Real*, int32_t*, int k, int32_t& sym) {
+  sym = 0;
+  if (TOKEN(k).empty()) tok.nomore = 1;
+  tok.badtok = 1;
+}
+void NoInt(Real*, int32_t*, int32_t, int32_t& value) { value = 0; }
+void NoReal(Real*, int32_t*, int32_t, double& value) { value = 0.0; }
+void NoString(Real*, int32_t*, int, int, int) { tok.badtok = 1; }
 
 }  // namespace
 
@@ -42,4 +53,9 @@ Hooks hooks = {
                  .replotDue = NotDue,
                  .replot = NoReplot},
     .program = {.closeFiles = Nothing},
+    .plot = {.historyOption = NoOption},
+    .talo = {.symbolOfToken = NoSymbol,
+             .symbolInt = NoInt,
+             .symbolReal = NoReal,
+             .stringText = NoString},
 };

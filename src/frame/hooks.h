@@ -1,6 +1,7 @@
-// Calls from the lower layers up to the front end, the histories, the plots and the
-// program's files. The application fills them in once at start-up; until then each does what
-// a session without a front end, histories or a movie does.
+// Calls from the lower layers up to the front end, the histories, the plots, TALO and the
+// program's files. The application fills them in once at start-up (app/hookfill.cpp);
+// until then each does what a session without a front end, histories, a movie or TALO
+// symbols does.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -50,10 +51,31 @@ struct ProgramHooks {
   void (*closeFiles)();
 };
 
+struct PlotHooks {
+  // Reads token k as one option of the history readers (PLOT history's options, which
+  // HISTORY WRITE, DUMP, MAX and LIMITS share): the tokens used, 0 when token k is none.
+  int (*historyOption)(Real* A, int32_t* IA, int k);
+};
+
+// The command tokens that name TALO symbols and string variables.
+struct TaloHooks {
+  // The existing symbol named by token k: 0 with badtok = 1 when there is none (nomore = 1
+  // too when the token is missing).
+  void (*symbolOfToken)(Real* A, int32_t* IA, int k, int32_t& sym);
+  // A symbol's value as a command argument (its function is run first).
+  void (*symbolInt)(Real* A, int32_t* IA, int32_t sym, int32_t& value);
+  void (*symbolReal)(Real* A, int32_t* IA, int32_t sym, double& value);
+  // The text of the string variable named by toktxt[first..last] (1-based) into strarg
+  // (mode 1) or the title (mode 2); badtok = 1 when there is none.
+  void (*stringText)(Real* A, int32_t* IA, int first, int last, int mode);
+};
+
 struct Hooks {
   FrontEndHooks frontEnd;
   SteppingHooks stepping;
   ProgramHooks program;
+  PlotHooks plot;
+  TaloHooks talo;
 };
 
 extern Hooks hooks;

@@ -225,3 +225,26 @@ void LISTFIND(const int32_t* list, int value, int g, int& pos) {
   }
   pos = 0;
 }
+
+int ONOFF(Real*, int32_t*, int& k, int32_t& flag, std::string_view dict) {
+  ++k;
+  int n = 0;
+  KWMATCH("on off %", k, n);
+  if (tok.nomore) {
+    tok.nomore = tok.badtok = 0;
+    flag = 1;
+    return 0;
+  }
+  if (tok.badtok == 0) {
+    flag = n == 1 ? 1 : 0;
+    return 0;
+  }
+  KWMATCH(dict, k, n);
+  if (tok.badtok == 0) {
+    --k;
+    flag = 1;
+    return 0;
+  }
+  errs.iercod = err::kBadKeyword;
+  return 1;
+}

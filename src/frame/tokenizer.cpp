@@ -5,9 +5,9 @@
 
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
+#include "frame/hooks.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
-#include "talo/talo.h"
 
 std::string_view TOKEN(int k) {
   if (k < 1 || k > tok.ntoken || k > 399) return {};
@@ -148,19 +148,19 @@ namespace {
 
 int32_t SymbolInt(Real* A, int32_t* IA, int k) {
   int32_t sym = 0;
-  TSYMTOK(A, IA, k, sym);
+  hooks.talo.symbolOfToken(A, IA, k, sym);
   if (tok.badtok) return 0;
   int32_t v = 0;
-  TSYMINT(A, IA, sym, v);
+  hooks.talo.symbolInt(A, IA, sym, v);
   return v;
 }
 
 double SymbolReal(Real* A, int32_t* IA, int k) {
   int32_t sym = 0;
-  TSYMTOK(A, IA, k, sym);
+  hooks.talo.symbolOfToken(A, IA, k, sym);
   if (tok.badtok) return 0.0;
   double v = 0.0;
-  TSYMREAL(A, IA, sym, v);
+  hooks.talo.symbolReal(A, IA, sym, v);
   return v;
 }
 
@@ -253,7 +253,7 @@ void STRARG(Real* A, int32_t* IA, int k) {
   if (t[0] == '@') {
     int first = tok.itokst[k] + 1;
     int last = tok.itokst[k + 1] - 1;
-    TSTRSUBS(A, IA, first, last, 1);
+    hooks.talo.stringText(A, IA, first, last, 1);
     if (tok.badtok == 0) return;
     tok.badtok = 0;
     tok.lenarg = n;
@@ -269,7 +269,7 @@ void RESTARG(Real* A, int32_t* IA, int& k) {
     std::string_view t = TOKEN(k);
     if (t.empty()) break;
     if (t[0] == '@') {
-      TSTRSUBS(A, IA, tok.itokst[k] + 1, tok.itokst[k + 1] - 1, 1);
+      hooks.talo.stringText(A, IA, tok.itokst[k] + 1, tok.itokst[k + 1] - 1, 1);
       if (tok.badtok == 0) return;
       tok.badtok = 0;
     }

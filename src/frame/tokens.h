@@ -61,3 +61,7 @@ void STRARG(Real* A, int32_t* IA, int k);
 void RESTARG(Real* A, int32_t* IA, int& k);
 // Token k into a blank-filled field of the given length; lenarg = the token's length (<= 80).
 void TOKCOPY(Real* A, int32_t* IA, int k, std::string& field, int fieldLen);
+// Reads an optional "on"/"off" after token k (k in/out). Nothing, "on" or a keyword of
+// dict (left for the caller) give 1, "off" 0. Any other word: returns 1 with error 4
+// stored (the flag is left to the caller), k on that word and flag unchanged.
+int ONOFF(Real* A, int32_t* IA, int& k, int32_t& flag, std::string_view dict);

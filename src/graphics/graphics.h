@@ -18,7 +18,6 @@ struct GraphicsDeviceState {
   double scrnx = 640.0, scrny = 480.0;
   int32_t hcpagex = 750, hcpagey = 564;
   int32_t movframex = 750, movframey = 564;
-  int32_t lastkey = 0;                // last key stored by the plot window's procedure
   bool operator==(const GraphicsDeviceState&) const = default;
 };
 

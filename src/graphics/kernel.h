@@ -13,19 +13,6 @@
 inline constexpr int32_t kPenUp = 3;    // move
 inline constexpr int32_t kPenDown = 2;  // draw
 
-// The 16 plot colours as the screen shows them (red, green, blue).
-struct PaletteColour {
-  int r, g, b;
-};
-inline constexpr PaletteColour kPlotPalette[16] = {
-    {0, 0, 0},       {0, 0, 180},     {0, 180, 0},     {0, 180, 180},   {180, 0, 0},   {180, 0, 180},
-    {180, 90, 180},  {180, 180, 180}, {70, 70, 70},    {100, 100, 255}, {0, 255, 0},   {0, 255, 255},
-    {255, 100, 100}, {255, 0, 255},   {255, 255, 0},   {255, 255, 255}};
-// The colour of a palette index; black outside 0-15.
-inline PaletteColour PaletteRgb(int32_t index) {
-  return index >= 0 && index < 16 ? kPlotPalette[index] : PaletteColour{0, 0, 0};
-}
-
 // Line-style code c: width class w (1 thin, 2 medium, 3 thick) and dash pattern p
 // (0 white, 1 solid, 2 dashed, 3 dotted, 4 long dashes, 5 dot-long-dot, 6 dot-dash).
 inline int32_t LineWidthClass(int32_t c) {

@@ -17,7 +17,7 @@
 #include "grid/recaddr.h"
 #include "grid/zonegeom.h"
 #include "interface/interface.h"
-#include "listing/rangebox.h"
+#include "grid/rangebox.h"
 #include "models/hyst.h"
 #include "models/hystdamp.h"
 #include "models/modelif.h"

@@ -2,7 +2,7 @@
 // property blocks, and the null state of zones and grid points; MODEL LOAD.
 #include <string>
 
-#include "flow/fluidnames.h"
+#include "models/fluidnames.h"
 #include "frame/alloc.h"
 #include "frame/console.h"
 #include "frame/errors.h"

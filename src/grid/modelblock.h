@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "flow/fluidnames.h"
 #include "frame/build.h"
+#include "models/fluidnames.h"
 #include "models/plugin.h"
 #include "models/propdict.h"
 #include "records/gpb.h"

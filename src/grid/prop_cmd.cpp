@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "flow/fluidnames.h"
+#include "models/fluidnames.h"
 #include "frame/alloc.h"
 #include "frame/console.h"
 #include "frame/errors.h"
@@ -18,7 +18,7 @@
 #include "grid/random.h"
 #include "grid/range.h"
 #include "grid/recaddr.h"
-#include "listing/rangebox.h"
+#include "grid/rangebox.h"
 #include "models/modelif.h"
 #include "models/plugin.h"
 #include "models/propdict.h"

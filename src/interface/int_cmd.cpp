@@ -13,7 +13,6 @@
 #include "interface/interface.h"
 #include "interface/intnode.h"
 #include "records/gpb.h"
-#include "state/set.h"
 
 namespace {
 

@@ -30,6 +30,12 @@ void PRFLUID(Real* A, int32_t* IA);
 void PRLABEL(Real* A, int32_t* IA);
 // Status report by topic.
 void PRINFO(Real* A, int32_t* IA, int& k);
+// Hysteretic damping of the zones (i1..i2 by j1..j2) as an i-j table (k: the keyword's
+// position in, the last token consumed out); error 159 without SET dyn on.
+void HYSPRINT(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, int32_t j2);
+// The values of PLOT hyst into the scratch words 30 (value) and 31 (-1: no value) of every
+// grid zone; badtok when token k names no value; error 159 without SET dyn on.
+void HYSPLOT(Real* A, int32_t* IA, int k, std::string& name);
 // "line x1 y1 x2 y2 n" after token k: read into the profile line (k moves to the last
 // token tried); k unchanged when token k + 1 is not "line".
 struct PrintProfileLine {

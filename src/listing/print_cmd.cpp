@@ -10,7 +10,6 @@
 #include "flow/track.h"
 #include "state/history.h"
 #include "grid/group.h"
-#include "models/hyst.h"
 #include "talo/talo.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "flow/fluidnames.h"
+#include "models/fluidnames.h"
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string>
 
-#include "flow/fluidnames.h"
+#include "models/fluidnames.h"
 #include "frame/alloc.h"
 #include "frame/geometry.h"
 #include "frame/tokens.h"
@@ -14,8 +14,8 @@
 #include "grid/zonegeom.h"
 #include "records/gridrec.h"
 #include "models/modelif.h"
-#include "plot/plot.h"
 #include "records/gpb.h"
+#include "records/plotsettings.h"
 
 namespace {
 

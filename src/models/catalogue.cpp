@@ -13,9 +13,7 @@
 #include "models/modelif.h"
 #include "models/plugin.h"
 #include "models/propdict.h"
-#include "records/gpb.h"
-#include "talo/symtab.h"
-#include "talo/talorec.h"
+#include "models/talomodels.h"
 
 namespace {
 
@@ -61,19 +59,7 @@ void BuildModelCatalogue(Real* A, int32_t* IA) {
     }
     catalogue.push_back(std::move(node));
   }
-  // TALO-written models, in the order of their list; a model's number is minus its
-  // function's header index.
-  for (int32_t m = mp.iumpnt; m != 0; m = IA[m + tmodel::LINK]) {
-    const int32_t symbol = IA[m + tmodel::SYMBOL];
-    if (symbol <= 0) continue;
-    ModelCatalogueNode node;
-    node.number = -IA[m + tmodel::HEADER];
-    node.kind = 3;
-    node.name = node.longName = TaloName(IA, symbol);
-    for (int32_t p = IA[m + tmodel::PROPS]; p != 0; p = IA[p + tlprop::LINK])
-      node.properties.push_back(TaloName(IA, p));
-    catalogue.push_back(std::move(node));
-  }
+  taloModels.catalogue(A, IA, catalogue);
   hooks.frontEnd.modelCatalogues();
 }
 

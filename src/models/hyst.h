@@ -27,13 +27,6 @@ int WriteHystObject(int32_t h);
 // in h: 1 at the first failure, the object then keeps what was read.
 int ReadHystObject(int32_t& h);
 
-// The values of PLOT hyst into the scratch words 30 (value) and 31 (-1: no value) of every
-// grid zone; badtok when token k names no value; error 159 without SET dyn on.
-void HYSPLOT(Real* A, int32_t* IA, int k, std::string& name);
-
 // Releases the hysteresis objects of every zone, grid and free-field columns, and clears
 // their words (after NEW and before RESTORE).
 void HYSFREE(Real* A, int32_t* IA);
-
-// PRINT of the hysteretic damping over a zone range (k: the keyword's position in, the last token consumed out).
-void HYSPRINT(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, int32_t j2);

@@ -118,20 +118,15 @@ inline int32_t ndllmx = 100;
 inline bool ISDLLMOD(int32_t model) { return model < 0 && model >= -ndllmx; }
 void RunDllModel(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
 
-// TALO-written models: zone model number -k with k > ndllmx. The caller sets iumodk = k
-// and ipropad = the zone's property block before the call. udmmode is the service of the
-// TALO-written model being run, set by its routine for the length of the run: the model's
-// code reads it as the scalar "mode", directly by address from optimized code, so it is a
-// variable rather than an argument; one per thread, although those models run on the
-// command thread only.
+// TALO-written models: zone model number -k with k > ndllmx, reached through
+// models/talomodels.h. Their selection sets iumodk = k and ipropad = the zone's property
+// block before the call. udmmode is the service of the TALO-written model being run, set
+// by its routine for the length of the run: the model's code reads it as the scalar
+// "mode", directly by address from optimized code, so it is a variable rather than an
+// argument; one per thread, although those models run on the command thread only.
 inline int32_t iumodk = 0;
 inline int32_t ipropad = 0;
 inline thread_local ModelService udmmode = ModelService::kInitialise;
-void UDMCALL(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
-void UDMOPT(Real* A, int32_t* IA, int32_t blk, ModelService service, ZoneModelState& st);
-// Routine and block for a TALO-written model k and the zone's property block: UDMOPT with
-// the optimized code's block (its pointers moved to the zone's block), else UDMCALL.
-ModelRoutine UDMSELECT(Real* A, int32_t* IA, int32_t k, int32_t& blk);
 
 // Routine and block of the zone whose record starts at entry zs (word 0 at A[zs]):
 // nullptr for a null zone; blk is the block to hand to the routine.

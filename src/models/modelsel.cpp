@@ -1,7 +1,8 @@
 // Dispatch from a zone's model number to its routine and block.
-#include "records/gridrec.h"
 #include "models/modelif.h"
 #include "models/modeltraits.h"
+#include "models/talomodels.h"
+#include "records/gridrec.h"
 
 ModelRoutine ZMODSEL(Real* A, int32_t* IA, int32_t zs, int32_t& blk) {
   const int32_t m = IA[zs + gw::MODEL];
@@ -9,7 +10,7 @@ ModelRoutine ZMODSEL(Real* A, int32_t* IA, int32_t zs, int32_t& blk) {
   if (m == gm::NULLMODEL) return nullptr;
   if (m >= 0) return ModelRow(m).routine;
   if (ISDLLMOD(m)) return RunDllModel;
-  return UDMSELECT(A, IA, -m, blk);
+  return taloModels.select(A, IA, -m, blk);
 }
 
 void ZMODCALL(Real* A, int32_t* IA, int32_t zs, ModelService service, ZoneModelState& st) {

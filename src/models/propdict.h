@@ -50,7 +50,3 @@ void PROPDICT(Real* A, int32_t* IA, int32_t mode, int32_t& model, int32_t& k, in
 // plug-in models before the TALO-written ones.
 void UDMPROP(Real* A, int32_t* IA, int32_t mode, int32_t& model, int32_t& k, int32_t& result,
              std::string& name, int32_t& flag, int32_t dllFirst);
-// The answers of the lists of TALO-written and plug-in models to a request of UDMPROP
-// whose command token, if the mode reads one, is present.
-void UdmListAnswer(Real* A, int32_t* IA, int32_t mode, int32_t& model, int32_t& k,
-                   int32_t& result, std::string& name, int32_t& flag, int32_t dllFirst);

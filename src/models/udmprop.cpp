@@ -2,6 +2,33 @@
 #include "frame/tokens.h"
 #include "models/plugin.h"
 #include "models/propdict.h"
+#include "models/talomodels.h"
+#include "records/gpb.h"
+
+namespace {
+
+// The answer when no TALO-written model is listed.
+void NoTaloModelAnswer(int32_t mode, int32_t& model, int32_t& k, int32_t& result, std::string& name,
+                       int32_t& flag, int32_t dllFirst) {
+  switch (mode) {
+    case 2:
+      tok.badtok = 0;
+      result = 0;
+      return;
+    case 3: tok.badtok = 1; return;
+    case 4:
+      flag = 1;
+      if (dllFirst == 0) QueryDllModelInfo(4, model, k, result, name, flag);
+      return;
+    case 7: return;
+    default:
+      tok.badtok = 1;
+      flag = 1;
+      return;
+  }
+}
+
+}  // namespace
 
 void UDMPROP(Real* A, int32_t* IA, int32_t mode, int32_t& model, int32_t& k, int32_t& result,
              std::string& name, int32_t& flag, int32_t dllFirst) {
@@ -18,5 +45,9 @@ void UDMPROP(Real* A, int32_t* IA, int32_t mode, int32_t& model, int32_t& k, int
     }
     flag = 0;
   }
-  UdmListAnswer(A, IA, mode, model, k, result, name, flag, dllFirst);
+  if (mp.iumpnt == 0) {
+    NoTaloModelAnswer(mode, model, k, result, name, flag, dllFirst);
+    return;
+  }
+  taloModels.listAnswer(A, IA, mode, model, k, result, name, flag, dllFirst);
 }

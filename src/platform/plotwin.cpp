@@ -14,8 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "graphics/graphics.h"
-#include "graphics/kernel.h"
 #include "platform/settings.h"
 #include "platform/terminal.h"
 
@@ -24,6 +22,11 @@ namespace {
 constexpr const char* kWindowTitle = "MURA 5.00 Plot Window";
 constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
 constexpr int kKeyF1 = 59 * 256, kKeyF2 = 60 * 256;
+
+// The 16 plot colours as the screen shows them (0x00RRGGBB).
+constexpr uint32_t kScreenPalette[16] = {0x000000, 0x0000b4, 0x00b400, 0x00b4b4, 0xb40000, 0xb400b4,
+                                         0xb45ab4, 0xb4b4b4, 0x464646, 0x6464ff, 0x00ff00, 0x00ffff,
+                                         0xff6464, 0xff00ff, 0xffff00, 0xffffff};
 
 struct WindowState {
   // Display side.
@@ -48,6 +51,7 @@ struct WindowState {
   bool pointerSeen = false;  // the last event handled gave the pointer position
   int pointerx = 0, pointery = 0;
   int32_t consoleKey = 0;  // a console key read while waiting for a window event
+  int32_t lastKey = 0;     // the key word: the last key stored by the window procedure
 };
 
 WindowState w;
@@ -211,14 +215,14 @@ void HandleEvent(XEvent& e) {
       // A new size is shown by drawing the plot again.
       if (w.img != nullptr && (e.xconfigure.width != w.width || e.xconfigure.height != w.height)) {
         w.redrawPending = 1;
-        gdev.lastkey = 13;
+        w.lastKey = 13;
       }
       break;
     case ClientMessage:
       if (static_cast<Atom>(e.xclient.message_type) == w.wmProtocols &&
           static_cast<Atom>(e.xclient.data.l[0]) == w.wmDelete) {
         StorePlacement();
-        gdev.lastkey = 13;
+        w.lastKey = 13;
         XDestroyWindow(w.dpy, w.win);
         XFlush(w.dpy);
         ForgetWindow();
@@ -227,18 +231,18 @@ void HandleEvent(XEvent& e) {
     case KeyPress: {
       const KeySym k = XLookupKeysym(&e.xkey, 0);
       if (k == XK_Return || k == XK_KP_Enter) {
-        gdev.lastkey = 13;
+        w.lastKey = 13;
         StorePlacement();
       } else if (k == XK_Escape) {
-        gdev.lastkey = 27;
+        w.lastKey = 27;
         StorePlacement();
       } else if (k == XK_z || k == XK_Z) {
-        gdev.lastkey = 90;
+        w.lastKey = 90;
         w.redrawPending = 1;
       } else if (k == XK_F1) {
-        gdev.lastkey = kKeyF1;
+        w.lastKey = kKeyF1;
       } else if (k == XK_F2) {
-        gdev.lastkey = kKeyF2;
+        w.lastKey = kKeyF2;
       }
       break;
     }
@@ -401,7 +405,7 @@ int CreatePlotWindow(int fixed, int width, int height) {
 }
 
 void ShowPlotWindow() {
-  gdev.lastkey = 0;
+  w.lastKey = 0;
   w.button = 0;
   if (w.dpy != nullptr && w.win != 0) {
     XMapRaised(w.dpy, w.win);
@@ -423,10 +427,7 @@ void ClearPlotWindow(int colour, int width, int height) {
 
 void SelectScreenColour(int colour) { w.penRgb = ScreenPaletteColour(colour); }
 
-uint32_t ScreenPaletteColour(int index) {
-  const PaletteColour c = PaletteRgb(index);
-  return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
-}
+uint32_t ScreenPaletteColour(int index) { return index >= 0 && index < 16 ? kScreenPalette[index] : 0; }
 
 void MovePlotPen(int x, int y) {
   w.penx = x;
@@ -557,7 +558,7 @@ void DestroyPlotWindow(int& redrawPending) {
       DropLostDisplay();
     }
     DestroySurface();
-    gdev.lastkey = 0;  // a key posted to the window that is gone
+    w.lastKey = 0;  // a key posted to the window that is gone
   }
   w.redrawPending = 0;
 }
@@ -578,16 +579,16 @@ static int WaitPlotOrConsoleInput(int wait) {
   }
   if (wait == 0) {
     PumpWindowMessages();
-    if (gdev.lastkey != 0) return 1;
+    if (w.lastKey != 0) return 1;
     w.consoleKey = ConReadKey(false);
     return w.consoleKey != 0 ? 1 : 0;
   }
   Present();
   for (;;) {
-    while (gdev.lastkey == 0 && PumpOne()) {
+    while (w.lastKey == 0 && PumpOne()) {
     }
     Present();
-    if (gdev.lastkey != 0) return 1;
+    if (w.lastKey != 0) return 1;
     w.consoleKey = ConReadKey(false);
     if (w.consoleKey != 0) return 1;
     if (w.dpy == nullptr || w.win == 0) {
@@ -602,13 +603,13 @@ static int WaitPlotOrConsoleInput(int wait) {
 int32_t ReadPlotOrConsoleKey(int wait) {
   // No plot window: the console's keys alone.
   if (w.img == nullptr && w.win == 0 && w.consoleKey == 0) return ConReadKey(wait != 0);
-  int32_t key = gdev.lastkey;
+  int32_t key = w.lastKey;
   if (key == 0 && w.consoleKey == 0) {
     if (WaitPlotOrConsoleInput(wait) == 0) return 0;
-    key = gdev.lastkey;
+    key = w.lastKey;
   }
   if (key != 0) {
-    gdev.lastkey = 0;
+    w.lastKey = 0;
     return key;
   }
   key = w.consoleKey;
@@ -616,7 +617,9 @@ int32_t ReadPlotOrConsoleKey(int wait) {
   return key;
 }
 
-int32_t GetLastPlotKey() { return gdev.lastkey; }
+int32_t GetLastPlotKey() { return w.lastKey; }
+
+void PostPlotKey(int32_t key) { w.lastKey = key; }
 
 void GetDesktopMetrics(int& width, int& height, int& colour) {
   if (OpenDisplay() != nullptr) {
@@ -654,7 +657,7 @@ void PlotWindowShutdown() {
   w.button = 0;
   w.consoleKey = 0;
   w.xorMode = false;
-  gdev.lastkey = 0;
+  w.lastKey = 0;
 }
 
 unsigned long PlotWindowId() { return w.win; }

@@ -46,6 +46,8 @@ void DestroyPlotWindow(int& redrawPending);
 int32_t ReadPlotOrConsoleKey(int wait);
 // The key word (not cleared).
 int32_t GetLastPlotKey();
+// Stores a key in the key word, as the window procedure does.
+void PostPlotKey(int32_t key);
 // Handles every pending window event.
 void PumpWindowMessages();
 // Screen size in pixels and 2^(bits per pixel - 1); without a display the off-screen

@@ -6,6 +6,7 @@
 #include "frame/tokens.h"
 #include "graphics/screen.h"
 #include "interface/intplot.h"
+#include "plot/histplot.h"
 #include "plot/plot.h"
 #include "plot/plotcmd.h"
 #include "state/history.h"

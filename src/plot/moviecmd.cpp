@@ -10,7 +10,6 @@
 #include "frame/tokens.h"
 #include "graphics/graphics.h"
 #include "plot/plot.h"
-#include "state/set.h"
 
 namespace {
 

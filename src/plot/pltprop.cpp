@@ -2,7 +2,7 @@
 // properties included) as plot values in the zone plot scratch.
 #include <string>
 
-#include "flow/fluidnames.h"
+#include "models/fluidnames.h"
 #include "frame/errors.h"
 #include "frame/keywords.h"
 #include "frame/tokens.h"

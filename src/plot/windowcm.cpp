@@ -7,7 +7,6 @@
 #include "graphics/graphics.h"
 #include "graphics/screen.h"
 #include "plot/plot.h"
-#include "state/set.h"
 
 void WINDOWCM(Real* A, int32_t* IA) {
   if (TOKEN(2).empty()) {

@@ -9,6 +9,7 @@
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
+#include "frame/hooks.h"
 #include "frame/keywords.h"
 #include "frame/pager.h"
 #include "frame/program.h"
@@ -157,7 +158,8 @@ struct Line {
   // The reader options from token k on; k is left at the first token that is no option.
   bool Options(int& k) {
     HPORESET();
-    for (int used = HISPLOPT(A, IA, k); used > 0; used = HISPLOPT(A, IA, k)) {
+    const auto option = hooks.plot.historyOption;
+    for (int used = option(A, IA, k); used > 0; used = option(A, IA, k)) {
       if (ERRFLG()) return false;
       k += used;
     }

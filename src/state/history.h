@@ -189,8 +189,9 @@ void PRIN2D(double sxx, double syy, double sxy, double& smin, double& smax, doub
 // after the last one, -2 when the history does not exist.
 void HISNEXT(Real* A, int32_t* IA, int32_t number, double& x, double& y, int32_t& state,
              int32_t& cycle);
-// Reads token k as one option; returns the tokens used, 0 when token k is no option.
-int HISPLOPT(Real* A, int32_t* IA, int k);
+// The extremes of x and y over the samples of the current history (the history options'
+// current number) that pass begin, end and skip; +1.0e20 and -1.0e20 when none.
+void HISEXTR(Real* A, int32_t* IA, double& xmin, double& xmax, double& ymin, double& ymax);
 // The listed histories as columns: mode 1 on the screen, otherwise into the history file.
 void HISTABL(Real* A, int32_t* IA, int mode);
 // HISTORY MAX and LIMITS: the extreme values of every listed history.

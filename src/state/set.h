@@ -1,4 +1,4 @@
-// The SET command: the keyword loop, the on/off reader and the keyword branches, one
+// The SET command: the keyword loop and the keyword branches, one
 // group per kind of setting.
 #pragma once
 #include <cstdint>
@@ -21,11 +21,6 @@ inline constexpr const char* kSetDictionary =
     "ats biot cd nexgpm dravpath jrepath kmin incflow funsat fastwb nfunstep pmom_func "
     "maxdravmem %";
 
-// Reads an optional "on"/"off" after token k (k in/out). Nothing, "on" or a keyword of
-// dict (left for the caller) give 1, "off" 0. Any other word: returns 1 with error 4
-// stored (the flag is left to the caller), k on that word and flag unchanged.
-int ONOFF(Real* A, int32_t* IA, int& k, int32_t& flag, std::string_view dict);
-
 // What a keyword branch tells the keyword loop.
 enum class SetStep {
   kNotMine,    // the word belongs to another group
@@ -37,12 +32,19 @@ enum class SetStep {
 
 // Keyword branches. word is the matched SET keyword at token k; a branch reads its
 // arguments from token k+1 on and leaves k on the last token it consumed.
+using SetGroup = SetStep (*)(Real* A, int32_t* IA, std::string_view word, int& k);
 SetStep SetSolveKeyword(Real* A, int32_t* IA, std::string_view word, int& k);   // solution control
 SetStep SetFlowKeyword(Real* A, int32_t* IA, std::string_view word, int& k);    // flow, thermal, dynamic, damping
-SetStep SetOutputKeyword(Real* A, int32_t* IA, std::string_view word, int& k);  // output, log, plot appearance
-SetStep SetPlotKeyword(Real* A, int32_t* IA, std::string_view word, int& k);        // plot device and page
-SetStep SetAppearanceKeyword(Real* A, int32_t* IA, std::string_view word, int& k);  // colours, screen, captures
-SetStep SetEnvKeyword(Real* A, int32_t* IA, std::string_view word, int& k);         // display, customer lines, cd
+SetStep SetOutputKeyword(Real* A, int32_t* IA, std::string_view word, int& k);  // output, paging, log
+SetStep SetEnvKeyword(Real* A, int32_t* IA, std::string_view word, int& k);     // display, customer lines, cd
+
+// The groups of the plots' settings live in plot/ (plot/setplot.h), a layer above: the
+// application fills them in at start-up (app/hookfill.cpp); until then they take no word.
+struct SetPlotGroups {
+  SetGroup plot;        // plot device and page
+  SetGroup appearance;  // colours, screen, captures, labels, plot numbers
+};
+extern SetPlotGroups setPlotGroups;
 
 // Argument readers of the branches: false with the getter's code raised (8, 2 or 3).
 bool SetReadReal(Real* A, int32_t* IA, int k, double& v);

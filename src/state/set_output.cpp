@@ -1,4 +1,4 @@
-// SET: listing, paging, log and echo settings, and the plot-appearance numbers.
+// SET: listing, paging, log and echo settings.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -11,21 +11,12 @@
 #include "frame/program.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
-#include "graphics/graphics.h"
-#include "plot/plot.h"
+#include "records/plotsettings.h"
 #include "state/history.h"
 #include "state/openout.h"
 #include "state/set.h"
 
 namespace {
-
-SetStep RealArg(Real* A, int32_t* IA, int& k, double& target) {
-  double v = 0;
-  if (!SetReadReal(A, IA, k + 1, v)) return SetStep::kFail;
-  target = v;
-  ++k;
-  return SetStep::kNext;
-}
 
 // An on/off switch that reports its new state.
 SetStep Reported(Real* A, int32_t* IA, int& k, int32_t& flag, const char* on, const char* off) {
@@ -106,7 +97,6 @@ SetStep SetOutputKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
   }
   if (w == "ncwrite") return SetIntInto(A, IA, k, prg.ncwrite);
   if (w == "beep") return SetOnOff(A, IA, k, prg.ibeep);
-  if (w == "replot") return SetOnOff(A, IA, k, plset.ireplot);
   if (w == "xform") {
     if (SetOnOff(A, IA, k, prg.ixform) == SetStep::kFail) return SetStep::kFail;
     PAGELINE(prg.ixform ? " XFORM will be used for SAVE files" : " XFORM has been turned off ");
@@ -120,30 +110,5 @@ SetStep SetOutputKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
     prg.hisfile = txt::TrimRight(std::string(TOKEN(k)));
     return SetStep::kNext;
   }
-  if (w == "legend") {
-    if (Reported(A, IA, k, plset.ilegon, " Plot labeling has been turned on", " Plot labeling is suppressed") ==
-        SetStep::kFail)
-      return SetStep::kFail;
-    plset.ilgoff = 1 - plset.ilegon;
-    PAGECLR();
-    return SetStep::kNext;
-  }
-  if (w == "aspect") return RealArg(A, IA, k, hcs.aspect);
-  if (w == "vector" || w == "ncontours") {
-    const bool vec = w == "vector";
-    int32_t& target = vec ? plset.nvecmx : plset.ncontr;
-    if (SetIntInto(A, IA, k, target) == SetStep::kFail) return SetStep::kFail;
-    PAGELINE(vec ? " Maximum Number of Vectors = " + ff::I(target, 8)
-                 : " Default Number of Contours = " + ff::I(target, 4));
-    PAGEBLNK();
-    return SetStep::kNext;
-  }
-  if (w == "pltangle") return RealArg(A, IA, k, plset.pltang);
-  if (w == "pltfriction") return RealArg(A, IA, k, plset.pltfri);
-  if (w == "pltcohesion") return RealArg(A, IA, k, plset.pltcoh);
-  if (w == "plttension") return RealArg(A, IA, k, plset.pltten);
-  if (w == "ucs") return RealArg(A, IA, k, plset.ucs);
-  if (w == "hbm") return RealArg(A, IA, k, plset.hbm);
-  if (w == "hbs") return RealArg(A, IA, k, plset.hbs);
   return SetStep::kNotMine;
 }

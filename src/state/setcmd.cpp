@@ -1,4 +1,4 @@
-// SET: the keyword loop, the on/off reader and the solution-control settings.
+// SET: the keyword loop and the solution-control settings.
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -11,8 +11,8 @@
 #include "frame/pager.h"
 #include "frame/tokens.h"
 #include "grid/water.h"
-#include "solver/timestep.h"
 #include "records/gpb.h"
+#include "solver/timestep.h"
 #include "state/set.h"
 #include "talo/talo.h"
 
@@ -163,29 +163,6 @@ SetStep SetOnOff(Real* A, int32_t* IA, int& k, int32_t& flag) {
   return SetStep::kFail;
 }
 
-int ONOFF(Real*, int32_t*, int& k, int32_t& flag, std::string_view dict) {
-  ++k;
-  int n = 0;
-  KWMATCH("on off %", k, n);
-  if (tok.nomore) {
-    tok.nomore = tok.badtok = 0;
-    flag = 1;
-    return 0;
-  }
-  if (tok.badtok == 0) {
-    flag = n == 1 ? 1 : 0;
-    return 0;
-  }
-  KWMATCH(dict, k, n);
-  if (tok.badtok == 0) {
-    --k;
-    flag = 1;
-    return 0;
-  }
-  errs.iercod = err::kBadKeyword;
-  return 1;
-}
-
 SetStep SetSolveKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
   if (w == "gravity") return Gravity(A, IA, k);
   if (w == "large" || w == "small") {
@@ -251,6 +228,14 @@ SetStep SetSolveKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
   return SetStep::kNotMine;
 }
 
+namespace {
+
+SetStep NotMine(Real*, int32_t*, std::string_view, int&) { return SetStep::kNotMine; }
+
+}  // namespace
+
+SetPlotGroups setPlotGroups = {.plot = NotMine, .appearance = NotMine};
+
 void SETCMD(Real* A, int32_t* IA) {
   static const std::vector<std::string_view> words = DictWords(kSetDictionary);
   bool clearHeaders = true;
@@ -279,12 +264,12 @@ void SETCMD(Real* A, int32_t* IA) {
       continue;
     }
     const std::string_view w = words[static_cast<size_t>(n - 1)];
-    SetStep step = SetSolveKeyword(A, IA, w, k);
-    if (step == SetStep::kNotMine) step = SetFlowKeyword(A, IA, w, k);
-    if (step == SetStep::kNotMine) step = SetOutputKeyword(A, IA, w, k);
-    if (step == SetStep::kNotMine) step = SetPlotKeyword(A, IA, w, k);
-    if (step == SetStep::kNotMine) step = SetAppearanceKeyword(A, IA, w, k);
-    if (step == SetStep::kNotMine) step = SetEnvKeyword(A, IA, w, k);
+    // Each word belongs to one group.
+    const SetGroup groups[] = {SetSolveKeyword,   SetFlowKeyword,           SetOutputKeyword,
+                               setPlotGroups.plot, setPlotGroups.appearance, SetEnvKeyword};
+    SetStep step = SetStep::kNotMine;
+    for (SetGroup group : groups)
+      if ((step = group(A, IA, w, k)) != SetStep::kNotMine) break;
     if (step == SetStep::kNotMine) {  // a dictionary word no group takes: a bad keyword
       tok.lstarg = k - 1;
       RAISE(err::kBadKeyword);

@@ -6,7 +6,6 @@
 #include "frame/errors.h"
 #include "frame/tokens.h"
 #include "records/gpb.h"
-#include "state/set.h"
 #include "structure/strcmd.h"
 #include "structure/structure.h"
 #include "talo/talo.h"

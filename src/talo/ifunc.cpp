@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/socket.h"
+#include "talo/tsocket.h"
 #include "frame/alloc.h"
 #include "frame/constants.h"
 #include "frame/errors.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "flow/fluidnames.h"
+#include "models/fluidnames.h"
 #include "records/gpb.h"
 #include "frame/errors.h"
 #include "frame/text.h"

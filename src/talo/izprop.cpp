@@ -2,7 +2,7 @@
 // x-y table names of the intrinsics.
 #include <string>
 
-#include "flow/fluidnames.h"
+#include "models/fluidnames.h"
 #include "frame/errors.h"
 #include "grid/recaddr.h"
 #include "grid/table.h"

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "bridge/socket.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/fileserv.h"
@@ -23,6 +22,7 @@
 #include "talo/talo.h"
 #include "talo/talostate.h"
 #include "talo/talostr.h"
+#include "talo/tsocket.h"
 
 namespace {
 

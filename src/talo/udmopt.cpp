@@ -3,6 +3,7 @@
 #include "models/modelif.h"
 #include "talo/talostate.h"
 #include "talo/tcompact.h"
+#include "talo/udmcall.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and gp_copy.
 #include <string>
 
-#include "flow/fluidnames.h"
+#include "models/fluidnames.h"
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "grid/modelblock.h"

@@ -16,7 +16,7 @@
 #include "frame/program.h"
 #include "app/session.h"
 #include "frame/text.h"
-#include "graphics/graphics.h"
+#include "platform/plotwin.h"
 #include "platform/textfile.h"
 #include "records/gpb.h"
 #include "testutil.h"
@@ -247,18 +247,18 @@ TEST_F(CallFiles, AStartUpFileThatDoesNotOpenLeavesNoLevel) {
 
 TEST_F(CallFiles, PauseForSecondsEndsOnTheSpaceBarOrDropsTheFilesOnEscape) {
   dir.Write("a.dat", "pause 30\n; after\n");
-  gdev.lastkey = 32;
+  PostPlotKey(32);
   auto t0 = std::chrono::steady_clock::now();
   std::string out = s.Run("call a.dat");
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
   EXPECT_NE(out.find(" Reading of data file has been PAUSED for    30 seconds\n >; after\n"),
             std::string::npos)
       << out;
-  gdev.lastkey = 27;
+  PostPlotKey(27);
   out = s.Run("call a.dat");
   EXPECT_EQ(out.find(" >; after"), std::string::npos) << out;
   EXPECT_EQ(cst.ncdep, 0);
-  gdev.lastkey = 0;
+  PostPlotKey(0);
 }
 
 }  // namespace

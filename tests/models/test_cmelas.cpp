@@ -9,6 +9,7 @@
 #include "app/session.h"
 #include "records/gridrec.h"
 #include "models/blockwords.h"
+#include "talo/udmcall.h"
 #include "models/modelif.h"
 #include "records/mechstate.h"
 #include "records/gpb.h"

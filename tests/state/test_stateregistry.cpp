@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "bridge/drav.h"
 #include "bridge/fakefrontend.h"
 #include "frame/mainarray.h"
 #include "frame/stateregistry.h"
-#include "app/session.h"
 #include "records/gpb.h"
 #include "talo/talo.h"
 #include "testutil.h"
@@ -289,7 +289,8 @@ constexpr Unregistered kUnregistered[] = {
      "scratch of the banded passes, written by each step before it is read"},
     {"platform/plotwin.cpp:g_quietFailure", "set and put back around one call by its only user"},
     {"platform/replacefile.cpp:ReplaceOpen()::gen", "a random source for temporary names: no value is read back"},
-    {"frame/hooks.cpp:hooks", "set once at start-up"},
+    {"frame/hooks.cpp:hooks models/talomodels.cpp:taloModels state/setcmd.cpp:setPlotGroups",
+     "set once at start-up"},
 };
 
 std::vector<std::string> Words(std::string_view text) {

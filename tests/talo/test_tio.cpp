@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/socket.h"
+#include "talo/tsocket.h"
 #include "frame/errors.h"
 #include "frame/program.h"
 #include "app/session.h"

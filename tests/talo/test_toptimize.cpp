@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "frame/program.h"
-#include "app/session.h"
 #include "models/modelif.h"
 #include "talo/symtab.h"
 #include "talo/talo.h"
@@ -20,6 +20,7 @@
 #include "talo/talostate.h"
 #include "talo/tcompact.h"
 #include "talo/texec.h"
+#include "talo/udmcall.h"
 #include "testutil.h"
 
 namespace {

@@ -18,10 +18,10 @@
 #include <string>
 #include <thread>
 
-#include "bridge/socket.h"
 #include "child.h"
 #include "frame/errors.h"
 #include "platform/terminal.h"
+#include "talo/tsocket.h"
 
 namespace {
 

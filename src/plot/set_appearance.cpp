@@ -1,5 +1,6 @@
-// SET: plot appearance (colours, screen modes, fill order, fixed plot range) and the bitmap
-// captures of the plot window.
+// SET: plot appearance (colours, screen modes, fill order, fixed plot range, labels, vector
+// and contour counts, the failure-envelope numbers) and the bitmap captures of the plot
+// window.
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@
 #include "plot/grafmode.h"
 #include "plot/overlay.h"
 #include "plot/plot.h"
+#include "plot/setplot.h"
 #include "state/set.h"
 
 static int FILLSET(Real* A, int32_t* IA, int32_t n);
@@ -54,6 +56,15 @@ SetStep Colour(Real* A, int32_t* IA, int& k, int32_t& target) {
   return SetStep::kNext;
 }
 
+SetStep RealArg(Real* A, int32_t* IA, int& k, double& target) {
+  double v = 0;
+  if (!SetReadReal(A, IA, k + 1, v)) return SetStep::kFail;
+  target = v;
+  ++k;
+  return SetStep::kNext;
+}
+
+// An on/off switch that reports its new state.
 SetStep Reported(Real* A, int32_t* IA, int& k, int32_t& flag, const char* on, const char* off) {
   if (SetOnOff(A, IA, k, flag) == SetStep::kFail) return SetStep::kFail;
   PAGELINE(flag ? on : off);
@@ -240,5 +251,31 @@ SetStep SetAppearanceKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
     else OVUSROPT(A, IA, k);
     return ERRFLG() ? SetStep::kFail : SetStep::kNext;
   }
+  if (w == "replot") return SetOnOff(A, IA, k, plset.ireplot);
+  if (w == "legend") {
+    if (Reported(A, IA, k, plset.ilegon, " Plot labeling has been turned on", " Plot labeling is suppressed") ==
+        SetStep::kFail)
+      return SetStep::kFail;
+    plset.ilgoff = 1 - plset.ilegon;
+    PAGECLR();
+    return SetStep::kNext;
+  }
+  if (w == "aspect") return RealArg(A, IA, k, hcs.aspect);
+  if (w == "vector" || w == "ncontours") {
+    const bool vec = w == "vector";
+    int32_t& target = vec ? plset.nvecmx : plset.ncontr;
+    if (SetIntInto(A, IA, k, target) == SetStep::kFail) return SetStep::kFail;
+    PAGELINE(vec ? " Maximum Number of Vectors = " + ff::I(target, 8)
+                 : " Default Number of Contours = " + ff::I(target, 4));
+    PAGEBLNK();
+    return SetStep::kNext;
+  }
+  if (w == "pltangle") return RealArg(A, IA, k, plset.pltang);
+  if (w == "pltfriction") return RealArg(A, IA, k, plset.pltfri);
+  if (w == "pltcohesion") return RealArg(A, IA, k, plset.pltcoh);
+  if (w == "plttension") return RealArg(A, IA, k, plset.pltten);
+  if (w == "ucs") return RealArg(A, IA, k, plset.ucs);
+  if (w == "hbm") return RealArg(A, IA, k, plset.hbm);
+  if (w == "hbs") return RealArg(A, IA, k, plset.hbs);
   return SetStep::kNotMine;
 }

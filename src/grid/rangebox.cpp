@@ -1,13 +1,13 @@
 // Coordinate extent of an i-j range.
-#include "listing/rangebox.h"
+#include "grid/rangebox.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "frame/alloc.h"
 #include "grid/recaddr.h"
-#include "records/gridrec.h"
 #include "records/gpb.h"
+#include "records/gridrec.h"
 
 void RANGEBOX(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t j2, double& xext,
               double& yext, double& xmin, double& ymin, int32_t zoneFlag) {

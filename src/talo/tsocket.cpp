@@ -1,6 +1,6 @@
 // Socket channels on the platform's TCP sockets. Listening binds 127.0.0.1 only, so no
 // other host can reach a channel.
-#include "bridge/socket.h"
+#include "talo/tsocket.h"
 
 #include <chrono>
 #include <cstring>

@@ -1,6 +1,7 @@
 // TALO-written models: the model routine that runs a model's function for a zone, its
-// selection, and the answers of the lists of TALO-written and plug-in models to the name
-// service.
+// selection, the answers of their list to the name service, and their catalogue entries.
+#include "talo/udmcall.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -8,9 +9,7 @@
 #include "frame/errors.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
-#include "models/modelif.h"
 #include "models/plugin.h"
-#include "models/propdict.h"
 #include "records/gpb.h"
 #include "talo/symtab.h"
 #include "talo/talo.h"
@@ -92,18 +91,6 @@ ModelRoutine UDMSELECT(Real* A, int32_t* IA, int32_t k, int32_t& blk) {
 
 void UdmListAnswer(Real* A, int32_t* IA, int32_t mode, int32_t& model, int32_t& k, int32_t& result,
                    std::string& name, int32_t& flag, int32_t dllFirst) {
-  if (mp.iumpnt == 0) {
-    if (mode == 2) {
-      tok.badtok = 0;
-      result = 0;
-      return;
-    }
-    if (mode != 3 && mode != 4 && mode != 7) {
-      tok.badtok = 1;
-      flag = 1;
-      return;
-    }
-  }
   if (mode > 8) mode = 1;
   int32_t steps = mp.mfree;
   switch (mode) {
@@ -169,5 +156,20 @@ void UdmListAnswer(Real* A, int32_t* IA, int32_t mode, int32_t& model, int32_t& 
     }
     default:
       return;
+  }
+}
+
+void TaloModelCatalogue(Real*, int32_t* IA, std::vector<ModelCatalogueNode>& nodes) {
+  // A model's number is minus its function's header index.
+  for (int32_t m = mp.iumpnt; m != 0; m = IA[m + tmodel::LINK]) {
+    const int32_t symbol = IA[m + tmodel::SYMBOL];
+    if (symbol <= 0) continue;
+    ModelCatalogueNode node;
+    node.number = -IA[m + tmodel::HEADER];
+    node.kind = 3;
+    node.name = node.longName = TaloName(IA, symbol);
+    for (int32_t p = IA[m + tmodel::PROPS]; p != 0; p = IA[p + tlprop::LINK])
+      node.properties.push_back(TaloName(IA, p));
+    nodes.push_back(std::move(node));
   }
 }

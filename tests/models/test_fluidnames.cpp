@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "flow/fluidnames.h"
 #include "app/session.h"
 #include "frame/text.h"
+#include "models/fluidnames.h"
 #include "testutil.h"
 
 namespace {

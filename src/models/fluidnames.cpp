@@ -1,5 +1,5 @@
 // Fluid-flow and thermal name dictionaries.
-#include "flow/fluidnames.h"
+#include "models/fluidnames.h"
 
 #include <iterator>
 #include <string_view>

@@ -1,5 +1,7 @@
 // Hysteretic damping of all zones at once: the value names, PRINT hyst and the values of
 // PLOT hyst.
+#include "listing/listing.h"
+
 #include <algorithm>
 #include <string>
 
@@ -7,10 +9,9 @@
 #include "frame/keywords.h"
 #include "frame/tokens.h"
 #include "grid/recaddr.h"
-#include "listing/listing.h"
 #include "models/hyst.h"
-#include "records/gridrec.h"
 #include "records/gpb.h"
+#include "records/gridrec.h"
 
 namespace {
 

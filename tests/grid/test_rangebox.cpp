@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "grid/grid_fixture.h"
+#include "grid/rangebox.h"
 #include "grid/recaddr.h"
-#include "listing/rangebox.h"
 
 namespace {
 

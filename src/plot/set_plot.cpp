@@ -12,6 +12,7 @@
 #include "graphics/graphics.h"
 #include "graphics/hardcopy.h"
 #include "platform/terminal.h"
+#include "plot/setplot.h"
 #include "state/set.h"
 
 namespace {
