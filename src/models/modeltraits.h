@@ -52,7 +52,7 @@ inline constexpr ModelTraits kModelTraits[] = {
      mt::PLANE_STRESS | mt::THREADS | mt::MASS_CACHE},
     {3, "mohr-coulomb", CMMOHR, mw::mohr::PROPS, mw::mohr::SIZE,
      mt::NEEDS_SZZ | mt::THREADS | mt::MASS_CACHE, mw::mohr::DILATION},
-    // One thread: under large strain its update prints the singular-compliance report.
+    // One thread: under large strain its update may print the singular-compliance report.
     // Masses remade: never tried with the cache (its moduli are its elastic properties).
     {4, "anisotropic", CMANISO, mw::aniso::PROPS, mw::aniso::SIZE,
      mt::PLANE_STRESS | mt::ANISOTROPY},
