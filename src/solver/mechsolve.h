@@ -31,7 +31,8 @@ double ZoneKernelAxi(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine
 // What the zone loop leaves, besides the main array, for the routines after it: each
 // member names the global it goes to. The one-thread loop fills one as it goes; in bands
 // each band fills its own and they are merged in band order (solver/zonebands.cpp). An
-// output a zone kernel or the loop adds is a member here, not a global of its own.
+// output a zone kernel or the loop adds is a member here, not a global of its own. (The
+// axisymmetric kernel, on one thread only, writes its flow terms to the globals itself.)
 struct ZoneLoopOut {
   int32_t lastZone = 0;    // icurrec: the last zone taken through its model routine, 0 none
   ZonePairFlags pairs;     // zpf: that zone's pair switches
