@@ -70,6 +70,7 @@
 #include "cycle/fos.h"
 #include "cycle/solvecommand.h"
 #include "records/gpb.h"
+#include "solver/mechsolve.h"
 #include "state/history.h"
 #include "state/set.h"
 #include "structure/selforce.h"
@@ -264,6 +265,8 @@ const StateRecord kRecords[] = {
     PASS(zsmmean, "solver", kTransient, ""),
     PASS(fsnmax, "solver", kTransient, ""),
     PASS(icurrec, "solver", kTransient, ""),
+    FileRow(LastZoneLoopState(), "solver/zkernpl.cpp:lastLoop", "solver", kTransient, Life::kPass,
+            "the outputs of the last zone loop"),
     PASS(cgp, "solver", kTransient, ""),
     PASS(imeasure, "solver", kTransient, ""),
     // Histories.

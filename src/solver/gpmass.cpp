@@ -106,7 +106,7 @@ void InterfaceMasses(Real* A, int32_t* IA) {
 
 // What the masses read that stepping itself may change, and the run in which the last
 // pass found it. Everything else they read changes only by commands or TALO code, and the
-// models taken here get their moduli from their properties alone.
+// models taken here (mt::MASS_CACHE) get their moduli from words stepping leaves alone.
 struct MassInputs {
   std::vector<uint64_t> words;  // integers as they are, reals by their bits
   int64_t run = 0;
@@ -115,8 +115,8 @@ MassInputs massInputs;
 
 // Walks the words in a fixed order, each to put(word); false when the masses must be
 // made again whatever they are (geometry, heat, dynamics or two-phase flow that change
-// them, TALO code, interfaces, structures, free field, or a model whose moduli may change
-// as it yields), or when put returns false.
+// them, TALO code, interfaces, structures, free field, or a model without mt::MASS_CACHE),
+// or when put returns false.
 template <class Put>
 bool WalkMassInputs(Real* A, int32_t* IA, Put put) {
   auto word = [&](int32_t v) { return put(static_cast<uint32_t>(v)); };
@@ -135,11 +135,7 @@ bool WalkMassInputs(Real* A, int32_t* IA, Put put) {
     for (int32_t i = 1; i <= nx; ++i) {
       const int32_t zs = GPREC(i, j);
       const int32_t m = IA[zs + gw::MODEL];
-      if (m != gm::NULLMODEL) {
-        if (m < 1 || m > kBuiltinModels) return false;
-        const ModelRoutine r = ModelRow(m).routine;
-        if (r != CMELAS && r != CMMOHR && r != CMUBIQ) return false;
-      }
+      if (m < 1 || m > kBuiltinModels || !ModelRow(m).Has(mt::MASS_CACHE)) return false;
       if (!word(m) || !word(IA[zs + gw::PROPS]) || !word(IA[zs + gw::FLAGS] & (gf::OFFAB | gf::OFFCD)) ||
           !real(A[zs + gw::DENS]))
         return false;

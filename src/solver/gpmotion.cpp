@@ -277,10 +277,10 @@ void Loop(Real* A, int32_t* IA) {
   int threads = kDyn ? 1 : MechThreadsFor(ny + 1, nx + 1);
   int teams = 1;
   const int32_t rows = ny + 1;
-  if (threads > 1 && !MechScratch(pointBands, size_t(std::clamp(threads, 1, std::max(rows / 2, 1))))) threads = 1;
+  if (threads > 1 && !MechScratch(pointBands, size_t(BandCount(threads, rows)))) threads = 1;
   if (threads > 1) {
     // One band per thread, the same rows every step.
-    teams = std::clamp(threads, 1, std::max(rows / 2, 1));
+    teams = BandCount(threads, rows);
     struct Job {
       Real* A;
       int32_t* IA;
@@ -297,8 +297,8 @@ void Loop(Real* A, int32_t* IA) {
       BandsOfThread(t, j.threads, j.nb, first, end);
       for (int b = first; b < end; ++b) {
         RowsOut out = *j.start;  // the band's own, copied out once
-        MoveRows<kDyn>(j.A, j.IA, 1 + int32_t(int64_t(b) * j.rows / j.nb),
-                       int32_t(int64_t(b + 1) * j.rows / j.nb), j.ref, *j.mc, out);
+        MoveRows<kDyn>(j.A, j.IA, BandStart(b, j.nb, j.rows), BandStart(b + 1, j.nb, j.rows) - 1,
+                       j.ref, *j.mc, out);
         pointBands[b] = out;
       }
     }, &job);

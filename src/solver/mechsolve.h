@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "frame/build.h"
+#include "frame/stateregistry.h"
 #include "models/modelif.h"
 
 // Inertial masses (word 23), gravity and constant loads (words 32/33), the area shares
@@ -27,9 +28,29 @@ void ZKERNAXI(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
 double ZoneKernelAxi(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
                      ZoneModelState& st);
 
-// The zone loop of one mechanical sub-step: every zone's kernel with its model, then
-// nzupd, zsmsum and zsmmean.
+// What the zone loop leaves, besides the main array, for the routines after it: each
+// member names the global it goes to. The one-thread loop fills one as it goes; in bands
+// each band fills its own and they are merged in band order (solver/zonebands.cpp). An
+// output a zone kernel or the loop adds is a member here, not a global of its own. (The
+// axisymmetric kernel, on one thread only, writes its flow terms to the globals itself.)
+struct ZoneLoopOut {
+  int32_t lastZone = 0;    // icurrec: the last zone taken through its model routine, 0 none
+  ZonePairFlags pairs;     // zpf: that zone's pair switches
+  bool flowZone = false;   // a zone with flow terms was updated, and
+  double meanev = 0;       // zmeanev: the last one's mean volumetric strain increment
+  int32_t perc = 0;        // igwperc set: a permeability was taken from its table
+  double snmax = 0;        // fsnmax at least: the largest zone stress norm under fast flow
+  int32_t updated = 0;     // nzupd: the zones updated
+  double smsum = 0;        // zsmsum (when measured): the sum of their stress measures
+  bool operator==(const ZoneLoopOut&) const = default;
+};
+
+// The zone loop of one mechanical sub-step: every zone's kernel with its model, then the
+// globals of its ZoneLoopOut and zsmmean.
 void ZONELOOP(Real* A, int32_t* IA);
+// The outputs of the last zone loop.
+const ZoneLoopOut& LastZoneLoop();
+StateObject LastZoneLoopState();
 
 // Law of motion of the grid point whose record starts at s, as cgp describes it.
 void GPMOTION(Real* A, int32_t* IA, int32_t s);

@@ -2,6 +2,7 @@
 // rows, one per thread and the same rows every step, with the same arithmetic in the same
 // order per zone and per grid point as one thread, so the results do not depend on the count.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -29,6 +30,15 @@ bool MechScratch(V& v, size_t n) {
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+// Bands of a loop over `rows` rows on `threads` threads: one per thread, of two rows at
+// least.
+inline int BandCount(int threads, int32_t rows) {
+  return std::clamp(threads, 1, std::max(rows / 2, 1));
+}
+// First row of band b of nb over rows 1..rows (band nb starts at rows + 1).
+inline int32_t BandStart(int b, int nb, int32_t rows) {
+  return 1 + int32_t(int64_t(b) * rows / nb);
 }
 // The bands thread t of n takes out of nb: the same contiguous run every step, so a band's
 // records stay in the cache of the core that last worked on them.

@@ -7,16 +7,12 @@
 // loop; the zone loop sums the stress measures in locals and writes nothing global while
 // it runs the inline elastic path.
 //
-// With several threads the zone loop runs in bands of rows. A band writes its zones'
-// corner sums directly, except those of its first row's lower corners, which the band
-// below also adds to: those are held and added in zone order once every band is done, so
-// that each grid point sums its terms in the order of one thread.
+// With several threads the zone loop runs in bands of rows (solver/zonebands.h): the zones
+// of a band's first row hold the terms they add to their lower corners, and every zone's
+// outputs go to its band's ZoneLoopOut, as they go to the loop's own on one thread.
 #include <algorithm>
-#include <atomic>
-#include <climits>
 #include <cmath>
 #include <type_traits>
-#include <vector>
 
 #include "boundary/boundary.h"
 #include "flow/flow.h"
@@ -33,6 +29,7 @@
 #include "records/mechstate.h"
 #include "solver/threads.h"
 #include "solver/zkernend.h"
+#include "solver/zonebands.h"
 #include "records/gpb.h"
 
 namespace {
@@ -75,26 +72,6 @@ struct StepConsts {
     measure = imeasure != 0;
     dyndt = sc.dyndt;
   }
-};
-
-// The terms a zone of a band's first row adds to its lower corners a and b, held for the
-// gather.
-struct HeldCorners {
-  double fx[2] = {}, fy[2] = {};  // force terms (subtracted)
-  double meas = 0;                // force measure (added)
-  double q[2] = {};               // outflow terms (added) when flow is set
-  bool used = false, flow = false;
-};
-
-// What the zones of a band hand back in place of the globals that one thread writes.
-struct BandOut {
-  HeldCorners* held = nullptr;  // the current zone's slot, in the band's first row
-  double meanev = 0;            // mean volumetric strain increment of the last flow zone
-  bool flowZone = false;
-  int32_t perc = 0;             // a permeability was taken from its table
-  int32_t lastRec = 0;          // the last zone taken through its model routine, and its flags
-  int32_t lastFlags = 0;
-  int32_t updated = 0;          // zones updated
 };
 
 // A model routine run through the caller's call state.
@@ -188,12 +165,13 @@ inline void TriangleForces(const double* __restrict x, const double* __restrict 
 // One zone; returns its stress measure (the caller counts the zone and sums the measure).
 // kPlain: no flow, two-phase flow or dynamic calculation is configured, so their
 // branches are left out. offab/offcd: the zone's pair switches.
-// out: nullptr in the one-thread loop (globals written), the band's outputs otherwise.
-// kHold: a zone of a band's first row, whose lower-corner terms go to out->held.
+// out: the loop's or the band's outputs (its flow terms, fast-flow stress norm).
+// kHold: a zone of a band's first row, whose lower-corner terms go to its slot held.
 // kFlow: groundwater flow alone (no dynamic, two-phase, fast-flow or thermal terms).
 template <bool kPlain, class Model, bool kHold = false, bool kFlow = false>
 inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
-                     const Model& model, const StepConsts& kc, BandOut* out = nullptr) {
+                     const Model& model, const StepConsts& kc, ZoneLoopOut& out,
+                     HeldCorners* held = nullptr) {
   const int32_t rec[4] = {zs + kc.ioffij, zs + kc.ioffj, zs, zs + kc.ioffi};
   const bool dyn = !kPlain && !kFlow && kc.dyn;
   const bool gwf = !kPlain && kc.gwf;
@@ -581,7 +559,6 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
     sz = (smeas[0] + smeas[1]) * rnp;
     meas = 0.25 * sz * (aab + acd) * rnp;
   }
-  HeldCorners* const held = kHold ? out->held : nullptr;
   Each4([&](auto kk) {
     constexpr int k = kk;
     if constexpr (kHold && (k == kA || k == kB)) {
@@ -616,7 +593,7 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
   if (gwf) {
     if (fast) {
       A[zs + OPTW(cfg.ofgwzp)] = static_cast<Real>((pfast[0] + pfast[1]) * rnp);
-      fsnmax = std::max(fsnmax, ZoneStressNorm(A, zs));
+      out.snmax = std::max(out.snmax, ZoneStressNorm(A, zs));
     }
     vol = (vol * alpha + cresp) * rnp;
     if (therm) vol -= theta * rnp * (por * thexpfl + (1.0 - por) * thexpgr);
@@ -652,14 +629,7 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
     }
     // The fluid model's zone-coupling service.
     const int32_t fblk = IA[zs + OPTW(cfg.ofgwblk)];
-    if (fblk != 0) {
-      if (out != nullptr) {
-        GWZSTRAIN(A, IA, fblk, meanev, out->perc);
-      } else {
-        zmeanev = meanev;
-        GWZSTRAIN(A, IA, fblk, meanev, igwperc);
-      }
-    }
+    if (fblk != 0) GWZSTRAIN(A, IA, fblk, meanev, out.perc);
   }
 
   // 19. Two-phase end of zone.
@@ -679,14 +649,26 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
     A[zs + gw::DENS] = static_cast<Real>(A[zs + gw::DENS] / (1.0 + eb));
   }
   if (gwf || tpf) {
-    if (out != nullptr) {
-      out->meanev = meanev;
-      out->flowZone = true;
-    } else {
-      zmeanev = meanev;
-    }
+    out.meanev = meanev;
+    out.flowZone = true;
   }
   return sz;
+}
+
+// The outputs of the last zone loop.
+ZoneLoopOut lastLoop;
+
+// The globals from what zones left in out: the last zone taken through its model routine
+// and its pair switches, the last flow zone's mean volumetric strain increment, the
+// permeability flag and the fast-flow stress norm. (The counts are the caller's.)
+void LeaveOutputs(const ZoneLoopOut& out) {
+  if (out.lastZone != 0) {
+    icurrec = out.lastZone;
+    zpf = out.pairs;
+  }
+  if (out.flowZone) zmeanev = out.meanev;
+  if (out.perc != 0) igwperc = 1;
+  fsnmax = std::max(fsnmax, out.snmax);
 }
 
 }  // namespace
@@ -694,10 +676,16 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
 void ZKERNPL(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
              ZoneModelState& st) {
   const StepConsts kc;
+  ZoneLoopOut out;
   zsmsum += Kernel<false>(A, IA, zs, zpf.ioffab != 0, zpf.ioffcd != 0,
-                          RoutineCall{A, IA, blk, model, st}, kc);
+                          RoutineCall{A, IA, blk, model, st}, kc, out);
   ++nzupd;
+  LeaveOutputs(out);
 }
+
+const ZoneLoopOut& LastZoneLoop() { return lastLoop; }
+
+StateObject LastZoneLoopState() { return StateObjectOf<lastLoop>(); }
 
 namespace {
 
@@ -723,65 +711,26 @@ struct LoopConsts {
   bool flowOnly = kc.gwf && !kc.dyn && !kc.tpf && !kc.fast && !kc.therm;
 };
 
-// Built-in models whose stress update may run on several threads at once: they write
-// their zone's words, their call state and the error state, nothing shared.
-bool SharedSafe(ModelRoutine r) {
-  return r == CMELAS || r == CMMOHR || r == CMUBIQ || r == CMVISC || r == CMPOWER ||
-         r == CMWIPP || r == CMCAMCL || r == CMCWIPP || r == CMPWIPP || r == CMCVISC;
-}
-
 // Whether the pass may run in bands: plane geometry, no heat, dynamic, two-phase or fast
 // flow (their zone terms are read and written across zones or kept in globals), no
-// error pending. The zones' models are checked before the bands start.
+// error pending. ZoneBands checks the zones' models.
 bool BandsPossible(const LoopConsts& lc) {
   const StepConsts& kc = lc.kc;
   return !lc.axi && !lc.therm && !lc.moduli && !lc.multi && !kc.dyn && !kc.tpf && !kc.fast &&
          errs.ierflg == 0;
 }
 
-// Scratch of the banded pass, kept between steps.
-struct BandScratch {
-  std::vector<HeldCorners> held;  // first-row terms of every band
-  std::vector<BandOut> out;
-  std::vector<ErrorState> err;
-  std::vector<double> meas;       // each zone's stress measure (0 when not updated)
-};
-BandScratch bands;
-
-// The run whose zones were found all shareable (0: none).
-int64_t shareableRun = 0;
-
-// The error state a band starts from: no error, every other word marked unwritten.
-ErrorState Unwritten() {
-  ErrorState e;
-  e.iercod = e.ierlst = e.ierri = e.ierrj = INT32_MIN;
-  e.nbyreq = e.nbyavl = INT64_MIN;
-  return e;
-}
-
-// The words a band wrote, over what the bands before it left.
-void MergeErrors(ErrorState& into, const ErrorState& band) {
-  const ErrorState u = Unwritten();
-  if (band.ierflg != u.ierflg) into.ierflg = band.ierflg;
-  if (band.iercod != u.iercod) into.iercod = band.iercod;
-  if (band.ierlst != u.ierlst) into.ierlst = band.ierlst;
-  if (band.ierri != u.ierri) into.ierri = band.ierri;
-  if (band.ierrj != u.ierrj) into.ierrj = band.ierrj;
-  if (band.nbyreq != u.nbyreq) into.nbyreq = band.nbyreq;
-  if (band.nbyavl != u.nbyavl) into.nbyavl = band.nbyavl;
-}
-
-// The zones of row j of a band, in order; kHold: the band's first row, whose zones hold
-// their lower-corner terms in held[0..nx-1]. Each zone's measure goes to zm when measured.
+// The zones of row j of a band, in order (ZoneRowRoutine); kHold: the band's first row.
 template <bool kHold>
-void BandRow(Real* A, int32_t* IA, const LoopConsts& lc, int32_t j, HeldCorners* held,
-             double* zm, ZoneModelState& st, BandOut& out) {
+void RowZones(Real* A, int32_t* IA, const LoopConsts& lc, int32_t j, HeldCorners* held,
+              double* zm, ZoneModelState& st, ZoneLoopOut& out) {
   const StepConsts& kc = lc.kc;
   int32_t zs = GPREC(1, j);
   for (int32_t i = 1; i <= lc.nx; ++i, zs += kc.ioffi) {
+    HeldCorners* slot = nullptr;
     if constexpr (kHold) {
-      out.held = &held[i - 1];
-      out.held->used = out.held->flow = false;
+      slot = &held[i - 1];
+      slot->used = slot->flow = false;
     }
     double v = 0;
     const int32_t flags = IA[zs + gw::FLAGS];
@@ -790,30 +739,30 @@ void BandRow(Real* A, int32_t* IA, const LoopConsts& lc, int32_t j, HeldCorners*
     if (lc.bare && m != gm::NULLMODEL && ModelRow(m).routine == CMELAS) {
       v = Kernel<true, ElasticInline, kHold>(
           A, IA, zs, offab, offcd,
-          ElasticInline{ElasticConstants(A + IA[zs + gw::PROPS], lc.pstress, 1.0)}, kc, &out);
+          ElasticInline{ElasticConstants(A + IA[zs + gw::PROPS], lc.pstress, 1.0)}, kc, out, slot);
       ++out.updated;
     } else {
-      out.lastRec = zs;
-      out.lastFlags = flags;
       zpf.ioffab = offab ? 1 : 0;
       zpf.ioffcd = offcd ? 1 : 0;
+      out.lastZone = zs;
+      out.pairs = zpf;
       if (m != gm::NULLMODEL) {
         const int32_t blk = IA[zs + gw::PROPS];
         const ModelRoutine routine = ModelRow(m).routine;
         if (lc.plain && routine == CMELAS) {
           v = Kernel<true, ElasticInline, kHold>(
               A, IA, zs, offab, offcd, ElasticInline{ElasticConstants(A + blk, lc.pstress, 1.0)},
-              kc, &out);
+              kc, out, slot);
         } else if (lc.plain) {
           v = Kernel<true, RoutineCall, kHold>(A, IA, zs, offab, offcd,
-                                               RoutineCall{A, IA, blk, routine, st}, kc, &out);
+                                               RoutineCall{A, IA, blk, routine, st}, kc, out, slot);
         } else if (routine == CMELAS) {  // the bands' only coupling is groundwater flow
           v = Kernel<false, ElasticInline, kHold, true>(
               A, IA, zs, offab, offcd, ElasticInline{ElasticConstants(A + blk, lc.pstress, 1.0)},
-              kc, &out);
+              kc, out, slot);
         } else {
-          v = Kernel<false, RoutineCall, kHold, true>(A, IA, zs, offab, offcd,
-                                                      RoutineCall{A, IA, blk, routine, st}, kc, &out);
+          v = Kernel<false, RoutineCall, kHold, true>(
+              A, IA, zs, offab, offcd, RoutineCall{A, IA, blk, routine, st}, kc, out, slot);
         }
         ++out.updated;
       }
@@ -822,158 +771,24 @@ void BandRow(Real* A, int32_t* IA, const LoopConsts& lc, int32_t j, HeldCorners*
   }
 }
 
-// The zones of rows j0..j1 of a band, in order.
-void BandRows(Real* A, int32_t* IA, const LoopConsts& lc, int32_t j0, int32_t j1,
-              HeldCorners* held, double* meas, BandOut& out) {
-  ZoneModelState st;  // the band's call state
-  auto row = [&](int32_t j) { return lc.kc.measure ? meas + int64_t(j - 1) * lc.nx : nullptr; };
-  BandRow<true>(A, IA, lc, j0, held, row(j0), st, out);
-  out.held = nullptr;
-  for (int32_t j = j0 + 1; j <= j1; ++j) BandRow<false>(A, IA, lc, j, held, row(j), st, out);
+void BandRow(const void* ctx, Real* A, int32_t* IA, int32_t j, HeldCorners* held, double* zm,
+             ZoneModelState& st, ZoneLoopOut& out) {
+  const LoopConsts& lc = *static_cast<const LoopConsts*>(ctx);
+  if (held != nullptr)
+    RowZones<true>(A, IA, lc, j, held, zm, st, out);
+  else
+    RowZones<false>(A, IA, lc, j, held, zm, st, out);
 }
 
-// Adds the held terms of a band's first row j0 to its grid points, in zone order.
-void AddHeld(Real* A, const LoopConsts& lc, int32_t j0, const HeldCorners* held) {
-  const int32_t ioffi = lc.kc.ioffi;
-  int32_t zs = GPREC(1, j0);
-  for (int32_t i = 1; i <= lc.nx; ++i, zs += ioffi) {
-    const HeldCorners& h = held[i - 1];
-    if (!h.used) continue;
-    const int32_t rec[2] = {zs, zs + ioffi};  // corners a, b
-    for (int c = 0; c < 2; ++c) {
-      Real* r = A + rec[c];
-      r[gw::XFORCE] = static_cast<Real>(r[gw::XFORCE] - h.fx[c]);
-      r[gw::YFORCE] = static_cast<Real>(r[gw::YFORCE] - h.fy[c]);
-      if (lc.kc.measure) r[gw::FMEAS] = static_cast<Real>(r[gw::FMEAS] + h.meas);
-    }
-    if (h.flow) {
-      for (int c = 0; c < 2; ++c) {
-        Real& q = A[rec[c] + OPTW(cfg.offlow)];
-        q = static_cast<Real>(q + h.q[c]);
-      }
-    }
+// The globals from the outputs of a whole loop, which are kept as the last loop's.
+void Publish(const ZoneLoopOut& out, bool measured) {
+  LeaveOutputs(out);
+  nzupd = out.updated;
+  if (measured) {
+    zsmsum = out.smsum;
+    zsmmean = out.updated < 1 ? 0.0 : out.smsum / out.updated;
   }
-}
-
-// First row of band b of n over ny rows.
-inline int32_t BandStart(int b, int n, int32_t ny) { return 1 + int32_t(int64_t(b) * ny / n); }
-
-// Bands for a team: one per thread, of two rows at least.
-inline int BandCount(int threads, int32_t rows) {
-  return std::clamp(threads, 1, std::max(rows / 2, 1));
-}
-
-// One banded pass: each thread takes the same bands every step.
-struct BandJob {
-  Real* A;
-  int32_t* IA;
-  const LoopConsts* lc;
-  int nb;       // bands
-  int threads;
-  std::atomic<bool> serialOnly{false};
-  const bool* safe;
-};
-
-// A thread's share of the model check: rows t, t + n, ...
-void CheckRows(BandJob& job, int t, int n) {
-  const LoopConsts& lc = *job.lc;
-  for (int32_t j = 1 + t; j <= lc.ny && !job.serialOnly.load(std::memory_order_relaxed); j += n) {
-    int32_t zs = GPREC(1, j);
-    for (int32_t i = 1; i <= lc.nx; ++i, zs += lc.kc.ioffi) {
-      const int32_t m = job.IA[zs + gw::MODEL];
-      if (m < 1 || m > kBuiltinModels || !job.safe[m]) {
-        job.serialOnly.store(true, std::memory_order_relaxed);
-        return;
-      }
-    }
-  }
-}
-
-void CheckJob(void* p, int t) {
-  BandJob& job = *static_cast<BandJob*>(p);
-  CheckRows(job, t, job.threads);
-}
-
-// The bands a thread takes: each runs with an error state of its own.
-void RunBands(void* p, int t) {
-  BandJob& job = *static_cast<BandJob*>(p);
-  const LoopConsts& lc = *job.lc;
-  const ErrorState own = errs;
-  int first, end;
-  BandsOfThread(t, job.threads, job.nb, first, end);
-  for (int b = first; b < end; ++b) {
-    errs = Unwritten();
-    BandOut out;  // the band's own, copied out once: no cache line shared while it runs
-    BandRows(job.A, job.IA, lc, BandStart(b, job.nb, lc.ny), BandStart(b + 1, job.nb, lc.ny) - 1,
-             bands.held.data() + size_t(b) * lc.nx, bands.meas.data(), out);
-    bands.out[b] = out;
-    bands.err[b] = errs;
-  }
-  errs = own;
-}
-
-// The held rows, once every band is done.
-void RunHeld(void* p, int t) {
-  BandJob& job = *static_cast<BandJob*>(p);
-  int first, end;
-  BandsOfThread(t, job.threads, job.nb, first, end);
-  for (int b = first; b < end; ++b)
-    AddHeld(job.A, *job.lc, BandStart(b, job.nb, job.lc->ny), bands.held.data() + size_t(b) * job.lc->nx);
-}
-
-// The banded pass on `threads` threads; false (nothing done) when a zone's model must run
-// on one thread, or when there is no memory for the bands' scratch.
-bool ZoneBands(Real* A, int32_t* IA, const LoopConsts& lc, int threads) {
-  const int32_t nx = lc.nx, ny = lc.ny;
-  const int nb = BandCount(threads, ny);
-  if (!MechScratch(bands.out, size_t(nb)) || !MechScratch(bands.err, size_t(nb)) ||
-      !MechScratch(bands.held, size_t(nb) * nx) || (lc.kc.measure && !MechScratch(bands.meas, size_t(nx) * ny)))
-    return false;
-  bool safe[kBuiltinModels + 1] = {};
-  for (int32_t m = 1; m <= kBuiltinModels; ++m)
-    safe[m] = m == gm::NULLMODEL || SharedSafe(ModelRow(m).routine);
-  BandJob job{A, IA, &lc, nb, threads, {false}, safe};
-  // Within a run without TALO code the models found shareable stay so.
-  const int64_t run = MechRun();
-  if (run == 0 || run != shareableRun || mp.ipcpnt != 0) {
-    MechParallel(threads, CheckJob, &job);
-    if (job.serialOnly.load()) {
-      shareableRun = 0;
-      return false;
-    }
-  }
-  shareableRun = run;
-  const ErrorState kept = errs;
-  const int ran = MechParallel(threads, RunBands, &job);
-  MechParallel(threads, RunHeld, &job);
-  SetLastZoneThreads(ran);
-
-  // What one thread leaves in the globals, band by band.
-  errs = kept;
-  int32_t updated = 0;
-  for (int b = 0; b < nb; ++b) {
-    const BandOut& out = bands.out[b];
-    MergeErrors(errs, bands.err[b]);
-    updated += out.updated;
-    if (out.lastRec != 0) {
-      icurrec = out.lastRec;
-      zpf.ioffab = (out.lastFlags & gf::OFFAB) != 0 ? 1 : 0;
-      zpf.ioffcd = (out.lastFlags & gf::OFFCD) != 0 ? 1 : 0;
-    }
-    if (out.flowZone) zmeanev = out.meanev;
-    if (out.perc != 0) igwperc = 1;
-  }
-  nzupd = updated;
-  if (lc.kc.measure) {
-    // The measures summed in zone order, as one thread sums them (a zone not updated adds 0).
-    double smsum = 0;
-    const double* zm = bands.meas.data();
-    const size_t nz = size_t(nx) * ny;
-    for (size_t k = 0; k < nz; ++k) smsum += zm[k];
-    zsmsum = smsum;
-    zsmmean = updated < 1 ? 0.0 : smsum / updated;
-  }
-  return true;
+  lastLoop = out;
 }
 
 }  // namespace
@@ -983,15 +798,20 @@ void ZONELOOP(Real* A, int32_t* IA) {
   const LoopConsts lc;
   const StepConsts& kc = lc.kc;
   const int32_t nx = lc.nx, ny = lc.ny, ioffi = kc.ioffi;
+  ZoneLoopOut out;
   if (BandsPossible(lc)) {
     const int threads = MechThreadsFor(ny, nx);
-    if (threads > 1 && ZoneBands(A, IA, lc, threads)) return;
+    const ZoneBandPass pass{A, IA, nx, ny, ioffi, kc.measure, &BandRow, &lc};
+    if (threads > 1 && ZoneBands(pass, threads, out)) {
+      Publish(out, kc.measure);
+      return;
+    }
   }
   SetLastZoneThreads(1);
   const bool plain = lc.plain, multi = lc.multi, therm = lc.therm, thgw = lc.thgw;
   const bool moduli = lc.moduli, axi = lc.axi, pstress = lc.pstress, bare = lc.bare;
   const int32_t ncycle = lc.ncycle;
-  // Running sums of the loop, written to nzupd and zsmsum at its end.
+  // Running sums of the loop, its out's at its end.
   int32_t updated = 0;
   double smsum = 0;
   ZoneModelState st;  // one call state for the loop: the zones are run one after another
@@ -1009,7 +829,7 @@ void ZONELOOP(Real* A, int32_t* IA) {
         // The inline elastic path changes nothing but the zone's and its corners' words.
         smsum += Kernel<true>(A, IA, zs, offab, offcd,
                               ElasticInline{ElasticConstants(A + IA[zs + gw::PROPS], pstress, 1.0)},
-                              kc);
+                              kc, out);
         ++updated;
         continue;
       }
@@ -1018,6 +838,7 @@ void ZONELOOP(Real* A, int32_t* IA) {
       if (thgw) THZONEM(A, IA, zs);
       zpf.ioffab = offab ? 1 : 0;
       zpf.ioffcd = offcd ? 1 : 0;
+      out.lastZone = zs;
       if (m == gm::NULLMODEL) continue;
       int32_t blk = 0;
       const ModelRoutine routine = ZMODSEL(A, IA, zs, blk);
@@ -1031,27 +852,31 @@ void ZONELOOP(Real* A, int32_t* IA) {
         }
       }
       if (axi) {
+        // The axisymmetric kernel leaves its flow terms and fast-flow stress norm in the
+        // globals themselves (its fluid model's coupling service reads them there).
         smsum += ZoneKernelAxi(A, IA, zs, blk, routine, st);
       } else if (plain && routine == CMELAS) {
         smsum += Kernel<true>(A, IA, zs, offab, offcd,
-                              ElasticInline{ElasticConstants(A + blk, pstress, 1.0)}, kc);
+                              ElasticInline{ElasticConstants(A + blk, pstress, 1.0)}, kc, out);
       } else if (plain) {
-        smsum += Kernel<true>(A, IA, zs, offab, offcd, RoutineCall{A, IA, blk, routine, st}, kc);
+        smsum += Kernel<true>(A, IA, zs, offab, offcd, RoutineCall{A, IA, blk, routine, st}, kc, out);
       } else if (lc.inlineElastic && routine == CMELAS) {
         const ElasticInline e{ElasticConstants(A + blk, pstress, 1.0)};
-        smsum += lc.flowOnly ? Kernel<false, ElasticInline, false, true>(A, IA, zs, offab, offcd, e, kc)
-                             : Kernel<false>(A, IA, zs, offab, offcd, e, kc);
+        smsum += lc.flowOnly
+                     ? Kernel<false, ElasticInline, false, true>(A, IA, zs, offab, offcd, e, kc, out)
+                     : Kernel<false>(A, IA, zs, offab, offcd, e, kc, out);
       } else {
         const RoutineCall call{A, IA, blk, routine, st};
-        smsum += lc.flowOnly ? Kernel<false, RoutineCall, false, true>(A, IA, zs, offab, offcd, call, kc)
-                             : Kernel<false>(A, IA, zs, offab, offcd, call, kc);
+        smsum += lc.flowOnly
+                     ? Kernel<false, RoutineCall, false, true>(A, IA, zs, offab, offcd, call, kc, out)
+                     : Kernel<false>(A, IA, zs, offab, offcd, call, kc, out);
       }
       ++updated;
     }
   }
-  nzupd = updated;
-  if (kc.measure) {
-    zsmsum = smsum;
-    zsmmean = updated < 1 ? 0.0 : smsum / updated;
-  }
+  // The last zone's pair switches as the routines it ran left them.
+  if (out.lastZone != 0) out.pairs = zpf;
+  out.updated = updated;
+  out.smsum = smsum;
+  Publish(out, kc.measure);
 }

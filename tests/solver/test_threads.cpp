@@ -16,6 +16,7 @@
 #include "frame/mainarray.h"
 #include "app/session.h"
 #include "records/mechstate.h"
+#include "solver/mechsolve.h"
 #include "solver/threads.h"
 #include "records/gpb.h"
 
@@ -26,8 +27,9 @@ struct Result {
   std::vector<unsigned char> words;
   Real unbmax = 0, ratmax = 0;
   double zsmmean = 0;
-  int32_t nzupd = 0;
-  int threads = 0;  // threads of the last zone loop
+  ZoneLoopOut loop;  // what the last zone loop left
+  CurGridPoint cgp;  // what the last grid-point loop left
+  int threads = 0;   // threads of the last zone loop
   std::string output;
 };
 
@@ -45,7 +47,8 @@ Result RunWith(const std::vector<std::string>& lines, int threads) {
     r.unbmax = sc.unbmax;
     r.ratmax = sc.ratmax;
     r.zsmmean = zsmmean;
-    r.nzupd = nzupd;
+    r.loop = LastZoneLoop();
+    r.cgp = cgp;
     r.threads = LastZoneThreads();
   }
   SetMechThreads(0);
@@ -92,7 +95,15 @@ const Case kCases[] = {
                                           "water bulk 2e9 dens 1000", "ini pp 1e4 j 20 41",
                                           "set flow on", "step 30"})),
      true},
-    // Strain-softening reads and sorts its tables while stepping: one thread.
+    // Porosity and permeability follow tables of the volumetric strain: a permeability
+    // change asks for a new flow time step.
+    {"groundwater_tables",
+     With({"config gwflow"},
+          With(kGrid, {"model mohr", kMohr, "prop perm 1e-10 poros 0.3 per_table 3 por_table 4",
+                       "table 3 -1 1e-10 1 3e-10", "table 4 -1 0.25 1 0.35", kStress,
+                       "water bulk 2e9 dens 1000", "ini pp 1e4 j 20 41", "set flow on", "step 30"})),
+     true},
+    // The strain-softening model has no mt::THREADS: one thread.
     {"softening_one_thread",
      With(kGrid, {"model ss", kMohr + " ctable 1 ftable 2", "table 1 0 0 0.01 0",
                   "table 2 0 20 0.01 15", kStress, "step 30"}),
@@ -114,7 +125,8 @@ TEST_P(Threads, EveryCountGivesTheArrayOfOneThread) {
     EXPECT_EQ(std::memcmp(&many.unbmax, &one.unbmax, sizeof(Real)), 0) << threads;
     EXPECT_EQ(std::memcmp(&many.ratmax, &one.ratmax, sizeof(Real)), 0) << threads;
     EXPECT_EQ(std::memcmp(&many.zsmmean, &one.zsmmean, sizeof(double)), 0) << threads;
-    EXPECT_EQ(many.nzupd, one.nzupd) << threads;
+    EXPECT_EQ(many.loop, one.loop) << threads;
+    EXPECT_EQ(many.cgp, one.cgp) << threads;
   }
 }
 
