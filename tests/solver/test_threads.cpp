@@ -165,9 +165,11 @@ TEST(ThreadCount, WorkersThatCannotStartLeaveTheStepToOneThread) {
     EXPECT_TRUE(testutil::WaitEnd(c, status, 120s, &out)) << out;
     close(c.input);
     close(c.output);
-    // The file is the same but for the date and time of the save.
+    // The file is the same but for the date and time of the save and the last record, the
+    // checksum that covers them (its length word, the CRC and the length word again).
     static const std::regex when(R"(\d{1,2}-[A-Z][a-z]{2}-\d{2} +\d{1,2}:\d{2})");
-    return std::regex_replace(dir.Read("s.sav"), when, "date");
+    const std::string saved = dir.Read("s.sav");
+    return std::regex_replace(saved.substr(0, saved.size() >= 12 ? saved.size() - 12 : 0), when, "date");
   };
   std::string one, failed;
   int status = 0;
