@@ -64,13 +64,6 @@ SetStep RealArg(Real* A, int32_t* IA, int& k, double& target) {
   return SetStep::kNext;
 }
 
-// An on/off switch that reports its new state.
-SetStep Reported(Real* A, int32_t* IA, int& k, int32_t& flag, const char* on, const char* off) {
-  if (SetOnOff(A, IA, k, flag) == SetStep::kFail) return SetStep::kFail;
-  PAGELINE(flag ? on : off);
-  return SetStep::kNext;
-}
-
 SetStep Range(Real* A, int32_t* IA, int& k) {
   plset.iprng = 1;
   for (double& v : plset.prng) {
@@ -213,14 +206,14 @@ static int FILLSET(Real*, int32_t*, int32_t n) {
 
 SetStep SetAppearanceKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
   if (w == "_chkesc")
-    return Reported(A, IA, k, kin.iescpl, " Check for ESC while plotting is ON",
+    return SetOnOffReported(A, IA, k, kin.iescpl, " Check for ESC while plotting is ON",
                     " Check for ESC while plotting is OFF");
   if (w == "pcx") return Pcx(A, IA, k);
   if (w == "autoname")
-    return Reported(A, IA, k, bcap.iautnm, " Auto file naming for bit image files is ON",
+    return SetOnOffReported(A, IA, k, bcap.iautnm, " Auto file naming for bit image files is ON",
                     " Auto file naming for bit image files is OFF");
   if (w == "overwrite")
-    return Reported(A, IA, k, hcname.iovwrt, " Old files will be automatically overwritten",
+    return SetOnOffReported(A, IA, k, hcname.iovwrt, " Old files will be automatically overwritten",
                     " Old files will be preserved");
   if (w == "back") return Colour(A, IA, k, pap.iback);
   if (w == "foreground") return Colour(A, IA, k, gdev.ifgcol);
@@ -253,7 +246,7 @@ SetStep SetAppearanceKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
   }
   if (w == "replot") return SetOnOff(A, IA, k, plset.ireplot);
   if (w == "legend") {
-    if (Reported(A, IA, k, plset.ilegon, " Plot labeling has been turned on", " Plot labeling is suppressed") ==
+    if (SetOnOffReported(A, IA, k, plset.ilegon, " Plot labeling has been turned on", " Plot labeling is suppressed") ==
         SetStep::kFail)
       return SetStep::kFail;
     plset.ilgoff = 1 - plset.ilegon;

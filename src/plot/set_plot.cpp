@@ -330,16 +330,6 @@ SetStep SETPLOT(Real* A, int32_t* IA, int& k) {
   }
 }
 
-// The words joined by single blanks from token k on, as typed (no substitution).
-std::string JoinedRest(int k) {
-  std::string s;
-  for (std::string_view t = TOKEN(k); !t.empty(); t = TOKEN(++k)) {
-    if (!s.empty()) s += ' ';
-    s += t;
-  }
-  return s;
-}
-
 SetStep Output(Real* A, int32_t* IA, int& k) {
   const int first = k + 1;
   if (TOKEN(first).empty()) {
@@ -347,7 +337,7 @@ SetStep Output(Real* A, int32_t* IA, int& k) {
     RAISE(err::kMissingParameter);
     return SetStep::kFail;
   }
-  if (TOKEN(first)[0] != '@' && JoinedRest(first).size() > 80) {
+  if (TOKEN(first)[0] != '@' && SetJoinedRest(first).size() > 80) {
     Bad(first);
     return SetStep::kFail;
   }

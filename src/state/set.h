@@ -51,9 +51,13 @@ bool SetReadReal(Real* A, int32_t* IA, int k, double& v);
 bool SetReadInt(Real* A, int32_t* IA, int k, int32_t& v);
 // An on/off argument into flag; kFail with error 4 raised on a bad word.
 SetStep SetOnOff(Real* A, int32_t* IA, int& k, int32_t& flag);
+// SetOnOff that pages the line of the new state.
+SetStep SetOnOffReported(Real* A, int32_t* IA, int& k, int32_t& flag, const char* on, const char* off);
 // The argument at k+1 stored into a setting; k moves onto it.
 SetStep SetRealInto(Real* A, int32_t* IA, int& k, Real& target);
 SetStep SetIntInto(Real* A, int32_t* IA, int& k, int32_t& target);
+// The words from token k on joined by single blanks, as typed (no substitution).
+std::string SetJoinedRest(int k);
 
 // Directories left by SET cd name, newest last (process-wide).
 inline constexpr int kCdHistory = 10;

@@ -113,16 +113,6 @@ SetStep CUSTEDIT(Real* A, int32_t* IA, int line, int& k) {
   return SetStep::kNext;
 }
 
-// The words from token k on joined by single blanks, as typed.
-std::string JoinedRest(int k) {
-  std::string s;
-  for (std::string_view t = TOKEN(k); !t.empty(); t = TOKEN(++k)) {
-    if (!s.empty()) s += ' ';
-    s += t;
-  }
-  return s;
-}
-
 void CdBack() {
   if (cdh.count == 0) {
     ConWrite(" *** Back failed - no cd history\n");
@@ -159,7 +149,7 @@ void Cd(Real* A, int32_t* IA, int k) {
     return;
   }
   int j = k + 2;
-  const std::string raw = JoinedRest(j);
+  const std::string raw = SetJoinedRest(j);
   if (raw.empty()) {
     ConWrite(" *** Expected directory path after \"name\"\n");
     return;

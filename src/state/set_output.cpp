@@ -18,13 +18,6 @@
 
 namespace {
 
-// An on/off switch that reports its new state.
-SetStep Reported(Real* A, int32_t* IA, int& k, int32_t& flag, const char* on, const char* off) {
-  if (SetOnOff(A, IA, k, flag) == SetStep::kFail) return SetStep::kFail;
-  PAGELINE(flag ? on : off);
-  return SetStep::kNext;
-}
-
 // A file name longer than its 32-character field is refused ("Too many characters"), not
 // cut into another name.
 SetStep NameTooLong(int k) {
@@ -88,7 +81,7 @@ SetStep SetOutputKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
     return SetStep::kNext;
   }
   if (w == "pagelength") return SetIntInto(A, IA, k, prg.npglen);
-  if (w == "paginate") return Reported(A, IA, k, prg.ipagin, " Pagination is ON", " Pagination is OFF");
+  if (w == "paginate") return SetOnOffReported(A, IA, k, prg.ipagin, " Pagination is ON", " Pagination is OFF");
   if (w == "echo") return SetOnOff(A, IA, k, prg.iecho);
   if (w == "log") return Log(A, IA, k);
   if (w == "message") {

@@ -163,6 +163,21 @@ SetStep SetOnOff(Real* A, int32_t* IA, int& k, int32_t& flag) {
   return SetStep::kFail;
 }
 
+SetStep SetOnOffReported(Real* A, int32_t* IA, int& k, int32_t& flag, const char* on, const char* off) {
+  if (SetOnOff(A, IA, k, flag) == SetStep::kFail) return SetStep::kFail;
+  PAGELINE(flag ? on : off);
+  return SetStep::kNext;
+}
+
+std::string SetJoinedRest(int k) {
+  std::string s;
+  for (std::string_view t = TOKEN(k); !t.empty(); t = TOKEN(++k)) {
+    if (!s.empty()) s += ' ';
+    s += t;
+  }
+  return s;
+}
+
 SetStep SetSolveKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
   if (w == "gravity") return Gravity(A, IA, k);
   if (w == "large" || w == "small") {
