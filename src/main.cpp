@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <new>
 
+#include "app/startup.h"
 #include "frame/program.h"
 
 int main(int argc, char** argv) {

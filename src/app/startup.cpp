@@ -10,6 +10,7 @@
 
 #include "fmt/format.h"
 #include "app/defaults.h"
+#include "app/loopcmds.h"
 #include "frame/callfile.h"
 #include "frame/console.h"
 #include "frame/fieldfmt.h"

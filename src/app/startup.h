@@ -1,6 +1,7 @@
 // Internal steps of the start-up.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "frame/build.h"
 
@@ -18,3 +19,8 @@ void CONTITLE();
 // Fills in the hooks through which the lower layers reach the front end, the histories
 // and the plots (once, before anything else runs).
 void InstallHooks();
+
+// Entry of the program: never returns normally.
+int MAINPROG(int argc, char** argv);
+// The first command of a pass: "call mura.ini" or "call <dir>/mura.ini".
+std::string INITCALL();

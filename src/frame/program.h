@@ -59,16 +59,3 @@ struct JobState {
 };
 inline JobState job;
 
-// Entry of the program: never returns normally.
-int MAINPROG(int argc, char** argv);
-// The first command of a pass: "call mura.ini" or "call <dir>/mura.ini".
-std::string INITCALL();
-// Ends the process after STOP or QUIT clean-up (or flags the stop in the test entry).
-void PROGRAMEND(int status);
-
-// The command interpreter: returns 0 after NEW; 1 when the test entry's input is exhausted
-// or a STOP was given in the test entry.
-int CMDLOOP(Real* A, int32_t* IA);
-// Runs one already-tokenized command line through the dispatch (the command loop's step 7).
-// Returns 1 when the command was NEW (the pass must end).
-int DISPATCH(Real* A, int32_t* IA);

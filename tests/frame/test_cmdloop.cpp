@@ -5,6 +5,7 @@
 
 #include "frame/errors.h"
 #include "frame/program.h"
+#include "app/loopcmds.h"
 #include "app/session.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
