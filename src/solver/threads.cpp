@@ -148,7 +148,8 @@ int MechThreadsFor(int32_t rows, int32_t cols) {
 }
 
 int MechParallel(int n, void (*fn)(void*, int), void* ctx) {
-  if (n > 1 && ThePool().Run(n, fn, ctx)) return n;
+  // Once workers could not be started, the rest of the run does not try again.
+  if (n > 1 && !startFailed && ThePool().Run(n, fn, ctx)) return n;
   if (n > 1) startFailed = true;
   // The parts one after another on this thread: each writes only its own bands.
   for (int t = 0; t < std::max(n, 1); ++t) fn(ctx, t);
