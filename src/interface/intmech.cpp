@@ -19,16 +19,19 @@ double Dist(Real* A, int32_t* IA, int32_t a, int32_t b) {
   return INTNDIST(A, IA, a, b);
 }
 
-// Sets the contact length, raising ilenchg when it was 0. In dynamic stepping a node's
-// forces follow its length (the force per unit length is kept): a node at the end of its
-// side that passes a vertex of the other side changes its length many times over, and a
-// force built on the long contact but left on the short one would ease off only over as
-// many times the way, doing work on the sides that was never done on them.
+// Sets the contact length, raising ilenchg when it was 0. In dynamic stepping a change
+// of length never adds to the energy held in the contact spring, F^2 / (2 kn L): when the
+// length shrinks the forces shrink with it (the force per unit length is kept), when it
+// grows they stay as they are. A node at the end of its side that passes a vertex of the
+// other side changes its length many times over, from a full share to almost nothing and
+// back: forces kept whole on a short length would push the sides apart long after they
+// parted, and forces scaled up with a length that grows (a force taken over from a node
+// that lost contact among them) would throw them apart.
 void SetLen(Real* A, int32_t n, double len) {
   const double old = A[n + inw::LEN];
   if (old == 0) {
     ilenchg = 1;
-  } else if (len != 0 && len != old && cfg.idynam != 0 && cfg.idynon != 0) {
+  } else if (len != 0 && len < old && cfg.idynam != 0 && cfg.idynon != 0) {
     const double r = len / old;
     A[n + inw::FN] = static_cast<Real>(A[n + inw::FN] * r);
     A[n + inw::FS] = static_cast<Real>(A[n + inw::FS] * r);

@@ -1,0 +1,171 @@
+// A block sliding or dropped on a base in dynamic stepping, against closed forms and
+// the energy balance: kinetic plus potential energy of the block never rises above its
+// start, since nothing but gravity does work on it.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "interface/iface_fixture.h"
+
+namespace {
+
+const double kPi = std::acos(-1.0);
+
+// The block: a 4 x 2 elastic block of unit zones, grid points i 4..8, j 4..6, on a base
+// of zone rows 1 and 2, across a null row; each grid point carries a quarter of the mass
+// of each block zone around it.
+class Block : public Iface {
+ protected:
+  // baseEnd: x of the base's right end (10 for the full base); gap: the block's height
+  // above the base.
+  void Build(double kn, double baseEnd, double gap) {
+    const std::string y0 = std::to_string(2 + gap), y1 = std::to_string(4 + gap);
+    std::string lines = "config dynamic;grid 10 5;model elastic;model null j 3;"
+                        "model null i 1 3 j 4 5;model null i 8 10 j 4 5;";
+    int last = 11;
+    if (baseEnd < 10) {
+      // The base of zone columns 1..8, x 0..baseEnd.
+      lines += "model null i 9 10 j 1 2;gen 0 0 0 2 " + std::to_string(baseEnd) + " 2 " +
+               std::to_string(baseEnd) + " 0 i 1 9 j 1 3;";
+      last = 9;
+    } else {
+      lines += "gen 0 0 0 2 10 2 10 0 j 1 3;";
+    }
+    lines += "gen 3 " + y0 + " 3 " + y1 + " 7 " + y1 + " 7 " + y0 +
+             " i 4 8 j 4 6;prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 3;"
+             "int 1 aside from 1 3 to " + std::to_string(last) + " 3 bside from 4 4 to 8 4;"
+             "int 1 kn " + std::to_string(kn) + " ks " + std::to_string(kn);
+    Run(lines);
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  }
+  static double Mass(int i, int j) {
+    const double zones = (i == 4 || i == 8 ? 1.0 : 2.0) * (j == 5 ? 2.0 : 1.0);
+    return 500.0 * zones;
+  }
+  struct State {
+    double x = 0, y = 0, energy = 0;
+  };
+  // Mean displacements and the kinetic plus potential energy per unit mass under
+  // gravity (gx, gy), counted from zero displacement and rest.
+  State Measure(double gx, double gy) const {
+    State st;
+    double m = 0;
+    for (int j = 4; j <= 6; ++j)
+      for (int i = 4; i <= 8; ++i) {
+        const double w = Mass(i, j), ux = GpWord(i, j, gw::XDISP), uy = GpWord(i, j, gw::YDISP);
+        const double vx = GpWord(i, j, gw::XVEL), vy = GpWord(i, j, gw::YVEL);
+        st.x += w * ux;
+        st.y += w * uy;
+        st.energy += w * (0.5 * (vx * vx + vy * vy) - gx * ux - gy * uy);
+        m += w;
+      }
+    st.x /= m;
+    st.y /= m;
+    st.energy /= m;
+    return st;
+  }
+};
+
+struct SlideCase {
+  double kn, fric, baseEnd;
+};
+
+class DynamicContactSlide : public Block, public ::testing::WithParamInterface<SlideCase> {};
+
+// The block settles under gravity at 30 degrees with friction 40, then slides from rest
+// with the case's friction over two node spacings of the base, in large strain.
+TEST_P(DynamicContactSlide, StaysOnTheBaseAndKeepsItsEnergy) {
+  const SlideCase c = GetParam();
+  Build(c.kn, c.baseEnd, 0);
+  Run("int 1 fric 40;set grav 10 30;solve");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  Run("int 1 fric " + std::to_string(c.fric) +
+      ";ini xvel 0 yvel 0 xdisp 0 ydisp 0;set dyn on;set large");
+  const double gx = 10 * std::sin(kPi / 6), gy = -10 * std::cos(kPi / 6);
+  const double a = gx + gy * std::tan(c.fric * kPi / 180);  // gy < 0
+  double worstX = 0, highY = 0, lowY = 0, rise = 0;
+  State st;
+  while (st.x < 2.0 && sc.dytime < 3.0 && errs.ierlst == 0) {
+    Run("step 10");
+    st = Measure(gx, gy);
+    const double t = sc.dytime, closed = 0.5 * a * t * t;
+    if (closed > 0.05) worstX = std::max(worstX, std::fabs(st.x / closed - 1));
+    highY = std::max(highY, st.y);
+    lowY = std::min(lowY, st.y);
+    rise = std::max(rise, st.energy);
+  }
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const double released = gx * st.x + gy * st.y;  // potential energy per unit mass
+  EXPECT_GE(st.x, 2.0);
+  EXPECT_LT(std::max(highY, -lowY), 0.01);
+  EXPECT_LT(worstX, 0.03);
+  EXPECT_LT(rise, 0.01 * released);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Iface, DynamicContactSlide,
+    ::testing::Values(SlideCase{1e8, 0, 10}, SlideCase{1e8, 10, 10}, SlideCase{1e8, 0, 8},
+                      SlideCase{1e8, 10, 8}, SlideCase{1e10, 0, 10}, SlideCase{1e10, 10, 10},
+                      SlideCase{1e10, 0, 8}, SlideCase{1e10, 10, 8}),
+    [](const ::testing::TestParamInfo<SlideCase>& info) {
+      const SlideCase& c = info.param;
+      return std::string(c.kn < 1e9 ? "Soft" : "Stiff") + (c.fric == 0 ? "Frictionless" : "Fric10") +
+             (c.baseEnd < 10 ? "ShortBase" : "FullBase");
+    });
+
+struct DropCase {
+  double gap, kn;
+};
+
+class DynamicContactDrop : public Block, public ::testing::WithParamInterface<DropCase> {
+ protected:
+  // Drops the block from rest through the gap onto a frictionless base, without damping,
+  // in large strain, for a second at the step the program takes times stepFactor; the
+  // highest mean height and the largest energy rise per unit mass.
+  void Drop(double stepFactor, double& highY, double& lowY, double& rise) {
+    const DropCase c = GetParam();
+    Build(c.kn, 10, c.gap);
+    Run("int 1 fric 0;set grav 10;set dyn on;set large;step 1");
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    if (stepFactor != 1) Run("set dydt " + std::to_string(stepFactor * sc.dyndt));
+    highY = -1e30;
+    lowY = 1e30;
+    rise = -1e30;
+    while (sc.dytime < 1.0 && errs.ierlst == 0) {
+      Run("step 10");
+      const State st = Measure(0, -10);
+      highY = std::max(highY, st.y);
+      lowY = std::min(lowY, st.y);
+      rise = std::max(rise, st.energy);
+    }
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  }
+};
+
+// It lands and never rises above where it started.
+TEST_P(DynamicContactDrop, NeverRisesAboveItsStart) {
+  double highY = 0, lowY = 0, rise = 0;
+  Drop(1, highY, lowY, rise);
+  EXPECT_LT(highY, 1e-5);
+  EXPECT_LT(lowY, -GetParam().gap);
+}
+
+// The explicit step with a stiff penalty contact makes a little energy in undamped
+// impacts at the step the stability estimate gives; at half that step the block's
+// kinetic plus potential energy stays within 1 % of what the fall released.
+TEST_P(DynamicContactDrop, KeepsItsEnergyAtHalfTheStep) {
+  double highY = 0, lowY = 0, rise = 0;
+  Drop(0.5, highY, lowY, rise);
+  EXPECT_LT(rise, 0.01 * 10 * GetParam().gap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Iface, DynamicContactDrop,
+                         ::testing::Values(DropCase{0.01, 1e8}, DropCase{0.1, 1e8},
+                                           DropCase{0.01, 1e10}, DropCase{0.1, 1e10}),
+                         [](const ::testing::TestParamInfo<DropCase>& info) {
+                           const DropCase& c = info.param;
+                           return std::string(c.kn < 1e9 ? "Soft" : "Stiff") +
+                                  (c.gap < 0.05 ? "OneCentimetre" : "TenCentimetres");
+                         });
+
+}  // namespace
