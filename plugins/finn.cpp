@@ -2,8 +2,13 @@
 // with the volumetric compaction of cyclic shear after Byrne:
 //   d(evd) = gamma * ff_c1 * exp(-ff_c2 * evd / gamma)   (strains in percent)
 // taken at every reversal of the in-plane shear strain, gamma being the half cycle's
-// amplitude. With groundwater flow the compaction raises the pore pressure by
-// d(evd)/porosity-term; without, it relieves the mean stress by K d(evd).
+// amplitude. Without groundwater flow the compaction relaxes the normal stresses of the
+// zone's last triangle by K d(evd). With flow the pores are taken as undrained for the
+// increment: the pore pressure rises by du = d(evd) / (1/K + n/ff_kw), the rise that
+// holds the total stress of a skeleton of bulk modulus K whose pores (porosity n) hold a
+// fluid of bulk modulus ff_kw, at most what brings the zone's effective mean stress to
+// zero. It is handed out in the next step: every triangle relaxes its effective normal
+// stresses by du and returns du as its pore-pressure change, so the total stress stays.
 #include <algorithm>
 #include <cmath>
 
@@ -13,20 +18,26 @@ namespace {
 
 ConTableList* tables = nullptr;
 
-enum Prop { kBulk = 1, kShear, kCoh, kFric, kDil, kTens, kC1, kC2, kEvd, kCount };
-const char* const kProps[] = {"bulk",  "shear", "cohesion", "friction", "dilation",
-                              "tension", "ff_c1", "ff_c2",  "ff_evd",   "ff_count"};
+enum Prop { kBulk = 1, kShear, kCoh, kFric, kDil, kTens, kC1, kC2, kEvd, kCount, kKw };
+constexpr int kNumProps = kKw;
+const char* const kProps[] = {"bulk",    "shear", "cohesion", "friction", "dilation", "tension",
+                              "ff_c1",   "ff_c2", "ff_evd",   "ff_count", "ff_kw"};
 const char* const kStates[] = {"shear-n", "tension-n", "shear-p", "tension-p"};
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
+constexpr double kWaterBulk = 2e9;  // default ff_kw: the bulk modulus of water (Pa)
 
 class FinnModel : public ConstitutiveModel {
  public:
-  explicit FinnModel(bool) : ConstitutiveModel(1001, kProps, 10, kStates, 4) {}
+  explicit FinnModel(bool) : ConstitutiveModel(1001, kProps, kNumProps, kStates, 4) {
+    p_[kKw - 1] = kWaterBulk;
+  }
   const char* Name() const override { return "finn"; }
   const char* LongName() const override { return "Finn"; }
-  double GetProperty(int32_t i) const override { return i >= 1 && i <= 10 ? p_[i - 1] : 0.0; }
+  double GetProperty(int32_t i) const override {
+    return i >= 1 && i <= kNumProps ? p_[i - 1] : 0.0;
+  }
   void SetProperty(int32_t i, double v) override {
-    if (i >= 1 && i <= 10) p_[i - 1] = v;
+    if (i >= 1 && i <= kNumProps) p_[i - 1] = v;
   }
   ConstitutiveModel* Create() const override { return new FinnModel(*this); }
   double FirstModulus() const override { return p_[kBulk - 1] + 4.0 * p_[kShear - 1] / 3.0; }
@@ -38,6 +49,13 @@ class FinnModel : public ConstitutiveModel {
     if (s->sub == 0) s->state &= ~3u;
     plug::Elastic(k, g, s->de, s->s);
     s->elastic = 1;
+    if (s->sub == 0) meanSum_ = areaSum_ = 0;
+    // The last reversal's pore-pressure rise, carried by the fluid (triangle calls only:
+    // a whole-zone call, sub = ntri, never hands it out nor clears it).
+    if (pending_ != 0.0 && s->sub < s->ntri) {
+      for (int i = 0; i < 3; ++i) s->s[i] += pending_;
+      s->dpp += pending_;
+    }
     const double a1 = k + 4.0 * g / 3.0, a2 = k - 2.0 * g / 3.0;
     const double sf = std::sin(p_[kFric - 1] * kDeg), sp = std::sin(p_[kDil - 1] * kDeg);
     const double nphi = (1 + sf) / (1 - sf), npsi = (1 + sp) / (1 - sp);
@@ -64,25 +82,36 @@ class FinnModel : public ConstitutiveModel {
     }
     plug::FromPrincipal(pr, s1, s3, s->s);
     s->s[2] = s2;
+    meanSum_ += s->area * (s->s[0] + s->s[1] + s->s[2]) / 3.0;
+    areaSum_ += s->area;
     // Shear strain of the zone, tracked at its last triangle.
-    if (s->sub + 1 == s->ntri) Compaction(k, s);
+    if (s->sub + 1 == s->ntri) {
+      pending_ = 0;
+      Compaction(k, s);
+    }
     return 0;
   }
   void SaveRestore(ModelSaveObject* o) override {
     if (o->Saving()) {
       o->id = id;
       o->second = 1;
-      o->Initialize(13, 1);
+      o->Initialize(15, 1);
       for (int i = 0; i < 10; ++i) o->d[static_cast<size_t>(i)] = p_[i];
       o->d[10] = gamma_;
       o->d[11] = lastRev_;
       o->d[12] = lastDir_;
+      o->d[13] = p_[kKw - 1];
+      o->d[14] = pending_;
       o->i[0] = 1;
-    } else if (o->nD >= 13) {
+    } else if (o->nD >= 13) {  // a state of 13 reals keeps ff_kw at its default
       for (int i = 0; i < 10; ++i) p_[i] = o->d[static_cast<size_t>(i)];
       gamma_ = o->d[10];
       lastRev_ = o->d[11];
       lastDir_ = o->d[12];
+      if (o->nD >= 15) {
+        p_[kKw - 1] = o->d[13];
+        pending_ = o->d[14];
+      }
     }
   }
   bool SupportsHysteresis() const override { return true; }
@@ -101,7 +130,7 @@ class FinnModel : public ConstitutiveModel {
         p_[kEvd - 1] = evd + d * 100.0;
         p_[kCount - 1] += 0.5;
         if (s->flow != 0 && s->poros > 0) {
-          s->dpp += d / s->poros;
+          pending_ = UndrainedRise(k, d, s->poros);
         } else {
           for (int i = 0; i < 3; ++i) s->s[i] += k * d;
         }
@@ -110,8 +139,19 @@ class FinnModel : public ConstitutiveModel {
     lastDir_ = dir;
     gamma_ += dg;
   }
-  double p_[10] = {};
+  // Pore-pressure rise of a compaction d (a strain) with the pores undrained, at most the
+  // effective mean stress of the zone (tension positive) after this step's updates.
+  double UndrainedRise(double k, double d, double n) const {
+    const double kw = p_[kKw - 1];
+    const double den = kw + n * k;
+    const double du = den > 0 && k > 0 && kw > 0 ? d * k * kw / den : 0.0;
+    const double mean = areaSum_ > 0 ? meanSum_ / areaSum_ : 0.0;
+    return std::clamp(du, 0.0, std::max(-mean, 0.0));
+  }
+  double p_[kNumProps] = {};
   double gamma_ = 0, lastRev_ = 0, lastDir_ = 0;
+  double pending_ = 0;            // pore-pressure rise still to hand out (flow)
+  double meanSum_ = 0, areaSum_ = 0;  // area-weighted effective mean stress of this step
 };
 
 FinnModel finn(true);

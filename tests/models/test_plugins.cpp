@@ -4,8 +4,11 @@
 
 #include <conmodel.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -268,7 +271,7 @@ TEST(PluginModels, SaveRestorePluginZones) {
   saveio = &saved;
   ASSERT_EQ(CPPSAV(s.A(), IA, 1), 0);
   saveio = nullptr;
-  ASSERT_EQ(saved.v.size(), 2u * 4 + 13 + 1 + 6 + 2);  // Finn: 13 reals, 1 integer; H-B: 6 reals
+  ASSERT_EQ(saved.v.size(), 2u * 4 + 15 + 1 + 6 + 2);  // Finn: 15 reals, 1 integer; H-B: 6 reals
   struct Damage {
     size_t at;
     double value;
@@ -399,6 +402,136 @@ TEST(PluginModels, UniaxialStrengthOfOwnModels) {
     for (int i = 1; i <= 2; ++i) f += s.A()[GPREC(i, 2) + gw::YUNBAL];
     EXPECT_NEAR(std::fabs(f), c.strength, 0.02 * c.strength) << c.model;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// One finn zone held between fixed platens (top and bottom rows fixed, so its volume
+// cannot change), under CONFIG gwflow with flow off: undrained. Total stress -1e5 Pa.
+struct FinnCell {
+  MuraSession s{100000};
+
+  FinnCell(const std::string& props, const std::string& water, bool dynamic) {
+    prg.ibeep = 0;
+    s.Run(testutil::SplitLines(
+        std::string(dynamic ? "config gwflow dynamic" : "config gwflow") +
+        ";grid 1 1;model finn"
+        ";prop dens 2000 bulk 1e8 shear 5e7 friction 30 cohesion 0 tension 0 " + props +
+        ";prop ff_c1 0.8 ff_c2 0.79;prop poros 0.4 perm 1e-12;water dens 1000 " + water +
+        ";set flow off;fix x y j 1;fix x y j 2;ini sxx -1e5 syy -1e5 szz -1e5"));
+    // Dynamic: velocities in m/s over steps of 1 ms; static: displacements per step.
+    if (dynamic) s.Run(std::vector<std::string>{"set dyn on", "set dydt 1e-3"});
+  }
+  // Half cycles of 200 steps each, alternating in sign, starting positive.
+  void Shear(double vel, int halves) {
+    for (int h = 0; h < halves; ++h) {
+      char cmd[64];
+      std::snprintf(cmd, sizeof cmd, "ini xvel %g j 2", h % 2 == 0 ? vel : -vel);
+      s.Run(std::vector<std::string>{cmd, "step 200"});
+    }
+  }
+  void Rest() { s.Run(std::vector<std::string>{"ini xvel 0 j 2", "step 1"}); }
+  double Pp() { return s.A()[GPREC(1, 1) + gw::PP]; }
+  // Mean of the normal total stresses over the four triangles.
+  double TotalMean() {
+    const Real* A = s.A();
+    const int32_t z = GPREC(1, 1);
+    double m = 0;
+    for (int t = 0; t < 4; ++t)
+      m += double(A[z + gw::TRI_SXX(t)]) + A[z + gw::TRI_SYY(t)] + A[z + gw::TRI_SZZ(t)];
+    return m / 12.0;
+  }
+  double Compaction() { return ZPROPVAL(s.A(), s.IA(), 1, 1, 9) / 100.0; }  // ff_evd, percent
+};
+
+// A small undrained cycle: the compaction d read back from ff_evd raises the pore pressure
+// by du = d / (1/K + n/Kf) at constant total stress, so the effective mean stress falls by
+// du. For a fluid far softer than the skeleton du is (Kf/n) d; for water it is close to
+// K d. Static and dynamic stepping take the same path.
+TEST(PluginModels, FinnUndrainedCompactionRaisesThePorePressure) {
+  const double k = 1e8, n = 0.4;
+  struct Case {
+    const char* props;
+    const char* water;
+    double kf;
+    bool dynamic;
+    double vel;
+  } cases[] = {
+      {"", "bulk 2e9", 2e9, false, 1e-7},               // ff_kw left at water's modulus
+      {"ff_kw 4e5", "bulk 4e5", 4e5, false, 1e-7},       // a soft fluid: Kf/n << K
+      {"ff_kw 2e9", "bulk 2e9", 2e9, true, 1e-4},        // dynamic, the same strains
+  };
+  for (const Case& c : cases) {
+    FinnCell cell(c.props, c.water, c.dynamic);
+    ASSERT_EQ(errs.ierlst, 0) << cell.s.Output();
+    cell.Shear(c.vel, 3);  // two reversals: one cycle
+    cell.Rest();           // the step that hands the last rise to the fluid
+    ASSERT_EQ(errs.ierlst, 0) << cell.s.Output();
+    EXPECT_DOUBLE_EQ(ZPROPVAL(cell.s.A(), cell.s.IA(), 1, 1, 10), 1.0) << c.props;
+    const double d = cell.Compaction();
+    ASSERT_GT(d, 1e-6) << c.props;
+    const double du = d / (1.0 / k + n / c.kf);
+    ASSERT_LT(du, 0.2e5) << c.props;  // well inside the cap of the effective stress
+    EXPECT_NEAR(cell.Pp(), du, 0.02 * du) << c.props << " dynamic " << c.dynamic;
+    if (c.kf < 1e6) {
+      EXPECT_NEAR(cell.Pp(), c.kf / n * d, 0.02 * c.kf / n * d) << c.props;
+    }
+    EXPECT_NEAR(cell.TotalMean(), -1e5, 1e-3 * du) << c.props;
+  }
+}
+
+// Cycle after cycle the pore pressure builds up and the effective mean stress falls to
+// zero (liquefaction), never past it into tension; the total stress stays.
+TEST(PluginModels, FinnCyclicShearUnderFlowLiquefies) {
+  FinnCell cell("", "bulk 2e9", false);
+  ASSERT_EQ(errs.ierlst, 0) << cell.s.Output();
+  double last = -1e5;
+  for (int cycle = 1; cycle <= 8; ++cycle) {
+    cell.Shear(3e-6, 2);
+    ASSERT_EQ(errs.ierlst, 0) << cell.s.Output();
+    const double eff = cell.TotalMean() + cell.Pp();
+    EXPECT_LE(eff, 1e-6 * 1e5) << cycle;
+    EXPECT_GE(eff, last - 1e-6 * 1e5) << cycle;  // never stiffens again
+    if (cycle == 1) {
+      EXPECT_LT(eff, -0.1e5);  // a build-up, not a jump to zero
+    }
+    last = eff;
+    EXPECT_NEAR(cell.TotalMean(), -1e5, 1.0) << cycle;
+  }
+  EXPECT_NEAR(last, 0.0, 1e-3 * 1e5);
+  EXPECT_NEAR(cell.Pp(), 1e5, 1e-3 * 1e5);
+}
+
+// The fluid modulus ff_kw (default 2e9, water) goes into the model's saved state; a state
+// of the earlier 13 reals keeps the default.
+TEST(PluginModels, FinnSavedStateCarriesTheFluidModulus) {
+  MuraSession s(100000);
+  ConstitutiveModel* proto = ConstitutiveModel::FindByMatch("finn");
+  ASSERT_NE(proto, nullptr);
+  std::unique_ptr<ConstitutiveModel> a(proto->Create()), b(proto->Create()), c(proto->Create());
+  double v = 0;
+  ASSERT_TRUE(a->GetPropertyValue("ff_kw", v));
+  EXPECT_EQ(v, 2e9);
+  a->SetPropertyValue("ff_kw", 4e5);
+  a->SetPropertyValue("bulk", 7e7);
+  ModelSaveObject out(true);
+  a->SaveRestore(&out);
+  ASSERT_EQ(out.nD, 15);
+  ModelSaveObject in(false);
+  in.Initialize(out.nD, out.nI);
+  in.d = out.d;
+  b->SaveRestore(&in);
+  ASSERT_TRUE(b->GetPropertyValue("ff_kw", v));
+  EXPECT_EQ(v, 4e5);
+  in.Initialize(13, 1);
+  std::copy(out.d.begin(), out.d.begin() + 13, in.d.begin());
+  c->SaveRestore(&in);
+  ASSERT_TRUE(c->GetPropertyValue("ff_kw", v));
+  EXPECT_EQ(v, 2e9);
+  ASSERT_TRUE(c->GetPropertyValue("bulk", v));
+  EXPECT_EQ(v, 7e7);
 }
 
 }  // namespace
