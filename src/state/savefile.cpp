@@ -504,18 +504,6 @@ std::vector<std::string> Fields(const std::string& s) {
   return out;
 }
 
-// The n values of a list-directed record: read on across line ends until n are had (a
-// blank line holds none); the last value ends its line.
-bool ListFields(TextReader& r, size_t n, std::vector<std::string>& out) {
-  out.clear();
-  std::string s;
-  while (out.size() < n) {
-    if (!r.Line(s)) return false;
-    for (std::string& f : Fields(s)) out.push_back(std::move(f));
-  }
-  return out.size() == n;
-}
-
 template <class T>
 bool Parse(const std::string& s, T& v) {
   const char* end = s.data() + s.size();
@@ -523,9 +511,133 @@ bool Parse(const std::string& s, T& v) {
   return r.ec == std::errc() && r.ptr == end;
 }
 
-bool ParseReal(const std::string& s, double& v) {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// One list-directed record, read as list-directed input reads it. Values are separated by
+// blanks or tabs, by one comma with blanks around it, or by line ends; "r*c" stands for r
+// values c and "r*" for r null values; a comma first in the record or after another
+// separator gives a null value; a slash ends the record, every item not yet read being
+// null. The record starts on a new line, and the rest of the last line read is dropped.
+class ListInput {
+ public:
+  explicit ListInput(TextReader& r) : r_(r) {}
+
+  // The next value's text, empty for a null value; false when the file ends first or a
+  // repeat count is not a positive integer.
+  bool Next(std::string& v) {
+    v.clear();
+    if (repeat_ > 0) {
+      --repeat_;
+      v = repeated_;
+      return true;
+    }
+    if (ended_) return true;
+    for (;;) {
+      while (p_ < line_.size() && IsBlank(line_[p_])) ++p_;
+      if (!started_ || p_ >= line_.size()) {
+        if (!r_.Line(line_)) return false;
+        started_ = true;
+        p_ = 0;
+        continue;
+      }
+      if (line_[p_] == '/') {
+        ended_ = true;
+        return true;
+      }
+      if (line_[p_] != ',') break;
+      ++p_;
+      if (!afterValue_) return true;  // a null value
+      afterValue_ = false;
+    }
+    size_t e = p_;
+    while (e < line_.size() && !IsBlank(line_[e]) && line_[e] != ',' && line_[e] != '/') ++e;
+    const std::string t = line_.substr(p_, e - p_);
+    p_ = e;
+    afterValue_ = true;
+    const size_t star = t.find('*');
+    if (star == std::string::npos) {
+      v = t;
+      return true;
+    }
+    int64_t n = 0;
+    const std::string r = t.substr(0, star);
+    if (r.empty() || !std::all_of(r.begin(), r.end(), IsDigit) || !Parse(r, n) || n < 1)
+      return false;
+    repeat_ = n - 1;
+    repeated_ = t.substr(star + 1);
+    v = repeated_;
+    return true;
+  }
+
+ private:
+  TextReader& r_;
+  std::string line_;
+  size_t p_ = 0;
+  bool started_ = false;
+  bool afterValue_ = false;  // a value was read and no comma has followed it yet
+  bool ended_ = false;
+  int64_t repeat_ = 0;
+  std::string repeated_;
+};
+
+// The n items of a list-directed record; an empty text is a null value.
+bool ListValues(TextReader& r, size_t n, std::vector<std::string>& out) {
+  ListInput rec(r);
+  out.assign(n, std::string());
+  for (std::string& v : out)
+    if (!rec.Next(v)) return false;
+  return true;
+}
+
+// A list-directed integer: an optional sign and digits (a decimal point or an exponent
+// makes it a real, which an integer item refuses).
+bool ListInt(const std::string& s, int32_t& v) {
+  const size_t b = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
+  if (b == s.size() || !std::all_of(s.begin() + static_cast<std::ptrdiff_t>(b), s.end(), IsDigit))
+    return false;
+  int64_t x = 0;
+  if (!Parse(s.substr(b), x)) return false;
+  if (s[0] == '-') x = -x;
+  if (x < INT32_MIN || x > INT32_MAX) return false;
+  v = static_cast<int32_t>(x);
+  return true;
+}
+
+// A list-directed real, rounded once to the build's width: an optional sign, digits with
+// or without a decimal point, and an optional exponent, a letter E, D or Q (either case)
+// with an optional sign, or a sign alone, then digits.
+bool ListReal(const std::string& s, double& v) {
+  std::string t;  // the same number in the form from_chars reads
+  size_t p = 0;
+  if (p < s.size() && (s[p] == '+' || s[p] == '-')) {
+    if (s[p] == '-') t += '-';
+    ++p;
+  }
+  size_t digits = 0;
+  auto run = [&] {
+    while (p < s.size() && IsDigit(s[p])) {
+      t += s[p++];
+      ++digits;
+    }
+  };
+  run();
+  if (p < s.size() && s[p] == '.') {
+    t += s[p++];
+    run();
+  }
+  if (digits == 0) return false;
+  if (p < s.size()) {
+    if (std::string_view("EeDdQq").find(s[p]) != std::string_view::npos) ++p;
+    else if (s[p] != '+' && s[p] != '-') return false;
+    t += 'e';
+    if (p < s.size() && (s[p] == '+' || s[p] == '-')) t += s[p++];
+    digits = 0;
+    run();
+    if (digits == 0 || p != s.size()) return false;
+  }
   Real x = 0;
-  if (!Parse(s, x) || !std::isfinite(x)) return false;
+  if (!Parse(t, x) || !std::isfinite(x)) return false;
   v = x;
   return true;
 }
@@ -603,20 +715,28 @@ std::string WriteTextSave(const SaveImage& im) {
 
 namespace {
 
-// Items 5 to 7 of the text form, common to both layouts: the scalars line, the three
-// logical lines and the word lines of the lists.
-bool ReadTextScalarsAndLists(TextReader& r, SaveImage& im) {
+// Items 5 to 7 of the text form, common to both layouts: the scalars record, the three
+// logical lines and the word lines of the lists. A null value in the scalars leaves the
+// image's value when keepNulls (the plain layout, whose image holds the program's state);
+// otherwise it refuses the file.
+bool ReadTextScalarsAndLists(TextReader& r, SaveImage& im, bool keepNulls) {
   std::string s;
   std::vector<std::string> z;
-  if (!ListFields(r, 17, z)) return false;
+  if (!ListValues(r, 17, z)) return false;
+  auto real = [&](const std::string& t, double& x) {
+    return t.empty() ? keepNulls : ListReal(t, x);
+  };
+  auto integer = [&](const std::string& t, int32_t& x) {
+    return t.empty() ? keepNulls : ListInt(t, x);
+  };
   int32_t reserved = 0;
   int32_t* ints[] = {&im.ihsnum, &im.ihspnt, &im.build[0], &reserved, &im.hslast, &im.hnstep,
                      &im.nhist,  &im.hsbase, &im.nscan,    &im.ncontr};
-  if (!ParseReal(z[0], im.hbm) || !ParseReal(z[1], im.hbs)) return false;
+  if (!real(z[0], im.hbm) || !real(z[1], im.hbs)) return false;
   for (int k = 0; k < 10; ++k)
-    if (!Parse(z[2 + k], *ints[k])) return false;
-  if (!ParseReal(z[12], im.pltcoh) || !ParseReal(z[13], im.pltfri) ||
-      !ParseReal(z[14], im.pltten) || !ParseReal(z[15], im.ucs) || !Parse(z[16], im.ncwrit))
+    if (!integer(z[2 + k], *ints[k])) return false;
+  if (!real(z[12], im.pltcoh) || !real(z[13], im.pltfri) || !real(z[14], im.pltten) ||
+      !real(z[15], im.ucs) || !integer(z[16], im.ncwrit))
     return false;
   if (im.hslast < 0) return false;
   for (int32_t* l : {&im.hsopen, &im.ia3pg, &im.iscan}) {
@@ -632,7 +752,8 @@ bool ReadTextScalarsAndLists(TextReader& r, SaveImage& im) {
   return true;
 }
 
-// Item 8: the samples, one real a line.
+// Item 8: the samples, one list-directed real a record; a sample has no value to keep, so
+// a null refuses the file.
 bool ReadTextSamples(TextReader& r, SaveImage& im, uint64_t size) {
   if (!im.hsopen) return true;
   if (static_cast<uint64_t>(im.hslast) * 2 > size) return false;
@@ -640,7 +761,7 @@ bool ReadTextSamples(TextReader& r, SaveImage& im, uint64_t size) {
   std::vector<std::string> v;
   for (Real& x : im.samples) {
     double d = 0;
-    if (!ListFields(r, 1, v) || !ParseReal(v[0], d)) return false;
+    if (!ListValues(r, 1, v) || !ListReal(v[0], d)) return false;
     x = static_cast<Real>(d);
   }
   return true;
@@ -668,7 +789,7 @@ int ReadPlainText(TextReader& r, const std::string& titleLine, SaveImage& im, ui
   im.title = txt::Pad(titleLine, sav::kTitleLen);
   im.date = date;
   std::memcpy(static_cast<void*>(&im.block), words, sizeof words);
-  if (!ReadTextScalarsAndLists(r, im) || !ReadTextSamples(r, im, size)) return kBad;
+  if (!ReadTextScalarsAndLists(r, im, true) || !ReadTextSamples(r, im, size)) return kBad;
   if ((static_cast<uint64_t>(mfree) + 11) / 12 > size) return kBad;
   im.iview.assign(static_cast<size_t>(mfree) + 1, 0);
   if (!r.Words(im.iview.data() + 1, mfree)) return kBad;
@@ -686,7 +807,8 @@ int ReadTextSave(std::FILE* f, SaveImage& im, const TextBase& base) {
   TextReader r(f);
   std::string s;
   std::vector<std::string> v;
-  if (!ListFields(r, 1, v) || !ParseReal(v[0], im.version)) return kBad;
+  // The version, list-directed; a null has no version to keep.
+  if (!ListValues(r, 1, v) || !ListReal(v[0], im.version)) return kBad;
   if (!SameVersion(im.version)) return err::kOtherVersion;
   // The build and the sizes; without them the file has the plain layout.
   if (!r.Line(s)) return kBad;
@@ -712,7 +834,7 @@ int ReadTextSave(std::FILE* f, SaveImage& im, const TextBase& base) {
   if (!r.Into(block.data(), kGpbWords)) return kBad;
   ReadBlock(block, im.block);
   if (im.block.mp.mfree != mfree) return kBad;
-  if (!ReadTextScalarsAndLists(r, im) || im.hslast != n[6]) return kBad;
+  if (!ReadTextScalarsAndLists(r, im, false) || im.hslast != n[6]) return kBad;
   if (!Fits(im.block.mp.mfree)) return err::kMemory;
   if (!ReadTextSamples(r, im, size)) return kBad;
   const uint64_t words = static_cast<uint64_t>(mfree) * (kDoubleBuild ? 3 : 1);

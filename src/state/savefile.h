@@ -22,7 +22,9 @@
 // CRC-32 of the lines before it (each without its trailing blanks, with its end). A file
 // without the second line (the plain layout: title, date, the first 293 block words, the
 // scalars, logicals and lists, the samples and the integer view) is read too; the rest of
-// the state then stays the program's.
+// the state then stays the program's. The version, the scalars and each sample are read as
+// list-directed input reads them; a null scalar (or one after a slash) keeps the program's
+// value, and a null version or sample refuses the file.
 #pragma once
 #include <cstdint>
 #include <cstdio>

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "records/gridrec.h"
 #include "records/mechstate.h"
 #include "records/gpb.h"
+#include "records/plotsettings.h"
 #include "state/history.h"
 #include "state/savefile.h"
 #include "testutil.h"
@@ -285,46 +288,77 @@ TEST_F(SaveRestore, SilentSaveAndRestore) {
   ExpectSame(Now(), saved);
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> l;
+  for (size_t b = 0; b < text.size();) {
+    const size_t e = text.find('\n', b);
+    l.push_back(text.substr(b, e - b));
+    b = e + 1;
+  }
+  return l;
+}
+
+std::vector<std::string> BlankFields(const std::string& line) {
+  std::vector<std::string> out;
+  for (size_t b = 0; b < line.size();) {
+    const size_t e = std::min(line.find(' ', b), line.size());
+    if (e > b) out.push_back(line.substr(b, e - b));
+    b = e + 1;
+  }
+  return out;
+}
+
+// The line of the scalars (item 5) in the lines of an extended text save file.
+size_t ScalarsLine(const std::vector<std::string>& l) {
+  return 4 + (std::stoul(BlankFields(l[1])[6]) + 11) / 12;
+}
+
+// The values of the scalars as an extended text save file holds them.
+std::vector<std::string> ScalarValues(const std::string& extended) {
+  const std::vector<std::string> l = Lines(extended);
+  return BlankFields(l[ScalarsLine(l)]);
+}
+
+// Other forms of the plain layout's list-directed records: the version line and each
+// sample line (with its number from 0) made from the line written, the scalars a whole text.
+struct ListForms {
+  std::function<std::string(const std::string&)> version;
+  std::optional<std::string> scalars;
+  std::function<std::string(const std::string&, size_t)> sample;
+};
+
 // An extended text save file rewritten in the plain layout: the version, the title, the
 // date, the first 293 block words, the scalars, logical and list lines, the samples and
 // the integer view.
 // With perLine > 0 the scalars line (item 5) is broken into lines of perLine values, as a
 // list-directed write may break it; with perLine < 0 its last value is left out.
-std::string PlainLayout(const std::string& extended, int perLine = 0) {
-  std::vector<std::string> l;
-  for (size_t b = 0; b < extended.size();) {
-    const size_t e = extended.find('\n', b);
-    l.push_back(extended.substr(b, e - b));
-    b = e + 1;
-  }
-  std::vector<std::string> sizes;
-  for (size_t b = 0; b < l[1].size();) {
-    const size_t e = std::min(l[1].find(' ', b), l[1].size());
-    if (e > b) sizes.push_back(l[1].substr(b, e - b));
-    b = e + 1;
-  }
+std::string PlainLayout(const std::string& extended, int perLine = 0, const ListForms& forms = {}) {
+  const std::vector<std::string> l = Lines(extended);
+  const std::vector<std::string> sizes = BlankFields(l[1]);
   const size_t words = std::stoul(sizes[6]), mfree = std::stoul(sizes[7]);
   const size_t hslast = std::stoul(sizes[8]);
   const size_t blockLines = (words + 11) / 12;
   std::string block;
   for (size_t k = 0; k < blockLines; ++k) block += txt::Pad(l[4 + k], 72);
   block.resize(293 * 6);
-  std::string out = l[0] + "\n" + l[2] + "\n" + l[3] + "\n";
+  std::string out = (forms.version ? forms.version(l[0]) : l[0]) + "\n" + l[2] + "\n" + l[3] + "\n";
   for (size_t k = 0; k < block.size(); k += 72) out += txt::TrimRight(block.substr(k, 72)) + "\n";
-  size_t p = 4 + blockLines;
+  const size_t p = ScalarsLine(l);
   const bool samples = txt::Trim(l[p + 1]) == "1";
   const size_t n = 13 + (samples ? hslast : 0) + (mfree + 11) / 12;
-  std::vector<std::string> values;
-  for (size_t b = 0; b < l[p].size();) {
-    const size_t e = std::min(l[p].find(' ', b), l[p].size());
-    if (e > b) values.push_back(l[p].substr(b, e - b));
-    b = e + 1;
-  }
+  std::vector<std::string> values = BlankFields(l[p]);
   if (perLine < 0) values.pop_back();
   const size_t per = perLine > 0 ? static_cast<size_t>(perLine) : values.size();
-  for (size_t k = 0; k < values.size(); ++k)
-    out += " " + values[k] + (k % per == per - 1 || k + 1 == values.size() ? "\n" : "");
-  for (size_t k = 1; k < n; ++k) out += l[p + k] + "\n";
+  if (forms.scalars) {
+    out += *forms.scalars + "\n";
+  } else {
+    for (size_t k = 0; k < values.size(); ++k)
+      out += " " + values[k] + (k % per == per - 1 || k + 1 == values.size() ? "\n" : "");
+  }
+  for (size_t k = 1; k < n; ++k) {
+    const bool sample = samples && k >= 13 && k < 13 + hslast;
+    out += (sample && forms.sample ? forms.sample(l[p + k], k - 13) : l[p + k]) + "\n";
+  }
   return out;
 }
 
@@ -366,6 +400,218 @@ TEST_F(SaveRestore, PlainTextLayoutRestores) {
     SCOPED_TRACE(name);
     const Snapshot before = Now();
     Run(std::string("restore ") + name);
+    EXPECT_EQ(errs.ierlst, 17);
+    ExpectSame(Now(), before);
+  }
+}
+
+// The model of the list-directed tests: the scalars hold reals with fractions and a pair
+// of equal values.
+const char* kScalarsModel =
+    ";set hbm 2.5 hbs 0.125 ucs 1.2e6 ncont 7 pltcoh 3e4 pltfri 3e4 pltten 5e3;step 20";
+
+// The values of the scalars that RESTORE sets, in their order in the record; 0 for the
+// build number, the reserved integer and nscan, which it does not take from there.
+std::vector<double> Scalars() {
+  return {plset.hbm,  plset.hbs,   static_cast<double>(hst.ihsnum), static_cast<double>(hst.ihspnt),
+          0,          0,           static_cast<double>(hst.hslast), static_cast<double>(hst.hnstep),
+          static_cast<double>(hst.nhist), static_cast<double>(hst.hsbase), 0,
+          static_cast<double>(plset.ncontr), plset.pltcoh, plset.pltfri, plset.pltten,
+          plset.ucs, static_cast<double>(prg.ncwrite)};
+}
+
+// Sets the scalars that leave the model's histories alone, from the values of Scalars().
+void SetScalars(const std::vector<double>& v) {
+  plset.hbm = v[0];
+  plset.hbs = v[1];
+  hst.hnstep = static_cast<int32_t>(v[7]);
+  plset.ncontr = static_cast<int32_t>(v[11]);
+  plset.pltcoh = v[12];
+  plset.pltfri = v[13];
+  plset.pltten = v[14];
+  plset.ucs = v[15];
+  prg.ncwrite = static_cast<int32_t>(v[16]);
+}
+
+std::string Join(const std::vector<std::string>& v, const std::string& sep, size_t from = 0,
+                 size_t to = 17) {
+  std::string out;
+  for (size_t k = from; k < std::min(to, v.size()); ++k) out += (k > from ? sep : "") + v[k];
+  return out;
+}
+
+// The values with some items written otherwise; an empty text leaves the item out (a
+// repeat count before it covers it).
+std::vector<std::string> Edited(std::vector<std::string> v,
+                                const std::vector<std::pair<size_t, std::string>>& changes) {
+  for (const auto& [k, t] : changes) v[k] = t;
+  std::erase(v, std::string());
+  return v;
+}
+
+// The scalars of the plain layout are read as list-directed input reads them. Each text
+// restores the values written, whatever the program held before: repeat counts, tabs,
+// D, Q and sign-only exponents, signs, commas, line ends, a slash after the last value and
+// values left over on the record's last line. A null value, or an item after a slash,
+// keeps the value the program held before the RESTORE; the rest of the model is the
+// file's either way.
+TEST_F(SaveRestore, PlainTextScalarsAreListDirected) {
+  const std::string model = std::string("new;set xform on;") + kModel + kScalarsModel;
+  Run(model + ";save ext.txt");
+  ASSERT_EQ(errs.ierlst, 0) << s->Output();
+  const Snapshot saved = Now();
+  const std::vector<double> written = Scalars();
+  const std::vector<std::string> v = ScalarValues(dir.Read("ext.txt"));
+  ASSERT_EQ(v.size(), 17u);
+  ASSERT_EQ(v[12], v[13]);
+  std::vector<std::string> signs = v;
+  for (std::string& t : signs)
+    if (t[0] != '-') t = "+" + t;
+  const std::vector<size_t> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<size_t> kept;  // items that keep the program's value
+  } cases[] = {
+      {"repeat count", Join(Edited(v, {{12, "2*3D4"}, {13, ""}}), " "), {}},
+      {"repeat count beyond the record", Join(Edited(v, {{16, "3*" + v[16]}}), " "), {}},
+      {"tabs", "\t" + Join(v, "\t") + "\t", {}},
+      {"exponents",
+       Join(Edited(v, {{0, "25D-1"}, {1, "1.25d-1"}, {12, "3Q4"}, {13, ".3e+5"}, {14, "0.5+4"},
+                       {15, "12000000-1"}}),
+            " "),
+       {}},
+      {"leading signs", Join(signs, " "), {}},
+      {"commas", Join(v, ",", 0, 9) + " , " + Join(v, ", ", 9) + ",", {}},
+      {"line ends around commas", v[0] + ",\n\n\t" + v[1] + "\n ," + Join(v, " ", 2), {}},
+      {"slash after the last value", " " + Join(v, " ") + " / 9 9", {}},
+      {"slash against the last value", Join(v, " ") + "/", {}},
+      {"values left over", Join(v, " ") + " 99 1.5 x", {}},
+      {"values left over after a line end", Join(v, " ", 0, 10) + "\n" + Join(v, " ", 10) + " 0,0",
+       {}},
+      {"a comma first", "," + Join(v, " ", 1), {0}},
+      {"two commas", v[0] + ",," + Join(v, ",", 2), {1}},
+      {"two commas over a line end", Join(v, " ", 0, 12) + ",\n,\n ," + Join(v, " ", 14), {12, 13}},
+      {"null repeat", Join(Edited(v, {{12, "2*"}, {13, ""}}), " "), {12, 13}},
+      {"slash", Join(v, " ", 0, 14) + " /", {14, 15, 16}},
+      {"slash first", " / " + Join(v, " "), all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListForms forms;
+    forms.scalars = c.text;
+    dir.Write("plain.txt", PlainLayout(dir.Read("ext.txt"), 0, forms));
+    Run(model);
+    ASSERT_EQ(errs.ierlst, 0);
+    SetScalars({4, 0.5, 0, 0, 0, 0, 0, 3, 0, 0, 0, 9, 1e3, 1e3, 1, 7e5, 4});
+    std::vector<double> expected = written;
+    for (size_t k : c.kept) expected[k] = Scalars()[k];
+    job.title = "another title";
+    const std::string out = Run("restore plain.txt");
+    ASSERT_EQ(errs.ierlst, 0) << out;
+    EXPECT_EQ(Scalars(), expected);
+    SetScalars(written);
+    ExpectSame(Now(), saved);
+  }
+}
+
+// The version and the samples (one real a record) are list-directed too: a value in an odd
+// form restores the same model. Texts that list-directed input refuses, and null values
+// where nothing can be kept (the version, a sample), are refused and leave the model.
+TEST_F(SaveRestore, PlainTextListDirectedForms) {
+  const std::string model = std::string("new;set xform on;") + kModel + kScalarsModel;
+  Run(model + ";save ext.txt");
+  ASSERT_EQ(errs.ierlst, 0) << s->Output();
+  ASSERT_GT(hst.hslast, 3);
+  const Snapshot saved = Now();
+  const std::string ext = dir.Read("ext.txt");
+  // A real's text with a D exponent, or with a signed exponent and no letter.
+  auto dForm = [](std::string t) {
+    const size_t e = t.find('e');
+    return e == std::string::npos ? t + "D0" : t.replace(e, 1, "D");
+  };
+  auto signedForm = [](std::string t) {
+    const size_t e = t.find('e');
+    return e == std::string::npos ? t + "+0" : t.erase(e, 1);
+  };
+  auto plus = [](const std::string& t) { return t[0] == '-' ? t : "+" + t; };
+  ListForms odd;
+  odd.version = [&](const std::string& t) { return "\n\t" + plus(dForm(txt::Trim(t))) + " , 7 /"; };
+  odd.sample = [&](const std::string& line, size_t k) {
+    const std::string t = txt::Trim(line);
+    switch (k % 4) {
+      case 0: return "\t" + plus(dForm(t)) + ", 2*1.5";
+      case 1: return signedForm(t) + " / x";
+      case 2: return "1*" + t + ",";
+      default: return "\n " + t + "\t9";
+    }
+  };
+  dir.Write("odd.txt", PlainLayout(ext, 0, odd));
+  Run(model);
+  sc.ncycle += 5;
+  job.title = "another title";
+  const std::string out = Run("restore odd.txt");
+  ASSERT_EQ(errs.ierlst, 0) << out;
+  ExpectSame(Now(), saved);
+
+  const std::vector<std::string> v = ScalarValues(ext);
+  auto scalars = [&](const std::vector<std::pair<size_t, std::string>>& changes) {
+    ListForms f;
+    f.scalars = Join(Edited(v, changes), " ");
+    return PlainLayout(ext, 0, f);
+  };
+  auto version = [&](const std::string& t) {
+    ListForms f;
+    f.version = [t](const std::string&) { return t; };
+    return PlainLayout(ext, 0, f);
+  };
+  auto sample = [&](const std::string& t) {
+    ListForms f;
+    f.sample = [t](const std::string& line, size_t k) { return k == 2 ? t : line; };
+    return PlainLayout(ext, 0, f);
+  };
+  const struct {
+    const char* what;
+    std::string text;
+  } bad[] = {
+      {"integer item as a real", scalars({{7, v[7] + ".0"}})},
+      {"integer item with an exponent", scalars({{7, v[7] + "e0"}})},
+      {"real repeated over integer items", scalars({{10, "2*2.5"}, {11, ""}})},
+      {"zero repeat count", scalars({{12, "0*3e4"}})},
+      {"signed repeat count", scalars({{12, "-2*3e4"}, {13, ""}})},
+      {"star without a count", scalars({{12, "*3e4"}})},
+      {"two stars", scalars({{12, "2**3e4"}, {13, ""}})},
+      {"repeated repeat", scalars({{12, "2*1*3e4"}, {13, ""}})},
+      {"exponent letter alone", scalars({{0, "2.5D"}})},
+      {"exponent sign alone", scalars({{0, "2.5E+"}})},
+      {"sign-only exponent without digits", scalars({{0, "2.5+"}})},
+      {"two signs", scalars({{0, "+-2.5"}})},
+      {"two exponent signs", scalars({{0, "2.5E+-1"}})},
+      {"point alone", scalars({{0, "."}})},
+      {"exponent alone", scalars({{0, "E5"}})},
+      {"two points", scalars({{0, "2.5.0"}})},
+      {"letters after the number", scalars({{0, "2.5x"}})},
+      {"logical", scalars({{0, "T"}})},
+      {"quoted", scalars({{0, "'2.5'"}})},
+      {"not a number", scalars({{0, "nan"}})},
+      {"infinity", scalars({{0, "inf"}})},
+      {"hexadecimal", scalars({{7, "0x5"}})},
+      {"real overflow", scalars({{0, "1e999"}})},
+      {"integer overflow", scalars({{7, "99999999999"}})},
+      {"null version", version(",")},
+      {"slash for the version", version(" /")},
+      {"version with two points", version(" 5..0")},
+      {"null sample", sample(" ,")},
+      {"slash for a sample", sample("/")},
+      {"null repeat for a sample", sample("1*")},
+      {"sample exponent without digits", sample(" 1.0D")},
+  };
+  Run(model + ";step 7");
+  const Snapshot before = Now();
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.what);
+    dir.Write("bad.txt", c.text);
+    Run("restore bad.txt");
     EXPECT_EQ(errs.ierlst, 17);
     ExpectSame(Now(), before);
   }
