@@ -3,6 +3,7 @@
 // start, since nothing but gravity does work on it.
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "interface/iface_fixture.h"
@@ -69,6 +70,9 @@ class Block : public Iface {
 struct SlideCase {
   double kn, fric, baseEnd;
 };
+void PrintTo(const SlideCase& c, std::ostream* os) {
+  *os << "kn " << c.kn << " fric " << c.fric << " base end " << c.baseEnd;
+}
 
 class DynamicContactSlide : public Block, public ::testing::WithParamInterface<SlideCase> {};
 
@@ -116,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct DropCase {
   double gap, kn;
 };
+void PrintTo(const DropCase& c, std::ostream* os) { *os << "gap " << c.gap << " kn " << c.kn; }
 
 class DynamicContactDrop : public Block, public ::testing::WithParamInterface<DropCase> {
  protected:
