@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Fails when a file under src/ includes a header of a higher layer and no line of
 tools/layers_allow.txt allows it, when it includes a header of app/ at all (nothing
-below app/ may, whatever the list says), or when a line of the allowlist is not one
-exact (file, header) pair of src/ with its reason, or allows nothing. With --list,
-prints every upward include and whether it is allowed."""
+below app/ may, whatever the list says), when it spells a header of src/ with '..', or
+when a line of the allowlist is not one exact (file, header) pair of src/ with its
+reason, or allows nothing. An include is read as the compiler finds it: quoted, from the
+file's folder and then from src/; in angle brackets, from src/. With --list, prints
+every upward include and whether it is allowed."""
+import os
 import pathlib
 import re
 import sys
@@ -21,11 +24,29 @@ LAYERS = [
 ]
 TOP = "app"
 RANK = {folder: n for n, folders in enumerate(LAYERS) for folder in folders}
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 GLOB = re.compile(r"[*?\[]")
 
 
-def upward_includes(src):
+def project_header(src, folder, spelled, quoted):
+    """The path under src/ of the header an include names, or None for a header from
+    elsewhere (the system, a library). Quoted, it is looked for in the including file's
+    folder and then in src/; in angle brackets, in src/. A header that exists nowhere
+    counts as the project's when its path under src/ starts with a layer folder."""
+    rel = None
+    for base in ([folder] if quoted else []) + [src]:
+        full = pathlib.Path(os.path.normpath(base / spelled))
+        if src not in full.parents:
+            continue
+        rel = full.relative_to(src).as_posix()
+        if full.is_file():
+            return rel
+    return rel if rel and rel.split("/")[0] in RANK else None
+
+
+def includes(src):
+    """Every include of a header of src/ by a file of a layer folder:
+    (file, line, header under src/, whether it is spelled with '..')."""
     found = []
     for path in sorted(src.rglob("*")):
         if path.suffix not in (".cpp", ".h") or not path.is_file():
@@ -36,8 +57,12 @@ def upward_includes(src):
             continue
         for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
             m = INCLUDE.match(line)
-            if m and m.group(1) in RANK and RANK[m.group(1)] > RANK[folder]:
-                found.append((rel, n, m.group(1) + "/" + m.group(2)))
+            if not m:
+                continue
+            spelled = m.group(1) or m.group(2)
+            header = project_header(src, path.parent, spelled, m.group(1) is not None)
+            if header:
+                found.append((rel, n, header, ".." in spelled.split("/")))
     return found
 
 
@@ -74,7 +99,12 @@ def main(argv):
     used = set()
     wrong = []
     listing = "--list" in argv
-    for rel, n, header in upward_includes(src):
+    for rel, n, header, climbs in includes(src):
+        if climbs:
+            wrong.append(f"src/{rel}:{n}: reaches {header} through '..'; "
+                         f"spell a header by its path under src/")
+        if RANK.get(header.split("/")[0], -1) <= RANK[rel.split("/")[0]]:
+            continue
         line = rules.get((rel, header))
         if line:
             used.add(line)

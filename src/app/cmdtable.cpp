@@ -55,7 +55,7 @@ void ConfigCmd(Real* A, int32_t* IA) {
   if (!ERRFLG()) cfg.icfdone = 1;
 }
 
-constexpr std::array<CommandEntry, kCommandCount> kTable{{
+constexpr auto kTable = std::to_array<CommandEntry>({
     {"grid", GRIDCMD, 0},
     {"initialize", INITCMD, 0},
     {"print", PRINTCMD, 0},
@@ -107,9 +107,11 @@ constexpr std::array<CommandEntry, kCommandCount> kTable{{
     {"_", ReturnCmd, 0},
     {"drav", FrontEndCmd, 0},
     {"slope", FrontEndCmd, 0},
-}};
+});
 
-// True when the table's words are the dictionary's words, in order, and no more.
+// One row per word of the dictionary, and the table's words are the dictionary's words,
+// in order.
+static_assert(kTable.size() == kCommandCount, "command table and command dictionary differ in length");
 static_assert(RowsSpellDictionary(kTable, kCommandDictionary),
               "command table and command dictionary differ");
 

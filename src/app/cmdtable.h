@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "frame/build.h"
+#include "frame/keywords.h"
 
 using CommandHandler = void (*)(Real* A, int32_t* IA);
 
@@ -22,7 +23,7 @@ struct CommandEntry {
   uint32_t flags;
 };
 
-inline constexpr int kCommandCount = 51;
+inline constexpr int kCommandCount = DictWordCount(kCommandDictionary);
 
 // The rows in dictionary order.
 std::span<const CommandEntry> CommandTable();

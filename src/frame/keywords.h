@@ -15,6 +15,22 @@ inline constexpr const char* kCommandDictionary =
 // Words of a dictionary, in order.
 std::vector<std::string_view> DictWords(std::string_view dict);
 
+// How many words a dictionary holds (those before its closing "%"): the rows of a table
+// that it indexes.
+constexpr int DictWordCount(std::string_view dict) {
+  int n = 0;
+  size_t pos = 0;
+  while (pos < dict.size()) {
+    while (pos < dict.size() && dict[pos] == ' ') ++pos;
+    size_t end = dict.find(' ', pos);
+    if (end == std::string_view::npos) end = dict.size();
+    if (end == pos || dict.substr(pos, end - pos) == "%") break;
+    ++n;
+    pos = end;
+  }
+  return n;
+}
+
 // True when the rows' words, in order, are the dictionary's words (checked at compile time
 // by the tables that a dictionary indexes).
 template <class Rows>

@@ -311,9 +311,9 @@ void Property(Real* A, int32_t* IA, int32_t, int32_t&, const std::string& name) 
   else CONTOUR(A, IA, gw::SCRATCH, kZone, name);
 }
 
-constexpr int32_t kItemCount = 93;
+constexpr int32_t kItemCount = DictWordCount(kPlotItemDictionary);
 
-constexpr std::array<PlotItemRow, kItemCount> kItems{{
+constexpr auto kItems = std::to_array<PlotItemRow>({
     {"velocity", pit::VELOCITY, Plain<Velocity>},
     {"displacement", pit::DISPLACEMENT, Plain<Displacement>},
     {"sxx", pit::SXX, Quantity},
@@ -407,7 +407,8 @@ constexpr std::array<PlotItemRow, kItemCount> kItems{{
     {"hyst", pit::HYST, Hysteresis},
     {"ssr3d", pit::SSR3D, Quantity},
     {"ssi3d", pit::SSI3D, Quantity},
-}};
+});
+static_assert(kItems.size() == kItemCount, "plot item table and item dictionary differ in length");
 
 // Items that no dictionary word names.
 constexpr PlotItemRow kPropertyItem{"", pit::PROPERTY, Property};

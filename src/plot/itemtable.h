@@ -16,6 +16,6 @@ struct PlotItemRow {
   PlotItemRoutine draw;  // nullptr: the item draws nothing (pen, scale, hold, ...)
 };
 
-// The row of an item code: 1-93, pit::PROPERTY or pit::EXTRA; any other code gets a row
-// that draws nothing.
+// The row of an item code: a word of the dictionary, pit::PROPERTY or pit::EXTRA; any
+// other code gets a row that draws nothing.
 const PlotItemRow& PlotItemFor(int32_t code);

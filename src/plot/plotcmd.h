@@ -6,7 +6,7 @@
 
 #include "frame/build.h"
 
-// Item words; an item's code is its position (1-93).
+// Item words; an item's code is its position (1, 2, ...).
 inline constexpr const char* kPlotItemDictionary =
     "velocity displacement sxx syy sxy xvelocity yvelocity xdisplacement ydisplacement grid pp "
     "boundary stress pen water noheader plasticity history beam cable rforce mohr hoek tcont "

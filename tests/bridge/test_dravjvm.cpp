@@ -65,8 +65,8 @@ TEST(DravJvm, ScriptedFrontEndRunsTheProgram) {
   testutil::TempDir dir;
   // The front end fails at its third prompt: the console takes the rest of the commands.
   dir.Write("script", "grid 2 2\ngrid 2 2\n!throw\n");
-  setenv("MURA_DRAV_SCRIPT", (dir.Path() + "/script").c_str(), 1);
-  setenv("MURA_DRAV_LOG", (dir.Path() + "/log").c_str(), 1);
+  testutil::ScopedEnv scriptEnv("MURA_DRAV_SCRIPT", dir.Path() + "/script");
+  testutil::ScopedEnv logEnv("MURA_DRAV_LOG", dir.Path() + "/log");
   testutil::Child c = testutil::StartProgram(dir.Path(), {});
   testutil::Send(c, "gui\nprint memory\nstop\n");
   int status = 0;
@@ -102,8 +102,8 @@ TEST(DravJvm, JavaClientAsksForTheZoneGrid) {
   testutil::TempDir dir;
   dir.Write("script",
             "grid 2 2\nmodel elastic\ngroup soil\nprop dens 2000 bulk 3e8 shear 1.1e8\n# 6 1\nstop\n");
-  setenv("MURA_DRAV_SCRIPT", (dir.Path() + "/script").c_str(), 1);
-  setenv("MURA_DRAV_LOG", (dir.Path() + "/log").c_str(), 1);
+  testutil::ScopedEnv scriptEnv("MURA_DRAV_SCRIPT", dir.Path() + "/script");
+  testutil::ScopedEnv logEnv("MURA_DRAV_LOG", dir.Path() + "/log");
   testutil::Child c = testutil::StartProgram(dir.Path(), {});
   testutil::Send(c, "gui\n");
   int status = 0;
@@ -168,8 +168,8 @@ TEST(DravJvm, JarWithoutAMethodIsNotStarted) {
 TEST(DravJvm, StopSignalWhileTheFrontEndIsSilent) {
   testutil::TempDir dir;
   dir.Write("script", "grid 2 2\n");
-  setenv("MURA_DRAV_SCRIPT", (dir.Path() + "/script").c_str(), 1);
-  setenv("MURA_DRAV_LOG", (dir.Path() + "/log").c_str(), 1);
+  testutil::ScopedEnv scriptEnv("MURA_DRAV_SCRIPT", dir.Path() + "/script");
+  testutil::ScopedEnv logEnv("MURA_DRAV_LOG", dir.Path() + "/log");
   testutil::Child c = testutil::StartProgram(dir.Path(), {});
   testutil::Send(c, "gui\n");  // standard input stays open
   std::string out;
@@ -196,7 +196,7 @@ bool ScratchFileLeft(const std::string& dir) {
 TEST(DravJvm, HeapTheJvmCannotBeGivenIsRefusedAndNotKept) {
   testutil::TempDir dir;
   dir.Write("script", "print memory\nstop\n");
-  testutil::ScopedEnv script("MURA_DRAV_SCRIPT", dir.Path() + "/script");
+  testutil::ScopedEnv scriptEnv("MURA_DRAV_SCRIPT", dir.Path() + "/script");
   testutil::ScopedEnv felog("MURA_DRAV_LOG", dir.Path() + "/log");
   testutil::Child c = testutil::StartProgram(dir.Path(), {});
   testutil::Send(c, "set log on\nset maxdravmem 99999999\ngui\nset maxdravmem 8\ngui\nprint version\ngui\n");

@@ -18,8 +18,8 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 TEST(DravPlotJvm, CopyDrawsTheBoundaryOnTheFrontEnd) {
   testutil::TempDir dir;
   dir.Write("script", "grid 1 1\nmodel elastic\nset plot drav\nplot boundary\ncopy\nstop\n");
-  setenv("MURA_DRAV_SCRIPT", (dir.Path() + "/script").c_str(), 1);
-  setenv("MURA_DRAV_LOG", (dir.Path() + "/log").c_str(), 1);
+  testutil::ScopedEnv scriptEnv("MURA_DRAV_SCRIPT", dir.Path() + "/script");
+  testutil::ScopedEnv logEnv("MURA_DRAV_LOG", dir.Path() + "/log");
   setenv("MURA_PLOT_RECORD", (dir.Path() + "/plot.rec").c_str(), 1);
   testutil::Child c = testutil::StartProgram(dir.Path(), {});
   unsetenv("MURA_PLOT_RECORD");

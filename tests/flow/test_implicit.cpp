@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -163,7 +162,8 @@ TEST_F(Implicit, ProgressLineAndFixedGrid) {
   Run(kHeat44 + ";ini temp 10;set implicit on thdt 1e7;step 1");
   ASSERT_EQ(sc.implic, 1);
   Run("fix temp 10");
-  const std::string log = ::testing::TempDir() + "implicit_progress.log";
+  testutil::TempDir dir;
+  const std::string log = dir.Path() + "/progress.log";
   ASSERT_TRUE(LogOpen(log, false));
   prg.ilogon = 1;
   const size_t before = s.Output().size();
@@ -174,7 +174,6 @@ TEST_F(Implicit, ProgressLineAndFixedGrid) {
   std::ifstream in(log);
   const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(logged, "");
-  std::remove(log.c_str());
   EXPECT_NE(out.find("\r  1 0.00E+00"), std::string::npos) << out;
   EXPECT_NE(out.find("\r  4 0.00E+00"), std::string::npos) << out;
   EXPECT_EQ(out.find("  5 "), std::string::npos) << out;

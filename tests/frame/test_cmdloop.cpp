@@ -15,6 +15,9 @@
 namespace {
 
 TEST(CommandLoop, CopyRepeatsTheLastPlotLineOnTheHardCopyDevice) {
+  // COPY stores the hard-copy settings: in a settings folder of the test's own.
+  testutil::TempDir dir;
+  testutil::ScopedEnv config("XDG_CONFIG_HOME", dir.Path() + "/config");
   MuraSession s{20000};
   s.Run("copy");  // before any PLOT: an empty line is replayed
   EXPECT_EQ(tok.ntoken, 0);

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -15,6 +12,7 @@
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "platform/terminal.h"
+#include "testutil.h"
 
 namespace {
 
@@ -148,12 +146,9 @@ TEST_F(Console, RecallKeys) {
 }
 
 TEST_F(Console, RecallOfALineReadFromAFile) {
-  char dir[] = "/tmp/mura_rc_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string file = std::string(dir) + "/f.dat";
-  FILE* f = std::fopen(file.c_str(), "w");
-  std::fputs("grid 10 10\n", f);
-  std::fclose(f);
+  testutil::TempDir dir;
+  dir.Write("f.dat", "grid 10 10\n");
+  const std::string file = dir.Path() + "/f.dat";
   tok.inplin = txt::Pad("call " + file, 80);
   TOKENIZE(s.A(), s.IA());
   CALLPUSH(s.A(), s.IA());
@@ -162,8 +157,6 @@ TEST_F(Console, RecallOfALineReadFromAFile) {
   EXPECT_EQ(txt::TrimRight(tok.inplin), "grid 10 10");
   CALLRSET();
   EXPECT_EQ(Edit(S(scan::F3)), "grid 10 10");
-  std::remove(file.c_str());
-  rmdir(dir);
 }
 
 TEST_F(Console, TypeAheadIsKeptAndEscapeEmptiesIt) {

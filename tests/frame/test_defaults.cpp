@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include "models/modelif.h"
 #include "records/gpb.h"
 #include "state/history.h"
+#include "testutil.h"
 
 namespace {
 
@@ -84,8 +84,8 @@ TEST(Defaults, ReportUnlessConfigSucceeded) {
 TEST(Defaults, BannerShortFormInTheLog) {
   namespace fs = std::filesystem;
   MuraSession s(2000);
-  fs::path log = fs::temp_directory_path() / "mura_banner_test.log";
-  fs::remove(log);
+  testutil::TempDir dir;
+  fs::path log = fs::path(dir.Path()) / "banner.log";
   ASSERT_TRUE(LogOpen(log.string(), false));
   prg.ilogon = 1;
   TITLEBNR(s.A(), s.IA());
@@ -95,7 +95,6 @@ TEST(Defaults, BannerShortFormInTheLog) {
   std::stringstream ss;
   ss << in.rdbuf();
   EXPECT_EQ(ss.str(), "\n\n               M U R A  5.00\n               -------------\n\n");
-  fs::remove(log);
   for (int r = 1; r <= 3; ++r) EXPECT_EQ(BannerRow(r).size(), 44u);
 }
 

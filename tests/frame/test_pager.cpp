@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -13,6 +10,7 @@
 #include "frame/program.h"
 #include "app/session.h"
 #include "platform/terminal.h"
+#include "testutil.h"
 
 namespace {
 
@@ -23,12 +21,10 @@ class Pager : public ::testing::Test {
  protected:
   MuraSession s{20000};
   std::deque<int32_t> keys;
-  std::string log = fmt::format("/tmp/mura_pager_{}.log", getpid());
+  testutil::TempDir dir;
+  std::string log = dir.Path() + "/pager.log";
   void SetUp() override { ConSetKeyQueue(&keys); }
-  void TearDown() override {
-    LogClose();
-    std::remove(log.c_str());
-  }
+  void TearDown() override { LogClose(); }
   std::string Lines(int from, int to) {
     std::string out;
     for (int i = from; i <= to; ++i) out += fmt::format("line {}\n", i);

@@ -36,7 +36,7 @@ class PlotWindowX : public PlotTest {
  protected:
   void SetUp() override {
     if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    display = OpenXvfbPlotWindow(xvfb, dir.Path() + "/config");
+    display = OpenXvfbPlotWindow(xvfb);
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     Placement(0, 0, 640, 480);
     cdev.ipldev = kDevScreen;
@@ -146,6 +146,7 @@ class PlotWindowX : public PlotTest {
   }
 
   testutil::TempDir dir;
+  testutil::ScopedEnv config{"XDG_CONFIG_HOME", dir.Path() + "/config"};
   std::string display;
   pid_t xvfb = -1;
 };

@@ -45,6 +45,8 @@ class MetafileTest : public PlotTest {
   }
 
   testutil::TempDir dir;
+  // SET PLOT stores the device in the settings: a settings folder of the test's own.
+  testutil::ScopedEnv config{"XDG_CONFIG_HOME", dir.Path() + "/config"};
 };
 
 TEST_F(MetafileTest, RecordsHoldTruncatedPointsAndExponentReals) {

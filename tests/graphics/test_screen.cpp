@@ -21,7 +21,6 @@ class ScreenTest : public PlotTest {
   ScreenTest() {
     PlotWindowShutdown();
     PlotWindowSetDisplay("");
-    setenv("XDG_CONFIG_HOME", (dir.Path() + "/config").c_str(), 1);
     std::string out;
     ConSetCapture(&out);
     SaveWindowPlacement(0, 0, 640, 480, 1);
@@ -42,6 +41,7 @@ class ScreenTest : public PlotTest {
     return PlotWindowPixels(w, h);
   }
   testutil::TempDir dir;
+  testutil::ScopedEnv config{"XDG_CONFIG_HOME", dir.Path() + "/config"};
   std::deque<int32_t> keys;
 };
 

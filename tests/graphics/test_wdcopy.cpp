@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -489,7 +490,17 @@ TEST_F(HardCopyTest, ClipboardHoldsTheSvgUnderXvfb) {
   const std::string said = Copy(2, "");
   EXPECT_FALSE(ERRFLG()) << said;
   EXPECT_NE(said.find(" Plot data is for Windows Clipboard (color)"), std::string::npos) << said;
+  // The xclip that COPY ran hands the selection to a child of its own, which may not own
+  // it yet: wait, up to a deadline, until the clipboard offers the SVG.
   int rc = 0;
+  std::string targets;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    targets = Shell("timeout 10 /usr/bin/xclip -selection clipboard -t TARGETS -o", rc);
+    if (rc == 0 && targets.find("image/svg+xml") != std::string::npos) break;
+    usleep(20000);
+  } while (std::chrono::steady_clock::now() < deadline);
+  EXPECT_NE(targets.find("image/svg+xml"), std::string::npos) << targets;
   const std::string svg = Shell("timeout 10 /usr/bin/xclip -selection clipboard -t image/svg+xml -o", rc);
   EXPECT_EQ(rc, 0) << svg;
   EXPECT_NE(svg.find("<svg"), std::string::npos) << svg.substr(0, 200);

@@ -39,7 +39,7 @@ class CaptureX : public PlotTest {
  protected:
   void SetUp() override {
     if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    display = OpenXvfbPlotWindow(xvfb, dir.Path() + "/config");
+    display = OpenXvfbPlotWindow(xvfb);
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     std::string out;
     ConSetCapture(&out);
@@ -86,6 +86,7 @@ class CaptureX : public PlotTest {
     return out;
   }
   testutil::TempDir dir;
+  testutil::ScopedEnv config{"XDG_CONFIG_HOME", dir.Path() + "/config"};
   std::string display;
   pid_t xvfb = -1;
 };

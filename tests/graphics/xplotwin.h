@@ -18,14 +18,13 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-// Starts Xvfb and points the plot window at it, with the settings store under configDir;
-// the display name, or "" when Xvfb did not start.
-inline std::string OpenXvfbPlotWindow(pid_t& pid, const std::string& configDir) {
+// Starts Xvfb and points the plot window at it; the display name, or "" when Xvfb did not
+// start. (The fixture keeps the settings store in its own folder with a ScopedEnv.)
+inline std::string OpenXvfbPlotWindow(pid_t& pid) {
   const std::string display = StartXvfb(pid);
   if (display.empty()) return display;
   PlotWindowShutdown();
   PlotWindowSetDisplay(display.c_str());
-  setenv("XDG_CONFIG_HOME", configDir.c_str(), 1);
   return display;
 }
 

@@ -32,10 +32,9 @@ class GrafModeTest : public ::testing::Test {
   }
   // The plot surface: no display, a 320 x 200 placement (stored before the session
   // captures the console).
-  static bool Place(const testutil::TempDir& dir) {
+  static bool Place() {
     PlotWindowShutdown();
     PlotWindowSetDisplay("");
-    setenv("XDG_CONFIG_HOME", (dir.Path() + "/config").c_str(), 1);
     std::string out;
     ConSetCapture(&out);
     SaveWindowPlacement(0, 0, 320, 200, 1);
@@ -43,7 +42,8 @@ class GrafModeTest : public ::testing::Test {
     return true;
   }
   testutil::TempDir dir;
-  bool placed = Place(dir);
+  testutil::ScopedEnv config{"XDG_CONFIG_HOME", dir.Path() + "/config"};
+  bool placed = Place();
   MuraSession s{5000};
 };
 

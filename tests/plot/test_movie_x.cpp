@@ -26,7 +26,7 @@ class MovieX : public GridTest {
  protected:
   void SetUp() override {
     if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    display = OpenXvfbPlotWindow(xvfb, dir.Path() + "/config");
+    display = OpenXvfbPlotWindow(xvfb);
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     SaveWindowPlacement(0, 0, 400, 300, 1);  // any message goes to the session's output
   }
@@ -39,6 +39,7 @@ class MovieX : public GridTest {
            uint32_t(uint8_t(b[at + 3])) << 24;
   }
   testutil::TempDir dir;
+  testutil::ScopedEnv config{"XDG_CONFIG_HOME", dir.Path() + "/config"};
   std::string display;
   pid_t xvfb = -1;
 };

@@ -15,6 +15,7 @@
 #include "frame/errors.h"
 #include "frame/mainarray.h"
 #include "app/session.h"
+#include "models/modeltraits.h"
 #include "records/mechstate.h"
 #include "solver/mechsolve.h"
 #include "solver/threads.h"
@@ -72,6 +73,19 @@ std::vector<std::string> With(std::vector<std::string> head, const std::vector<s
 const std::string kElastic = "prop bulk 2e8 shear 1e8 density 2000";
 const std::string kMohr = "prop bulk 2e8 shear 1e8 density 2000 coh 0 fric 20 tension 0";
 const std::string kStress = "ini sxx -2e4 syy -1e5 szz -2e4";
+// The creep models step in creep time under a stress that makes them creep (and cvisc
+// and pwipp yield); the salt models share their creep law.
+const std::vector<std::string> kCreepGrid = With({"config creep"}, kGrid);
+const std::string kDeep = "ini sxx -2e5 syy -1e6 szz -5e5";
+const std::vector<std::string> kSalt = {
+    "prop shear 1e9 bulk 2e9 gas_c 1.987 act_energy 12000 n_wipp 4.9 dens 2000",
+    "prop d_wipp 5.79e-30 e_dot_star 5.39e-8 a_wipp 4.56 b_wipp 127 temp_wipp 300"};
+// Cam-clay under gravity from an at-rest stress: the deeper zones start beyond the
+// envelope and yield.
+const std::vector<std::string> kCamClay = {
+    "model cam", "prop bulk 1e9 poiss 0.3 mm 1.2 kappa 0.02 lambda 0.2 mv_l 4",
+    "prop mpc 6e5 dens 2000", "ini syy -8.2e5 var 0 8.2e5", "ini sxx -4.1e5 var 0 4.1e5",
+    "ini szz -4.1e5 var 0 4.1e5", "step 30"};
 
 const Case kCases[] = {
     {"elastic", With(kGrid, {"model elastic", kElastic, "step 30"}), true},
@@ -103,6 +117,30 @@ const Case kCases[] = {
                        "table 3 -1 1e-10 1 3e-10", "table 4 -1 0.25 1 0.35", kStress,
                        "water bulk 2e9 dens 1000", "ini pp 1e4 j 20 41", "set flow on", "step 30"})),
      true},
+    {"viscous",
+     With(kCreepGrid, {"model viscous", "prop shear 1e8 bulk 2e8 visc 1e12 dens 2000", kDeep,
+                       "set crdt 100", "step 30"}),
+     true},
+    {"power",
+     With(kCreepGrid, {"model power", "prop shear 1e8 bulk 2e8 a_1 1e-22 n_1 3 dens 2000", kDeep,
+                       "set crdt 1", "step 30"}),
+     true},
+    {"wipp", With(With(kCreepGrid, With({"model wipp"}, kSalt)), {kDeep, "set crdt 1000", "step 30"}),
+     true},
+    {"cwipp",
+     With(With(kCreepGrid, With({"model cwipp"}, kSalt)),
+          {"prop shear 1e8 bulk 2e8 b_f 2e10 s_f 1e10 d_f 2160 rho 1400",
+           "prop b0_sk 1e-3 b1_sk 1e-7 b2_sk -3e-3", kDeep, "set crdt 1000", "step 30"}),
+     true},
+    {"pwipp",
+     With(With(kCreepGrid, With({"model pwipp"}, kSalt)),
+          {"prop qvol 0.1 kshear 2e5 tension 1e5", kDeep, "set crdt 1000", "step 30"}),
+     true},
+    {"cvisc",
+     With(kCreepGrid, {"model cvisc", "prop shear 1e8 bulk 2e8 k_shear 1e8 k_visc 1e13 visc 1e14",
+                       "prop coh 1e4 fric 30 tension 0 dens 2000", kDeep, "set crdt 100", "step 30"}),
+     true},
+    {"cam_clay", With(kGrid, kCamClay), true},
     // The strain-softening model has no mt::THREADS: one thread.
     {"softening_one_thread",
      With(kGrid, {"model ss", kMohr + " ctable 1 ftable 2", "table 1 0 0 0.01 0",
@@ -132,6 +170,21 @@ TEST_P(Threads, EveryCountGivesTheArrayOfOneThread) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, Threads, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every model that may run on several threads has a row above that runs it there.
+TEST(ThreadCount, EveryThreadedModelHasARow) {
+  for (const ModelTraits& m : kModelTraits) {
+    if (!m.Has(mt::THREADS)) continue;
+    bool found = false;
+    for (const Case& c : kCases)
+      for (const std::string& line : c.setup)
+        if (c.shared && line.rfind("model ", 0) == 0) {
+          const std::string word = line.substr(6, line.find(' ', 6) - 6);
+          found = found || (!word.empty() && m.name.substr(0, word.size()) == word);
+        }
+    EXPECT_TRUE(found) << m.name << " has mt::THREADS and no row in kCases";
+  }
+}
 
 // Small grids are not shared: the step is too short.
 TEST(ThreadCount, SmallGridsRunOnOneThread) {

@@ -377,6 +377,9 @@ void NoteChangedInStep(Real*, int32_t*, int32_t) { NoteChanged(); }
 // has them.
 TEST(Registry, NewAfterABusySessionEqualsAFreshStart) {
   constexpr int32_t kEntries = 60000;
+  // Its SET and plot lines store settings: a settings folder of the test's own.
+  testutil::TempDir dir;
+  testutil::ScopedEnv config("XDG_CONFIG_HOME", dir.Path() + "/config");
   std::vector<Snapshot> fresh;
   std::vector<unsigned char> freshArray;
   {
@@ -385,7 +388,6 @@ TEST(Registry, NewAfterABusySessionEqualsAFreshStart) {
     fresh = TakePassRecords();
     freshArray = MainArrayBytes();
   }
-  testutil::TempDir dir;
   MuraSession s(kEntries);
   std::set<std::string_view> changed;
   changedRows = &changed;

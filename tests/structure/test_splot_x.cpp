@@ -25,7 +25,7 @@ class StructPlotX : public PlotTest {
  protected:
   void SetUp() override {
     if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    display = OpenXvfbPlotWindow(xvfb, dir.Path() + "/config");
+    display = OpenXvfbPlotWindow(xvfb);
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
   }
   void TearDown() override {
@@ -33,6 +33,7 @@ class StructPlotX : public PlotTest {
     CloseXvfbPlotWindow(xvfb);
   }
   testutil::TempDir dir;
+  testutil::ScopedEnv config{"XDG_CONFIG_HOME", dir.Path() + "/config"};
   std::string display;
   pid_t xvfb = -1;
 };

@@ -1,6 +1,5 @@
 // STRUCTURE PROPERTY and CHPROP, supports and their force law, PRINT STRUCT listings.
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -334,8 +333,8 @@ TEST_F(StructProps, SupportForceFromATableIsSharedByTheGroup) {
 
 TEST_F(StructProps, SupportTraceGoesToTheLog) {
   Tunnel();
-  const std::string log = ::testing::TempDir() + "strsup.log";
-  std::remove(log.c_str());
+  testutil::TempDir dir;
+  const std::string log = dir.Path() + "/strsup.log";
   s.Run("structure support 4.5 3");
   s.Run("structure property 1 kn 1e6");
   SUPPROP(A(), IA());

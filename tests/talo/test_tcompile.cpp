@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "talo/talostate.h"
 #include "talo/talostr.h"
 #include "talo/terror.h"
+#include "testutil.h"
 
 namespace {
 
@@ -520,18 +520,12 @@ TEST_F(TaloCompiler, WhileSteppingIsRegisteredOnce) {
 
 TEST_F(TaloCompiler, DefineFromACallFile) {
   // Lines from a CALL file are echoed after a blank; the caret is under the column itself.
-  const std::string path = ::testing::TempDir() + "talo_define_call.dat";
-  {
-    FILE* f = std::fopen(path.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs("define f\nv = 1\nw = (2\nend\n", f);
-    std::fclose(f);
-  }
-  const std::string out = s.Run("call " + path);
+  testutil::TempDir dir;
+  dir.Write("define.dat", "define f\nv = 1\nw = (2\nend\n");
+  const std::string out = s.Run("call define.dat");
   EXPECT_NE(out.find("\n v = 1\n w = (2\n *** parentheses do not balance"), std::string::npos)
       << out;
   EXPECT_EQ(Header("f"), 0);
-  std::remove(path.c_str());
 }
 
 }  // namespace

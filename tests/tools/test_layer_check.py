@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """tools/layer_check.py on a small tree of its own: an exact allowlist passes; a pattern,
 a folder, a header of app/, a doubled or idle line, a line without a reason and an include
-nobody listed are each refused."""
+nobody listed are each refused, however the include is spelled ('..', angle brackets)."""
 import pathlib
 import shutil
 import subprocess
@@ -12,7 +12,8 @@ import unittest
 TOOL = pathlib.Path(__file__).resolve().parents[2] / "tools" / "layer_check.py"
 
 FILES = {
-    "src/solver/step.cpp": '#include "solver/step.h"\n#include "plot/plot.h"\n',
+    "src/solver/step.cpp": ('#include "solver/step.h"\n#include "plot/plot.h"\n#include "step.h"\n'
+                            '#include <vector>\n#include <sys/stat.h>\n#include "fmt/format.h"\n'),
     "src/solver/step.h": "#pragma once\n",
     "src/solver/mass.cpp": '#include "frame/base.h"\n',
     "src/frame/base.h": "#pragma once\n",
@@ -44,6 +45,11 @@ class LayerCheck(unittest.TestCase):
 
     def test_refused(self):
         app_include = {"src/solver/mass.cpp": '#include "app/table.h"\n'}
+        up_dots = {"src/solver/mass.cpp": '#include "../plot/plot.h"\n'}
+        up_angle = {"src/solver/mass.cpp": '#include <plot/item.h>\n'}
+        app_dots = {"src/flow/zone.cpp": '#include "flow/../app/table.h"\n'}
+        same_dots = {"src/solver/mass.cpp": '#include "../solver/step.h"\n'}
+        mass_allowed = EXACT + "solver/mass.cpp  plot/plot.h  listed\n"
         cases = [
             # (allowlist, extra files, what the output must say)
             ("solver/*  plot/plot.h  any solver file\n", None, "is a pattern"),
@@ -60,6 +66,12 @@ class LayerCheck(unittest.TestCase):
             (EXACT + "solver/mass.cpp  plot/item.h  not included\n", None, "allows no include any more"),
             ("solver/step.cpp  plot/plot.h\n", None, "needs a file, a header and a reason"),
             ("", None, "src/solver/step.cpp:2: includes plot/plot.h of a higher layer"),
+            (EXACT, up_dots, "src/solver/mass.cpp:1: includes plot/plot.h of a higher layer"),
+            (EXACT, up_angle, "src/solver/mass.cpp:1: includes plot/item.h of a higher layer"),
+            (EXACT, app_dots, "src/flow/zone.cpp:1: includes app/table.h: nothing below app/"),
+            (EXACT, app_dots, "src/flow/zone.cpp:1: reaches app/table.h through '..'"),
+            (mass_allowed, up_dots, "src/solver/mass.cpp:1: reaches plot/plot.h through '..'"),
+            (EXACT, same_dots, "src/solver/mass.cpp:1: reaches solver/step.h through '..'"),
         ]
         for allow, extra, said in cases:
             with self.subTest(allow=allow, said=said):
