@@ -68,6 +68,9 @@ constexpr int kTcallLink = 0, kTcallHeader = 1, kTcallSize = 2;
 // The widest grid record any configuration makes (the options' fields and 99 extras),
 // with room to spare: the bound of an option offset whose option is off.
 constexpr int32_t kMaxGridWidth = 1024;
+// The highest structural element number: far above any model's, far enough below the
+// integers' end that the numbers given next cannot overflow.
+constexpr int32_t kMaxElementNumber = 1 << 30;
 
 class Checker {
  public:
@@ -636,6 +639,11 @@ class Checker {
     const int32_t root = g_.mp.istpnt;
     if (root == 0) return true;
     if (!Mark(root, stb::SIZE, Kind::kOther)) return false;
+    // Element numbers are given once each, so there are no more elements than the highest
+    // number, which stays far from the integers' end.
+    const int32_t highest = I(root + stb::MAXELEM);
+    if (highest < 0 || highest > kMaxElementNumber) return false;
+    int64_t elements = 0;
     const bool ok =
         Chain(I(root + stb::PROPS), spw::SIZE, spw::LINK, Kind::kStructProp,
               [&](int32_t p) {
@@ -663,6 +671,10 @@ class Checker {
               }) &&
         Chain(I(root + stb::ELEMS), se::SIZE, se::LINK, Kind::kStructElem,
               [&](int32_t e) {
+                // Numbers run from 1 to the highest given so far.
+                ++elements;
+                const int32_t number = I(e + se::NUMBER);
+                if (number < 1 || number > highest) return false;
                 for (int w : {se::END1, se::END2}) {
                   const int32_t n = I(e + w);
                   Later([this, n] { return Is(n, Kind::kStructNode); });
@@ -688,7 +700,7 @@ class Checker {
           }
           return true;
         });
-    return ok;
+    return ok && elements <= highest;
   }
 
   // --- Interfaces and attachments ---

@@ -2,6 +2,7 @@
 // ends of an element.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "frame/alloc.h"
@@ -13,8 +14,10 @@
 
 namespace {
 
-// Structure number of every element number 1..h (0: none yet); rebuilt by every STRUCID.
-std::vector<int32_t> ids;
+// (element number, structure number) of every element, by element number; rebuilt by every
+// STRUCID. Held by number rather than indexed by it, so that an element number far from
+// the others costs nothing.
+std::vector<std::pair<int32_t, int32_t>> ids;
 
 }  // namespace
 
@@ -23,27 +26,30 @@ StateObject StructureIdState() { return StateObjectOf<ids>(); }
 void STRUCID(Real*, int32_t* IA) {
   ids.clear();
   if (mp.istpnt == 0) return;
-  const int32_t h = std::max<int32_t>(IA[mp.istpnt + stb::MAXELEM], 0);
-  ids.assign(static_cast<size_t>(h) + 1, 0);
-  // The element list from slot h downwards: the newest element in slot h, the oldest in f.
-  std::vector<int32_t> slot(static_cast<size_t>(h) + 1, 0);
-  int32_t f = h + 1;
-  for (int32_t e = IA[mp.istpnt + stb::ELEMS]; e != 0 && f > 1; e = IA[e + se::LINK])
-    slot[--f] = e;
-  auto id = [&](int32_t e) -> int32_t& { return ids[IA[e + se::NUMBER]]; };
+  // The element list in slots 1..h, oldest first (the list runs newest first). No list
+  // holds more records than fit below mfree.
+  std::vector<int32_t> slot(1, 0);
+  int64_t room = mp.mfree / se::SIZE + 1;
+  for (int32_t e = IA[mp.istpnt + stb::ELEMS]; e != 0 && room-- > 0; e = IA[e + se::LINK])
+    slot.push_back(e);
+  std::reverse(slot.begin() + 1, slot.end());
+  const int32_t f = 1, h = static_cast<int32_t>(slot.size()) - 1;
+  // Structure number of the element in each slot (0: none yet).
+  std::vector<int32_t> id(slot.size(), 0);
   int32_t counter = 0;
   for (int32_t seed = f; seed <= h; ++seed) {
     const int32_t s = slot[seed];
-    if (id(s) != 0) continue;
-    id(s) = ++counter;
+    if (id[seed] != 0) continue;
+    id[seed] = ++counter;
     const int32_t fam = IA[s + se::FAMILY], sub = IA[s + se::SUBTYPE], prop = IA[s + se::PROPNO];
     const int32_t s1 = IA[s + se::END1], s2 = IA[s + se::END2];
     int32_t p = s1, q = s2;
     bool markA = false, markB = false;
     int pass = 1;
     int32_t restart = f;
-    auto joins = [&](int32_t k) {
-      return id(k) == 0 && (IA[k + se::FAMILY] == fam || IA[k + se::FAMILY] == sub) &&
+    auto joins = [&](int32_t j) {
+      const int32_t k = slot[j];
+      return id[j] == 0 && (IA[k + se::FAMILY] == fam || IA[k + se::FAMILY] == sub) &&
              IA[k + se::PROPNO] == prop;
     };
     int32_t j = f;
@@ -74,7 +80,7 @@ void STRUCID(Real*, int32_t* IA) {
             }
             mark = true;
             restart = j;
-          } else if (!joins(k)) {
+          } else if (!joins(j)) {
             skip = true;
           }
         };
@@ -85,27 +91,35 @@ void STRUCID(Real*, int32_t* IA) {
           continue;
         }
       }
-      if (!joins(k)) {
+      if (!joins(j)) {
         ++j;
         continue;
       }
-      id(k) = counter;
+      id[j] = counter;
       p = k1;
       q = k2;
       j = f;
     }
   }
+  ids.reserve(static_cast<size_t>(h));
+  for (int32_t j = f; j <= h; ++j) ids.emplace_back(IA[slot[j] + se::NUMBER], id[j]);
+  // Numbers are never given twice; in a state where they were, the oldest element's counts.
+  std::stable_sort(ids.begin(), ids.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 int32_t STRUCNUM(int32_t element) {
-  return element >= 1 && static_cast<size_t>(element) < ids.size() ? ids[element] : 0;
+  const auto it = std::lower_bound(ids.begin(), ids.end(), element,
+                                   [](const auto& a, int32_t n) { return a.first < n; });
+  return it != ids.end() && it->first == element && element >= 1 ? it->second : 0;
 }
 
 void STRUCIDOVF(Real* A, int32_t* IA) {
   STRUCID(A, IA);
-  for (size_t k = 1; k < ids.size(); ++k) {
-    double v = ids[k];
-    OVFSTORE(A, IA, static_cast<int32_t>(k), v, 1);
+  const int32_t h = mp.istpnt != 0 ? IA[mp.istpnt + stb::MAXELEM] : 0;
+  for (int32_t k = 1; k <= h; ++k) {
+    double v = STRUCNUM(k);
+    OVFSTORE(A, IA, k, v, 1);
     if (ERRFLG()) return;
   }
 }

@@ -5,6 +5,7 @@
 // steps without reading outside the array (run these under the sanitizer build).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "boundary/applied.h"
@@ -20,6 +22,7 @@
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "app/session.h"
+#include "graphics/record.h"
 #include "grid/group.h"
 #include "grid/recaddr.h"
 #include "grid/table.h"
@@ -176,6 +179,47 @@ class SaveCheck : public ::testing::Test {
     const uint32_t crc = Crc32(0, b.data(), b.size() - 12);
     std::memcpy(b.data() + b.size() - 8, &crc, 4);
     return b;
+  }
+
+  // The lines of a text file.
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> l;
+    for (size_t b = 0; b < text.size();) {
+      const size_t e = text.find('\n', b);
+      l.push_back(text.substr(b, e - b));
+      b = e + 1;
+    }
+    return l;
+  }
+  // A text file of the lines with its check line (the last) made good.
+  static std::string Rewrite(const std::vector<std::string>& lines) {
+    uint32_t crc = 0;
+    std::string out;
+    for (size_t k = 0; k + 1 < lines.size(); ++k) {
+      std::string t = txt::TrimRight(lines[k]);
+      crc = Crc32(Crc32(crc, t.data(), t.size()), "\n", 1);
+      out += lines[k] + "\n";
+    }
+    char check[20];
+    std::snprintf(check, sizeof check, "CHECK %08x", crc);
+    return out + check + "\n";
+  }
+  // Word k of the lines that start at line first, six characters a word.
+  static void SetWord(std::vector<std::string>& lines, size_t first, int64_t k, int32_t v) {
+    std::string& line = lines[first + static_cast<size_t>(k / 12)];
+    line.resize(std::max<size_t>(line.size(), static_cast<size_t>(6 * (k % 12 + 1))), ' ');
+    const auto u = static_cast<uint32_t>(v);
+    const auto at = static_cast<size_t>(6 * (k % 12));
+    for (int c = 0; c < 5; ++c) line[at + c] = static_cast<char>(((u >> (6 * c)) & 63) + 32);
+    line[at + 5] = static_cast<char>(((u >> 30) & 3) + 32);
+  }
+  // The line of the text file's scalars, after the header lines and the block's.
+  static size_t ScalarLine() { return 4 + (static_cast<size_t>(kGpbWords) + 11) / 12; }
+  // The text file's lines and the first line of its integer view.
+  std::vector<std::string> TextFile(size_t& viewLine) {
+    Run({"set xform on", "save good.txt"});
+    viewLine = ScalarLine() + 13 + (hst.hsopen ? static_cast<size_t>(hst.hslast) : 0);
+    return Lines(dir.Read("good.txt"));
   }
 
   // Edits of the words a reader follows.
@@ -413,49 +457,20 @@ TEST_F(SaveCheck, EditsOfABeamInterface) {
 // A text file altered the same way, its check line made good: refused as well.
 TEST_F(SaveCheck, EditsOfATextFile) {
   Build(kBusy);
-  Run({"set xform on", "save good.txt"});
-  const std::string text = dir.Read("good.txt");
-  std::vector<std::string> l;
-  for (size_t b = 0; b < text.size();) {
-    const size_t e = text.find('\n', b);
-    l.push_back(text.substr(b, e - b));
-    b = e + 1;
-  }
-  auto rewrite = [&](std::vector<std::string> lines) {
-    uint32_t crc = 0;
-    std::string out;
-    for (size_t k = 0; k + 1 < lines.size(); ++k) {
-      std::string t = txt::TrimRight(lines[k]);
-      crc = Crc32(Crc32(crc, t.data(), t.size()), "\n", 1);
-      out += lines[k] + "\n";
-    }
-    char check[20];
-    std::snprintf(check, sizeof check, "CHECK %08x", crc);
-    return out + check + "\n";
-  };
-  // Word k of the lines that start at line first, six characters a word.
-  auto setWord = [&](std::vector<std::string>& lines, size_t first, int64_t k, int32_t v) {
-    std::string& line = lines[first + static_cast<size_t>(k / 12)];
-    line.resize(std::max<size_t>(line.size(), static_cast<size_t>(6 * (k % 12 + 1))), ' ');
-    const auto u = static_cast<uint32_t>(v);
-    const auto at = static_cast<size_t>(6 * (k % 12));
-    for (int c = 0; c < 5; ++c) line[at + c] = static_cast<char>(((u >> (6 * c)) & 63) + 32);
-    line[at + 5] = static_cast<char>(((u >> 30) & 3) + 32);
-  };
-  const size_t blockLines = (static_cast<size_t>(kGpbWords) + 11) / 12;
-  const size_t scalarLine = 4 + blockLines;
-  const size_t viewLine = scalarLine + 13 + (hst.hsopen ? static_cast<size_t>(hst.hslast) : 0);
+  size_t viewLine = 0;
+  const std::vector<std::string> l = TextFile(viewLine);
+  const size_t scalarLine = ScalarLine();
   const std::vector<int32_t> before(IA() + 1, IA() + mp.mfree + 1);
   std::vector<std::vector<std::string>> files;
   for (int32_t v : Bad()) {
     auto a = l;
-    setWord(a, 4, static_cast<int64_t>((BlockWord(&mp.itbpnt) - block) / 4), v);
+    SetWord(a, 4, static_cast<int64_t>((BlockWord(&mp.itbpnt) - block) / 4), v);
     files.push_back(a);
     auto b = l;
-    setWord(b, viewLine, hst.ihspnt + hr::LINK - 1, v);
+    SetWord(b, viewLine, hst.ihspnt + hr::LINK - 1, v);
     files.push_back(b);
     auto d = l;
-    setWord(d, viewLine, GPREC(2, 2) + OPTW(cfg.ofgw6) - 1, v);
+    SetWord(d, viewLine, GPREC(2, 2) + OPTW(cfg.ofgw6) - 1, v);
     files.push_back(d);
     auto c = l;
     std::string& sline = c[scalarLine];
@@ -473,12 +488,12 @@ TEST_F(SaveCheck, EditsOfATextFile) {
   }
   for (size_t k = 0; k < files.size(); ++k) {
     SCOPED_TRACE(k);
-    dir.Write("bad.txt", rewrite(files[k]));
+    dir.Write("bad.txt", Rewrite(files[k]));
     Run({"restore bad.txt"});
     EXPECT_EQ(errs.ierlst, 17);
     ASSERT_TRUE(std::vector<int32_t>(IA() + 1, IA() + mp.mfree + 1) == before);
   }
-  dir.Write("same.txt", rewrite(l));
+  dir.Write("same.txt", Rewrite(l));
   Run({"restore same.txt"});
   EXPECT_EQ(errs.ierlst, 0);
 }
@@ -518,6 +533,212 @@ TEST_F(SaveCheck, EveryWordOfAGridRecord) {
     EXPECT_GT(taken, 0);
     EXPECT_GT(refused, 0);
   }
+}
+
+// A record of each kind a save file holds, found in a small model, and the commands
+// that list and plot its subsystem.
+struct RecordOfAKind {
+  const char* kind;
+  std::function<int32_t(const int32_t* IA)> find;  // the record's start in the good model
+  std::function<int32_t(const int32_t* IA, int32_t rec)> size;
+  const char* use;  // lines separated by ';'
+  // Values of one word that must be refused whatever else the walk finds.
+  int refusedWord = -1;
+  std::vector<int32_t> refusedValues = {};
+};
+struct ModelOfRecords {
+  const char* name;
+  std::vector<std::string> lines;
+  std::vector<RecordOfAKind> kinds;
+};
+
+std::function<int32_t(const int32_t*, int32_t)> Fixed(int32_t n) {
+  return [n](const int32_t*, int32_t) { return n; };
+}
+int32_t SymbolSize(const int32_t* IA, int32_t r) { return tsym::HEAD + IA[r + tsym::NLEN]; }
+// The first record of a list whose word `word` holds v (0 when none).
+int32_t Find(const int32_t* IA, int32_t head, int link, int word, int32_t v) {
+  for (int32_t r = head; r != 0; r = IA[r + link])
+    if (IA[r + word] == v) return r;
+  return 0;
+}
+int32_t Elements(const int32_t* IA) { return IA[mp.istpnt + stb::ELEMS]; }
+int32_t Interface(const int32_t* IA, int32_t beam) {
+  return Find(IA, mp.intpnt, irw::NEXT, irw::BEAMA, beam);
+}
+
+constexpr const char* kStructUse =
+    "print struct beam;print struct cable;print struct node;print struct prop;"
+    "print struct support;print hinges;plot structure number;plot structure moment;plot support";
+
+const std::vector<ModelOfRecords>& RecordModels() {
+  static const std::vector<ModelOfRecords> models = {
+      {"structures, conditions, histories, tables, TALO",
+       {"grid 6 5", "model elastic", "model null i 3 4 j 2 3", "prop dens 2000 bulk 2e8 shear 1e8",
+        "fix x y j 1", "set grav 10", "struct prop 1 e 2e10 i 1e-4 a 0.01",
+        "struct prop 2 e 2e10 a 0.01 kbond 1e6 sbond 1e4 yield 1e5",
+        "struct beam begin 0 5 end 6 5 seg 3 prop 1", "struct hinge 1 2",
+        "struct cable begin 0.5 0.5 end 5.5 0.8 seg 2 prop 2", "struct support 3 2 prop 1",
+        "def stf", "  stf = 2 * ydisp(2,2)", "  ss = 'text'", "end", "table 1 0,0 1,1 2,4",
+        "apply pressure 1e4 from 1 6 to 3 6", "apply xforce 1e3 hist table 1 i 6 j 6",
+        "apply yforce -1e3 hist stf i 7 j 6", "hist unbal", "hist node 2 ydisp",
+        "hist element 2 axial", "hist stf", "step 5"},
+       {{"structure root", [](const int32_t*) { return mp.istpnt; }, Fixed(stb::SIZE), kStructUse,
+         stb::MAXELEM, {0, -1, 1, INT_MAX}},
+        {"structural element",
+         [](const int32_t* IA) { return Find(IA, Elements(IA), se::LINK, se::NUMBER, 2); },
+         Fixed(se::SIZE), kStructUse, se::NUMBER, {0, -1, 100000, INT_MAX}},
+        {"structural node",
+         [](const int32_t* IA) {
+           return Find(IA, IA[mp.istpnt + stb::NODES], sn::LINK, sn::NUMBER, 2);
+         },
+         Fixed(sn::SIZE), kStructUse},
+        {"structural property",
+         [](const int32_t* IA) {
+           return Find(IA, IA[mp.istpnt + stb::PROPS], spw::LINK, spw::NUMBER, 2);
+         },
+         Fixed(spw::SIZE), kStructUse},
+        {"support", [](const int32_t* IA) { return IA[mp.istpnt + stb::SUPPORTS]; },
+         Fixed(sup::SIZE), kStructUse},
+        {"applied condition", [](const int32_t*) { return mp.iappnt; }, Fixed(ai::SIZE),
+         "print apply;plot apply"},
+        {"applied-condition node", [](const int32_t* IA) { return IA[mp.iappnt + ai::HEAD]; },
+         Fixed(an::SIZE), "print apply;plot apply"},
+        {"element history",
+         [](const int32_t* IA) { return Find(IA, hst.ihspnt, hr::LINK, hr::KIND, hk::ELEMENT); },
+         Fixed(hr::SIZE), "print history;history dump 3;plot hist 3"},
+        {"TALO history",
+         [](const int32_t* IA) { return Find(IA, hst.ihspnt, hr::LINK, hr::CODE, hc::TALOSYM); },
+         Fixed(hr::SIZE), "print history;history dump 4;plot hist 4"},
+        {"history number", [](const int32_t*) { return hst.ihsnum; }, Fixed(hn::SIZE),
+         "print history;history dump 3;plot hist 3"},
+        {"table", [](const int32_t*) { return mp.itbpnt; }, Fixed(tbh::SIZE),
+         "print table;plot table 1"},
+        {"table point", [](const int32_t* IA) { return IA[mp.itbpnt + tbh::FIRST]; },
+         Fixed(tbp::SIZE), "print table;plot table 1"},
+        {"TALO string symbol",
+         [](const int32_t* IA) { return Find(IA, mp.isypnt, tsym::LINK, tsym::TYPE, tvt::STRING); },
+         SymbolSize, "print ss;stf;print stf"},
+        {"TALO function symbol",
+         [](const int32_t* IA) {
+           for (int32_t r = mp.isypnt; r != 0; r = IA[r + tsym::LINK])
+             if (IA[r + tsym::FUNC] != 0) return r;
+           return 0;
+         },
+         SymbolSize, "print ss;stf;print stf"}}},
+      {"interfaces",
+       {"grid 4 5", "model elastic", "model null j 3", "ini y add -1 j 4 6",
+        "prop dens 2000 bulk 2e8 shear 1e8",
+        "int 1 aside from 1 3 to 5 3 bside from 1 4 to 5 4 kn 1e9 ks 1e9 fric 25",
+        "struct beam begin 0,4.5 end 4,4.5 seg 4", "struct prop 1 e 2e10 i 1e-4 a 0.01",
+        "int 2 aside from node 1 to node 5 bside from 1 6 to 5 6 kn 1e9 ks 1e9 fric 25",
+        "fix x y j 1", "set grav 10", "step 5"},
+       {{"interface", [](const int32_t* IA) { return Interface(IA, 0); }, Fixed(irw::SIZE),
+         "print interface;plot iface"},
+        {"interface node", [](const int32_t* IA) { return IA[Interface(IA, 0) + irw::HEADA]; },
+         Fixed(inw::SIZE), "print interface;plot iface"},
+        {"beam interface node",
+         [](const int32_t* IA) { return IA[Interface(IA, 1) + irw::HEADA]; }, Fixed(inw::SIZE),
+         "print interface;plot iface;print struct node"}}},
+      {"attached grids",
+       {"grid 5 3", "model elastic i 1 2 j 1", "model elastic i 4 5 j 3",
+        "gen 0 0 0 1 2 1 2 0 i 1 3 j 1 2", "gen 0 1 0 2 2 2 2 1 i 4 6 j 3 4",
+        "attach aside from 1 2 to 3 2 bside from 4 3 to 6 3", "prop dens 2000 bulk 1e8 shear 3e7",
+        "fix x y j 1", "set grav 10", "step 5"},
+       {{"attach", [](const int32_t*) { return mp.iatpnt; }, Fixed(atw::SIZE),
+         "print attach;plot attach"},
+        {"attach member", [](const int32_t* IA) { return IA[mp.iatpnt + atw::MEMBERS]; },
+         Fixed(amw::SIZE), "print attach;plot attach"}}},
+      {"free field",
+       {"config dynamic", "grid 3 3", "model elastic", "prop dens 2000 bulk 2e8 shear 1e8",
+        "fix y j 1", "apply ffield", "apply xvel 1e-3 j 1", "step 5"},
+       {{"free-field column record", [](const int32_t*) { return mp.ifflpt + cfg.igrwid + 1; },
+         [](const int32_t*, int32_t) { return cfg.igrwid; }, "print apply;plot velocity"}}},
+      {"infinite elastic boundary",
+       {"grid 6 6", "model elastic", "prop bulk 2e9 shear 1e9 dens 1000",
+        "gen -5.5 -5.5 -5.5 5.5 5.5 5.5 5.5 -5.5", "gen circle 0 0 5", "model null region 1 1",
+        "model null region 6 1", "model null region 1 6", "model null region 6 6",
+        "ieboundary 0 0 5 2e9 1e9", "step 5"},
+       {{"infinite boundary", [](const int32_t*) { return mp.iebpnt; }, Fixed(ieb::SIZE),
+         "print info;plot displacement"},
+        {"infinite boundary node", [](const int32_t* IA) { return IA[mp.iebpnt + ieb::FIRST]; },
+         Fixed(iebn::SIZE), "print info;plot displacement"}}},
+  };
+  return models;
+}
+
+// Every word of one record of each kind set in turn to hostile values: 0, -1, 1, a large
+// number, the integers' end and the entry just past the record, each in the binary file
+// and, one value a word in turn, in the text file. Each file is refused with the model as
+// it was, or restored, and its subsystem then listed and plotted and the model stepped
+// without reading or writing outside the array (run under the sanitizer build).
+TEST_F(SaveCheck, EveryWordOfARecordOfEachKind) {
+  int taken = 0, refused = 0;
+  for (const ModelOfRecords& m : RecordModels()) {
+    SCOPED_TRACE(m.name);
+    s.reset();
+    s = std::make_unique<MuraSession>(10000);
+    RecordScreen(true);
+    Build(m.lines);
+    size_t viewLine = 0;
+    const std::vector<std::string> text = TextFile(viewLine);
+    // The records, read from the good model before any edit.
+    struct Where {
+      const RecordOfAKind* k;
+      int32_t rec, size;
+      std::vector<std::string> use;
+    };
+    std::vector<Where> records;
+    for (const RecordOfAKind& k : m.kinds) {
+      const int32_t rec = k.find(IA());
+      ASSERT_GT(rec, 0) << k.kind;
+      records.push_back({&k, rec, k.size(IA(), rec), testutil::SplitLines(k.use)});
+      records.back().use.push_back("step 2");
+      Run(records.back().use);
+      ASSERT_EQ(errs.ierlst, 0) << k.use;
+      Run({"restore good.txt"});
+    }
+    for (const Where& r : records) {
+      for (int32_t w = 0; w < r.size; ++w) {
+        const size_t at = iview + 4 * static_cast<size_t>(r.rec + w - 1);
+        int32_t old = 0;
+        std::memcpy(&old, file.data() + at, 4);
+        // Each value in the binary file; one of them, in turn by word, in the text file.
+        const int32_t values[] = {0, -1, 1, 100000, INT_MAX, r.rec + r.size};
+        std::vector<std::pair<int32_t, bool>> edits;
+        for (int32_t v : values) edits.emplace_back(v, false);
+        edits.emplace_back(values[static_cast<size_t>(w) % std::size(values)], true);
+        for (const auto& [v, asText] : edits) {
+          if (v == old) continue;
+          SCOPED_TRACE(std::string(r.k->kind) + " word " + std::to_string(w) + " = " +
+                       std::to_string(v) + (asText ? " (text)" : ""));
+          const std::vector<int32_t> before(IA() + 1, IA() + mp.mfree + 1);
+          if (asText) {
+            std::vector<std::string> l = text;
+            SetWord(l, viewLine, r.rec + w - 1, v);
+            dir.Write("bad.txt", Rewrite(l));
+            Run({"set xform on", "restore bad.txt"});
+          } else {
+            dir.Write("bad.sav", Altered(at, v));
+            Run({"set xform off", "restore bad.sav"});
+          }
+          if (errs.ierlst != 0) {
+            ++refused;
+            EXPECT_EQ(errs.ierlst, 17);
+            ASSERT_TRUE(std::vector<int32_t>(IA() + 1, IA() + mp.mfree + 1) == before);
+            continue;
+          }
+          EXPECT_FALSE(w == r.k->refusedWord &&
+                       std::count(r.k->refusedValues.begin(), r.k->refusedValues.end(), v) > 0);
+          ++taken;
+          Run(r.use);
+          PlotRecordClear();
+        }
+      }
+    }
+  }
+  EXPECT_GT(taken, 0);
+  EXPECT_GT(refused, 0);
 }
 
 // Random edits of the integer view: refused with the model as it was, or taken and the

@@ -2,6 +2,7 @@
 // beams, an axially loaded bar, a bonded cable pulled from a fixed grid and its pull-out,
 // error 171, hinge joints, stiffness damping per element, and the element-data tables.
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -286,6 +287,20 @@ TEST_F(SelStep, StructureNumbersFollowConnectedElementsOfOneProperty) {
   EXPECT_EQ(v, 3);
   OVFSTORE(A(), IA(), 1, v, 2);
   EXPECT_EQ(v, 1);
+  // A number outside 1..highest and a highest at the integers' end, as only a write into
+  // the array makes them: the numbering takes no room by them, reads nothing outside, and
+  // the other elements keep their structures.
+  IA()[Elem(12345) + se::NUMBER] = -1;
+  IA()[mp.istpnt + stb::MAXELEM] = INT32_MAX;
+  STRUCID(A(), IA());
+  EXPECT_EQ(STRUCNUM(1), 1);
+  EXPECT_EQ(STRUCNUM(4), 1);
+  EXPECT_EQ(STRUCNUM(3), 2);
+  EXPECT_EQ(STRUCNUM(-1), 0);
+  EXPECT_EQ(STRUCNUM(12345), 0);
+  const std::string out = s.Run("print structure beam");
+  EXPECT_NE(out.find("     -1  0    6    7"), std::string::npos) << out;
+  EXPECT_NE(out.find("      4  1    3    6"), std::string::npos) << out;
 }
 
 TEST_F(SelStep, ListingsWithoutStructuresPrintNothing) {
