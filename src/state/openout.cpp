@@ -13,6 +13,7 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/text.h"
+#include "platform/inputfile.h"
 #include "platform/replacefile.h"
 #include "platform/terminal.h"
 
@@ -99,10 +100,11 @@ Decision Ask(int mode) {
   return d;
 }
 
-// Appending: the new lines start after two blank lines on a line of their own.
+// Appending: the new lines start after two blank lines on a line of their own. Only a
+// regular file is appended to this way.
 std::FILE* OpenAppend(const std::string& name, bool& endFailed) {
   endFailed = false;
-  std::FILE* f = std::fopen(name.c_str(), "r+");
+  std::FILE* f = OpenRegularFile(name, "r+");
   if (!f) return nullptr;
   if (std::fseek(f, 0, SEEK_END) != 0) {
     endFailed = true;
