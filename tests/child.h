@@ -151,18 +151,19 @@ bool WaitFor(const Child& c, std::string& out, std::chrono::seconds timeout, Pre
 }
 
 // Waits for the child to end, draining its output into out; false (and the child killed)
-// when it outlives the timeout.
-inline bool WaitEnd(Child& c, int& status, std::chrono::seconds timeout, std::string* out = nullptr) {
+// when it outlives the timeout. usage, when given, receives what the child used.
+inline bool WaitEnd(Child& c, int& status, std::chrono::seconds timeout, std::string* out = nullptr,
+                    rusage* usage = nullptr) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     if (out) Drain(c, *out);
-    if (waitpid(c.pid, &status, WNOHANG) == c.pid) {
+    if (wait4(c.pid, &status, WNOHANG, usage) == c.pid) {
       if (out) Drain(c, *out);
       return true;
     }
     if (std::chrono::steady_clock::now() > end) {
       kill(c.pid, SIGKILL);
-      waitpid(c.pid, &status, 0);
+      wait4(c.pid, &status, 0, usage);
       return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

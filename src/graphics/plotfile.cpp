@@ -21,7 +21,8 @@ bool OpenPlotUnit(Real* A, int32_t* IA, std::string_view name) {
   if (gdev.plotFileOpen != 0 && PlotUnit() != nullptr) return true;
   int32_t cancelled = 1;
   std::FILE* unit = nullptr;
-  OPENOUT(A, IA, unit, name, cancelled, oom::PLOTFILE);
+  // The plot replaces an older file of its name when the unit is closed whole.
+  OPENOUT(A, IA, unit, name, cancelled, oom::PLOTFILE | oom::REPLACE);
   if (cancelled != 0 || unit == nullptr) {
     gdev.plotFileOpen = 0;
     RAISE(err::kAccessDenied);

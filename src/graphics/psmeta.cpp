@@ -103,7 +103,7 @@ void MFOPEN(Real* A, int32_t* IA, std::string_view name) {
   if (PlotUnit() != nullptr) PLOTFCLOSE();
   int32_t cancelled = 1;
   std::FILE* unit = nullptr;
-  OPENOUT(A, IA, unit, txt::TrimRight(name), cancelled, oom::APPEND);
+  OPENOUT(A, IA, unit, txt::TrimRight(name), cancelled, oom::APPEND | oom::REPLACE);
   if (cancelled != 0 || unit == nullptr) {
     RAISE(err::kAccessDenied);
     return;

@@ -11,6 +11,7 @@
 #include "frame/text.h"
 #include "models/modelif.h"
 #include "models/plugin.h"
+#include "platform/inputfile.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -57,5 +58,10 @@ void LoadDllModels(std::string_view fileName, int32_t length) {
   name = txt::TrimRight(name);
   // A bare name is a file of the current directory, never one found on a search path.
   if (!name.empty() && name.find('/') == std::string::npos) name = "./" + name;
+  // A FIFO or a device is never handed to the loader, which would wait on it.
+  if (NotARegularFile(name)) {
+    Report(("cannot load model library " + name + " (not a regular file)").c_str());
+    return;
+  }
   Report(ConstitutiveModel::Load(name.c_str(), ndllmx));
 }

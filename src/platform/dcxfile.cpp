@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/inputfile.h"
 #include "platform/replacefile.h"
 
 namespace {
@@ -78,9 +79,11 @@ int CreateWith(const std::string& path, const std::vector<uint8_t>& page, int& p
 }  // namespace
 
 int DcxPageCount(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return 0;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  // Only a regular file can hold pages: a FIFO or a device is never opened (nor waited on).
+  const OutputKind kind = ResolveOutput(path).kind;
+  if (kind == OutputKind::kMissing || kind == OutputKind::kBroken) return 0;
+  if (kind != OutputKind::kRegular) return -1;
+  std::FILE* f = OpenRegularFile(path, "rb");
   if (f == nullptr) return -1;
   Table t;
   const int n = ReadTable(f, t);
@@ -89,10 +92,12 @@ int DcxPageCount(const std::string& path) {
 }
 
 int AppendDcxPage(const std::string& path, const std::vector<uint8_t>& page, int& pageNumber) {
+  const OutputKind kind = ResolveOutput(path).kind;
+  if (kind == OutputKind::kOther || kind == OutputKind::kDirectory) return kDcxNotDcx;
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec) || std::filesystem::file_size(path, ec) == 0)
+  if (kind != OutputKind::kRegular || std::filesystem::file_size(path, ec) == 0)
     return CreateWith(path, page, pageNumber);
-  std::FILE* f = std::fopen(path.c_str(), "r+b");
+  std::FILE* f = OpenRegularFile(path, "r+b");
   if (f == nullptr) return kDcxNoFile;
   Table t;
   const int n = ReadTable(f, t);

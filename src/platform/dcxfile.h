@@ -10,12 +10,13 @@ inline constexpr int kDcxMaxPages = 1024;
 inline constexpr int kDcxTableBytes = 4 + 4 * (kDcxMaxPages + 1);
 
 // Pages of the file: 0 when it does not exist or is empty, -1 when it is something else
-// than a multi-page PCX file (no mark, or offsets outside the file).
+// than a multi-page PCX file (no mark, offsets outside the file, or not a regular file: a
+// FIFO or a device is never opened).
 int DcxPageCount(const std::string& path);
 
 // Status of an append.
 inline constexpr int kDcxAppended = 0, kDcxNoFile = 1, kDcxWriteFailed = 2, kDcxNotDcx = 3, kDcxFull = 4;
 // Adds a page after the last; pageNumber receives its number (from 1). A new file is
 // created when there is none (or it is empty); a failed write leaves the file as it was
-// (a new file is removed).
+// (a new file is removed). A name that is a FIFO, a device or a directory is kDcxNotDcx.
 int AppendDcxPage(const std::string& path, const std::vector<uint8_t>& page, int& pageNumber);

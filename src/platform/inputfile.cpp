@@ -90,10 +90,33 @@ int GuardClose(void* cookie) {
 
 void SetInputInterruptCheck(bool (*check)()) { g_check = check; }
 
+std::FILE* OpenRegularFile(const std::string& name, const char* mode) {
+  struct stat st {};
+  if (name.empty() || stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  // Not blocking in the open, and looked at again once open: a name that has become a
+  // FIFO or a device since is closed unread.
+  const bool update = std::strchr(mode, '+') != nullptr;
+  const int fd = open(name.c_str(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  const int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* f = fdopen(fd, mode);
+  if (f == nullptr) close(fd);
+  return f;
+}
+
+bool NotARegularFile(const std::string& name) {
+  struct stat st {};
+  return !name.empty() && stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 std::FILE* OpenInputFile(const std::string& name, bool text) {
   struct stat st {};
   if (name.empty() || stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return nullptr;
-  if (S_ISREG(st.st_mode)) return std::fopen(name.c_str(), text ? "r" : "rb");
+  if (S_ISREG(st.st_mode)) return OpenRegularFile(name, text ? "r" : "rb");
   const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   Guard* g = new Guard;

@@ -12,5 +12,12 @@ inline constexpr size_t kLongestInputLine = 65536;
 
 // Opens the file for reading; nullptr when it cannot be opened or is a directory.
 std::FILE* OpenInputFile(const std::string& name, bool text);
+// For a reader that needs a whole file (one it seeks in, rewrites, or must not wait on):
+// opens name (symbolic links followed) with the fopen mode "r", "rb", "r+" or "r+b" only
+// when it is a regular file. Anything else (a FIFO, a device, a directory) is never opened,
+// so nothing is waited for: nullptr, as when the open fails.
+std::FILE* OpenRegularFile(const std::string& name, const char* mode);
+// True when name exists (links followed) and is not a regular file.
+bool NotARegularFile(const std::string& name);
 // The check made while a guarded file is read or waited for: true ends the input.
 void SetInputInterruptCheck(bool (*check)());

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+#include "platform/inputfile.h"
+
 #ifndef MURA_JVM_LIBRARY
 #define MURA_JVM_LIBRARY "/usr/lib/jvm/default-java/lib/server/libjvm.so"
 #endif
@@ -53,6 +55,8 @@ const char* JvmDefaultLibrary() { return MURA_JVM_LIBRARY; }
 int JvmLoadLibrary(const std::string& path) {
   // A name without a separator would be searched for; only paths are loaded.
   if (path.find('/') == std::string::npos) return 1;
+  // A FIFO or a device named by the settings is not waited on.
+  if (NotARegularFile(path)) return 1;
   void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
   if (!h) return 1;
   g_lib = h;

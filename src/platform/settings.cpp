@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
+#include "platform/inputfile.h"
 #include "platform/replacefile.h"
 #include "platform/terminal.h"
 
@@ -32,6 +32,9 @@ bool SameName(std::string_view a, std::string_view b) {
 // The lines of a settings file as they stand.
 struct SettingsFile {
   bool opened = false;
+  // The name is there but was not read whole (a FIFO, a device, a directory, a file that
+  // cannot be read or has a line without end): it is left as it is, never written over.
+  bool foreign = false;
   std::vector<std::string> lines;
 
   // Index of the line holding the value, or -1.
@@ -52,22 +55,43 @@ struct SettingsFile {
   }
 };
 
+// Only a regular file is read: a FIFO would be waited on, a device might never end.
 SettingsFile Read(const std::string& path) {
   SettingsFile f;
   if (path.empty()) return f;
-  std::ifstream in(path);
-  f.opened = static_cast<bool>(in);
+  std::FILE* in = OpenRegularFile(path, "r");
+  if (in == nullptr) {
+    f.foreign = ResolveOutput(path).kind != OutputKind::kMissing;
+    return f;
+  }
   std::string line;
-  while (std::getline(in, line)) {
+  bool whole = true;
+  const auto keep = [&] {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     f.lines.push_back(line);
+    line.clear();
+  };
+  for (int c; whole && (c = std::getc(in)) != EOF;) {
+    if (c == '\n') keep();
+    else line += static_cast<char>(c);
+    whole = line.size() <= kLongestInputLine;
   }
+  if (std::ferror(in) != 0) whole = false;
+  if (whole && !line.empty()) keep();
+  std::fclose(in);
+  if (!whole) {
+    f.foreign = true;
+    f.lines.clear();
+    return f;
+  }
+  f.opened = true;
   return f;
 }
 
 // Writes the file whole through a temporary file, so that a failed write never leaves a
 // cut-off settings file behind.
 bool Write(const std::string& path, const SettingsFile& f) {
+  if (f.foreign || ResolveOutput(path).kind == OutputKind::kOther) return false;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   // A settings file that is a link to another stays a link.
@@ -90,8 +114,7 @@ bool OpenOrCreateUser(SettingsFile& f) {
   std::string path = SettingsUserPath();
   f = Read(path);
   if (f.opened) return true;
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) Write(path, SettingsFile{});
+  if (!f.foreign) Write(path, SettingsFile{});
   return false;
 }
 

@@ -2,6 +2,8 @@
 // $XDG_CONFIG_HOME/mura/settings (else ~/.config/mura/settings); reads that may fall
 // back use the machine-wide file /etc/mura/settings. Value names compare without regard
 // to case, as registry value names do. Other lines of the file (comments) are kept.
+// A file that is not a regular file (a FIFO, a device) or cannot be read whole is left as
+// it is: nothing is read from it (the values are missing) and nothing is stored in it.
 #pragma once
 #include <string>
 #include <string_view>

@@ -1,13 +1,13 @@
 // Overlays from files: the dxf item draws the POLYLINE, LWPOLYLINE and LINE entities of a
 // drawing interchange file through the axis permutation, offsets and scales of SET dxf; the
 // overlay item draws the point lists of a text file. Both draw in the current pen through
-// the clipped pen calls. Lines of the files are read whole, whatever their length.
+// the clipped pen calls. Lines of the files are read whole, whatever their length; a name
+// that is not a regular file is refused.
 #include "plot/overlay.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -23,6 +23,7 @@
 #include "graphics/graphics.h"
 #include "graphics/kernel.h"
 #include "graphics/screen.h"
+#include "platform/inputfile.h"
 #include "plot/items.h"
 #include "plot/plot.h"
 
@@ -60,9 +61,10 @@ bool Head(std::string_view line, std::string_view word, size_t n) {
 // An overlay file read line by line, one line of which may be put back.
 class OverlayFile {
  public:
+  // Only a regular file is read: a FIFO would be waited on (ESC is not looked at while a
+  // plot is drawn) and a device might never end.
   bool Open(const std::string& name) {
-    std::error_code ec;
-    if (name.empty() || std::filesystem::is_directory(name, ec)) return false;
+    if (name.empty() || NotARegularFile(name)) return false;
     in_.open(name, std::ios::binary);
     return in_.is_open();
   }

@@ -1,6 +1,9 @@
 // Output-file opening.
 #include "state/openout.h"
 
+#include <stdio_ext.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/text.h"
+#include "platform/inputfile.h"
 #include "platform/replacefile.h"
 #include "platform/terminal.h"
 
@@ -29,6 +33,7 @@ struct OpenFile {
   std::FILE* f = nullptr;
   std::string tmp;   // the temporary name until committed, else empty
   std::string name;  // the name it replaces
+  long keep = -1;    // an appended file: its size when opened or last committed, else -1
 };
 std::vector<OpenFile> g_open;
 
@@ -59,8 +64,8 @@ bool AlreadyOpen(const std::string& absolute) {
 }
 
 void Keep(std::FILE* f, const std::string& absolute, const std::string& tmp = {},
-          const std::string& name = {}) {
-  g_open.push_back({absolute, f, tmp, name});
+          const std::string& name = {}, long keep = -1) {
+  g_open.push_back({absolute, f, tmp, name, keep});
 }
 
 // Waits for one of the offered keys (lower or upper case); others are ignored. A keyboard
@@ -99,17 +104,18 @@ Decision Ask(int mode) {
   return d;
 }
 
-// Appending: the new lines start after two blank lines on a line of their own.
-std::FILE* OpenAppend(const std::string& name, bool& endFailed) {
+// Appending: the new lines start after two blank lines on a line of their own. size
+// receives the file's size before them. Only a regular file is appended to this way.
+std::FILE* OpenAppend(const std::string& name, bool& endFailed, long& size) {
   endFailed = false;
-  std::FILE* f = std::fopen(name.c_str(), "r+");
+  std::FILE* f = OpenRegularFile(name, "r+");
   if (!f) return nullptr;
   if (std::fseek(f, 0, SEEK_END) != 0) {
     endFailed = true;
     std::fclose(f);
     return nullptr;
   }
-  const long size = std::ftell(f);
+  size = std::ftell(f);
   bool lineOpen = false;
   if (size > 0) {
     if (std::fseek(f, -1, SEEK_END) != 0) {
@@ -129,7 +135,8 @@ std::FILE* OpenAppend(const std::string& name, bool& endFailed) {
 void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t& cancelled,
              int mode) {
   // A new file replaces an old one only once it is complete: SAVE, TALO output and the
-  // callers that ask; logs and plot files are written in place while they stay open.
+  // callers that ask (the history file and plot files); the log is written in place. A
+  // file appended to is written in place and cut back to its old end when a write fails.
   const bool createNow = (mode & oom::CREATE_NOW) != 0;
   mode &= ~oom::CREATE_NOW;
   const bool replacing = (mode & oom::REPLACE) != 0 || mode == oom::BINARY || mode == oom::TEXT;
@@ -177,6 +184,7 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
   const bool binary = mode == oom::BINARY;
   std::FILE* f = nullptr;
   std::string tmp;
+  long keep = -1;
   switch (d) {
     case Decision::kCancel:
       PAGELINE(" File Operation Canceled");
@@ -187,7 +195,7 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
     case Decision::kAppend: {
       PAGELINE(" Appending to existing file");
       bool endFailed = false;
-      f = OpenAppend(name, endFailed);
+      f = OpenAppend(name, endFailed, keep);
       if (endFailed) {
         PAGELINE(" *** Error reaching end-of-file");
         return;
@@ -209,7 +217,7 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
     PAGELINE(" *** Error opening file");
     return;
   }
-  Keep(f, absolute, tmp, name);
+  Keep(f, absolute, tmp, name, keep);
   unit = f;
   cancelled = 0;
 }
@@ -217,7 +225,11 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
 bool OUTCOMMIT(std::FILE* unit) {
   if (!unit) return false;
   OpenFile* o = Find(unit);
-  if (o == nullptr || o->tmp.empty()) return std::ferror(unit) == 0 && std::fflush(unit) == 0;
+  if (o == nullptr || o->tmp.empty()) {
+    if (std::ferror(unit) != 0 || std::fflush(unit) != 0) return false;
+    if (o != nullptr && o->keep >= 0) o->keep = std::max(o->keep, std::ftell(unit));
+    return true;
+  }
   if (!ReplaceCommit(unit, o->tmp, o->name)) return false;
   o->tmp.clear();
   return true;
@@ -242,7 +254,7 @@ void OUTRELEASE(std::FILE* unit) {
 bool OUTCLOSE(std::FILE*& unit) {
   if (!unit) return true;
   const OpenFile* o = Find(unit);
-  if (o != nullptr && !o->tmp.empty() && !OUTCOMMIT(unit)) {
+  if (o != nullptr && (!o->tmp.empty() || o->keep >= 0) && !OUTCOMMIT(unit)) {
     OUTDISCARD(unit);
     return false;
   }
@@ -258,7 +270,14 @@ void OUTDISCARD(std::FILE*& unit) {
   if (!unit) return;
   const OpenFile* o = Find(unit);
   const std::string tmp = o != nullptr ? o->tmp : std::string();
+  const long keep = o != nullptr ? o->keep : -1;
   Forget(unit);
+  if (keep >= 0) {
+    // An appended file goes back to what it held: the lines not yet written are dropped
+    // and those cut short are taken off.
+    __fpurge(unit);
+    [[maybe_unused]] const int cut = ::ftruncate(::fileno(unit), static_cast<off_t>(keep));
+  }
   ReplaceDiscard(unit, tmp);
   unit = nullptr;
 }

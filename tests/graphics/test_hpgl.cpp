@@ -3,6 +3,8 @@
 // written back to the recording device's points.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "frame/fieldfmt.h"
 #include "frame/program.h"
@@ -51,11 +53,15 @@ class HpglTest : public PlotTest {
   }
   // What the drawing alone writes into an open file.
   std::string Written(const std::function<void()>& items) {
-    std::fflush(PlotUnit());
-    const size_t before = dir.Read("mura.hp").size();
+    const size_t before = SoFar().size();
     items();
+    return SoFar().substr(before);
+  }
+  // The text of the open file so far; it takes its name only when it is closed.
+  static std::string SoFar() {
     std::fflush(PlotUnit());
-    return dir.Read("mura.hp").substr(before);
+    std::ifstream in("/proc/self/fd/" + std::to_string(fileno(PlotUnit())), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   void OpenPlot() {
     cdev.ipldev = kDevHpgl;

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/inputfile.h"
+#include "platform/jvm.h"
 #include "platform/terminal.h"
 #include "testutil.h"
 
@@ -205,6 +212,55 @@ TEST(WorkingDirectory, ChangeReportsAMissingDirectory) {
   EXPECT_EQ(field.substr(0, len), fs::canonical(fs::path(d.Path()) / "sub").string());
   ASSERT_EQ(GetWorkDirShort(field), 0);
   EXPECT_EQ(field.size(), 80u);
+}
+
+// Readers that need a whole file open only a regular one (links followed): a FIFO or a
+// directory is never opened, so nothing waits for a writer.
+TEST(RegularFiles, OnlyARegularFileIsOpened) {
+  TempDir d;
+  d.Write("f", "abc\n");
+  ASSERT_EQ(mkfifo("p", 0600), 0);
+  fs::create_directory("dir");
+  ASSERT_EQ(symlink("f", "lf"), 0);
+  ASSERT_EQ(symlink("p", "lp"), 0);
+  for (const char* mode : {"r", "rb", "r+", "r+b"}) {
+    SCOPED_TRACE(mode);
+    for (const char* name : {"f", "lf"}) {
+      std::FILE* f = OpenRegularFile(name, mode);
+      ASSERT_NE(f, nullptr) << name;
+      EXPECT_EQ(std::fgetc(f), 'a');
+      std::fclose(f);
+      EXPECT_FALSE(NotARegularFile(name)) << name;
+    }
+    for (const char* name : {"p", "lp", "dir"}) {
+      EXPECT_EQ(OpenRegularFile(name, mode), nullptr) << name;
+      EXPECT_TRUE(NotARegularFile(name)) << name;
+    }
+    EXPECT_EQ(OpenRegularFile("missing", mode), nullptr);
+    EXPECT_FALSE(NotARegularFile("missing"));
+  }
+}
+
+// A FIFO where the settings name the JVM library is refused at once. Run in a child with a
+// deadline: a loader that waited on it would never come back.
+TEST(RegularFiles, AFifoInPlaceOfTheJvmLibraryIsRefused) {
+  TempDir d;
+  ASSERT_EQ(mkfifo("libjvm.so", 0600), 0);
+  const std::string path = d.Path() + "/libjvm.so";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(JvmLoadLibrary(path));
+  int status = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (waitpid(child, &status, WNOHANG) != child) {
+    if (std::chrono::steady_clock::now() > end) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "the load waited on the FIFO";
+    }
+    usleep(20000);
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "frame/text.h"
 #include "graphics/graphics.h"
+#include "platform/inputfile.h"
 #include "platform/settings.h"
 #include "platform/terminal.h"
 #include "testutil.h"
@@ -128,6 +129,18 @@ TEST_F(SettingsStore, AValueLongerThanTheFieldReadsAsMissing) {
   ReadUserSettingString("KALMET", field, len, 6, 80);
   EXPECT_EQ(len, 0);
   EXPECT_EQ(field, std::string(80, ' '));
+}
+
+// A file with a line longer than any input line is not read (its values are missing) and
+// is never written over.
+TEST_F(SettingsStore, AFileThatCannotBeReadWholeIsLeftAlone) {
+  const std::string text = "jrepath=/jre\n" + std::string(kLongestInputLine + 1, 'x') + "\nKALMET=/ini\n";
+  WriteUser(text);
+  std::string v;
+  EXPECT_EQ(QuerySettingValue("jrepath", v), 0);
+  EXPECT_EQ(SaveKeyStringInRegistry("dravpath", "/opt"), 1);
+  EXPECT_EQ(RemoveUserSettingValue("jrepath"), 0);
+  EXPECT_EQ(UserFile(), text);
 }
 
 TEST_F(SettingsStore, WindowPlacementRoundTripAndItsMissingValues) {
