@@ -161,8 +161,15 @@ TEST(Endless, AFifoOrAnEndlessDeviceWhereAFileIsMeant) {
       ASSERT_EQ(mkfifo(node.c_str(), 0600), 0);
     }
     const int reader = c.kind == 'r' ? open(node.c_str(), O_RDONLY | O_NONBLOCK) : -1;
-    // A read without end is cut off by the address space before it takes the machine's memory.
-    testutil::Child child = testutil::StartProgram(dir, {}, rlim_t(2) << 30);
+    // A read without end is cut off by the address space before it takes the machine's
+    // memory (not under the address sanitizer, whose shadow needs the whole space; the
+    // endless devices are left out there).
+#ifdef MURA_NO_ADDRESS_LIMIT
+    const rlim_t limit = 0;
+#else
+    const rlim_t limit = rlim_t(2) << 30;
+#endif
+    testutil::Child child = testutil::StartProgram(dir, {}, limit);
     ASSERT_GT(child.pid, 0);
     testutil::Send(child, "set log on\nset beep off\n" + c.command + "\nset vector 321\nstop\n");
     std::string screen;
