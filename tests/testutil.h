@@ -39,6 +39,21 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
   return out;
 }
 
+// The lines of a text, each without its newline (a last line may lack one).
+inline std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> out;
+  for (size_t b = 0; b < text.size();) {
+    const size_t e = text.find('\n', b);
+    if (e == std::string::npos) {
+      out.push_back(text.substr(b));
+      break;
+    }
+    out.push_back(text.substr(b, e - b));
+    b = e + 1;
+  }
+  return out;
+}
+
 // How often part occurs in text.
 inline int Count(const std::string& text, const std::string& part) {
   int n = 0;

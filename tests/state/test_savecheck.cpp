@@ -181,16 +181,6 @@ class SaveCheck : public ::testing::Test {
     return b;
   }
 
-  // The lines of a text file.
-  static std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> l;
-    for (size_t b = 0; b < text.size();) {
-      const size_t e = text.find('\n', b);
-      l.push_back(text.substr(b, e - b));
-      b = e + 1;
-    }
-    return l;
-  }
   // A text file of the lines with its check line (the last) made good.
   static std::string Rewrite(const std::vector<std::string>& lines) {
     uint32_t crc = 0;
@@ -219,7 +209,7 @@ class SaveCheck : public ::testing::Test {
   std::vector<std::string> TextFile(size_t& viewLine) {
     Run({"set xform on", "save good.txt"});
     viewLine = ScalarLine() + 13 + (hst.hsopen ? static_cast<size_t>(hst.hslast) : 0);
-    return Lines(dir.Read("good.txt"));
+    return testutil::TextLines(dir.Read("good.txt"));
   }
 
   // Edits of the words a reader follows.

@@ -288,16 +288,6 @@ TEST_F(SaveRestore, SilentSaveAndRestore) {
   ExpectSame(Now(), saved);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> l;
-  for (size_t b = 0; b < text.size();) {
-    const size_t e = text.find('\n', b);
-    l.push_back(text.substr(b, e - b));
-    b = e + 1;
-  }
-  return l;
-}
-
 std::vector<std::string> BlankFields(const std::string& line) {
   std::vector<std::string> out;
   for (size_t b = 0; b < line.size();) {
@@ -315,7 +305,7 @@ size_t ScalarsLine(const std::vector<std::string>& l) {
 
 // The values of the scalars as an extended text save file holds them.
 std::vector<std::string> ScalarValues(const std::string& extended) {
-  const std::vector<std::string> l = Lines(extended);
+  const std::vector<std::string> l = testutil::TextLines(extended);
   return BlankFields(l[ScalarsLine(l)]);
 }
 
@@ -333,7 +323,7 @@ struct ListForms {
 // With perLine > 0 the scalars line (item 5) is broken into lines of perLine values, as a
 // list-directed write may break it; with perLine < 0 its last value is left out.
 std::string PlainLayout(const std::string& extended, int perLine = 0, const ListForms& forms = {}) {
-  const std::vector<std::string> l = Lines(extended);
+  const std::vector<std::string> l = testutil::TextLines(extended);
   const std::vector<std::string> sizes = BlankFields(l[1]);
   const size_t words = std::stoul(sizes[6]), mfree = std::stoul(sizes[7]);
   const size_t hslast = std::stoul(sizes[8]);
