@@ -21,6 +21,16 @@
 #include <thread>
 #include <vector>
 
+// Under the address sanitizer a child cannot be given an address-space limit: the
+// sanitizer's shadow needs the whole space.
+#if defined(__SANITIZE_ADDRESS__)
+#define MURA_NO_ADDRESS_LIMIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MURA_NO_ADDRESS_LIMIT 1
+#endif
+#endif
+
 namespace testutil {
 
 struct Child {

@@ -91,14 +91,6 @@ TEST(Endless, EscAndStopSignalsEndWorkAndSourcesWithoutEnd) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MURA_NO_ADDRESS_LIMIT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MURA_NO_ADDRESS_LIMIT 1
-#endif
-#endif
-
 bool ScratchFileLeft(const fs::path& dir) {
   for (const auto& e : fs::directory_iterator(dir)) {
     const std::string n = e.path().filename().string();

@@ -45,14 +45,6 @@ TEST(Startup, MemoryArgument) {
   for (const Case& c : cases) EXPECT_EQ(Args(c.args), c.bytes) << (c.args.empty() ? "" : c.args[0]);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MURA_NO_ADDRESS_LIMIT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MURA_NO_ADDRESS_LIMIT 1
-#endif
-#endif
-
 // A request beyond what can be had starts the program with the largest block that can be
 // allocated, found 4096 bytes at a time below the request.
 TEST(Startup, LargeRequestStartsWithLargestBlockThatCanBeHad) {
