@@ -15,19 +15,24 @@ inline constexpr const char* kCommandDictionary =
 // Words of a dictionary, in order.
 std::vector<std::string_view> DictWords(std::string_view dict);
 
+// The next word of a dictionary from pos, which moves past it; empty at the dictionary's
+// closing "%" or its end.
+constexpr std::string_view DictNextWord(std::string_view dict, size_t& pos) {
+  while (pos < dict.size() && dict[pos] == ' ') ++pos;
+  size_t end = dict.find(' ', pos);
+  if (end == std::string_view::npos) end = dict.size();
+  const std::string_view word = dict.substr(pos, end - pos);
+  if (word == "%") return {};
+  pos = end;
+  return word;
+}
+
 // How many words a dictionary holds (those before its closing "%"): the rows of a table
 // that it indexes.
 constexpr int DictWordCount(std::string_view dict) {
   int n = 0;
   size_t pos = 0;
-  while (pos < dict.size()) {
-    while (pos < dict.size() && dict[pos] == ' ') ++pos;
-    size_t end = dict.find(' ', pos);
-    if (end == std::string_view::npos) end = dict.size();
-    if (end == pos || dict.substr(pos, end - pos) == "%") break;
-    ++n;
-    pos = end;
-  }
+  while (!DictNextWord(dict, pos).empty()) ++n;
   return n;
 }
 
@@ -36,12 +41,8 @@ constexpr int DictWordCount(std::string_view dict) {
 template <class Rows>
 constexpr bool RowsSpellDictionary(const Rows& rows, std::string_view dict) {
   size_t pos = 0;
-  for (const auto& row : rows) {
-    while (pos < dict.size() && dict[pos] == ' ') ++pos;
-    const size_t end = dict.find(' ', pos);
-    if (end == std::string_view::npos || dict.substr(pos, end - pos) != row.word) return false;
-    pos = end;
-  }
+  for (const auto& row : rows)
+    if (DictNextWord(dict, pos) != row.word) return false;
   while (pos < dict.size() && dict[pos] == ' ') ++pos;
   return dict.substr(pos) == "%";
 }

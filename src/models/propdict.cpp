@@ -10,18 +10,11 @@ namespace {
 
 // Number of a property name: its place in the property dictionary, 0 when absent.
 constexpr int32_t PropertyNumber(std::string_view name) {
-  const std::string_view d = kPropertyNameDictionary;
   int32_t n = 0;
-  size_t b = 0;
-  while (b < d.size()) {
-    while (b < d.size() && d[b] == ' ') ++b;
-    size_t e = d.find(' ', b);
-    if (e == std::string_view::npos) e = d.size();
-    const std::string_view word = d.substr(b, e - b);
-    if (word == "%") break;
+  size_t pos = 0;
+  for (std::string_view w; !(w = DictNextWord(kPropertyNameDictionary, pos)).empty();) {
     ++n;
-    if (word == name) return n;
-    b = e;
+    if (w == name) return n;
   }
   return 0;
 }

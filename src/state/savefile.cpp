@@ -593,13 +593,8 @@ bool ListValues(TextReader& r, size_t n, std::vector<std::string>& out) {
 // A list-directed integer: an optional sign and digits (a decimal point or an exponent
 // makes it a real, which an integer item refuses).
 bool ListInt(const std::string& s, int32_t& v) {
-  const size_t b = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
-  if (b == s.size() || !std::all_of(s.begin() + static_cast<std::ptrdiff_t>(b), s.end(), IsDigit))
-    return false;
-  int64_t x = 0;
-  if (!Parse(s.substr(b), x)) return false;
-  if (s[0] == '-') x = -x;
-  if (x < INT32_MIN || x > INT32_MAX) return false;
+  long long x = 0;
+  if (s.empty() || !ff::ReadInt(s, x)) return false;
   v = static_cast<int32_t>(x);
   return true;
 }
