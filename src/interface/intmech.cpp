@@ -1,6 +1,7 @@
 // Interface contact: locating a node against the opposite side and the Coulomb law.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "frame/errors.h"
 #include "interface/interface.h"
@@ -19,22 +20,42 @@ double Dist(Real* A, int32_t* IA, int32_t a, int32_t b) {
   return INTNDIST(A, IA, a, b);
 }
 
-// Sets the contact length, raising ilenchg when it was 0. In dynamic stepping a change
-// of length never adds to the energy held in the contact spring, F^2 / (2 kn L): when the
-// length shrinks the forces shrink with it (the force per unit length is kept), when it
-// grows they stay as they are. A node at the end of its side that passes a vertex of the
-// other side changes its length many times over, from a full share to almost nothing and
-// back: forces kept whole on a short length would push the sides apart long after they
-// parted, and forces scaled up with a length that grows (a force taken over from a node
-// that lost contact among them) would throw them apart.
-void SetLen(Real* A, int32_t n, double len) {
+// Large-strain dynamic stepping, where a contact's length follows the sliding geometry.
+bool DynamicLarge() { return cfg.idynam != 0 && cfg.idynon != 0 && sc.ilarge != 0; }
+
+// How far node n's contact length may move in one step in large-strain dynamic stepping:
+// the motion in the step of n against its target, the target's neighbours and its own
+// neighbours. A length that changes with the sliding geometry changes no faster than that;
+// what a located length would change beyond it is a jump (a node at the end of its side
+// passing a node of the other side, or sitting on one), which the contact then makes over
+// the next steps of sliding instead of at once.
+double LengthStep(Real* A, int32_t* IA, int32_t n, std::initializer_list<int32_t> others) {
+  double vx = 0, vy = 0, sum = 0;
+  intnode::Vel(A, IA, n, vx, vy);
+  for (const int32_t o : others) {
+    if (o == 0) continue;
+    double ox = 0, oy = 0;
+    intnode::Vel(A, IA, o, ox, oy);
+    sum += std::hypot(vx - ox, vy - oy);
+  }
+  return sum * sc.dyndt;
+}
+
+// Sets the contact length, raising ilenchg when it was 0. In large-strain dynamic stepping
+// the length moves towards the located one by at most maxStep, and the forces are kept per
+// unit length: they scale with the length, both ways, so a length that shrinks and grows
+// back to where it was ends with the forces it had.
+void SetLen(Real* A, int32_t n, double len, double maxStep) {
   const double old = A[n + inw::LEN];
   if (old == 0) {
     ilenchg = 1;
-  } else if (len != 0 && len < old && cfg.idynam != 0 && cfg.idynon != 0) {
-    const double r = len / old;
-    A[n + inw::FN] = static_cast<Real>(A[n + inw::FN] * r);
-    A[n + inw::FS] = static_cast<Real>(A[n + inw::FS] * r);
+  } else if (DynamicLarge()) {
+    len = std::clamp(len, old - maxStep, old + maxStep);
+    if (len > 0) {
+      const double r = len / old;
+      A[n + inw::FN] = static_cast<Real>(A[n + inw::FN] * r);
+      A[n + inw::FS] = static_cast<Real>(A[n + inw::FS] * r);
+    }
   }
   A[n + inw::LEN] = static_cast<Real>(len);
 }
@@ -55,6 +76,9 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
     if (A[n + inw::FN] != 0 && IA[t + inw::TARGET] == n && std::fabs(A[t + inw::Q]) > 0.99) {
       A[t + inw::FN] += A[n + inw::FN];
       A[t + inw::FS] += A[n + inw::FS];
+      // The target takes the length that carried the forces: its force per unit length
+      // becomes the mean of the two, never the sum over its own length alone.
+      if (DynamicLarge()) A[t + inw::LEN] += A[n + inw::LEN];
       A[n + inw::FN] = 0;
       A[n + inw::FS] = 0;
     }
@@ -113,6 +137,7 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   }
   const int32_t own = IA[n + inw::NEXT], ownPrev = IA[n + inw::PREV];
   const double dn = Dist(A, IA, n, own), dp = Dist(A, IA, n, ownPrev);
+  const double maxStep = DynamicLarge() ? LengthStep(A, IA, n, {t, nn, pp, own, ownPrev}) : 0.0;
 
   // Facing test of two grid sides: the sides turn away from each other at n.
   bool facing = true;
@@ -166,7 +191,7 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
           return;
         }
         q = std::min(1.0, (l1 - s1) / l1);
-        SetLen(A, n, 0.5 * (std::min(l1 - s1, dp) + std::min(s1, dn)));
+        SetLen(A, n, 0.5 * (std::min(l1 - s1, dp) + std::min(s1, dn)), maxStep);
       }
       return;
     case Go::kSeg2:
@@ -178,7 +203,7 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
           return;
         }
         q = -std::min(1.0, (l2 - s2) / l2);
-        SetLen(A, n, 0.5 * (std::min(l2 - s2, dn) + std::min(s2, dp)));
+        SetLen(A, n, 0.5 * (std::min(l2 - s2, dn) + std::min(s2, dp)), maxStep);
       }
       return;
     default: break;
@@ -188,15 +213,33 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   ny = (bx - ax) / lc;
   if (!fixed) {
     q = 1;
-    SetLen(A, n, 0.25 * (std::min(dn, l2) + std::min(dp, l1)));
+    SetLen(A, n, 0.25 * (std::min(dn, l2) + std::min(dp, l1)), maxStep);
   }
 }
 
 namespace {
 
+// Signed distance of node n from its contact point on the other side along the normal
+// (nx, ny): the target, or the point at weight q between the target and second.
+double Gap(Real* A, int32_t* IA, int32_t n, int32_t t, int32_t second, double q, double nx,
+           double ny) {
+  double px = 0, py = 0, cx = 0, cy = 0;
+  intnode::Pos(A, IA, n, px, py);
+  intnode::Pos(A, IA, t, cx, cy);
+  if (second != 0) {
+    double sx = 0, sy = 0;
+    intnode::Pos(A, IA, second, sx, sy);
+    cx = q * cx + (1 - q) * sx;
+    cy = q * cy + (1 - q) * sy;
+  }
+  return nx * (px - cx) + ny * (py - cy);
+}
+
 // The contact of node n of an interface with properties at ir; a pass over one side.
 void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool large) {
   const int32_t t = IA[n + inw::TARGET];
+  // A contact that closes in this step (no length before it is located).
+  const bool closing = large && A[n + inw::LEN] == 0;
   if (large) {
     double q = A[n + inw::Q], mx = 0, my = 0;
     INTLOCAT(A, IA, n, t, q, mx, my, glued);
@@ -260,6 +303,16 @@ void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool l
   if (cfg.idynon != 0 && cfg.idynam != 0) {
     un *= sc.dyndt;
     us *= sc.dyndt;
+    // A contact that closes counts only the motion after the sides met: the approach of
+    // the whole step would press the spring in by more than the sides overlap and hand
+    // the contact energy that no motion paid for (an impact would throw the node back).
+    if (closing && un < 0 && A[n + inw::FN] == 0) {
+      const double overlap = std::min(0.0, Gap(A, IA, n, t, second, q, nx, ny));
+      if (overlap > un) {
+        us *= overlap / un;
+        un = overlap;
+      }
+    }
   }
   A[n + inw::USUM] = static_cast<Real>(A[n + inw::USUM] + us);
   A[n + inw::UNSUM] = static_cast<Real>(A[n + inw::UNSUM] + un);
