@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "interface/iface_fixture.h"
 
@@ -164,6 +165,14 @@ TEST_P(DynamicContactDrop, KeepsItsEnergyAtHalfTheStep) {
   EXPECT_LT(rise, 0.01 * 10 * GetParam().gap);
 }
 
+// At the step the program takes the impact makes no energy either: a contact that closes
+// counts only the overlap of the sides, not the approach of the whole step.
+TEST_P(DynamicContactDrop, KeepsItsEnergyAtTheProgramsStep) {
+  double highY = 0, lowY = 0, rise = 0;
+  Drop(1, highY, lowY, rise);
+  EXPECT_LT(rise, 0.01 * 10 * GetParam().gap);
+}
+
 INSTANTIATE_TEST_SUITE_P(Iface, DynamicContactDrop,
                          ::testing::Values(DropCase{0.01, 1e8}, DropCase{0.1, 1e8},
                                            DropCase{0.01, 1e10}, DropCase{0.1, 1e10}),
@@ -172,5 +181,162 @@ INSTANTIATE_TEST_SUITE_P(Iface, DynamicContactDrop,
                            return std::string(c.kn < 1e9 ? "Soft" : "Stiff") +
                                   (c.gap < 0.05 ? "OneCentimetre" : "TenCentimetres");
                          });
+
+// A 4 x 2 m block of zones of width r (so 4 / r columns) on a 16 m base of 1 m zones,
+// grid points i 1..4/r+1, j 4..6, across a null row; interface 1 between them.
+class LongBlock : public Iface {
+ protected:
+  int nb = 0;
+  double r = 1;
+  void Build(double kn, double width) {
+    r = width;
+    nb = static_cast<int>(std::lround(4 / r));
+    const std::string n1 = std::to_string(nb + 1), x1 = std::to_string(1 + nb * r);
+    Run("config dynamic;grid 16 5;model elastic;model null j 3;model null i " +
+        std::to_string(nb + 1) + " 16 j 4 5;gen 0 0 0 2 16 2 16 0 j 1 3;gen 1 2 1 4 " + x1 +
+        " 4 " + x1 + " 2 i 1 " + n1 + " j 4 6;gen " + x1 + " 2 " + x1 + " 4 16 4 16 2 i " + n1 +
+        " 17 j 4 6;prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 3;"
+        "int 1 aside from 1 3 to 17 3 bside from 1 4 to " + n1 + " 4;"
+        "int 1 kn " + std::to_string(kn) + " ks " + std::to_string(kn));
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  }
+  // A quarter of the mass of each block zone at each of its corners.
+  double Mass(int i, int j) const {
+    const double zones = (i == 1 || i == nb + 1 ? 1.0 : 2.0) * (j == 5 ? 2.0 : 1.0);
+    return 500.0 * r * zones;
+  }
+  struct State {
+    double x = 0, y = 0, energy = 0, vibration = 0;
+  };
+  // Mean displacements, kinetic plus potential energy per unit mass under gravity (gx, gy)
+  // counted from zero displacement and rest, and the kinetic energy per unit mass of the
+  // motion about the mean.
+  State Measure(double gx, double gy) const {
+    State st;
+    double m = 0, vx = 0, vy = 0;
+    for (int j = 4; j <= 6; ++j)
+      for (int i = 1; i <= nb + 1; ++i) {
+        const double w = Mass(i, j), ux = GpWord(i, j, gw::XDISP), uy = GpWord(i, j, gw::YDISP);
+        const double u = GpWord(i, j, gw::XVEL), v = GpWord(i, j, gw::YVEL);
+        st.x += w * ux;
+        st.y += w * uy;
+        vx += w * u;
+        vy += w * v;
+        st.energy += w * (0.5 * (u * u + v * v) - gx * ux - gy * uy);
+        m += w;
+      }
+    st.x /= m;
+    st.y /= m;
+    vx /= m;
+    vy /= m;
+    st.energy /= m;
+    st.vibration = st.energy + (gx * st.x + gy * st.y) - 0.5 * (vx * vx + vy * vy);
+    return st;
+  }
+};
+
+struct LongSlideCase {
+  double kn, fric, width;
+};
+void PrintTo(const LongSlideCase& c, std::ostream* os) {
+  *os << "kn " << c.kn << " fric " << c.fric << " block zones " << c.width << " m";
+}
+
+class DynamicContactLongSlide : public LongBlock,
+                                public ::testing::WithParamInterface<LongSlideCase> {};
+
+// Settled at 30 degrees with friction 40, then slid 10 m from rest (ten spacings of the
+// base) with the case's friction in large strain. Its nodes and the base's cross at other
+// places than the base's nodes, so their contact lengths change at every crossing: the
+// block keeps riding on its base, within three static penetrations of where it settled over
+// every metre of the slide, moves as a t^2/2, and gains no energy.
+TEST_P(DynamicContactLongSlide, RidesOnItsBaseOverUnequalSpacings) {
+  const LongSlideCase c = GetParam();
+  Build(c.kn, c.width);
+  Run("int 1 fric 40;set grav 10 30;set dyn off;solve");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  Run("int 1 fric " + std::to_string(c.fric) +
+      ";ini xvel 0 yvel 0 xdisp 0 ydisp 0;set dyn on;set large");
+  const double gx = 10 * std::sin(kPi / 6), gy = -10 * std::cos(kPi / 6);
+  const double a = gx + gy * std::tan(c.fric * kPi / 180);
+  const double pen = 2000 * 10 * 2 * std::cos(kPi / 6) / c.kn;  // static penetration
+  std::vector<double> sum(11, 0.0), count(11, 0.0);
+  double worstX = 0, rise = 0;
+  State st;
+  while (st.x < 10 && sc.dytime < 4 && errs.ierlst == 0) {
+    Run("step 10");
+    st = Measure(gx, gy);
+    const double t = sc.dytime, closed = 0.5 * a * t * t;
+    if (closed > 0.05) worstX = std::max(worstX, std::fabs(st.x / closed - 1));
+    rise = std::max(rise, st.energy);
+    const auto metre = static_cast<size_t>(std::clamp(st.x, 0.0, 10.0));
+    sum[metre] += st.y;
+    count[metre] += 1;
+  }
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  EXPECT_GE(st.x, 10.0);
+  // From the second metre on, once the start of the slide has rung out.
+  for (size_t k = 1; k < 10; ++k) {
+    ASSERT_GT(count[k], 0) << "metre " << k;
+    EXPECT_LT(std::fabs(sum[k] / count[k]), 3 * pen) << "mean normal displacement, metre " << k;
+  }
+  EXPECT_LT(worstX, 0.03);
+  EXPECT_LT(rise, 0.01 * (gx * st.x + gy * st.y));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Iface, DynamicContactLongSlide,
+    ::testing::Values(LongSlideCase{1e7, 0, 0.5}, LongSlideCase{1e7, 5, 0.7},
+                      LongSlideCase{1e9, 0, 0.5}, LongSlideCase{1e9, 0, 1.3}),
+    [](const ::testing::TestParamInfo<LongSlideCase>& info) {
+      const LongSlideCase& c = info.param;
+      return std::string(c.kn < 1e8 ? "Soft" : "Firm") + (c.fric == 0 ? "Frictionless" : "Fric5") +
+             (c.width < 0.6 ? "HalfSpacing" : c.width < 1 ? "SevenTenths" : "ThirteenTenths");
+    });
+
+// A block standing touching a stiff base, unstressed, is given an upward velocity rising
+// from 0 at its left end to 0.5 m/s at its right: it lifts off from the right, tips and lands
+// again, without friction. Its kinetic plus potential energy never rises above its start.
+TEST_F(LongBlock, TippedBlockLandsWithoutGainingEnergy) {
+  Build(1e11, 1.0);
+  Run("int 1 fric 0;set grav 10;set dyn on;set large");
+  for (int i = 1; i <= nb + 1; ++i)
+    Run("ini yvel " + std::to_string(0.5 * (i - 1) / nb) + " i " + std::to_string(i) + " j 4 6");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const double start = Measure(0, -10).energy;
+  double high = start;
+  while (sc.dytime < 1 && errs.ierlst == 0) {
+    Run("step 5");
+    high = std::max(high, Measure(0, -10).energy);
+  }
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  EXPECT_LT(high - start, 0.01 * start);
+}
+
+// A block at rest on a stiff base whose nodes stand on the base's nodes and between them
+// stays at rest: the lengths of its end nodes, which sit on nodes of the base, do not jump
+// with the block's own small vibration and feed it.
+TEST_F(LongBlock, RestsOnAStiffBaseWithoutShaking) {
+  Build(1e11, 0.5);
+  Run("int 1 fric 40;set grav 10;set dyn off;solve;ini xvel 0 yvel 0 xdisp 0 ydisp 0;set dyn on;set large");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  double first = 0, last = 0;
+  int nFirst = 0, nLast = 0;
+  while (sc.dytime < 1 && errs.ierlst == 0) {
+    Run("step 20");
+    const double v = Measure(0, -10).vibration;
+    if (sc.dytime < 0.25) {
+      first += v;
+      ++nFirst;
+    } else if (sc.dytime > 0.75) {
+      last += v;
+      ++nLast;
+    }
+  }
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  ASSERT_GT(nFirst, 0);
+  ASSERT_GT(nLast, 0);
+  EXPECT_LT(last / nLast, 2 * first / nFirst);
+}
 
 }  // namespace
