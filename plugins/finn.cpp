@@ -2,13 +2,15 @@
 // with the volumetric compaction of cyclic shear after Byrne:
 //   d(evd) = gamma * ff_c1 * exp(-ff_c2 * evd / gamma)   (strains in percent)
 // taken at every reversal of the in-plane shear strain, gamma being the half cycle's
-// amplitude. Without groundwater flow the compaction relaxes the normal stresses of the
-// zone's last triangle by K d(evd). With flow the pores are taken as undrained for the
-// increment: the pore pressure rises by du = d(evd) / (1/K + n/ff_kw), the rise that
-// holds the total stress of a skeleton of bulk modulus K whose pores (porosity n) hold a
-// fluid of bulk modulus ff_kw, at most what brings the zone's effective mean stress to
-// zero. It is handed out in the next step: every triangle relaxes its effective normal
-// stresses by du and returns du as its pore-pressure change, so the total stress stays.
+// amplitude. Drained, the compaction relaxes the normal stresses of the zone's last
+// triangle by K d(evd). Where the zone's fluid takes a pore-pressure change (the record's
+// fluid byte: groundwater flow, a saturated corner, a fluid modulus, a free pore
+// pressure) the pores are taken as undrained for the increment: the pore pressure rises
+// by du = d(evd) / (1/K + n/ff_kw), the rise that holds the total stress of a skeleton of
+// bulk modulus K whose pores (porosity n) hold a fluid of bulk modulus ff_kw, at most
+// what brings the zone's effective mean stress to zero. It is handed out in the next
+// step: every triangle relaxes its effective normal stresses by du and returns du as its
+// pore-pressure change, so the total stress stays.
 #include <algorithm>
 #include <cmath>
 
@@ -129,7 +131,7 @@ class FinnModel : public ConstitutiveModel {
         const double d = amp * p_[kC1 - 1] * std::exp(-p_[kC2 - 1] * evd / amp) / 100.0;
         p_[kEvd - 1] = evd + d * 100.0;
         p_[kCount - 1] += 0.5;
-        if (s->flow != 0 && s->poros > 0) {
+        if (s->fluid != 0 && s->poros > 0) {
           pending_ = UndrainedRise(k, d, s->poros);
         } else {
           for (int i = 0; i < 3; ++i) s->s[i] += k * d;

@@ -40,7 +40,8 @@ struct DllModelState {
   double unused3 = 0;
   uint8_t large = 0, thermal = 0, creep = 0, flow = 0;
   uint8_t elastic = 0;  // out: not 0 when the call was elastic
-  uint8_t pad1[11] = {};
+  uint8_t fluid = 0;    // not 0 when the zone's fluid takes the returned dpp as pore pressure
+  uint8_t pad1[10] = {};
   double hfac = 1.0;    // shear-modulus factor of hysteretic damping
 };
 static_assert(offsetof(DllModelState, state) == 4);
@@ -55,6 +56,7 @@ static_assert(offsetof(DllModelState, dpp) == 216);
 static_assert(offsetof(DllModelState, poros) == 224);
 static_assert(offsetof(DllModelState, large) == 240);
 static_assert(offsetof(DllModelState, elastic) == 244);
+static_assert(offsetof(DllModelState, fluid) == 245);
 static_assert(offsetof(DllModelState, hfac) == 256);
 
 // A model's state on its way into or out of a save file: identifier, a second integer

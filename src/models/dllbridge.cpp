@@ -291,6 +291,7 @@ void RunDllModel(Real*, int32_t* IA, int32_t blk, ModelService service, ZoneMode
       s.thermal = cfg.itherm != 0;
       s.creep = cfg.icreep != 0;
       s.flow = cfg.igwflo != 0;
+      s.fluid = st.zfluid != 0.0;
       s.hfac = st.zhfac;
       if (m->Run(2, &s) != 0) return;
       IA[blk + 1] = static_cast<int32_t>(s.state);

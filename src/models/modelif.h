@@ -59,6 +59,9 @@ struct ZoneModelStateOf {
   V zw28 = 0;                                     // cleared by the cycle at its start
   V zhfac = 1;                                    // shear-modulus factor of hysteretic damping
   V ztemp = 0;  // zone mean temperature under CONFIG thermal (salt creep); no exchange word
+  // 1 when the zone's fluid takes a returned zdpp as pore pressure (plane kernel under
+  // gwflow: M != 0, ordinary flow, a corner whose pore pressure is free); no exchange word
+  V zfluid = 0;
   bool operator==(const ZoneModelStateOf&) const = default;
 };
 

@@ -293,6 +293,10 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
       if ((IA[rec[k] + gw::FLAGS] & gf::FIXPP) != 0) wfix += wk[k];
     freeShare = wsum != 0.0 ? 1.0 - wfix / wsum : 1.0;
   }
+  // Whether step 11 turns a returned pore-pressure change into pore pressure: only through
+  // the fluid stiffness M, to corners whose pore pressure is free.
+  if constexpr (Model::kViaState)
+    model.st.zfluid = gwf && !fast && fm != 0.0 && wsum != 0.0 && freeShare > 0.0 ? 1.0 : 0.0;
   if (fast) {
     for (int k = 0; k < 4; ++k) {
       gk[k] = zarea * wk[k] / A[rec[k] + OPTW(cfg.ofgwdv)];

@@ -504,6 +504,93 @@ TEST(PluginModels, FinnCyclicShearUnderFlowLiquefies) {
   EXPECT_NEAR(cell.Pp(), 1e5, 1e-3 * 1e5);
 }
 
+// What one confined finn zone holds after a cycle of shear and a step at rest.
+struct FinnEnd {
+  double evd = 0, pp = 0, mean = 0;  // ff_evd as a strain; zone pore pressure; total mean
+  double s[4][4] = {};               // sxx, syy, szz, sxy of each triangle
+};
+
+// A finn zone off the axis held by its two columns (so its volume cannot change) under
+// `config` (no flow when it lacks gwflow), with the fluid lines `fluid` after the model's
+// properties, through one cycle of shear and a step at rest. Total stress -1e5 Pa.
+FinnEnd FinnCycleEnd(const std::string& config, const std::string& fluid) {
+  MuraSession s(100000);
+  prg.ibeep = 0;
+  s.Run(testutil::SplitLines(
+      config + ";grid 1 1;model finn;gen 1 0 1 1 2 1 2 0"
+               ";prop dens 2000 bulk 1e8 shear 5e7 friction 30 cohesion 0 tension 0"
+               ";prop ff_c1 0.8 ff_c2 0.79;" + fluid +
+      ";fix x y i 1;fix x y i 2;ini sxx -1e5 syy -1e5 szz -1e5"));
+  // The outer column moves along the axis: shear without a change of radius or volume.
+  for (const char* v : {"1e-7", "-1e-7", "1e-7"})
+    s.Run(std::vector<std::string>{std::string("ini yvel ") + v + " i 2", "step 200"});
+  s.Run(std::vector<std::string>{"ini yvel 0 i 2", "step 1"});
+  EXPECT_EQ(errs.ierlst, 0) << config << " " << fluid << "\n" << s.Output();
+  FinnEnd e;
+  Real* A = s.A();
+  const int32_t z = GPREC(1, 1);
+  e.evd = ZPROPVAL(A, s.IA(), 1, 1, 9) / 100.0;
+  e.pp = A[z + gw::PP];
+  for (int t = 0; t < 4; ++t) {
+    const double v[4] = {A[z + gw::TRI_SXX(t)], A[z + gw::TRI_SYY(t)], A[z + gw::TRI_SZZ(t)],
+                         A[z + gw::TRI_SXY(t)]};
+    for (int c = 0; c < 4; ++c) e.s[t][c] = v[c];
+    e.mean += (v[0] + v[1] + v[2]) / 12.0;
+  }
+  return e;
+}
+
+// Under CONFIG gwflow the compaction raises the pore pressure only where the zone's fluid
+// can take it: at least one saturated corner, a fluid modulus, a corner whose pore
+// pressure is free, ordinary (not fast) flow, plane geometry. Anywhere else the zone
+// keeps the drained response it has without flow: its stresses are those of the run
+// without gwflow and the compaction relaxes them. A saturated zone keeps the undrained
+// rise at constant total stress.
+TEST(PluginModels, FinnCompactionUnderFlowWhereTheFluidCanTakeIt) {
+  const double k = 1e8, n = 0.4, kf = 2e9;
+  const std::string water = "prop poros 0.4 perm 1e-12;water dens 1000 bulk 2e9;set flow off";
+  // The runs without gwflow, plane and axisymmetric.
+  const FinnEnd plane = FinnCycleEnd("", ""), axi = FinnCycleEnd("config axi", "");
+  ASSERT_GT(plane.evd, 1e-6);
+  // Without flow the compaction relaxes the normal stresses of the zone's last triangle
+  // by K d; its pair shares the in-plane part, so the zone's mean rises by K d / 4.
+  EXPECT_NEAR(plane.mean, -1e5 + k * plane.evd / 4, 1e-4 * k * plane.evd);
+  EXPECT_GT(axi.mean, -1e5 + 0.1 * k * axi.evd);
+  struct Row {
+    const char* label;
+    const char* config;
+    std::string fluid;
+    bool undrained;
+  } rows[] = {
+      {"saturated", "config gwflow", water, true},
+      {"sat 0", "config gwflow", water + ";ini sat 0", false},
+      {"sat 0.5", "config gwflow", water + ";ini sat 0.5", false},
+      {"one corner saturated", "config gwflow", water + ";ini sat 0.5;ini sat 1 i 1 j 1", true},
+      {"water bulk 0", "config gwflow",
+       "prop poros 0.4 perm 1e-12;water dens 1000 bulk 0;set flow off", false},
+      {"pp fixed", "config gwflow", water + ";fix pp", false},
+      {"fast flow", "config gwflow", water + ";set fastflow on", false},
+      {"axisymmetric", "config axi gwflow", water, false},
+  };
+  for (const Row& r : rows) {
+    const FinnEnd e = FinnCycleEnd(r.config, r.fluid);
+    const FinnEnd& ref = std::string(r.config).find("axi") != std::string::npos ? axi : plane;
+    EXPECT_DOUBLE_EQ(e.evd, ref.evd) << r.label;
+    if (r.undrained) {
+      const double du = e.evd / (1.0 / k + n / kf);
+      EXPECT_NEAR(e.pp, du, 0.02 * du) << r.label;
+      EXPECT_NEAR(e.mean, -1e5, 1e-3 * du) << r.label;
+      continue;
+    }
+    EXPECT_EQ(e.pp, 0.0) << r.label;
+    double off = 0;  // largest departure from the run without flow
+    for (int t = 0; t < 4; ++t)
+      for (int c = 0; c < 4; ++c) off = std::max(off, std::fabs(e.s[t][c] - ref.s[t][c]));
+    EXPECT_LE(off, 1e-6 * 1e5) << r.label << ": total mean " << e.mean << ", without flow "
+                               << ref.mean;
+  }
+}
+
 // The fluid modulus ff_kw (default 2e9, water) goes into the model's saved state; a state
 // of the earlier 13 reals keeps the default.
 TEST(PluginModels, FinnSavedStateCarriesTheFluidModulus) {
