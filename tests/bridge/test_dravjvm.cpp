@@ -36,7 +36,8 @@ std::string Command(const std::string& cmd) {
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(DravJar, EverySignatureOfTheClassInterface) {
-  const std::string out = Command(std::string(MURA_JAVAP) + " -s -cp " + MURA_DRAV_JAR +
+  // No counters file of javap's JVM in /tmp.
+  const std::string out = Command(std::string(MURA_JAVAP) + " -J-XX:-UsePerfData -s -cp " + MURA_DRAV_JAR +
                                   " mura500.gui.kernel.Bridge mura500.gui.main.BridgeInfo"
                                   " mura500.gui.main.tools.mura.GridBridgeInfo mura500.gui.main.MainMura"
                                   " mura500.gui.main.MainSlope mura500.gui.main.MainMuraRecord 2>&1");
