@@ -49,10 +49,10 @@ struct Child {
   _exit(127);
 }
 
-// Starts MURA_PROGRAM with args in dir (settings kept in dir/config). addressLimit, when not
-// 0, caps the child's address space in bytes. prepare, when given, runs in the child just
-// before the program is started (a limit, a mount namespace); when it returns false the
-// child ends with status 77 and writes nothing.
+// Starts MURA_PROGRAM with args in dir (settings kept in dir/config), without an X display.
+// addressLimit, when not 0, caps the child's address space in bytes. prepare, when given,
+// runs in the child just before the program is started (a limit, a mount namespace); when
+// it returns false the child ends with status 77 and writes nothing.
 inline Child StartProgram(const std::filesystem::path& dir, const std::vector<std::string>& args,
                           rlim_t addressLimit = 0, const std::function<bool()>& prepare = nullptr) {
   int in[2], out[2];
@@ -68,6 +68,7 @@ inline Child StartProgram(const std::filesystem::path& dir, const std::vector<st
     dup2(out[1], 2);
     if (chdir(dir.c_str()) != 0) _exit(127);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    unsetenv("DISPLAY");
     if (addressLimit != 0) {
       struct rlimit r {addressLimit, addressLimit};
       setrlimit(RLIMIT_AS, &r);
@@ -94,6 +95,7 @@ inline Child StartProgramPty(const std::filesystem::path& dir, const std::vector
   if (c.pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    unsetenv("DISPLAY");
     ExecProgram(args);
   }
   if (c.pid < 0) return {};

@@ -4,8 +4,13 @@ tools/layers_allow.txt allows it, when it includes a header of app/ at all (noth
 below app/ may, whatever the list says), when it spells a header of src/ with '..', or
 when a line of the allowlist is not one exact (file, header) pair of src/ with its
 reason, or allows nothing. An include is read as the compiler finds it: quoted, from the
-file's folder and then from src/; in angle brackets, from src/. With --list, prints
-every upward include and whether it is allowed."""
+file's folder and then from src/; in angle brackets, from src/; after line splices are
+joined and comments dropped, with %: for #. What the check cannot place fails too: a
+symbolic link, a file outside the layer folders (but main.cpp and the documents at the
+top of src/), a file of a layer folder that is not .cpp or .h, and an include whose
+header is not spelled out in quotes or angle brackets. With --list, prints every upward
+include and whether it is allowed."""
+import bisect
 import os
 import pathlib
 import re
@@ -24,7 +29,26 @@ LAYERS = [
 ]
 TOP = "app"
 RANK = {folder: n for n, folders in enumerate(LAYERS) for folder in folders}
-INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
+SOURCES = (".cpp", ".h")
+# Files at the top of src/: the program's main, above every layer, and the documents.
+MAIN = "main.cpp"
+DOCUMENT = ".md"
+INCLUDES = ("include", "include_next", "import")
+DIRECTIVE = re.compile(r"\s*(?:#|%:)\s*(\w+)(.*)", re.S)
+PLAIN = re.compile(r'"([^"\n]+)"|<([^>\n]+)>')
+SPLICE = re.compile(r"\\[ \t]*\n")
+# The tokens that matter to finding directives: a line end, a comment, a raw string, an
+# identifier (so that no prefix or name is taken for a literal), a number (whose digit
+# separators are no quotes), a string or character literal, and anything else.
+TOKEN = re.compile(r"""
+    (?P<newline>\n)
+  | (?P<comment>//[^\n]*|/\*.*?(?:\*/|\Z))
+  | (?P<raw>(?:u8|[uUL])?R"(?P<delim>[^()\\\s]{0,16})\(.*?(?:\)(?P=delim)"|\Z))
+  | (?P<identifier>[A-Za-z_]\w*)
+  | (?P<number>\.?\d(?:[eEpP][+-]|'\w|[\w.])*)
+  | (?P<literal>"(?:[^"\\\n]|\\.)*"?|'(?:[^'\\\n]|\\.)*'?)
+  | (?P<other>[^\nA-Za-z_\d"'/.]+|.)
+""", re.S | re.X)
 GLOB = re.compile(r"[*?\[]")
 
 
@@ -44,26 +68,97 @@ def project_header(src, folder, spelled, quoted):
     return rel if rel and rel.split("/")[0] in RANK else None
 
 
-def includes(src):
-    """Every include of a header of src/ by a file of a layer folder:
-    (file, line, header under src/, whether it is spelled with '..')."""
-    found = []
-    for path in sorted(src.rglob("*")):
-        if path.suffix not in (".cpp", ".h") or not path.is_file():
-            continue
-        rel = path.relative_to(src).as_posix()
-        folder = rel.split("/")[0]
-        if folder not in RANK:
-            continue
-        for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-            m = INCLUDE.match(line)
+def logical_lines(text):
+    """The lines of a file as the compiler reads its directives: line splices joined,
+    each comment one blank, literals whole. (physical line of the first token of each,
+    text)."""
+    pieces = SPLICE.split(text)
+    s = "".join(pieces)
+    splices, at = [], 0  # where in s each splice was
+    for piece in pieces[:-1]:
+        at += len(piece)
+        splices.append(at)
+    out, cur, line, newlines = [], [], None, 0
+    for m in TOKEN.finditer(s):
+        kind, token = m.lastgroup, m.group()
+        if kind == "newline":
+            out.append((line or 1 + newlines + bisect.bisect_right(splices, m.start()), "".join(cur)))
+            cur, line = [], None
+        elif kind == "comment":
+            cur.append(" ")
+        else:
+            if line is None and token.strip():
+                line = 1 + newlines + bisect.bisect_right(splices, m.start())
+            cur.append(token)
+        newlines += token.count("\n")
+    if cur:
+        out.append((line or 1 + newlines + len(splices), "".join(cur)))
+    return out
+
+
+def sources(src):
+    """The source files under src/ with the rank of each, and a complaint about every
+    other entry the check cannot place."""
+    found, bad = [], []
+    for dirpath, dirnames, filenames in os.walk(src):
+        folder = pathlib.Path(dirpath)
+        top = folder == src
+        for name in sorted(dirnames):
+            path = folder / name
+            rel = path.relative_to(src).as_posix()
+            if path.is_symlink():
+                bad.append(f"src/{rel}: a symbolic link; src/ holds none, so that every "
+                           f"header has one path")
+            elif top and name not in RANK:
+                bad.append(f"src/{rel}/: a folder of no layer; give it a layer in "
+                           f"tools/layer_check.py and src/README.md")
+        dirnames[:] = [d for d in sorted(dirnames)
+                       if not (folder / d).is_symlink() and (not top or d in RANK)]
+        for name in sorted(filenames):
+            path = folder / name
+            rel = path.relative_to(src).as_posix()
+            if path.is_symlink():
+                bad.append(f"src/{rel}: a symbolic link; src/ holds none, so that every "
+                           f"header has one path")
+            elif not path.is_file():
+                bad.append(f"src/{rel}: not a regular file")
+            elif top and name == MAIN:
+                found.append((rel, len(LAYERS)))
+            elif top and path.suffix == DOCUMENT:
+                continue
+            elif top:
+                bad.append(f"src/{rel}: outside the layer folders; a source goes into "
+                           f"the folder of its layer")
+            elif path.suffix not in SOURCES:
+                bad.append(f"src/{rel}: neither .cpp nor .h, which are all the check reads")
+            else:
+                found.append((rel, RANK[rel.split("/")[0]]))
+    return found, bad
+
+
+def includes(src, files):
+    """Every include of a header of src/ by the files: (file, line, header under src/,
+    whether it is spelled with '..'), and the includes the check cannot read."""
+    found, bad = [], []
+    for rel, _ in files:
+        path = src / rel
+        for n, line in logical_lines(path.read_text(errors="replace")):
+            d = DIRECTIVE.match(line)
+            if not d or d.group(1) not in INCLUDES:
+                continue
+            if d.group(1) != "include":
+                bad.append(f"src/{rel}:{n}: #{d.group(1)}; spell it #include")
+                continue
+            m = PLAIN.fullmatch(d.group(2).strip())
             if not m:
+                bad.append(f"src/{rel}:{n}: an include the check cannot read; name the "
+                           f"header in quotes or angle brackets")
                 continue
             spelled = m.group(1) or m.group(2)
             header = project_header(src, path.parent, spelled, m.group(1) is not None)
             if header:
                 found.append((rel, n, header, ".." in spelled.split("/")))
-    return found
+    return found, bad
 
 
 def allowlist(src, allow):
@@ -96,14 +191,17 @@ def main(argv):
     root = pathlib.Path(__file__).resolve().parent.parent
     src, allow = root / "src", root / "tools" / "layers_allow.txt"
     rules, bad = allowlist(src, allow)
+    files, unplaced = sources(src)
+    found, unread = includes(src, files)
+    rank = dict(files)
     used = set()
     wrong = []
     listing = "--list" in argv
-    for rel, n, header, climbs in includes(src):
+    for rel, n, header, climbs in found:
         if climbs:
             wrong.append(f"src/{rel}:{n}: reaches {header} through '..'; "
                          f"spell a header by its path under src/")
-        if RANK.get(header.split("/")[0], -1) <= RANK[rel.split("/")[0]]:
+        if RANK.get(header.split("/")[0], -1) <= rank[rel]:
             continue
         line = rules.get((rel, header))
         if line:
@@ -117,9 +215,9 @@ def main(argv):
     for (file, header), n in rules.items():
         if n not in used:
             bad.append(f"{allow.name}:{n}: '{file} {header}' allows no include any more; remove it")
-    for msg in wrong + bad:
+    for msg in unplaced + unread + wrong + bad:
         print(msg)
-    return 1 if wrong or bad else 0
+    return 1 if unplaced or unread or wrong or bad else 0
 
 
 if __name__ == "__main__":

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <limits>
 
 #include "fmt/format.h"
 #include "app/defaults.h"
@@ -15,6 +14,7 @@
 #include "frame/console.h"
 #include "frame/fieldfmt.h"
 #include "frame/filename.h"
+#include "frame/listread.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
 #include "frame/program.h"
@@ -52,15 +52,20 @@ int64_t STARTUPARGS(int argc, char** argv, int64_t bytes) {
       tok.inplin = txt::Pad(field, 80);
       continue;
     }
-    // List-directed read of one single-precision value: the item ends at a blank, comma or slash.
-    size_t end = t.find_first_of(" ,/");
-    std::string item = t.substr(0, end);
-    double v = 0.0;
-    if (item.empty() || !ff::ReadReal(item, v)) return -1;
-    // Range checks come before every conversion: a value that no single-precision real can
-    // hold does not read as one, and the byte count is a 4-byte integer.
-    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return -1;
-    const double product = static_cast<double>(static_cast<float>(v) * 1.0e6f);
+    // List-directed read of one single-precision value from the field; a null value, or a
+    // value that no single-precision real can hold, is no number.
+    bool given = false;
+    ff::ListRecord record([&](std::string& line) {
+      if (given) return false;
+      line = field;
+      given = true;
+      return true;
+    });
+    std::string item;
+    float v = 0;
+    if (!record.Next(item) || item.empty() || !ff::ReadListReal(item, v)) return -1;
+    // The range check comes before the conversion: the byte count is a 4-byte integer.
+    const double product = static_cast<double>(v * 1.0e6f);
     if (!(product < 2147483648.0)) {
       // More than the byte count can name: the largest size, shrunk until it can be had.
       bytes = kLargestMainBytes;

@@ -147,6 +147,11 @@ std::vector<std::string> DravJvmOptions(const std::string& prgdir, int nojit, st
   }
   // The program keeps its own SIGINT, SIGTERM, SIGHUP and SIGQUIT handlers.
   opts.push_back("-Xrs");
+  // A run ended by a signal leaves behind what the JVM made in /tmp for its tools: the
+  // attach socket .java_pid<pid> (opened at start, as SIGQUIT is not the JVM's) and the
+  // counters file hsperfdata_<user>/<pid>. Nothing attaches to this JVM or reads them.
+  opts.push_back("-XX:+DisableAttachMechanism");
+  opts.push_back("-XX:-UsePerfData");
   return opts;
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 #include "fmt/format.h"
 #include "frame/errcodes.h"
 #include "frame/fieldfmt.h"
+#include "frame/listread.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
 #include "frame/program.h"
@@ -511,128 +511,15 @@ bool Parse(const std::string& s, T& v) {
   return r.ec == std::errc() && r.ptr == end;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// One list-directed record, read as list-directed input reads it. Values are separated by
-// blanks or tabs, by one comma with blanks around it, or by line ends; "r*c" stands for r
-// values c and "r*" for r null values; a comma first in the record or after another
-// separator gives a null value; a slash ends the record, every item not yet read being
-// null. The record starts on a new line, and the rest of the last line read is dropped.
-class ListInput {
- public:
-  explicit ListInput(TextReader& r) : r_(r) {}
-
-  // The next value's text, empty for a null value; false when the file ends first or a
-  // repeat count is not a positive integer.
-  bool Next(std::string& v) {
-    v.clear();
-    if (repeat_ > 0) {
-      --repeat_;
-      v = repeated_;
-      return true;
-    }
-    if (ended_) return true;
-    for (;;) {
-      while (p_ < line_.size() && IsBlank(line_[p_])) ++p_;
-      if (!started_ || p_ >= line_.size()) {
-        if (!r_.Line(line_)) return false;
-        started_ = true;
-        p_ = 0;
-        continue;
-      }
-      if (line_[p_] == '/') {
-        ended_ = true;
-        return true;
-      }
-      if (line_[p_] != ',') break;
-      ++p_;
-      if (!afterValue_) return true;  // a null value
-      afterValue_ = false;
-    }
-    size_t e = p_;
-    while (e < line_.size() && !IsBlank(line_[e]) && line_[e] != ',' && line_[e] != '/') ++e;
-    const std::string t = line_.substr(p_, e - p_);
-    p_ = e;
-    afterValue_ = true;
-    const size_t star = t.find('*');
-    if (star == std::string::npos) {
-      v = t;
-      return true;
-    }
-    int64_t n = 0;
-    const std::string r = t.substr(0, star);
-    if (r.empty() || !std::all_of(r.begin(), r.end(), IsDigit) || !Parse(r, n) || n < 1)
-      return false;
-    repeat_ = n - 1;
-    repeated_ = t.substr(star + 1);
-    v = repeated_;
-    return true;
-  }
-
- private:
-  TextReader& r_;
-  std::string line_;
-  size_t p_ = 0;
-  bool started_ = false;
-  bool afterValue_ = false;  // a value was read and no comma has followed it yet
-  bool ended_ = false;
-  int64_t repeat_ = 0;
-  std::string repeated_;
-};
-
-// The n items of a list-directed record; an empty text is a null value.
+// The n items of a list-directed record of the file; an empty text is a null value.
 bool ListValues(TextReader& r, size_t n, std::vector<std::string>& out) {
-  ListInput rec(r);
-  out.assign(n, std::string());
-  for (std::string& v : out)
-    if (!rec.Next(v)) return false;
-  return true;
+  return ff::ReadListRecord([&r](std::string& s) { return r.Line(s); }, n, out);
 }
 
-// A list-directed integer: an optional sign and digits (a decimal point or an exponent
-// makes it a real, which an integer item refuses).
-bool ListInt(const std::string& s, int32_t& v) {
-  long long x = 0;
-  if (s.empty() || !ff::ReadInt(s, x)) return false;
-  v = static_cast<int32_t>(x);
-  return true;
-}
-
-// A list-directed real, rounded once to the build's width: an optional sign, digits with
-// or without a decimal point, and an optional exponent, a letter E, D or Q (either case)
-// with an optional sign, or a sign alone, then digits.
+// A list-directed real of the file, rounded once to the build's width.
 bool ListReal(const std::string& s, double& v) {
-  std::string t;  // the same number in the form from_chars reads
-  size_t p = 0;
-  if (p < s.size() && (s[p] == '+' || s[p] == '-')) {
-    if (s[p] == '-') t += '-';
-    ++p;
-  }
-  size_t digits = 0;
-  auto run = [&] {
-    while (p < s.size() && IsDigit(s[p])) {
-      t += s[p++];
-      ++digits;
-    }
-  };
-  run();
-  if (p < s.size() && s[p] == '.') {
-    t += s[p++];
-    run();
-  }
-  if (digits == 0) return false;
-  if (p < s.size()) {
-    if (std::string_view("EeDdQq").find(s[p]) != std::string_view::npos) ++p;
-    else if (s[p] != '+' && s[p] != '-') return false;
-    t += 'e';
-    if (p < s.size() && (s[p] == '+' || s[p] == '-')) t += s[p++];
-    digits = 0;
-    run();
-    if (digits == 0 || p != s.size()) return false;
-  }
   Real x = 0;
-  if (!Parse(t, x) || !std::isfinite(x)) return false;
+  if (!ff::ReadListReal(s, x)) return false;
   v = x;
   return true;
 }
@@ -722,7 +609,7 @@ bool ReadTextScalarsAndLists(TextReader& r, SaveImage& im, bool keepNulls) {
     return t.empty() ? keepNulls : ListReal(t, x);
   };
   auto integer = [&](const std::string& t, int32_t& x) {
-    return t.empty() ? keepNulls : ListInt(t, x);
+    return t.empty() ? keepNulls : ff::ReadListInt(t, x);
   };
   int32_t reserved = 0;
   int32_t* ints[] = {&im.ihsnum, &im.ihspnt, &im.build[0], &reserved, &im.hslast, &im.hnstep,

@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "frame/alloc.h"
-#include "frame/errors.h"
 #include "frame/stateregistry.h"
 #include "records/structrec.h"
 #include "records/gpb.h"
@@ -112,16 +110,6 @@ int32_t STRUCNUM(int32_t element) {
   const auto it = std::lower_bound(ids.begin(), ids.end(), element,
                                    [](const auto& a, int32_t n) { return a.first < n; });
   return it != ids.end() && it->first == element && element >= 1 ? it->second : 0;
-}
-
-void STRUCIDOVF(Real* A, int32_t* IA) {
-  STRUCID(A, IA);
-  const int32_t h = mp.istpnt != 0 ? IA[mp.istpnt + stb::MAXELEM] : 0;
-  for (int32_t k = 1; k <= h; ++k) {
-    double v = STRUCNUM(k);
-    OVFSTORE(A, IA, k, v, 1);
-    if (ERRFLG()) return;
-  }
 }
 
 void SVALUE(Real* A, int32_t* IA, int32_t e, int q, double& v1, double& v2) {

@@ -75,11 +75,9 @@ void SNTEMP(Real* A, int32_t* IA);
 void SNTZERO(Real* A, int32_t* IA);
 
 // Connected-structure numbers: STRUCID numbers every element afresh; STRUCNUM gives the
-// number of an element number (0 when none); STRUCIDOVF numbers them and copies them to
-// the overflow store under the element numbers (for the front-end export).
+// number of an element number (0 when none).
 void STRUCID(Real* A, int32_t* IA);
 int32_t STRUCNUM(int32_t element);
-void STRUCIDOVF(Real* A, int32_t* IA);
 // The numbers of the last STRUCID, for the state registry.
 struct StateObject;
 StateObject StructureIdState();

@@ -2,6 +2,8 @@
 // one JVM only): the jar's method signatures, a scripted front end that runs the program's
 // commands until it fails, and the refused start of a jar that lacks a method.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <bit>
 #include <chrono>
@@ -34,7 +36,8 @@ std::string Command(const std::string& cmd) {
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(DravJar, EverySignatureOfTheClassInterface) {
-  const std::string out = Command(std::string(MURA_JAVAP) + " -s -cp " + MURA_DRAV_JAR +
+  // No counters file of javap's JVM in /tmp.
+  const std::string out = Command(std::string(MURA_JAVAP) + " -J-XX:-UsePerfData -s -cp " + MURA_DRAV_JAR +
                                   " mura500.gui.kernel.Bridge mura500.gui.main.BridgeInfo"
                                   " mura500.gui.main.tools.mura.GridBridgeInfo mura500.gui.main.MainMura"
                                   " mura500.gui.main.MainSlope mura500.gui.main.MainMuraRecord 2>&1");
@@ -164,7 +167,7 @@ TEST(DravJvm, JarWithoutAMethodIsNotStarted) {
 }
 
 // The front end has nothing more to send: SIGTERM still ends the run through STOP, which
-// deletes the CALL-stack scratch file.
+// deletes the CALL-stack scratch file; the JVM leaves nothing of its own in /tmp.
 TEST(DravJvm, StopSignalWhileTheFrontEndIsSilent) {
   testutil::TempDir dir;
   dir.Write("script", "grid 2 2\n");
@@ -182,6 +185,11 @@ TEST(DravJvm, StopSignalWhileTheFrontEndIsSilent) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
     EXPECT_NE(e.path().filename().string().rfind("QC", 0), 0u) << e.path();
+  const std::string pid = std::to_string(c.pid);
+  const passwd* pw = getpwuid(geteuid());
+  const std::string user = pw != nullptr ? pw->pw_name : "";
+  for (const std::string& made : {"/tmp/.java_pid" + pid, "/tmp/hsperfdata_" + user + "/" + pid})
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(made))) << made;
 }
 
 bool ScratchFileLeft(const std::string& dir) {

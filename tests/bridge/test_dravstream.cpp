@@ -271,7 +271,8 @@ TEST_F(DravStream, JvmOptionsFromTheSettings) {
   std::string used;
   std::vector<std::string> opts = DravJvmOptions("/prg/", 0, used);
   EXPECT_EQ(opts, (std::vector<std::string>{"-Djava.class.path=/prg/:/prg/mura500/gui/drav50.jar", "-Xms24m",
-                                            "-Xmx512m", "-Xrs"}));
+                                            "-Xmx512m", "-Xrs", "-XX:+DisableAttachMechanism",
+                                            "-XX:-UsePerfData"}));
   EXPECT_EQ(out,
             "Did not load key from registry\n[dravpath] is (/prg/)\nDid not load key [maxdravmem] from "
             "registry, maxdravmem is set to 512 MB\n");
@@ -281,7 +282,8 @@ TEST_F(DravStream, JvmOptionsFromTheSettings) {
   opts = DravJvmOptions("/prg/", 1, used);
   EXPECT_EQ(used, "/fe");
   EXPECT_EQ(opts, (std::vector<std::string>{"-Djava.class.path=/fe:/fe/mura500/gui/drav50.jar", "-Xms24m",
-                                            "-Xmx256m", "-Xint", "-Xrs"}));
+                                            "-Xmx256m", "-Xint", "-Xrs",
+                                            "-XX:+DisableAttachMechanism", "-XX:-UsePerfData"}));
   EXPECT_EQ(out,
             "Loaded [dravpath] from registry, path name: /fe\nLoaded [maxdravmem] from registry: 256 MB\n"
             "Run DRAV without JIT compiler\n");

@@ -19,9 +19,10 @@ int64_t Args(std::vector<std::string> args) {
   return STARTUPARGS(static_cast<int>(argv.size()), argv.data(), 7777);
 }
 
-// The memory argument: millions of bytes read as a single-precision real. Every value is
-// range-checked before it is converted; more than the 4-byte byte count can name asks for
-// the largest size.
+// The memory argument: millions of bytes read list-directed as a single-precision real, as
+// the save file's items are read (D and Q exponents, a sign alone for one, a repeat
+// count). Every value is range-checked before it is converted; more than the 4-byte byte
+// count can name asks for the largest size. A null value is no number.
 TEST(Startup, MemoryArgument) {
   struct Case {
     std::vector<std::string> args;
@@ -40,7 +41,23 @@ TEST(Startup, MemoryArgument) {
       {{"-1e30"}, -2147483648LL},
       {{"-5"}, -5'000'000},
       {{"1e-30"}, 0},
+      {{"1e-50"}, 0},  // below the smallest single-precision real: zero
       {{"48", "drav", "30"}, 30'000'000},
+      {{"3d1"}, 30'000'000},
+      {{"3q1"}, 30'000'000},
+      {{"3Q+1"}, 30'000'000},
+      {{"3+1"}, 30'000'000},
+      {{"300-1"}, 30'000'000},
+      {{"2*30"}, 30'000'000},
+      {{"30,40"}, 30'000'000},
+      {{"30/"}, 30'000'000},
+      {{"3+"}, -1},
+      {{"3q"}, -1},
+      {{","}, -1},
+      {{"/"}, -1},
+      {{"2*"}, -1},
+      {{"0*30"}, -1},
+      {{""}, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(Args(c.args), c.bytes) << (c.args.empty() ? "" : c.args[0]);
 }

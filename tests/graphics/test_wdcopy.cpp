@@ -450,11 +450,13 @@ TEST_F(HardCopyTest, FileFailuresAndAutomaticBitmapNames) {
     CLRERR();
   }
   // The clipboard needs a display.
-  unsetenv("DISPLAY");
-  said = Copy(2, "");
-  EXPECT_TRUE(ERRFLG());
-  EXPECT_NE(said.find(" *** No X display for the clipboard"), std::string::npos) << said;
-  CLRERR();
+  {
+    testutil::ScopedEnv noDisplay("DISPLAY", "");
+    said = Copy(2, "");
+    EXPECT_TRUE(ERRFLG());
+    EXPECT_NE(said.find(" *** No X display for the clipboard"), std::string::npos) << said;
+    CLRERR();
+  }
   // Automatic names: a BMP file ends ".bmp".
   std::string name = "pic";
   EXPECT_EQ(BMPNAME(name, 2), 0);
@@ -484,7 +486,7 @@ TEST_F(HardCopyTest, ClipboardHoldsTheSvgUnderXvfb) {
   pid_t xvfb = 0;
   const std::string display = StartXvfb(xvfb, "640x480x24");
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-  setenv("DISPLAY", display.c_str(), 1);
+  testutil::ScopedEnv onXvfb("DISPLAY", display);
   Fresh(2, 1);
   Window(0, 2, 0, 2);
   const std::string said = Copy(2, "");
@@ -504,7 +506,6 @@ TEST_F(HardCopyTest, ClipboardHoldsTheSvgUnderXvfb) {
   const std::string svg = Shell("timeout 10 /usr/bin/xclip -selection clipboard -t image/svg+xml -o", rc);
   EXPECT_EQ(rc, 0) << svg;
   EXPECT_NE(svg.find("<svg"), std::string::npos) << svg.substr(0, 200);
-  unsetenv("DISPLAY");
   kill(xvfb, SIGTERM);
   waitpid(xvfb, nullptr, 0);
 }

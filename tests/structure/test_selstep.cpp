@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/alloc.h"
 #include "grid/grid_fixture.h"
 #include "structure/selforce.h"
 #include "structure/structure.h"
@@ -280,13 +279,6 @@ TEST_F(SelStep, StructureNumbersFollowConnectedElementsOfOneProperty) {
   STRUCID(A(), IA());
   EXPECT_EQ(STRUCNUM(12345), 3);
   EXPECT_EQ(STRUCNUM(3), 2);
-  // The front-end copy goes to the overflow store under the element numbers.
-  STRUCIDOVF(A(), IA());
-  double v = 0;
-  OVFSTORE(A(), IA(), 12345, v, 2);
-  EXPECT_EQ(v, 3);
-  OVFSTORE(A(), IA(), 1, v, 2);
-  EXPECT_EQ(v, 1);
   // A number outside 1..highest and a highest at the integers' end, as only a write into
   // the array makes them: the numbering takes no room by them, reads nothing outside, and
   // the other elements keep their structures.

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """tools/layer_check.py on a small tree of its own: an exact allowlist passes; a pattern,
 a folder, a header of app/, a doubled or idle line, a line without a reason and an include
-nobody listed are each refused, however the include is spelled ('..', angle brackets)."""
+nobody listed are each refused, however the include is spelled ('..', angle brackets, a
+digraph, a line splice, comments). What the check cannot place is refused too: a symbolic
+link, a folder of no layer, a file of another suffix, an include by a macro."""
 import pathlib
 import shutil
 import subprocess
@@ -24,13 +26,16 @@ FILES = {
 EXACT = "solver/step.cpp  plot/plot.h  the step draws\n"
 
 
-def run(allow, extra=None):
-    """Exit status and output of the tool in a tree of FILES (plus extra) and the allowlist."""
+def run(allow, extra=None, links=None):
+    """Exit status and output of the tool in a tree of FILES (plus extra, and symbolic links
+    name -> target) and the allowlist."""
     with tempfile.TemporaryDirectory() as tmp:
         root = pathlib.Path(tmp)
         for name, text in {**FILES, **(extra or {})}.items():
             (root / name).parent.mkdir(parents=True, exist_ok=True)
             (root / name).write_text(text)
+        for name, target in (links or {}).items():
+            (root / name).symlink_to(target)
         (root / "tools").mkdir()
         shutil.copy(TOOL, root / "tools" / "layer_check.py")
         (root / "tools" / "layers_allow.txt").write_text("# comment\n" + allow)
@@ -76,6 +81,57 @@ class LayerCheck(unittest.TestCase):
         for allow, extra, said in cases:
             with self.subTest(allow=allow, said=said):
                 code, out = run(allow, extra)
+                self.assertEqual(code, 1, out)
+                self.assertIn(said, out)
+
+    def test_read_as_the_compiler_reads(self):
+        # The include of app/table.h after a first line, spelled as the compiler still
+        # reads it, and the line of its '#'.
+        spellings = [('%:include "app/table.h"\n', 2), ('#include \\\n"app/table.h"\n', 2),
+                     ('#/**/include "app/table.h"\n', 2), ('/* x */ #include "app/table.h" // y\n', 2),
+                     ('/* a\n */ # include <app/table.h>\n', 3), ('#include "app/table.h"\r\n', 2),
+                     ('\\\n  #include "app/table.h"\n', 3)]
+        for text, line in spellings:
+            with self.subTest(text=text):
+                code, out = run(EXACT, {"src/solver/mass.cpp": "int x = 1'000;\n" + text})
+                self.assertEqual(code, 1, out)
+                self.assertIn(f"src/solver/mass.cpp:{line}: includes app/table.h: nothing below app/", out)
+
+    def test_not_read(self):
+        # Commented out, in a raw string or a literal: no include; the program's main and
+        # the documents at the top of src/ are in their places.
+        extra = {"src/solver/mass.cpp": ('// #include "app/table.h"\n/*\n#include "app/table.h"\n*/\n'
+                                         'const char* s = R"x(\n#include "app/table.h"\n)x";\n'
+                                         'const char* q = "\\\n#include \\"app/table.h\\"";\n'),
+                 "src/main.cpp": '#include "app/table.h"\n', "src/README.md": "# notes\n"}
+        self.assertEqual(run(EXACT, extra), (0, ""))
+
+    def test_unplaced(self):
+        fwd = '#pragma once\n#include "app/table.h"\n'
+        cases = [
+            # (extra files, symbolic links, what the output must say)
+            ({"src/util/fwd.h": fwd, "src/solver/mass.cpp": '#include "util/fwd.h"\n'}, None,
+             "src/util/: a folder of no layer"),
+            ({"src/fwd.h": fwd, "src/solver/mass.cpp": '#include "fwd.h"\n'}, None,
+             "src/fwd.h: outside the layer folders"),
+            ({"src/solver/fwd.inc": fwd}, None, "src/solver/fwd.inc: neither .cpp nor .h"),
+            ({"src/solver/fwd.hpp": fwd}, None, "src/solver/fwd.hpp: neither .cpp nor .h"),
+            ({"src/solver/mass.cpp": '#include "solver/fwd.h"\n'},
+             {"src/solver/fwd.h": "../app/table.h"}, "src/solver/fwd.h: a symbolic link"),
+            ({"src/solver/mass.cpp": '#include "solver/up/table.h"\n'}, {"src/solver/up": "../app"},
+             "src/solver/up: a symbolic link"),
+            ({"src/solver/mass.cpp": '#define UP "app/table.h"\n#include UP\n'}, None,
+             "src/solver/mass.cpp:2: an include the check cannot read"),
+            ({"src/solver/mass.cpp": '#include <app//table.h>\n'}, None,
+             "src/solver/mass.cpp:1: an include the check cannot read"),
+            ({"src/solver/mass.cpp": '#import "app/table.h"\n'}, None,
+             "src/solver/mass.cpp:1: #import; spell it #include"),
+            ({"src/solver/mass.cpp": '#include_next <vector>\n'}, None,
+             "src/solver/mass.cpp:1: #include_next; spell it #include"),
+        ]
+        for extra, links, said in cases:
+            with self.subTest(said=said):
+                code, out = run(EXACT, extra, links)
                 self.assertEqual(code, 1, out)
                 self.assertIn(said, out)
 
