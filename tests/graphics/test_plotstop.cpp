@@ -16,6 +16,7 @@
 #include "app/session.h"
 #include "child.h"
 #include "frame/errors.h"
+#include "graphics/pspage.h"
 #include "graphics/record.h"
 #include "plot/plot.h"
 #include "platform/terminal.h"
@@ -77,6 +78,21 @@ TEST(PlotFiles, ACopyStoppedByEscLeavesTheOldFileWholeOrNoFile) {
       else EXPECT_NE(now.substr(0, 20), old.substr(0, 20)) << again;
     }
   }
+}
+
+// A plot file still open when the run ends belongs to a plot that never reached its end:
+// STOP drops it.
+TEST(PlotFiles, APlotFileOpenWhenTheRunEndsIsDropped) {
+  testutil::TempDir dir;
+  dir.Write("p.out", "an older plot file\n");
+  MuraSession s(100000);
+  s.Run("grid 2 2");
+  ASSERT_TRUE(OpenPlotUnit(s.A(), s.IA(), "p.out"));
+  PlotUnitLine("half a page");
+  s.Run("stop");
+  EXPECT_EQ(PlotUnit(), nullptr);
+  EXPECT_EQ(dir.Read("p.out"), "an older plot file\n");
+  EXPECT_EQ(TemporaryOf(dir.Path(), "p.out"), "");
 }
 
 // SIGTERM or SIGINT (ESC) sent to the program while a PostScript or HPGL plot is being
