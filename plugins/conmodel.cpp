@@ -46,6 +46,12 @@ const char* ConstitutiveModel::Load(const char* file, int32_t capacity) {
     const char* why = dlerror();
     return Refuse(nullptr, "cannot load model library " + name + (why != nullptr ? std::string(" (") + why + ")" : ""));
   }
+  return Add(h, name.c_str(), capacity);
+}
+
+const char* ConstitutiveModel::Add(void* h, const char* file, int32_t capacity) {
+  const std::string name = file != nullptr ? file : "";
+  if (h == nullptr) return Refuse(nullptr, "cannot load model library " + name);
   for (void* known : Handles())
     if (known == h) return Refuse(h, "model library already loaded: " + name);
   auto header = reinterpret_cast<MuraPluginHeaderFn>(dlsym(h, kPluginHeaderSymbol));

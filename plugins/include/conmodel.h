@@ -107,6 +107,9 @@ class ConstitutiveModel {
   // Loads a plug-in object; null on success, else a text saying why it was refused. At
   // most capacity models may be available afterwards.
   static const char* Load(const char* file, int32_t capacity = 100);
+  // As Load, for a plug-in object the program has opened itself (a dlopen handle, which a
+  // refusal closes); file names it in the texts.
+  static const char* Add(void* handle, const char* file, int32_t capacity = 100);
   static int32_t NumberAvailable();
   static ConstitutiveModel* FindByIndex(int32_t i);
   // The first available model whose name matches (case-insensitive), else null.

@@ -22,6 +22,7 @@
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "graphics/graphics.h"
+#include "graphics/pspage.h"
 #include "platform/terminal.h"
 #include "plot/plot.h"
 #include "records/gpb.h"
@@ -100,7 +101,8 @@ void FRAMECLOSE() {
     prg.ilogop = 0;
   }
   HISFCLOSE();
-  if (gdev.plotFileOpen) PLOTFCLOSE();
+  // A plot file open now belongs to a plot that never ended: the older file stays.
+  if (gdev.plotFileOpen != 0 || PlotUnit() != nullptr) PlotUnitDiscard();
   CALLEXIT();
   OVFCLOSE();
   HISCLOSE();

@@ -166,7 +166,7 @@ void ResetErrors(Real*, int32_t*) {
 void StartSeeds(Real*, int32_t*) { RANDRESET(); }
 
 void StartPlotFile(Real*, int32_t*) {
-  if (PlotUnit() != nullptr) PLOTFCLOSE();
+  if (PlotUnit() != nullptr) PlotUnitDiscard();
   gdev = GraphicsDeviceState{};
 }
 

@@ -88,7 +88,9 @@ void SysCopy(Real* A, int32_t* IA) {
     RAISE(err::kAccessDenied);
     return;
   }
-  s = BOPENW(to, out);
+  // The copy takes its name only when it is whole: one cut short leaves the old file or
+  // no file.
+  s = BOPENW(to, out, true);
   if (s != 0) {
     BCLOSE(in);
     RaiseStatus(s);

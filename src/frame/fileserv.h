@@ -14,7 +14,9 @@ std::string PACKNAME(std::string_view name);
 int CopyToPaddedField(std::string& field, size_t offset, std::string_view text);
 
 inline int BOPENR(const std::string& packed, int& slot) { return OpenStreamForRead(packed, slot); }
-inline int BOPENW(const std::string& packed, int& slot) { return OpenStreamForWrite(packed, slot); }
+inline int BOPENW(const std::string& packed, int& slot, bool whole = false) {
+  return OpenStreamForWrite(packed, slot, whole);
+}
 inline int BCLOSE(int slot) { return CloseStream(slot); }
 inline int BREAD(void* buffer, int slot, int64_t& count) { return ReadStream(buffer, slot, count); }
 inline int BWRITE(const void* buffer, int slot, int64_t count) { return WriteStream(buffer, slot, count); }

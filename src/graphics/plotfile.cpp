@@ -2,6 +2,7 @@
 #include "frame/errors.h"
 #include "graphics/graphics.h"
 #include "graphics/pspage.h"
+#include "platform/terminal.h"
 #include "state/openout.h"
 
 std::FILE*& PlotUnit() {
@@ -10,6 +11,13 @@ std::FILE*& PlotUnit() {
 }
 
 bool PlotUnitClose() { return OUTCLOSE(PlotUnit()); }
+
+void PlotUnitDiscard() {
+  OUTDISCARD(PlotUnit());
+  gdev.plotFileOpen = 0;
+}
+
+bool PlotInterrupted() { return ERRFLG() && (errs.iercod == err::kEscape || ConStopSignal() != 0); }
 
 bool PLOTFCLOSE() {
   const bool written = PlotUnitClose();

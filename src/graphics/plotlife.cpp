@@ -12,6 +12,7 @@
 #include "graphics/device.h"
 #include "graphics/graphics.h"
 #include "graphics/plotlife.h"
+#include "graphics/pspage.h"
 #include "plot/plot.h"
 
 void PLOTOPEN(Real* A, int32_t* IA) {
@@ -91,10 +92,12 @@ void PLOTEND(Real* A, int32_t* IA, int32_t hold) {
 
 void PLOTCLOS(Real*, int32_t*) {
   if (PlotDevice* dev = PlotDeviceFor(cdev.ipldev)) dev->Close(ERRFLG());
-  // A plot file the disk could not take is reported as a bitmap is.
-  if (cdev.ipldev >= kDevHpgl && cdev.ipldev <= kDevHardCopy && gdev.plotFileOpen != 0 && !PLOTFCLOSE() &&
-      !ERRFLG())
-    RAISE(err::kDiskFull);
+  // A plot cut short by ESC or a stop signal leaves the older file of its name as it was;
+  // a plot file the disk could not take is reported as a bitmap is.
+  if (cdev.ipldev >= kDevHpgl && cdev.ipldev <= kDevHardCopy && gdev.plotFileOpen != 0) {
+    if (PlotInterrupted()) PlotUnitDiscard();
+    else if (!PLOTFCLOSE() && !ERRFLG()) RAISE(err::kDiskFull);
+  }
   kin.iplotg = 0;
 }
 

@@ -144,7 +144,8 @@ void MFFONT(std::string_view font) {
 }
 
 void MFCLOSE() {
-  if (!PlotUnitClose() && !ERRFLG()) RAISE(err::kDiskFull);
+  if (PlotInterrupted()) PlotUnitDiscard();
+  else if (!PlotUnitClose() && !ERRFLG()) RAISE(err::kDiskFull);
 }
 
 namespace psmeta {

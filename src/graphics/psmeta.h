@@ -21,7 +21,8 @@ void MFTEXT(double x, double y, int32_t n, std::string_view text);
 void MFREAL(double h);
 void MFFONT(std::string_view font);
 // Closes the metafile; a line that could not be written or a failed close raises error 74
-// unless an error is already pending.
+// unless an error is already pending. A plot cut short by ESC or a stop signal is taken off
+// again: the file goes back to what it held before.
 void MFCLOSE();
 
 // The metafile branches of the PostScript device's operations (world points are mapped

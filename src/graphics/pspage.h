@@ -69,6 +69,12 @@ std::FILE*& PlotUnit();
 bool OpenPlotUnit(Real* A, int32_t* IA, std::string_view name);
 // Closes unit 7 (when open); false when a line could not be written or the close failed.
 bool PlotUnitClose();
+// Closes unit 7 (when open) and drops what the unfinished plot wrote: an older file of the
+// name stays as it was (a file appended to goes back to its size at the open).
+void PlotUnitDiscard();
+// True when the plot was cut short by ESC or a stop signal (SIGTERM, SIGHUP): its file is
+// dropped, not put in place of the older one.
+bool PlotInterrupted();
 // One line of the plot file, ended by CR LF (nothing while unit 7 is closed).
 void PlotUnitLine(std::string_view s);
 

@@ -324,8 +324,10 @@ class HardCopyPlotDevice final : public PlotDevice {
   void End(Real* A, int32_t* IA, int32_t) override { WDEND(A, IA); }
   void Close(bool errorEnded) override {
     // A plot stopped by an error: files keep what was drawn, the printer and the clipboard
-    // get nothing.
-    if (errorEnded && HardCopyDeviceOpen()) CloseHardCopyDevice(true);
+    // get nothing. One cut short by ESC or a stop signal leaves no file.
+    if (!errorEnded || !HardCopyDeviceOpen()) return;
+    if (PlotInterrupted()) DiscardHardCopyDevice();
+    else CloseHardCopyDevice(true);
   }
   void Pen(int32_t colour, int32_t style) override {
     WDLSTYLE(style);

@@ -2,6 +2,7 @@
 // Hoek-Brown objects are loaded once per process from the program's folder, and from no
 // other place. No environment variable takes part in finding them.
 #include <conmodel.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 #include "frame/text.h"
 #include "models/modelif.h"
 #include "models/plugin.h"
-#include "platform/inputfile.h"
+#include "platform/library.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -35,6 +36,18 @@ void Report(const char* text) {
   if (text != nullptr) ConWrite(std::string("    *** Error: ") + text + "\n");
 }
 
+// The loader is given the file that was opened and found regular, never the name again:
+// a FIFO or a device is not waited on, whatever stands under the name meanwhile.
+void Load(const std::string& name) {
+  std::string why;
+  void* handle = OpenLibraryFile(name, RTLD_NOW | RTLD_LOCAL, why);
+  if (handle == nullptr) {
+    Report(("cannot load model library " + name + " (" + why + ")").c_str());
+    return;
+  }
+  Report(ConstitutiveModel::Add(handle, name.c_str(), ndllmx));
+}
+
 }  // namespace
 
 void LoadOwnDllModels() {
@@ -47,7 +60,7 @@ void LoadOwnDllModels() {
   for (const char* model : {"finn", "hoek"}) {
     std::error_code ec;
     const std::filesystem::path p = dir / (std::string("muraplug_") + model + kSuffix);
-    if (std::filesystem::is_regular_file(p, ec)) Report(ConstitutiveModel::Load(p.c_str(), ndllmx));
+    if (std::filesystem::is_regular_file(p, ec)) Load(p.string());
   }
 }
 
@@ -58,10 +71,5 @@ void LoadDllModels(std::string_view fileName, int32_t length) {
   name = txt::TrimRight(name);
   // A bare name is a file of the current directory, never one found on a search path.
   if (!name.empty() && name.find('/') == std::string::npos) name = "./" + name;
-  // A FIFO or a device is never handed to the loader, which would wait on it.
-  if (NotARegularFile(name)) {
-    Report(("cannot load model library " + name + " (not a regular file)").c_str());
-    return;
-  }
-  Report(ConstitutiveModel::Load(name.c_str(), ndllmx));
+  Load(name);
 }

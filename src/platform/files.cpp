@@ -44,7 +44,7 @@ int FreeSlot() {
   return g_streams.used < kStreamSlots ? g_streams.used : -1;
 }
 
-int OpenStream(std::string_view name, const char* mode, int& slot) {
+int OpenStream(std::string_view name, const char* mode, int& slot, bool whole = false) {
   slot = -1;
   std::string n = Trimmed(name);
   int s = FreeSlot();
@@ -53,12 +53,17 @@ int OpenStream(std::string_view name, const char* mode, int& slot) {
   if (stat(n.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 1;
   // A FIFO or a device read from goes through the input guard: no endless wait. A file
   // written replaces an old one of its name only when it is closed whole; a missing one
-  // is created at once, and a device or a pipe is written as it stands.
+  // is created at once (or, when whole, also only at the close), and a device or a pipe
+  // is written as it stands.
   std::string tmp;
   FILE* f = nullptr;
-  if (mode[0] == 'r') f = OpenInputFile(n, false);
-  else if (ResolveOutput(n).kind == OutputKind::kRegular) f = ReplaceOpen(n, true, tmp);
-  else f = CreateOutput(n, true);
+  if (mode[0] == 'r') {
+    f = OpenInputFile(n, false);
+  } else {
+    const OutputKind kind = ResolveOutput(n).kind;
+    if (kind == OutputKind::kRegular || (whole && kind == OutputKind::kMissing)) f = ReplaceOpen(n, true, tmp);
+    else f = CreateOutput(n, true);
+  }
   if (!f) return 1;
   g_streams.slot[s] = f;
   g_streams.tmp[s] = tmp;
@@ -156,7 +161,7 @@ void StartSearch(const std::string& pattern) {
 
 int OpenStreamForRead(std::string_view name, int& slot) { return OpenStream(name, "rb", slot); }
 
-int OpenStreamForWrite(std::string_view name, int& slot) { return OpenStream(name, "wb", slot); }
+int OpenStreamForWrite(std::string_view name, int& slot, bool whole) { return OpenStream(name, "wb", slot, whole); }
 
 int CloseStream(int slot) {
   FILE* f = Stream(slot);

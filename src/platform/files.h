@@ -14,8 +14,9 @@ inline constexpr int kStreamSlots = 20;
 int OpenStreamForRead(std::string_view name, int& slot);
 // A new file for the name: a missing one is created at once; an existing regular file is
 // written under a temporary name and replaced when the stream is closed whole; a device
-// or a pipe is written as it stands (platform/replacefile.h).
-int OpenStreamForWrite(std::string_view name, int& slot);
+// or a pipe is written as it stands (platform/replacefile.h). With whole, a missing one
+// too is written under a temporary name and takes the name only when closed whole.
+int OpenStreamForWrite(std::string_view name, int& slot, bool whole = false);
 // 9 when buffered bytes cannot be written or the old file cannot be replaced (it then
 // stays as it was).
 int CloseStream(int slot);

@@ -573,6 +573,16 @@ int CloseHardCopyDevice(bool abandon) {
   return failed;
 }
 
+void DiscardHardCopyDevice() {
+  if (!Open()) return;
+  // The printer's and the clipboard's files are scratch files of their own; a file's
+  // temporary goes with the surface, and a bitmap is written only when finished.
+  const bool scratch = page.kind == kHcPrinter || page.kind == kHcClipboard;
+  ReleaseSurface();
+  if (scratch) std::remove(page.file.c_str());
+  page.kind = 0;
+}
+
 void SetHardCopyPageScale(float sx, float sy) {
   if (!Open()) return;
   page.sx = sx;

@@ -35,6 +35,9 @@ int OpenHardCopyDevice(int kind, const std::string& file, int colour, int width,
 // Finishes the target and releases everything; with abandon, a printer or clipboard page
 // is dropped (files are still written). 0 when the target was finished and handed on, 1 on a failure.
 int CloseHardCopyDevice(bool abandon = false);
+// Drops the target unfinished: no file is written or replaced (an older file of its name
+// stays as it was) and nothing is printed or copied.
+void DiscardHardCopyDevice();
 bool HardCopyDeviceOpen();
 
 void SetHardCopyPageScale(float sx, float sy);

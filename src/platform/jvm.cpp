@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "platform/inputfile.h"
+#include "platform/library.h"
 
 #ifndef MURA_JVM_LIBRARY
 #define MURA_JVM_LIBRARY "/usr/lib/jvm/default-java/lib/server/libjvm.so"
@@ -56,8 +56,8 @@ int JvmLoadLibrary(const std::string& path) {
   // A name without a separator would be searched for; only paths are loaded.
   if (path.find('/') == std::string::npos) return 1;
   // A FIFO or a device named by the settings is not waited on.
-  if (NotARegularFile(path)) return 1;
-  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+  std::string why;
+  void* h = OpenLibraryFile(path, RTLD_NOW | RTLD_GLOBAL, why);
   if (!h) return 1;
   g_lib = h;
   return 0;

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,12 +61,17 @@ bool Head(std::string_view line, std::string_view word, size_t n) {
 // An overlay file read line by line, one line of which may be put back.
 class OverlayFile {
  public:
-  // Only a regular file is read: a FIFO would be waited on (ESC is not looked at while a
-  // plot is drawn) and a device might never end.
+  OverlayFile() = default;
+  OverlayFile(const OverlayFile&) = delete;
+  OverlayFile& operator=(const OverlayFile&) = delete;
+  ~OverlayFile() {
+    if (in_ != nullptr) std::fclose(in_);
+  }
+  // Only a regular file is read, the one found regular once open: a FIFO would be waited
+  // on (ESC is not looked at while a plot is drawn) and a device might never end.
   bool Open(const std::string& name) {
-    if (name.empty() || NotARegularFile(name)) return false;
-    in_.open(name, std::ios::binary);
-    return in_.is_open();
+    in_ = OpenRegularFile(name, "rb");
+    return in_ != nullptr;
   }
   // The next line without its line end; false at the end of the file or on a read error.
   bool Next(std::string& line) {
@@ -75,7 +80,10 @@ class OverlayFile {
       line = last_;
       return true;
     }
-    if (!std::getline(in_, last_)) return false;
+    last_.clear();
+    int c = 0;
+    while ((c = std::getc(in_)) != EOF && c != '\n') last_.push_back(static_cast<char>(c));
+    if (c == EOF && (last_.empty() || std::ferror(in_) != 0)) return false;
     if (!last_.empty() && last_.back() == '\r') last_.pop_back();
     line = last_;
     return true;
@@ -84,7 +92,7 @@ class OverlayFile {
   void PutBack() { held_ = true; }
 
  private:
-  std::ifstream in_;
+  std::FILE* in_ = nullptr;
   std::string last_;
   bool held_ = false;
 };

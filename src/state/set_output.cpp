@@ -1,7 +1,9 @@
 // SET: listing, paging, log and echo settings.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/datetime.h"
 #include "frame/errors.h"
@@ -26,10 +28,13 @@ SetStep NameTooLong(int k) {
   return SetStep::kFail;
 }
 
+// The lines that open a log or restart its recording.
+std::vector<std::string> HeaderLines(const std::string& first) {
+  return {first, " " + job.title, " From File : " + txt::TrimRight(plset.savnam)};
+}
+
 void LogHeader(const std::string& first) {
-  LogWriteLine(first);
-  LogWriteLine(" " + job.title);
-  LogWriteLine(" From File : " + txt::TrimRight(plset.savnam));
+  for (const std::string& line : HeaderLines(first)) LogWriteLine(line);
 }
 
 SetStep Log(Real* A, int32_t* IA, int& k) {
@@ -54,13 +59,22 @@ SetStep Log(Real* A, int32_t* IA, int& k) {
       // At the keyboard an existing log asks append or overwrite; otherwise it is appended to.
       std::FILE* unit = nullptr;
       int32_t cancelled = 1;
-      OPENOUT(A, IA, unit, prg.logname, cancelled, oom::APPEND);
+      OPENOUT(A, IA, unit, prg.logname, cancelled, oom::APPEND | oom::REPLACE);
       if (cancelled == 0) {
+        // The log is kept once its opening lines are on disk. When they cannot be written
+        // (a full disk), a new log leaves no file and an old one goes back to what it held.
+        std::string head;
+        for (const std::string& line : HeaderLines(" * MURA log-file opened " + date))
+          head += txt::TrimRight(line) + "\n";
+        if (std::fwrite(head.data(), 1, head.size(), unit) != head.size() || !OUTCOMMIT(unit)) {
+          OUTDISCARD(unit);
+          PAGELINE(" *** Error writing log file " + txt::TrimRight(prg.logname) + " - logging turned off", 3);
+          return SetStep::kNext;
+        }
         OUTRELEASE(unit);
         LogAdopt(unit);
         prg.ilogop = 1;
         prg.ilogon = 1;
-        LogHeader(" * MURA log-file opened " + date);
       }
     }
   } else {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "frame/fieldfmt.h"
@@ -380,21 +381,33 @@ TEST_F(DxfFile, FailuresLongNamesAndStoppedPlots) {
   EXPECT_EQ(Parse(name).back().Get(0), "EOF");
   EXPECT_EQ(access(name.substr(0, 32).c_str(), F_OK), -1);
 
-  // A plot stopped by ESC still ends its drawing.
-  gdev.plotfn = "stop.dxf";
-  cdev.ipldev = kDevDxf;
-  PLOTOPEN(A(), IA());
-  DEVPLOT(A(), IA(), 0.5, 0.5, kPenUp);
-  RAISE(err::kEscape);
-  PLOTEND(A(), IA(), 0);
-  PLOTCLOS(A(), IA());
-  cdev.ipldev = kDevRecord;
-  CLRERR();
-  EXPECT_EQ(PlotUnit(), nullptr);
-  EXPECT_EQ(gdev.plotFileOpen, 0);
-  std::vector<Entity> stopped = Parse("stop.dxf");
-  EXPECT_EQ(stopped.back().Get(0), "EOF");
-  EXPECT_EQ(Of(stopped, "EOF").size(), 1u);
+  // A plot stopped by an error still ends its drawing; one stopped by ESC is dropped, and
+  // the older file of its name stays as it was.
+  for (const err::Code stop : {err::kBadKeyword, err::kEscape}) {
+    SCOPED_TRACE(stop == err::kEscape ? "ESC" : "error");
+    dir.Write("stop.dxf", "an older drawing\n");
+    gdev.plotfn = "stop.dxf";
+    cdev.ipldev = kDevDxf;
+    PLOTOPEN(A(), IA());
+    DEVPLOT(A(), IA(), 0.5, 0.5, kPenUp);
+    RAISE(stop);
+    PLOTEND(A(), IA(), 0);
+    PLOTCLOS(A(), IA());
+    cdev.ipldev = kDevRecord;
+    CLRERR();
+    EXPECT_EQ(PlotUnit(), nullptr);
+    EXPECT_EQ(gdev.plotFileOpen, 0);
+    if (stop == err::kEscape) {
+      EXPECT_EQ(dir.Read("stop.dxf"), "an older drawing\n");
+    } else {
+      std::vector<Entity> stopped = Parse("stop.dxf");
+      ASSERT_FALSE(stopped.empty());
+      EXPECT_EQ(stopped.back().Get(0), "EOF");
+      EXPECT_EQ(Of(stopped, "EOF").size(), 1u);
+    }
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
+  }
 
   // A file that cannot be opened: error 70, nothing left open.
   gdev.plotfn = "no/such/dir/p.dxf";

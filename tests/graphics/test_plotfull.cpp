@@ -3,7 +3,6 @@
 // and on a small file system of its own that is full, an older file of the name is left
 // whole and no new file is left.
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "app/session.h"
 #include "frame/errors.h"
 #include "graphics/record.h"
+#include "fullfs.h"
 #include "testutil.h"
 
 namespace {
@@ -69,45 +69,8 @@ TEST(PlotFiles, AFullDiskIsReportedForEveryKindOfPlotFile) {
   }
 }
 
-// A tmpfs of 256 kB mounted on a folder for the object's lifetime.
-class SmallFileSystem {
- public:
-  explicit SmallFileSystem(const std::string& dir) : dir_(dir) {
-    std::filesystem::create_directory(dir_);
-    if (mount("tmpfs", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") == 0) mounted_ = true;
-    else why_ = std::strerror(errno);
-  }
-  ~SmallFileSystem() {
-    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
-  }
-  SmallFileSystem(const SmallFileSystem&) = delete;
-  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-  bool Mounted() const { return mounted_; }
-  const std::string& Why() const { return why_; }
-  // The file "fill" takes every byte left; false when it does not fill up.
-  bool Fill() const {
-    std::FILE* f = std::fopen((dir_ + "/fill").c_str(), "ab");
-    if (f == nullptr) return false;
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    const std::string block(512, 'f');
-    bool full = false;
-    for (int k = 0; k < 4096 && !full; ++k) full = std::fwrite(block.data(), 1, block.size(), f) != block.size();
-    std::fclose(f);
-    return full;
-  }
-
- private:
-  std::string dir_;
-  bool mounted_ = false;
-  std::string why_;
-};
-
-std::vector<std::string> FilesIn(const std::string& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using testutil::FilesIn;
+using testutil::SmallFileSystem;
 
 // A COPY that finds the file system full: an older file of the name is left as it was,
 // and with no older file no file is left; nor is a temporary file. Then, with room, the

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <functional>
 
 #include "frame/console.h"
@@ -65,6 +66,15 @@ class PostScriptFile : public PlotTest {
     const std::string log = dir.Read("gs.log");
     EXPECT_EQ(rc, 0) << log;
     EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+  }
+
+  // The temporary file a plot is written under until it is complete; empty when none.
+  std::string Temporary() const {
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+      const std::string n = e.path().filename().string();
+      if (n.starts_with(".mura.eps.") && n.ends_with(".tmp")) return n;
+    }
+    return "";
   }
 
   static bool HasLine(const std::string& text, const std::string& line) {
@@ -239,11 +249,11 @@ TEST_F(PostScriptFile, PageEndTerminatorAndLegendsOff) {
 TEST_F(PostScriptFile, FailuresStillEndThePageOrWriteNothing) {
   Fresh(2, 1);
   Window(0, 1, 0, 1);
-  // An ESC during the plot: the page is ejected and the file closed.
+  // An error during the plot: the page is ejected and the file closed.
   cdev.ipldev = kDevPostScript;
   PLOTOPEN(A(), IA());
   DEVPLOT(A(), IA(), 0.5, 0.5, kPenUp);
-  RAISE(err::kEscape);
+  RAISE(err::kBadKeyword);
   PLOTEND(A(), IA(), 0);
   PLOTCLOS(A(), IA());
   cdev.ipldev = kDevRecord;
@@ -254,6 +264,21 @@ TEST_F(PostScriptFile, FailuresStillEndThePageOrWriteNothing) {
   EXPECT_EQ(page.substr(page.size() - 10), "showpage\r\n");
   EXPECT_EQ(testutil::Count(page, "%%Trailer"), 0);
   Render();
+
+  // An ESC during the plot: the plot is dropped and the older file stays as it was.
+  dir.Write("mura.eps", "an older plot\n");
+  cdev.ipldev = kDevPostScript;
+  PLOTOPEN(A(), IA());
+  DEVPLOT(A(), IA(), 0.5, 0.5, kPenUp);
+  RAISE(err::kEscape);
+  PLOTEND(A(), IA(), 0);
+  PLOTCLOS(A(), IA());
+  cdev.ipldev = kDevRecord;
+  CLRERR();
+  EXPECT_EQ(gdev.plotFileOpen, 0);
+  EXPECT_EQ(PlotUnit(), nullptr);
+  EXPECT_EQ(dir.Read("mura.eps"), "an older plot\n");
+  EXPECT_EQ(Temporary(), "");
 
   // A file that cannot be opened: error 70, nothing written, nothing left open.
   gdev.plotfn = "no/such/dir/p.eps";
@@ -312,14 +337,20 @@ TEST_F(PostScriptFile, EscapeStopsAColourScale) {
   ConSetKeyQueue(nullptr);
   EXPECT_EQ(errs.iercod, 104);
   EXPECT_TRUE(keys.empty());
+  // What the plot wrote before it was stopped, still under the temporary name.
+  std::fflush(PlotUnit());
+  const std::string tmp = Temporary();
+  ASSERT_NE(tmp, "");
+  const std::string page = dir.Read(tmp);
+  EXPECT_NE(page.find("%%EndProlog"), std::string::npos);
+  EXPECT_EQ(testutil::Count(page, " (       "), 0);
+  EXPECT_EQ(testutil::Count(page, "fill"), 0);
   PLOTCLOS(A(), IA());
   cdev.ipldev = kDevRecord;
   CLRERR();
-  const std::string page = dir.Read("mura.eps");
-  EXPECT_EQ(testutil::Count(page, " (       "), 0);
-  EXPECT_EQ(testutil::Count(page, "fill"), 0);
-  EXPECT_TRUE(page.ends_with("showpage\r\n"));
-  Render();
+  // The stopped plot is dropped: no file, no temporary.
+  EXPECT_FALSE(std::filesystem::exists("mura.eps"));
+  EXPECT_EQ(Temporary(), "");
 }
 
 TEST_F(PostScriptFile, GridPageMatchesTheReferenceImage) {

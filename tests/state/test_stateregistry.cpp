@@ -265,6 +265,8 @@ constexpr Unregistered kUnregistered[] = {
      "the process's JVM, the handler armed while it is made, and its JNI binding: a process can "
      "make one JVM only"},
     {"models/dllload.cpp:LoadOwnDllModels()::loaded", "the plug-in libraries are loaded once a process"},
+    {"platform/library.cpp:g_held",
+     "the descriptors of the process's loaded libraries, held while the loader knows their paths"},
     {"bridge/dravdev.cpp:DravDeviceInstance()::device graphics/dxf.cpp:DxfDeviceInstance()::device "
      "graphics/hpgl.cpp:Device()::device graphics/psfile.cpp:Device()::device "
      "graphics/screen.cpp:ScreenDeviceInstance()::device graphics/wdcopy.cpp:HardCopyDeviceInstance()::device "
