@@ -96,6 +96,11 @@ def logical_lines(text):
     return out
 
 
+def symlink(rel):
+    """The complaint about a symbolic link at src/rel."""
+    return f"src/{rel}: a symbolic link; src/ holds none, so that every header has one path"
+
+
 def sources(src):
     """The source files under src/ with the rank of each, and a complaint about every
     other entry the check cannot place."""
@@ -107,8 +112,7 @@ def sources(src):
             path = folder / name
             rel = path.relative_to(src).as_posix()
             if path.is_symlink():
-                bad.append(f"src/{rel}: a symbolic link; src/ holds none, so that every "
-                           f"header has one path")
+                bad.append(symlink(rel))
             elif top and name not in RANK:
                 bad.append(f"src/{rel}/: a folder of no layer; give it a layer in "
                            f"tools/layer_check.py and src/README.md")
@@ -118,8 +122,7 @@ def sources(src):
             path = folder / name
             rel = path.relative_to(src).as_posix()
             if path.is_symlink():
-                bad.append(f"src/{rel}: a symbolic link; src/ holds none, so that every "
-                           f"header has one path")
+                bad.append(symlink(rel))
             elif not path.is_file():
                 bad.append(f"src/{rel}: not a regular file")
             elif top and name == MAIN:

@@ -249,17 +249,22 @@ TEST_F(PostScriptFile, PageEndTerminatorAndLegendsOff) {
 TEST_F(PostScriptFile, FailuresStillEndThePageOrWriteNothing) {
   Fresh(2, 1);
   Window(0, 1, 0, 1);
+  // A plot that an error of the given code stops after its first move; the plot unit is
+  // closed after it.
+  const auto stoppedBy = [&](int code) {
+    cdev.ipldev = kDevPostScript;
+    PLOTOPEN(A(), IA());
+    DEVPLOT(A(), IA(), 0.5, 0.5, kPenUp);
+    RAISECODE(code);
+    PLOTEND(A(), IA(), 0);
+    PLOTCLOS(A(), IA());
+    cdev.ipldev = kDevRecord;
+    CLRERR();
+    EXPECT_EQ(gdev.plotFileOpen, 0);
+    EXPECT_EQ(PlotUnit(), nullptr);
+  };
   // An error during the plot: the page is ejected and the file closed.
-  cdev.ipldev = kDevPostScript;
-  PLOTOPEN(A(), IA());
-  DEVPLOT(A(), IA(), 0.5, 0.5, kPenUp);
-  RAISE(err::kBadKeyword);
-  PLOTEND(A(), IA(), 0);
-  PLOTCLOS(A(), IA());
-  cdev.ipldev = kDevRecord;
-  CLRERR();
-  EXPECT_EQ(gdev.plotFileOpen, 0);
-  EXPECT_EQ(PlotUnit(), nullptr);
+  stoppedBy(err::kBadKeyword);
   std::string page = dir.Read("mura.eps");
   EXPECT_EQ(page.substr(page.size() - 10), "showpage\r\n");
   EXPECT_EQ(testutil::Count(page, "%%Trailer"), 0);
@@ -267,16 +272,7 @@ TEST_F(PostScriptFile, FailuresStillEndThePageOrWriteNothing) {
 
   // An ESC during the plot: the plot is dropped and the older file stays as it was.
   dir.Write("mura.eps", "an older plot\n");
-  cdev.ipldev = kDevPostScript;
-  PLOTOPEN(A(), IA());
-  DEVPLOT(A(), IA(), 0.5, 0.5, kPenUp);
-  RAISE(err::kEscape);
-  PLOTEND(A(), IA(), 0);
-  PLOTCLOS(A(), IA());
-  cdev.ipldev = kDevRecord;
-  CLRERR();
-  EXPECT_EQ(gdev.plotFileOpen, 0);
-  EXPECT_EQ(PlotUnit(), nullptr);
+  stoppedBy(err::kEscape);
   EXPECT_EQ(dir.Read("mura.eps"), "an older plot\n");
   EXPECT_EQ(Temporary(), "");
 

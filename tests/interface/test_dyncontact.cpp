@@ -13,58 +13,74 @@ namespace {
 
 const double kPi = std::acos(-1.0);
 
+// A block of elastic zones (density 2000, 1 m high, `width` wide) in rows 4 and 5, grid
+// points i first..last and j 4..6, on a base across a null row.
+class BlockOnBase : public Iface {
+ protected:
+  int first = 1, last = 1;
+  double width = 1;
+  // A quarter of the mass of each block zone at each of its corners.
+  double Mass(int i, int j) const {
+    const double zones = (i == first || i == last ? 1.0 : 2.0) * (j == 5 ? 2.0 : 1.0);
+    return 500.0 * width * zones;
+  }
+  struct State {
+    double x = 0, y = 0, energy = 0, vibration = 0;
+  };
+  // Mean displacements, kinetic plus potential energy per unit mass under gravity (gx, gy)
+  // counted from zero displacement and rest, and the kinetic energy per unit mass of the
+  // motion about the mean.
+  State Measure(double gx, double gy) const {
+    State st;
+    double m = 0, vx = 0, vy = 0;
+    for (int j = 4; j <= 6; ++j)
+      for (int i = first; i <= last; ++i) {
+        const double w = Mass(i, j), ux = GpWord(i, j, gw::XDISP), uy = GpWord(i, j, gw::YDISP);
+        const double u = GpWord(i, j, gw::XVEL), v = GpWord(i, j, gw::YVEL);
+        st.x += w * ux;
+        st.y += w * uy;
+        vx += w * u;
+        vy += w * v;
+        st.energy += w * (0.5 * (u * u + v * v) - gx * ux - gy * uy);
+        m += w;
+      }
+    st.x /= m;
+    st.y /= m;
+    vx /= m;
+    vy /= m;
+    st.energy /= m;
+    st.vibration = st.energy + (gx * st.x + gy * st.y) - 0.5 * (vx * vx + vy * vy);
+    return st;
+  }
+};
+
 // The block: a 4 x 2 elastic block of unit zones, grid points i 4..8, j 4..6, on a base
-// of zone rows 1 and 2, across a null row; each grid point carries a quarter of the mass
-// of each block zone around it.
-class Block : public Iface {
+// of zone rows 1 and 2, across a null row.
+class Block : public BlockOnBase {
  protected:
   // baseEnd: x of the base's right end (10 for the full base); gap: the block's height
   // above the base.
   void Build(double kn, double baseEnd, double gap) {
+    first = 4;
+    last = 8;
     const std::string y0 = std::to_string(2 + gap), y1 = std::to_string(4 + gap);
     std::string lines = "config dynamic;grid 10 5;model elastic;model null j 3;"
                         "model null i 1 3 j 4 5;model null i 8 10 j 4 5;";
-    int last = 11;
+    int baseLast = 11;
     if (baseEnd < 10) {
       // The base of zone columns 1..8, x 0..baseEnd.
       lines += "model null i 9 10 j 1 2;gen 0 0 0 2 " + std::to_string(baseEnd) + " 2 " +
                std::to_string(baseEnd) + " 0 i 1 9 j 1 3;";
-      last = 9;
+      baseLast = 9;
     } else {
       lines += "gen 0 0 0 2 10 2 10 0 j 1 3;";
     }
     lines += "gen 3 " + y0 + " 3 " + y1 + " 7 " + y1 + " 7 " + y0 +
              " i 4 8 j 4 6;prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 3;"
-             "int 1 aside from 1 3 to " + std::to_string(last) + " 3 bside from 4 4 to 8 4;"
+             "int 1 aside from 1 3 to " + std::to_string(baseLast) + " 3 bside from 4 4 to 8 4;"
              "int 1 kn " + std::to_string(kn) + " ks " + std::to_string(kn);
     Run(lines);
     ASSERT_EQ(errs.ierlst, 0) << s.Output();
-  }
-  static double Mass(int i, int j) {
-    const double zones = (i == 4 || i == 8 ? 1.0 : 2.0) * (j == 5 ? 2.0 : 1.0);
-    return 500.0 * zones;
-  }
-  struct State {
-    double x = 0, y = 0, energy = 0;
-  };
-  // Mean displacements and the kinetic plus potential energy per unit mass under
-  // gravity (gx, gy), counted from zero displacement and rest.
-  State Measure(double gx, double gy) const {
-    State st;
-    double m = 0;
-    for (int j = 4; j <= 6; ++j)
-      for (int i = 4; i <= 8; ++i) {
-        const double w = Mass(i, j), ux = GpWord(i, j, gw::XDISP), uy = GpWord(i, j, gw::YDISP);
-        const double vx = GpWord(i, j, gw::XVEL), vy = GpWord(i, j, gw::YVEL);
-        st.x += w * ux;
-        st.y += w * uy;
-        st.energy += w * (0.5 * (vx * vx + vy * vy) - gx * ux - gy * uy);
-        m += w;
-      }
-    st.x /= m;
-    st.y /= m;
-    st.energy /= m;
-    return st;
   }
 };
 
@@ -182,16 +198,16 @@ INSTANTIATE_TEST_SUITE_P(Iface, DynamicContactDrop,
                                   (c.gap < 0.05 ? "OneCentimetre" : "TenCentimetres");
                          });
 
-// A 4 x 2 m block of zones of width r (so 4 / r columns) on a 16 m base of 1 m zones,
-// grid points i 1..4/r+1, j 4..6, across a null row; interface 1 between them.
-class LongBlock : public Iface {
+// A 4 x 2 m block of zones of width w (so 4 / w columns) on a 16 m base of 1 m zones,
+// grid points i 1..4/w+1, j 4..6, across a null row; interface 1 between them.
+class LongBlock : public BlockOnBase {
  protected:
   int nb = 0;
-  double r = 1;
-  void Build(double kn, double width) {
-    r = width;
-    nb = static_cast<int>(std::lround(4 / r));
-    const std::string n1 = std::to_string(nb + 1), x1 = std::to_string(1 + nb * r);
+  void Build(double kn, double zoneWidth) {
+    width = zoneWidth;
+    nb = static_cast<int>(std::lround(4 / width));
+    last = nb + 1;
+    const std::string n1 = std::to_string(nb + 1), x1 = std::to_string(1 + nb * width);
     Run("config dynamic;grid 16 5;model elastic;model null j 3;model null i " +
         std::to_string(nb + 1) + " 16 j 4 5;gen 0 0 0 2 16 2 16 0 j 1 3;gen 1 2 1 4 " + x1 +
         " 4 " + x1 + " 2 i 1 " + n1 + " j 4 6;gen " + x1 + " 2 " + x1 + " 4 16 4 16 2 i " + n1 +
@@ -199,39 +215,6 @@ class LongBlock : public Iface {
         "int 1 aside from 1 3 to 17 3 bside from 1 4 to " + n1 + " 4;"
         "int 1 kn " + std::to_string(kn) + " ks " + std::to_string(kn));
     ASSERT_EQ(errs.ierlst, 0) << s.Output();
-  }
-  // A quarter of the mass of each block zone at each of its corners.
-  double Mass(int i, int j) const {
-    const double zones = (i == 1 || i == nb + 1 ? 1.0 : 2.0) * (j == 5 ? 2.0 : 1.0);
-    return 500.0 * r * zones;
-  }
-  struct State {
-    double x = 0, y = 0, energy = 0, vibration = 0;
-  };
-  // Mean displacements, kinetic plus potential energy per unit mass under gravity (gx, gy)
-  // counted from zero displacement and rest, and the kinetic energy per unit mass of the
-  // motion about the mean.
-  State Measure(double gx, double gy) const {
-    State st;
-    double m = 0, vx = 0, vy = 0;
-    for (int j = 4; j <= 6; ++j)
-      for (int i = 1; i <= nb + 1; ++i) {
-        const double w = Mass(i, j), ux = GpWord(i, j, gw::XDISP), uy = GpWord(i, j, gw::YDISP);
-        const double u = GpWord(i, j, gw::XVEL), v = GpWord(i, j, gw::YVEL);
-        st.x += w * ux;
-        st.y += w * uy;
-        vx += w * u;
-        vy += w * v;
-        st.energy += w * (0.5 * (u * u + v * v) - gx * ux - gy * uy);
-        m += w;
-      }
-    st.x /= m;
-    st.y /= m;
-    vx /= m;
-    vy /= m;
-    st.energy /= m;
-    st.vibration = st.energy + (gx * st.x + gy * st.y) - 0.5 * (vx * vx + vy * vy);
-    return st;
   }
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "child.h"
 #include "platform/files.h"
 #include "platform/inputfile.h"
 #include "platform/jvm.h"
@@ -247,19 +248,13 @@ TEST(RegularFiles, AFifoInPlaceOfTheJvmLibraryIsRefused) {
   TempDir d;
   ASSERT_EQ(mkfifo("libjvm.so", 0600), 0);
   const std::string path = d.Path() + "/libjvm.so";
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) _exit(JvmLoadLibrary(path));
+  testutil::Child child;
+  child.pid = fork();
+  ASSERT_GE(child.pid, 0);
+  if (child.pid == 0) _exit(JvmLoadLibrary(path));
   int status = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (waitpid(child, &status, WNOHANG) != child) {
-    if (std::chrono::steady_clock::now() > end) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      FAIL() << "the load waited on the FIFO";
-    }
-    usleep(20000);
-  }
+  ASSERT_TRUE(testutil::WaitEnd(child, status, std::chrono::seconds(30)))
+      << "the load waited on the FIFO";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/session.h"
+#include "child.h"
 #include "platform/jvm.h"
 #include "testutil.h"
 
@@ -72,22 +73,17 @@ namespace {
 // Runs body in a child process, which ends with status 0 when body returns true; false
 // when it ends otherwise or is still running after 30 s (it is then killed).
 bool InChild(const std::function<bool()>& body, std::string& why) {
-  const pid_t child = fork();
-  if (child < 0) {
+  testutil::Child child;
+  child.pid = fork();
+  if (child.pid < 0) {
     why = "fork failed";
     return false;
   }
-  if (child == 0) _exit(body() ? 0 : 1);
+  if (child.pid == 0) _exit(body() ? 0 : 1);
   int status = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (waitpid(child, &status, WNOHANG) != child) {
-    if (std::chrono::steady_clock::now() > end) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      why = "still waiting after 30 s";
-      return false;
-    }
-    usleep(20000);
+  if (!testutil::WaitEnd(child, status, std::chrono::seconds(30))) {
+    why = "still waiting after 30 s";
+    return false;
   }
   why = "status " + std::to_string(status);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
