@@ -187,11 +187,21 @@ TEST_F(SocketChannels, ReadCutShortByThePeerFails) {
   EXPECT_LT(Clock::now() - start, 3s);  // the peer's end, not the wait limit
   EXPECT_EQ(std::string(buf, 10), std::string(10, 'x'));
   EXPECT_EQ(Join(peer), 0);
-  // A connector that finds no listener fails within its half second.
+  // A connector that finds no listener fails within its half second. Its port is held
+  // bound here, never listened on, so no other run can be listening there meanwhile.
+  const int held = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(held, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t len = sizeof a;
+  getsockname(held, reinterpret_cast<sockaddr*>(&a), &len);
+  SetSocketPortBase(ntohs(a.sin_port) - 1);
   const auto t = Clock::now();
   EXPECT_EQ(OpenSocketChannel(0, 1, kWord), 9);
   EXPECT_LT(Clock::now() - t, 3s);
   EXPECT_EQ(SocketChannelOpen(1), 0);
+  close(held);
 }
 
 TEST_F(SocketChannels, ReopeningAChannelClosesItsOldSocket) {
