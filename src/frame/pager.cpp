@@ -186,6 +186,10 @@ void LogWriteLine(std::string_view line) {
   g_log = nullptr;
   prg.ilogon = 0;
   prg.ilogop = 0;
+  LogReportFailure();
+}
+
+void LogReportFailure() {
   const std::string shown = pg.outlin;
   PAGELINE(" *** Error writing log file " + txt::TrimRight(prg.logname) + " - logging turned off", 3);
   pg.outlin = shown;

@@ -36,4 +36,7 @@ bool LogOpen(const std::string& name, bool append);
 void LogAdopt(std::FILE* unit);
 void LogClose();
 void LogWriteLine(std::string_view line);
+// Says on the screen that the log cannot be written and logging is off; the line being
+// shown through the pager is kept.
+void LogReportFailure();
 bool LogIsOpen();

@@ -108,11 +108,6 @@ std::FILE* OpenRegularFile(const std::string& name, const char* mode) {
   return f;
 }
 
-bool NotARegularFile(const std::string& name) {
-  struct stat st {};
-  return !name.empty() && stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-}
-
 std::FILE* OpenInputFile(const std::string& name, bool text) {
   struct stat st {};
   if (name.empty() || stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return nullptr;

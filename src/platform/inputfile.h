@@ -17,7 +17,5 @@ std::FILE* OpenInputFile(const std::string& name, bool text);
 // when it is a regular file. Anything else (a FIFO, a device, a directory) is never opened,
 // so nothing is waited for: nullptr, as when the open fails.
 std::FILE* OpenRegularFile(const std::string& name, const char* mode);
-// True when name exists (links followed) and is not a regular file.
-bool NotARegularFile(const std::string& name);
 // The check made while a guarded file is read or waited for: true ends the input.
 void SetInputInterruptCheck(bool (*check)());

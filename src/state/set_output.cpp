@@ -68,7 +68,7 @@ SetStep Log(Real* A, int32_t* IA, int& k) {
           head += txt::TrimRight(line) + "\n";
         if (std::fwrite(head.data(), 1, head.size(), unit) != head.size() || !OUTCOMMIT(unit)) {
           OUTDISCARD(unit);
-          PAGELINE(" *** Error writing log file " + txt::TrimRight(prg.logname) + " - logging turned off", 3);
+          LogReportFailure();
           return SetStep::kNext;
         }
         OUTRELEASE(unit);

@@ -231,14 +231,11 @@ TEST(RegularFiles, OnlyARegularFileIsOpened) {
       ASSERT_NE(f, nullptr) << name;
       EXPECT_EQ(std::fgetc(f), 'a');
       std::fclose(f);
-      EXPECT_FALSE(NotARegularFile(name)) << name;
     }
     for (const char* name : {"p", "lp", "dir"}) {
       EXPECT_EQ(OpenRegularFile(name, mode), nullptr) << name;
-      EXPECT_TRUE(NotARegularFile(name)) << name;
     }
     EXPECT_EQ(OpenRegularFile("missing", mode), nullptr);
-    EXPECT_FALSE(NotARegularFile("missing"));
   }
 }
 
