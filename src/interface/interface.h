@@ -77,14 +77,28 @@ void INTDEL(Real* A, int32_t* IA, int32_t n);
 int32_t INTBEAM(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t next);
 
 // Locates node n against the side of its target t: contact weight q, normal (nx, ny),
-// contact length. Error 193 for a lone grid node.
+// contact length. Error 193 for a lone grid node. A node that loses contact hands its
+// forces to a target in vertex contact with it, except in large-strain dynamic stepping
+// (DynamicLargeContact), where INTLOCAT gives lengths that follow the geometry
+// continuously: the merged nodes of both sides share the overlap, the lengths of both
+// sides sum to it, and a node hands its share to the other side's node it passes over a
+// quarter of the shorter segment at either; a node just beyond the end of the other side
+// keeps touching its end node while it holds a share. The forces are then kept per unit
+// length (scaled with the length, both ways), a lost contact drops its forces and hands
+// nothing on, and a length that runs to 0 loses the contact.
 void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx, double& ny,
               bool glued);
 // Contact forces of every interface, once per mechanical sub-step.
+// In large-strain dynamic stepping a contact that closes counts only the overlap of the
+// sides for its first normal increment, and no more than its target's spring bears.
 void INTMECH(Real* A, int32_t* IA);
 // Gives every node its target and locates it: mode 0 keeps the targets of glued and bonded
-// nodes in contact, mode 1 searches them all.
+// nodes in contact, mode 1 searches them all. In large-strain dynamic stepping a node out
+// of contact is given its target only: INTMECH finds its contact, as one that closes.
 int INTRESET(Real* A, int32_t* IA, int mode);
+// Large-strain dynamic stepping (CONFIG dynamic, SET dyn on, SET large), where contact
+// lengths follow the sliding geometry.
+bool DynamicLargeContact();
 // Trims, splits and deletes interfaces next to null zones before stepping (error 9). After
 // a change it relocates the nodes and rebuilds the grid-point masses with the mass pass it
 // is handed (the solver's, which sits above this layer).

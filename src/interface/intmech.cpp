@@ -15,47 +15,53 @@ using intnode::Pos;
 
 double Sign(double a, double b) { return b >= 0 ? std::fabs(a) : -std::fabs(a); }
 
+// How far from a node of the other side a node shares its contact length with it, as a
+// fraction of the shortest segment at either node: within it the two hand the length over
+// linearly, so a length follows the sliding geometry without a jump.
+constexpr double kShareWidth = 0.25;
+
+// The gap, as a fraction of the segment, that large-strain dynamic stepping still takes
+// for touching.
+constexpr double kTouch = 1e-9;
+
+// Contact length of a node in large-strain dynamic stepping, as the merged nodes of both
+// sides share the overlap: every stretch between neighbouring nodes of either side, where
+// both sides lie, goes half to each of its two nodes. E is the node of the other side
+// nearest to n along the segment it touches, at distance delta; dToward and dAway are n's
+// own segments towards E and away from it (0 where missing); lSeg the other side's segment
+// that n touches, lBeyond the other side's segment on E's far side (0 where missing).
+// Within width of E the stretches beyond the pair (from n away from E, and from E away from
+// n) go to n and E by shares that run linearly from a half each where they meet to the
+// whole to the nearer one at the width's end: n and E then hold together what the sharp
+// split gives them, each length is continuous, and the lengths of both sides sum to the
+// overlap. hanging: n lies beyond E, the end of the other side; it holds a share of the
+// stretch beyond E and none at delta >= width.
+double SharedLength(double delta, double dToward, double dAway, double lSeg, double lBeyond,
+                    double width, bool hanging) {
+  const double near = width > 0 ? 0.5 * (1 + std::min(1.0, delta / width)) : 1.0;
+  if (hanging) return 0.5 * (1 - near) * std::min(lSeg, std::max(0.0, dToward - delta));
+  const double between = std::min(delta, dToward);
+  const double away = std::min(lSeg - delta, dAway);
+  const double beyond = std::min(lBeyond, std::max(0.0, dToward - delta));
+  return 0.5 * (between + near * away + (1 - near) * beyond);
+}
+
+// Distance from node a to its neighbour b (0 when b is missing).
 double Dist(Real* A, int32_t* IA, int32_t a, int32_t b) {
   if (a == 0 || b == 0) return 0.0;
   return INTNDIST(A, IA, a, b);
 }
 
-// Large-strain dynamic stepping, where a contact's length follows the sliding geometry.
-bool DynamicLarge() { return cfg.idynam != 0 && cfg.idynon != 0 && sc.ilarge != 0; }
-
-// How far node n's contact length may move in one step in large-strain dynamic stepping:
-// the motion in the step of n against its target, the target's neighbours and its own
-// neighbours. A length that changes with the sliding geometry changes no faster than that;
-// what a located length would change beyond it is a jump (a node at the end of its side
-// passing a node of the other side, or sitting on one), which the contact then makes over
-// the next steps of sliding instead of at once.
-double LengthStep(Real* A, int32_t* IA, int32_t n, std::initializer_list<int32_t> others) {
-  double vx = 0, vy = 0, sum = 0;
-  intnode::Vel(A, IA, n, vx, vy);
-  for (const int32_t o : others) {
-    if (o == 0) continue;
-    double ox = 0, oy = 0;
-    intnode::Vel(A, IA, o, ox, oy);
-    sum += std::hypot(vx - ox, vy - oy);
-  }
-  return sum * sc.dyndt;
-}
-
 // Sets the contact length, raising ilenchg when it was 0. In large-strain dynamic stepping
-// the length moves towards the located one by at most maxStep, and the forces are kept per
-// unit length: they scale with the length, both ways, so a length that shrinks and grows
-// back to where it was ends with the forces it had.
-void SetLen(Real* A, int32_t n, double len, double maxStep) {
+// the forces are kept per unit length: they scale with the length, both ways.
+void SetLen(Real* A, int32_t n, double len) {
   const double old = A[n + inw::LEN];
   if (old == 0) {
     ilenchg = 1;
-  } else if (DynamicLarge()) {
-    len = std::clamp(len, old - maxStep, old + maxStep);
-    if (len > 0) {
-      const double r = len / old;
-      A[n + inw::FN] = static_cast<Real>(A[n + inw::FN] * r);
-      A[n + inw::FS] = static_cast<Real>(A[n + inw::FS] * r);
-    }
+  } else if (DynamicLargeContact() && len > 0) {
+    const double r = len / old;
+    A[n + inw::FN] = static_cast<Real>(A[n + inw::FN] * r);
+    A[n + inw::FS] = static_cast<Real>(A[n + inw::FS] * r);
   }
   A[n + inw::LEN] = static_cast<Real>(len);
 }
@@ -69,16 +75,22 @@ double INTNDIST(Real* A, int32_t* IA, int32_t a, int32_t b) {
   return std::hypot(xb - xa, yb - ya);
 }
 
+bool DynamicLargeContact() { return cfg.idynam != 0 && cfg.idynon != 0 && sc.ilarge != 0; }
+
 void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx, double& ny,
               bool glued) {
   const bool fixed = (glued || IA[n + inw::BOND] == 1) && A[n + inw::LEN] != 0;
+  const bool dynLarge = DynamicLargeContact();
   const auto lose = [&] {
-    if (A[n + inw::FN] != 0 && IA[t + inw::TARGET] == n && std::fabs(A[t + inw::Q]) > 0.99) {
+    if (dynLarge) {
+      // Its length has run down to nothing, or the sides have parted or turned away:
+      // nothing is handed on, and a contact found again starts from its overlap.
+      A[n + inw::FN] = 0;
+      A[n + inw::FS] = 0;
+    } else if (A[n + inw::FN] != 0 && IA[t + inw::TARGET] == n &&
+               std::fabs(A[t + inw::Q]) > 0.99) {
       A[t + inw::FN] += A[n + inw::FN];
       A[t + inw::FS] += A[n + inw::FS];
-      // The target takes the length that carried the forces: its force per unit length
-      // becomes the mean of the two, never the sum over its own length alone.
-      if (DynamicLarge()) A[t + inw::LEN] += A[n + inw::LEN];
       A[n + inw::FN] = 0;
       A[n + inw::FS] = 0;
     }
@@ -100,6 +112,10 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   const bool large = sc.ilarge != 0;
   const double tol = mset.tolint;
   const bool pressed = A[n + inw::FN] != 0;
+  // In large strain the sides touch where they overlap; in dynamic stepping also where they
+  // are apart by no more than the rounding of the coordinates, so that a joint that bears
+  // no normal stress keeps its contact (and its cohesion) through the noise of its nodes.
+  const double touch = dynLarge ? kTouch : 0.0;
 
   // Segment 1: target to its next node; segment 2: its previous node to the target.
   const int32_t nn = IA[t + inw::NEXT], pp = IA[t + inw::PREV];
@@ -116,7 +132,7 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
       s1 = dx * (px - tx) + dy * (py - ty);
       h1 = e1x * (px - tx) + e1y * (py - ty);
       a1 = s1 > -tol * l1;
-      b1 = (large ? h1 <= 0 : h1 <= tol * l1) || pressed;
+      b1 = (large ? h1 <= touch * l1 : h1 <= tol * l1) || pressed;
     }
   }
   double l2 = 0, e2x = 0, e2y = 0, s2 = 0, h2 = 0;
@@ -132,12 +148,11 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
       s2 = dx * (px - tx) + dy * (py - ty);
       h2 = e2x * (px - tx) + e2y * (py - ty);
       a2 = s2 > -tol * l2;
-      b2 = (large ? h2 <= 0 : h2 <= tol * l2) || pressed;
+      b2 = (large ? h2 <= touch * l2 : h2 <= tol * l2) || pressed;
     }
   }
   const int32_t own = IA[n + inw::NEXT], ownPrev = IA[n + inw::PREV];
   const double dn = Dist(A, IA, n, own), dp = Dist(A, IA, n, ownPrev);
-  const double maxStep = DynamicLarge() ? LengthStep(A, IA, n, {t, nn, pp, own, ownPrev}) : 0.0;
 
   // Facing test of two grid sides: the sides turn away from each other at n.
   bool facing = true;
@@ -150,6 +165,36 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
     intnode::OwnSideNormal(A, IA, own, ownPrev, px, py, dn, dp, mx, my);
     facing = mx * (e1x + e2x) + my * (e1y + e2y) <= 0;
   }
+
+  // Large-strain dynamic stepping: the length the overlap gives n (SharedLength). The width
+  // over which n shares with a node E of the other side is set by the segments at both, so
+  // that E, located against n's side, shares over the same width.
+  const auto widthAt = [&](double la, double lb) {
+    double shortest = 0;
+    for (const double l : {la, lb, dn, dp})
+      if (l > 0 && (shortest == 0 || l < shortest)) shortest = l;
+    return kShareWidth * shortest;
+  };
+  const double width = dynLarge ? widthAt(l1, l2) : 0.0;
+  // n on segment 1 at s1, or segment 2 at s2, from the target: the nearer end of the
+  // segment is the node it shares with; beyond a target that ends its side, n hangs.
+  const auto seg1Len = [&] {
+    if (s1 < 0 && pp == 0) return SharedLength(-s1, dp, dn, l1, 0, width, true);
+    if (s1 <= 0.5 * l1) return SharedLength(std::max(0.0, s1), dn, dp, l1, l2, width, false);
+    const double beyond = Dist(A, IA, nn, IA[nn + inw::NEXT]);
+    return SharedLength(l1 - s1, dp, dn, l1, beyond, widthAt(l1, beyond), false);
+  };
+  const auto seg2Len = [&] {
+    if (s2 < 0 && nn == 0) return SharedLength(-s2, dn, dp, l2, 0, width, true);
+    if (s2 <= 0.5 * l2) return SharedLength(std::max(0.0, s2), dp, dn, l2, l1, width, false);
+    const double beyond = Dist(A, IA, pp, IA[pp + inw::PREV]);
+    return SharedLength(l2 - s2, dn, dp, l2, beyond, widthAt(l2, beyond), false);
+  };
+  // A length of 0 holds nothing: the contact is lost.
+  const auto setDynLen = [&](double len) {
+    if (len > 0) SetLen(A, n, len);
+    else lose();
+  };
 
   enum class Go { kVertex, kSeg1, kSeg2, kNone };
   Go go = Go::kNone;
@@ -172,8 +217,21 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   if (nn != 0) Pos(A, IA, nn, bx, by);
   const double lc = std::hypot(bx - ax, by - ay);
   if (go == Go::kVertex && lc == 0) go = Go::kNone;
-  // No contact found: a fixed node keeps the one its weight gives, else it is lost.
+  // No contact found: a fixed node keeps the one its weight gives, else it is lost; in
+  // large-strain dynamic stepping a node just beyond a target that ends its side still
+  // touches the target, while it holds a share of the length.
   if (go == Go::kNone) {
+    if (!fixed && dynLarge && facing) {
+      const bool hang1 = pp == 0 && nn != 0 && b1 && s1 < 0 && -s1 < width;
+      const bool hang2 = nn == 0 && pp != 0 && b2 && s2 < 0 && -s2 < width;
+      if (hang1 || hang2) {
+        q = 1;
+        nx = hang1 ? e1x : e2x;
+        ny = hang1 ? e1y : e2y;
+        setDynLen(hang1 ? seg1Len() : seg2Len());
+        return;
+      }
+    }
     if (!fixed || q == 0 || (q == 1 && lc == 0)) {
       lose();
       return;
@@ -191,7 +249,8 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
           return;
         }
         q = std::min(1.0, (l1 - s1) / l1);
-        SetLen(A, n, 0.5 * (std::min(l1 - s1, dp) + std::min(s1, dn)), maxStep);
+        if (dynLarge) setDynLen(seg1Len());
+        else SetLen(A, n, 0.5 * (std::min(l1 - s1, dp) + std::min(s1, dn)));
       }
       return;
     case Go::kSeg2:
@@ -203,7 +262,8 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
           return;
         }
         q = -std::min(1.0, (l2 - s2) / l2);
-        SetLen(A, n, 0.5 * (std::min(l2 - s2, dn) + std::min(s2, dp)), maxStep);
+        if (dynLarge) setDynLen(seg2Len());
+        else SetLen(A, n, 0.5 * (std::min(l2 - s2, dn) + std::min(s2, dp)));
       }
       return;
     default: break;
@@ -213,7 +273,10 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   ny = (bx - ax) / lc;
   if (!fixed) {
     q = 1;
-    SetLen(A, n, 0.25 * (std::min(dn, l2) + std::min(dp, l1)), maxStep);
+    if (!dynLarge) SetLen(A, n, 0.25 * (std::min(dn, l2) + std::min(dp, l1)));
+    else if (nn != 0 && (s1 >= 0 || pp == 0)) setDynLen(seg1Len());
+    else if (pp != 0 && (s2 >= 0 || nn == 0)) setDynLen(seg2Len());
+    else setDynLen(SharedLength(0, dn, dp, l1, l2, width, false));
   }
 }
 
@@ -238,8 +301,9 @@ double Gap(Real* A, int32_t* IA, int32_t n, int32_t t, int32_t second, double q,
 // The contact of node n of an interface with properties at ir; a pass over one side.
 void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool large) {
   const int32_t t = IA[n + inw::TARGET];
-  // A contact that closes in this step (no length before it is located).
-  const bool closing = large && A[n + inw::LEN] == 0;
+  // A contact that closes in this step: no length before it is located (the interface
+  // reset leaves such nodes to this pass in large-strain dynamic stepping).
+  const bool closing = DynamicLargeContact() && A[n + inw::LEN] == 0;
   if (large) {
     double q = A[n + inw::Q], mx = 0, my = 0;
     INTLOCAT(A, IA, n, t, q, mx, my, glued);
@@ -303,14 +367,24 @@ void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool l
   if (cfg.idynon != 0 && cfg.idynam != 0) {
     un *= sc.dyndt;
     us *= sc.dyndt;
-    // A contact that closes counts only the motion after the sides met: the approach of
-    // the whole step would press the spring in by more than the sides overlap and hand
-    // the contact energy that no motion paid for (an impact would throw the node back).
-    if (closing && un < 0 && A[n + inw::FN] == 0) {
+    if (closing && A[n + inw::FN] == 0) {
       const double overlap = std::min(0.0, Gap(A, IA, n, t, second, q, nx, ny));
-      if (overlap > un) {
+      if (un < 0 && overlap > un) {
+        // The sides met within the step: only the motion after they met presses the
+        // spring; the approach of the whole step would hand the contact energy that no
+        // motion paid for (an impact would throw the node back).
         us *= overlap / un;
         un = overlap;
+      } else {
+        // n comes to share a stretch of contact the other side already bears (a node that
+        // slides in over the end of the other side, or is found again): it is pressed in by
+        // the overlap, but by no more than the target's own spring is, so a node beside the
+        // end of the other side is not thrown off it.
+        const double lt = A[t + inw::LEN], ft = A[t + inw::FN];
+        const double kn = A[ir + irw::KN];
+        const double borne = lt > 0 && ft > 0 && kn > 0 ? -ft / (kn * lt) : 0.0;
+        const double deeper = std::max(overlap, borne);
+        if (deeper < 0 && deeper < un) un = deeper;
       }
     }
   }
@@ -333,6 +407,11 @@ void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool l
   }
   fn -= kn * un * len;
   double fs = A[n + inw::FS] - ks * us * len;
+  // An unbonded joint that bears no normal force opens where its sides part, not where the
+  // rounding of a tilted normal stretches its spring as it slips.
+  if (DynamicLargeContact() && fn < 0 && IA[n + inw::BOND] != 1 &&
+      Gap(A, IA, n, t, second, q, nx, ny) <= kTouch * len)
+    fn = 0;
   const double fe = fn - fp;
   int32_t slip = 0;
   // The slip beyond the limit, added to the plastic shear displacement.

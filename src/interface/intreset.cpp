@@ -9,6 +9,7 @@
 
 int INTRESET(Real* A, int32_t* IA, int mode) {
   if (mp.intpnt == 0) return 0;
+  const bool dynLarge = DynamicLargeContact();
   if (cfg.igwflo != 0 || cfg.itherm != 0)
     for (int32_t j = 1; j <= grd.jgpts; ++j)
       for (int32_t i = 1; i <= grd.igpts; ++i) intnode::SetSlots(A, IA, GPREC(i, j), 0);
@@ -46,6 +47,9 @@ int INTRESET(Real* A, int32_t* IA, int mode) {
           }
           IA[n + inw::TARGET] = target;
         }
+        // A contact that closes in large-strain dynamic stepping is left to INTMECH, which
+        // counts only the overlap of the sides for its first increment.
+        if (dynLarge && A[n + inw::LEN] == 0) continue;
         double q = A[n + inw::Q], nx = A[n + inw::NX], ny = A[n + inw::NY];
         INTLOCAT(A, IA, n, IA[n + inw::TARGET], q, nx, ny, glued);
         A[n + inw::Q] = static_cast<Real>(q);

@@ -3,6 +3,7 @@
 // start, since nothing but gravity does work on it.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -136,8 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct DropCase {
   double gap, kn;
+  int update = 0;  // SET update (0: the default)
+  int stepBy = 10;  // steps of each STEP command
 };
-void PrintTo(const DropCase& c, std::ostream* os) { *os << "gap " << c.gap << " kn " << c.kn; }
+void PrintTo(const DropCase& c, std::ostream* os) {
+  *os << "gap " << c.gap << " kn " << c.kn << " update " << c.update << " step " << c.stepBy;
+}
 
 class DynamicContactDrop : public Block, public ::testing::WithParamInterface<DropCase> {
  protected:
@@ -147,14 +152,17 @@ class DynamicContactDrop : public Block, public ::testing::WithParamInterface<Dr
   void Drop(double stepFactor, double& highY, double& lowY, double& rise) {
     const DropCase c = GetParam();
     Build(c.kn, 10, c.gap);
-    Run("int 1 fric 0;set grav 10;set dyn on;set large;step 1");
+    std::string update;
+    if (c.update > 0) update = ";set update " + std::to_string(c.update);
+    Run("int 1 fric 0;set grav 10;set dyn on;set large" + update + ";step 1");
     ASSERT_EQ(errs.ierlst, 0) << s.Output();
     if (stepFactor != 1) Run("set dydt " + std::to_string(stepFactor * sc.dyndt));
     highY = -1e30;
     lowY = 1e30;
     rise = -1e30;
+    const std::string step = "step " + std::to_string(c.stepBy);
     while (sc.dytime < 1.0 && errs.ierlst == 0) {
-      Run("step 10");
+      Run(step);
       const State st = Measure(0, -10);
       highY = std::max(highY, st.y);
       lowY = std::min(lowY, st.y);
@@ -191,11 +199,17 @@ TEST_P(DynamicContactDrop, KeepsItsEnergyAtTheProgramsStep) {
 
 INSTANTIATE_TEST_SUITE_P(Iface, DynamicContactDrop,
                          ::testing::Values(DropCase{0.01, 1e8}, DropCase{0.1, 1e8},
-                                           DropCase{0.01, 1e10}, DropCase{0.1, 1e10}),
+                                           DropCase{0.01, 1e10}, DropCase{0.1, 1e10},
+                                           DropCase{0.01, 1e10, 1}, DropCase{0.1, 1e10, 1},
+                                           DropCase{0.1, 1e10, 2}, DropCase{0.1, 1e8, 1},
+                                           DropCase{0.1, 1e10, 0, 1}),
                          [](const ::testing::TestParamInfo<DropCase>& info) {
                            const DropCase& c = info.param;
-                           return std::string(c.kn < 1e9 ? "Soft" : "Stiff") +
-                                  (c.gap < 0.05 ? "OneCentimetre" : "TenCentimetres");
+                           std::string name = std::string(c.kn < 1e9 ? "Soft" : "Stiff") +
+                                              (c.gap < 0.05 ? "OneCentimetre" : "TenCentimetres");
+                           if (c.update > 0) name += "RelocatedEvery" + std::to_string(c.update);
+                           if (c.stepBy == 1) name += "StepByStep";
+                           return name;
                          });
 
 // A 4 x 2 m block of zones of width w (so 4 / w columns) on a 16 m base of 1 m zones,
@@ -216,7 +230,25 @@ class LongBlock : public BlockOnBase {
         "int 1 kn " + std::to_string(kn) + " ks " + std::to_string(kn));
     ASSERT_EQ(errs.ierlst, 0) << s.Output();
   }
+  void Tip(const std::string& settings, double& start, double& high);
 };
+
+// The block of 1 m zones on a base of kn 1e11, tipped (see TippedBlockLandsWithoutGainingEnergy)
+// and stepped for a second: its energy per unit mass at the start and the highest after.
+void LongBlock::Tip(const std::string& settings, double& start, double& high) {
+  Build(1e11, 1.0);
+  Run("int 1 fric 0;set grav 10;set dyn on;set large" + settings);
+  for (int i = 1; i <= nb + 1; ++i)
+    Run("ini yvel " + std::to_string(0.5 * (i - 1) / nb) + " i " + std::to_string(i) + " j 4 6");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  start = Measure(0, -10).energy;
+  high = start;
+  while (sc.dytime < 1 && errs.ierlst == 0) {
+    Run("step 5");
+    high = std::max(high, Measure(0, -10).energy);
+  }
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+}
 
 struct LongSlideCase {
   double kn, fric, width;
@@ -281,18 +313,16 @@ INSTANTIATE_TEST_SUITE_P(
 // from 0 at its left end to 0.5 m/s at its right: it lifts off from the right, tips and lands
 // again, without friction. Its kinetic plus potential energy never rises above its start.
 TEST_F(LongBlock, TippedBlockLandsWithoutGainingEnergy) {
-  Build(1e11, 1.0);
-  Run("int 1 fric 0;set grav 10;set dyn on;set large");
-  for (int i = 1; i <= nb + 1; ++i)
-    Run("ini yvel " + std::to_string(0.5 * (i - 1) / nb) + " i " + std::to_string(i) + " j 4 6");
-  ASSERT_EQ(errs.ierlst, 0) << s.Output();
-  const double start = Measure(0, -10).energy;
-  double high = start;
-  while (sc.dytime < 1 && errs.ierlst == 0) {
-    Run("step 5");
-    high = std::max(high, Measure(0, -10).energy);
-  }
-  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  double start = 0, high = 0;
+  Tip("", start, high);
+  EXPECT_LT(high - start, 0.01 * start);
+}
+
+// The same with the interfaces relocated at every step (SET update 1): a contact the
+// relocation finds closing counts only the overlap as well.
+TEST_F(LongBlock, TippedBlockRelocatedEveryStepLandsWithoutGainingEnergy) {
+  double start = 0, high = 0;
+  Tip(";set update 1", start, high);
   EXPECT_LT(high - start, 0.01 * start);
 }
 
@@ -321,5 +351,102 @@ TEST_F(LongBlock, RestsOnAStiffBaseWithoutShaking) {
   ASSERT_GT(nLast, 0);
   EXPECT_LT(last / nLast, 2 * first / nFirst);
 }
+
+
+// A column of 0.5 m zone rows, 0.5 m wide a zone, cut at y = 30 m by a joint (interface 1)
+// between its lower part (nl zones across, rows 1..60) and its upper part (nu zones across,
+// rows 62..81); y fixed everywhere, so that a shear wave runs along it. A half-sine pulse of
+// 0.2 m/s in x set as a velocity over y 20..24 m splits into two waves of 0.1 m/s; the one
+// going up crosses the joint. imp: the mean velocity at y 32 m integrated over time.
+struct JointCase {
+  const char* name;
+  double kn;
+  int nl, nu;
+  const char* joint;  // the interface's strength words
+  double tauMax;      // the joint's shear strength
+  double normal;      // the normal stress it bears (0: none)
+};
+void PrintTo(const JointCase& c, std::ostream* os) { *os << c.name; }
+
+class JointPulse : public Iface, public ::testing::WithParamInterface<JointCase> {
+ protected:
+  // The transmitted impulse.
+  double Run(const JointCase& c) {
+    const double w = 0.5 * std::max(c.nl, c.nu);
+    const std::string nc = std::to_string(std::max(c.nl, c.nu)), W = std::to_string(w);
+    std::string lines = "config dynamic;grid " + nc + " 81;model elastic;model null j 61;";
+    if (c.nl < std::max(c.nl, c.nu))
+      lines += "model null i " + std::to_string(c.nl + 1) + " " + nc + " j 1 60;";
+    if (c.nu < std::max(c.nl, c.nu))
+      lines += "model null i " + std::to_string(c.nu + 1) + " " + nc + " j 62 81;";
+    lines += "gen 0 0 0 30 " + W + " 30 " + W + " 0 i 1 " + std::to_string(c.nl + 1) + " j 1 61;";
+    lines += "gen 0 30 0 40 " + W + " 40 " + W + " 30 i 1 " + std::to_string(c.nu + 1) + " j 62 82;";
+    lines += "prop dens 2000 bulk 2e8 shear 1e8;";
+    lines += "int 1 aside from 1 61 to " + std::to_string(c.nl + 1) + " 61 bside from 1 62 to " +
+             std::to_string(c.nu + 1) + " 62;int 1 kn " + std::to_string(c.kn) + " ks " +
+             std::to_string(c.kn) + ";int 1 " + c.joint;
+    Iface::Run(lines);
+    EXPECT_EQ(errs.ierlst, 0) << s.Output();
+    if (c.normal > 0) {
+      // The normal stress from a pressure on the top, settled statically.
+      Iface::Run("fix x y j 1;fix x;apply pressure " + std::to_string(c.normal) +
+                 " j 82;set dyn off;solve;ini xvel 0 yvel 0 xdisp 0 ydisp 0;set dyn on");
+      EXPECT_EQ(errs.ierlst, 0) << s.Output();
+    }
+    // v: the mean x velocity of the upper part's grid points in row 66 (y 32 m), by mass.
+    const std::string last = std::to_string(c.nu + 1), nu = std::to_string(c.nu);
+    std::string gauge = "v = 0.5 * (xvel(1,66) + xvel(" + last + ",66));";
+    for (int i = 2; i <= c.nu; ++i) gauge += "v = v + xvel(" + std::to_string(i) + ",66);";
+    gauge += "v = v / " + nu + ";";
+    Iface::Run(
+        "fix y;free x;define pulse;loop j (1, 82);loop i (1, " +
+        std::to_string(std::max(c.nl, c.nu) + 1) + ");yy = y(i,j);if yy > 20.0 then;if yy < 24.0 then;"
+        "xvel(i,j) = 0.2 * sin(pi * (yy - 20.0) / 4.0);end_if;end_if;end_loop;end_loop;end;pulse;"
+        "define gauge;while_stepping;" + gauge + "imp = imp + v * dytdel;end;"
+        "set dyn on;set large;solve dytime 0.09");
+    EXPECT_EQ(errs.ierlst, 0) << s.Output();
+    const std::string out = Iface::Run("print imp");
+    const size_t at = out.find('=');
+    return at == std::string::npos ? 0.0 : std::atof(out.c_str() + at + 1);
+  }
+};
+
+// The impulse of the up-going half-sine of amplitude 0.1 m/s, capped at the velocity the
+// joint's strength lets through, tauMax / (rho Vs), rigid-plastic. The caps below lie well
+// under the peak, where the spreading of the pulse on the grid does not count.
+double CappedImpulse(double tauMax) {
+  const double vs = std::sqrt(1e8 / 2000), T = 4 / vs, cap = tauMax / (2000 * vs);
+  if (cap >= 0.1) return 0.1 * 2 * T / kPi;
+  const double a = std::asin(cap / 0.1);
+  return 2 * 0.1 * T / kPi * (1 - std::cos(a)) + cap * T * (1 - 2 * a / kPi);
+}
+
+// A joint stiff enough to stay rigid below its strength passes the pulse capped at its
+// strength over the whole width of the column, after slipping by a millimetre or so: its
+// nodes' contact lengths keep summing to the width as the corners slip past each other.
+TEST_P(JointPulse, PassesWhatItsStrengthAllows) {
+  const JointCase c = GetParam();
+  const double imp = Run(c);
+  EXPECT_NEAR(imp / CappedImpulse(c.tauMax), 1.0, 0.03);
+  double sum = 0;
+  const int32_t ir = mp.intpnt;
+  for (int side = 0; side < 2; ++side)
+    for (int32_t n = IA()[ir + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT])
+      sum += A()[n + inw::LEN];
+  const double width = 0.5 * std::max(c.nl, c.nu);
+  EXPECT_NEAR(sum / width, 1.0, 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Iface, JointPulse,
+    ::testing::Values(
+        JointCase{"CohesiveOneZone", 1e10, 1, 1, "fric 0 cohesion 2e4", 2e4, 0},
+        JointCase{"CohesiveOneZoneStiffer", 1e11, 1, 1, "fric 0 cohesion 3e4", 3e4, 0},
+        JointCase{"CohesiveTwoOverThree", 1e10, 3, 2, "fric 0 cohesion 2e4", 2e4, 0},
+        JointCase{"BondedSlippingTwoZones", 1e10, 2, 2,
+                  "fric 0 cohesion 2e4 tbond 1e6 bslip on", 2e4, 0},
+        JointCase{"FrictionalUnderLoadFourOverThree", 1e10, 3, 4, "fric 20 cohesion 0",
+                  5e4 * 0.36397, 5e4}),
+    [](const ::testing::TestParamInfo<JointCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
