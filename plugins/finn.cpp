@@ -2,15 +2,16 @@
 // with the volumetric compaction of cyclic shear after Byrne:
 //   d(evd) = gamma * ff_c1 * exp(-ff_c2 * evd / gamma)   (strains in percent)
 // taken at every reversal of the in-plane shear strain, gamma being the half cycle's
-// amplitude. Drained, the compaction relaxes the normal stresses of the zone's last
-// triangle by K d(evd). Where the zone's fluid takes a pore-pressure change (the record's
-// fluid byte: groundwater flow, a saturated corner, a fluid modulus, a free pore
-// pressure) the pores are taken as undrained for the increment: the pore pressure rises
-// by du = d(evd) / (1/K + n/ff_kw), the rise that holds the total stress of a skeleton of
+// amplitude, recorded once per zone at its last triangle. Drained, the compaction relaxes
+// the normal stresses of every triangle by K d(evd), so the zone compacts as a whole.
+// Where the zone's fluid takes a pore-pressure change (the record's fluid byte:
+// groundwater flow, a saturated corner, a fluid modulus, a free pore pressure) the pores
+// are taken as undrained for the increment: the pore pressure rises by
+// du = d(evd) / (1/K + n/ff_kw), the rise that holds the total stress of a skeleton of
 // bulk modulus K whose pores (porosity n) hold a fluid of bulk modulus ff_kw, at most
-// what brings the zone's effective mean stress to zero. It is handed out in the next
-// step: every triangle relaxes its effective normal stresses by du and returns du as its
-// pore-pressure change, so the total stress stays.
+// what brings the zone's effective mean stress to zero; every triangle relaxes its
+// effective normal stresses by du and returns du as its pore-pressure change, so the
+// total stress stays. Either is handed out in the next step, when every triangle is run.
 #include <algorithm>
 #include <cmath>
 
@@ -52,10 +53,10 @@ class FinnModel : public ConstitutiveModel {
     plug::Elastic(k, g, s->de, s->s);
     s->elastic = 1;
     if (s->sub == 0) meanSum_ = areaSum_ = 0;
-    // The last reversal's pore-pressure rise, carried by the fluid (triangle calls only:
-    // a whole-zone call, sub = ntri, never hands it out nor clears it).
-    if (pending_ != 0.0 && s->sub < s->ntri) {
-      for (int i = 0; i < 3; ++i) s->s[i] += pending_;
+    // The last reversal's relaxation, drained or carried by the fluid, in every triangle
+    // (triangle calls only: a whole-zone call, sub = ntri, never hands it out nor clears it).
+    if (s->sub < s->ntri) {
+      for (int i = 0; i < 3; ++i) s->s[i] += pending_ + relax_;
       s->dpp += pending_;
     }
     const double a1 = k + 4.0 * g / 3.0, a2 = k - 2.0 * g / 3.0;
@@ -88,7 +89,7 @@ class FinnModel : public ConstitutiveModel {
     areaSum_ += s->area;
     // Shear strain of the zone, tracked at its last triangle.
     if (s->sub + 1 == s->ntri) {
-      pending_ = 0;
+      pending_ = relax_ = 0;
       Compaction(k, s);
     }
     return 0;
@@ -97,15 +98,16 @@ class FinnModel : public ConstitutiveModel {
     if (o->Saving()) {
       o->id = id;
       o->second = 1;
-      o->Initialize(15, 1);
+      o->Initialize(16, 1);
       for (int i = 0; i < 10; ++i) o->d[static_cast<size_t>(i)] = p_[i];
       o->d[10] = gamma_;
       o->d[11] = lastRev_;
       o->d[12] = lastDir_;
       o->d[13] = p_[kKw - 1];
       o->d[14] = pending_;
+      o->d[15] = relax_;
       o->i[0] = 1;
-    } else if (o->nD >= 13) {  // a state of 13 reals keeps ff_kw at its default
+    } else if (o->nD >= 13) {  // 13 reals keep ff_kw at its default, 15 relax nothing
       for (int i = 0; i < 10; ++i) p_[i] = o->d[static_cast<size_t>(i)];
       gamma_ = o->d[10];
       lastRev_ = o->d[11];
@@ -114,6 +116,7 @@ class FinnModel : public ConstitutiveModel {
         p_[kKw - 1] = o->d[13];
         pending_ = o->d[14];
       }
+      relax_ = o->nD >= 16 ? o->d[15] : 0.0;
     }
   }
   bool SupportsHysteresis() const override { return true; }
@@ -134,7 +137,7 @@ class FinnModel : public ConstitutiveModel {
         if (s->fluid != 0 && s->poros > 0) {
           pending_ = UndrainedRise(k, d, s->poros);
         } else {
-          for (int i = 0; i < 3; ++i) s->s[i] += k * d;
+          relax_ = k * d;
         }
       }
     }
@@ -153,6 +156,7 @@ class FinnModel : public ConstitutiveModel {
   double p_[kNumProps] = {};
   double gamma_ = 0, lastRev_ = 0, lastDir_ = 0;
   double pending_ = 0;            // pore-pressure rise still to hand out (flow)
+  double relax_ = 0;              // drained relaxation still to hand out
   double meanSum_ = 0, areaSum_ = 0;  // area-weighted effective mean stress of this step
 };
 

@@ -271,7 +271,7 @@ TEST(PluginModels, SaveRestorePluginZones) {
   saveio = &saved;
   ASSERT_EQ(CPPSAV(s.A(), IA, 1), 0);
   saveio = nullptr;
-  ASSERT_EQ(saved.v.size(), 2u * 4 + 15 + 1 + 6 + 2);  // Finn: 15 reals, 1 integer; H-B: 6 reals
+  ASSERT_EQ(saved.v.size(), 2u * 4 + 16 + 1 + 6 + 2);  // Finn: 16 reals, 1 integer; H-B: 6 reals
   struct Damage {
     size_t at;
     double value;
@@ -552,10 +552,16 @@ TEST(PluginModels, FinnCompactionUnderFlowWhereTheFluidCanTakeIt) {
   // The runs without gwflow, plane and axisymmetric.
   const FinnEnd plane = FinnCycleEnd("", ""), axi = FinnCycleEnd("config axi", "");
   ASSERT_GT(plane.evd, 1e-6);
-  // Without flow the compaction relaxes the normal stresses of the zone's last triangle
-  // by K d; its pair shares the in-plane part, so the zone's mean rises by K d / 4.
-  EXPECT_NEAR(plane.mean, -1e5 + k * plane.evd / 4, 1e-4 * k * plane.evd);
-  EXPECT_GT(axi.mean, -1e5 + 0.1 * k * axi.evd);
+  // Without flow the compaction relaxes the normal stresses of every triangle by K d: the
+  // zone's volume is held, so each of them ends at -1e5 + K d.
+  for (const FinnEnd* e : {&plane, &axi}) {
+    const double relaxed = -1e5 + k * e->evd;
+    EXPECT_NEAR(e->mean, relaxed, 1e-4 * k * e->evd) << (e == &axi ? "axi" : "plane");
+    for (int t = 0; t < 4; ++t)
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(e->s[t][c], relaxed, 1e-3 * k * e->evd)
+            << (e == &axi ? "axi" : "plane") << " triangle " << t << " component " << c;
+  }
   struct Row {
     const char* label;
     const char* config;
@@ -591,8 +597,65 @@ TEST(PluginModels, FinnCompactionUnderFlowWhereTheFluidCanTakeIt) {
   }
 }
 
-// The fluid modulus ff_kw (default 2e9, water) goes into the model's saved state; a state
-// of the earlier 13 reals keeps the default.
+// What a dry zone on a fixed base holds after a cycle of shear and a rest under a held
+// vertical stress, its width held (every corner fixed in x): the settlement of its top
+// corners and the normal stresses of its triangles.
+struct FinnSettled {
+  double evd = 0, top[2] = {0, 0};
+  double s[4][3] = {};  // sxx, syy, szz of each triangle
+};
+
+FinnSettled FinnSettle(const char* c1) {
+  MuraSession s(100000);
+  prg.ibeep = 0;
+  s.Run(testutil::SplitLines(
+      "grid 1 1;model finn;prop dens 2000 bulk 1e8 shear 5e7 friction 30 cohesion 0 tension 0"
+      ";prop ff_c2 0.79 ff_c1 " + std::string(c1) + ";ini sxx -1e5 syy -1e5 szz -1e5"
+      ";fix x y j 1;fix x j 2;apply pressure 1e5 j 2"));
+  for (const char* v : {"1e-7", "-1e-7", "1e-7"})
+    s.Run(std::vector<std::string>{std::string("ini xvel ") + v + " j 2", "step 200"});
+  s.Run(std::vector<std::string>{"ini xvel 0 j 2", "step 3000"});
+  EXPECT_EQ(errs.ierlst, 0) << s.Output();
+  Real* A = s.A();
+  FinnSettled e;
+  e.evd = ZPROPVAL(A, s.IA(), 1, 1, 9) / 100.0;
+  for (int i = 0; i < 2; ++i) e.top[i] = A[GPREC(i + 1, 2) + gw::YDISP];
+  const int32_t z = GPREC(1, 1);
+  for (int t = 0; t < 4; ++t) {
+    e.s[t][0] = A[z + gw::TRI_SXX(t)];
+    e.s[t][1] = A[z + gw::TRI_SYY(t)];
+    e.s[t][2] = A[z + gw::TRI_SZZ(t)];
+  }
+  return e;
+}
+
+// The compaction d relaxes every triangle by K d, and against the same shear without
+// compaction (which alone tilts the zone: its top is held sideways) the zone settles as
+// in an oedometer, level, by d K / (K + 4G/3) over its unit height; its lateral and
+// out-of-plane stresses keep 2G / (K + 4G/3) of the relaxation, its vertical stress none.
+TEST(PluginModels, FinnDrainedCompactionSettlesTheZoneLevel) {
+  const double k = 1e8, g = 5e7, m = k + 4.0 * g / 3.0;
+  const FinnSettled with = FinnSettle("0.8"), without = FinnSettle("0");
+  const double d = with.evd;
+  ASSERT_GT(d, 1e-6);
+  ASSERT_EQ(without.evd, 0.0);
+  const double settle = d * k / m;
+  double drop[2];
+  for (int i = 0; i < 2; ++i) {
+    drop[i] = without.top[i] - with.top[i];
+    EXPECT_NEAR(drop[i], settle, 1e-3 * settle) << "corner " << i;
+  }
+  EXPECT_NEAR(drop[0] - drop[1], 0.0, 1e-4 * settle);
+  const double relaxed[3] = {k * d * 2.0 * g / m, 0.0, k * d * 2.0 * g / m};
+  for (int t = 0; t < 4; ++t)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(with.s[t][c] - without.s[t][c], relaxed[c], 1e-3 * k * d)
+          << "triangle " << t << " component " << c;
+}
+
+// The fluid modulus ff_kw (default 2e9, water) and the drained relaxation still to hand
+// out go into the model's saved state; a state of the earlier 13 reals keeps the default
+// and relaxes nothing.
 TEST(PluginModels, FinnSavedStateCarriesTheFluidModulus) {
   MuraSession s(100000);
   ConstitutiveModel* proto = ConstitutiveModel::FindByMatch("finn");
@@ -605,13 +668,20 @@ TEST(PluginModels, FinnSavedStateCarriesTheFluidModulus) {
   a->SetPropertyValue("bulk", 7e7);
   ModelSaveObject out(true);
   a->SaveRestore(&out);
-  ASSERT_EQ(out.nD, 15);
+  ASSERT_EQ(out.nD, 16);
   ModelSaveObject in(false);
   in.Initialize(out.nD, out.nI);
   in.d = out.d;
+  in.d[15] = 250.0;
   b->SaveRestore(&in);
   ASSERT_TRUE(b->GetPropertyValue("ff_kw", v));
   EXPECT_EQ(v, 4e5);
+  auto relaxation = [](ConstitutiveModel* m) {
+    ModelSaveObject again(true);
+    m->SaveRestore(&again);
+    return again.d[15];
+  };
+  EXPECT_EQ(relaxation(b.get()), 250.0);
   in.Initialize(13, 1);
   std::copy(out.d.begin(), out.d.begin() + 13, in.d.begin());
   c->SaveRestore(&in);
@@ -619,6 +689,7 @@ TEST(PluginModels, FinnSavedStateCarriesTheFluidModulus) {
   EXPECT_EQ(v, 2e9);
   ASSERT_TRUE(c->GetPropertyValue("bulk", v));
   EXPECT_EQ(v, 7e7);
+  EXPECT_EQ(relaxation(c.get()), 0.0);
 }
 
 }  // namespace
