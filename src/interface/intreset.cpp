@@ -58,5 +58,6 @@ int INTRESET(Real* A, int32_t* IA, int mode) {
       }
     }
   }
+  ilendyn = dynLarge ? 1 : 0;
   return 0;
 }
