@@ -42,12 +42,15 @@ struct CommandSection {
 CommandSection g_cs;
 
 // A command that runs out of memory outside the main array fails with the memory error
-// instead of ending the program.
+// instead of ending the program. A plot file it opened belongs to a plot that never reached
+// its end: it is dropped, and an older file of its name stays as it was.
 template <class F>
 void Guarded(F&& run) {
+  const bool plotFileBefore = PlotUnit() != nullptr;
   try {
     run();
   } catch (const std::bad_alloc&) {
+    if (!plotFileBefore && PlotUnit() != nullptr) PlotUnitDiscard();
     RAISE(err::kMemory);
   }
 }

@@ -77,6 +77,11 @@ void SysCopy(Real* A, int32_t* IA) {
   std::string from = PACKNAME(STRARGTXT());
   STRARG(A, IA, 4);
   std::string to = PACKNAME(STRARGTXT());
+  // Chunks as large as the free part of the main array, within 1024 and 32000 bytes; the
+  // buffer is had before any file is opened.
+  int64_t chunk = 4 * (static_cast<int64_t>(marr.mainsz) - mp.mfree);
+  chunk = std::clamp<int64_t>(chunk, 1024, 32000);
+  std::vector<char> buffer(static_cast<size_t>(chunk));
   int in = -1, out = -1;
   int s = BOPENR(from, in);
   if (s != 0) {
@@ -88,18 +93,14 @@ void SysCopy(Real* A, int32_t* IA) {
     RAISE(err::kAccessDenied);
     return;
   }
-  // The copy takes its name only when it is whole: one cut short leaves the old file or
-  // no file.
+  // The copy takes its name only when it is whole: one cut short (a failed read or write,
+  // ESC or a stop signal while a FIFO or a device is read) leaves the old file or no file.
   s = BOPENW(to, out, true);
   if (s != 0) {
     BCLOSE(in);
     RaiseStatus(s);
     return;
   }
-  // Chunks as large as the free part of the main array, within 1024 and 32000 bytes.
-  int64_t chunk = 4 * (static_cast<int64_t>(marr.mainsz) - mp.mfree);
-  chunk = std::clamp<int64_t>(chunk, 1024, 32000);
-  std::vector<char> buffer(static_cast<size_t>(chunk));
   for (;;) {
     int64_t n = chunk;
     s = BREAD(buffer.data(), in, n);
@@ -112,9 +113,19 @@ void SysCopy(Real* A, int32_t* IA) {
     if (s != 0 || n < chunk) break;
   }
   BCLOSE(in);
-  int closed = BCLOSE(out);  // buffered bytes that cannot be written fail here
-  if (s == 0) s = closed;
-  if (s != 0) RaiseStatus(s);
+  if (s != 0) {
+    BDISCARD(out);
+  } else {
+    s = BCLOSE(out);  // buffered bytes that cannot be written fail here
+  }
+  // ESC has already raised its own error.
+  if (s == 0 || ERRFLG()) return;
+  if (s == 8) {
+    STRARG(A, IA, 3);
+    RAISE(err::kFileAccess);
+    return;
+  }
+  RaiseStatus(s);
 }
 
 void SysDelete(Real* A, int32_t* IA) {

@@ -180,6 +180,7 @@ static int StartJavaVm(const std::string& dravdir, const std::string& mainClass,
     }
     const int rc = JvmCreate(opts, EndedInJvmCreation);
     if (rc != 0) {
+      if (rc == 3) ErrLine("*** libjvm.so lies outside a Java runtime: no lib/modules three folders above it");
       ErrLine(rc == 1 ? "*** Can't get Java Virtual Machine address" : "*** Can't create Java Virtual Machine");
       ErrLine("DRAV canceled.");
       return 0;

@@ -23,3 +23,7 @@ inline int BWRITE(const void* buffer, int slot, int64_t count) { return WriteStr
 inline int FDELETE(const std::string& packed) { return RemoveFile(packed); }
 // Each name counts with at most its first 40 characters.
 int FRENAME(const std::string& oldPacked, const std::string& newPacked);
+
+// Closes a stream whose file is not whole: one written under a temporary name is dropped
+// (the old file of its name stays as it was).
+inline int BDISCARD(int slot) { return DiscardStream(slot); }

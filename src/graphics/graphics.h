@@ -56,8 +56,9 @@ inline PlotWindowLimits pwl;
 // Sets the screen's graphics mode (2 = text mode, plot window closed).
 void GRMODE(int mode);
 
-// Closes an open plot file (unit 7); false when a line could not be written or the close
-// failed (a full disk).
+// Closes the open plot file (unit 7) of a plot that has ended and puts it in place of an
+// older file of its name; false when a line could not be written or the close failed (a
+// full disk). A plot file still open anywhere else never ended: PlotUnitDiscard drops it.
 bool PLOTFCLOSE();
 
 // The key code last posted by the plot window; 0 when none.

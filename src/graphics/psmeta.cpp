@@ -99,8 +99,9 @@ MetaLegend& Painter() {
 }  // namespace
 
 void MFOPEN(Real* A, int32_t* IA, std::string_view name) {
-  // The metafile opens its own unit: a PostScript file left open is closed first.
-  if (PlotUnit() != nullptr) PLOTFCLOSE();
+  // The metafile opens its own unit: a plot file left open belongs to a plot that never
+  // ended and is dropped first.
+  if (PlotUnit() != nullptr) PlotUnitDiscard();
   int32_t cancelled = 1;
   std::FILE* unit = nullptr;
   OPENOUT(A, IA, unit, txt::TrimRight(name), cancelled, oom::APPEND | oom::REPLACE);

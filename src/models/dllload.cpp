@@ -37,8 +37,13 @@ void Report(const char* text) {
 }
 
 // The loader is given the file that was opened and found regular, never the name again:
-// a FIFO or a device is not waited on, whatever stands under the name meanwhile.
+// a FIFO or a device is not waited on, whatever stands under the name meanwhile. No name
+// at all is the base library's own refusal.
 void Load(const std::string& name) {
+  if (name.empty()) {
+    Report(ConstitutiveModel::Load("", ndllmx));
+    return;
+  }
   std::string why;
   void* handle = OpenLibraryFile(name, RTLD_NOW | RTLD_LOCAL, why);
   if (handle == nullptr) {

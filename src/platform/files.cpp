@@ -178,6 +178,20 @@ int CloseStream(int slot) {
   return std::fclose(f) == 0 ? 0 : 9;
 }
 
+int DiscardStream(int slot) {
+  FILE* f = Stream(slot);
+  if (!f) return 1;
+  g_streams.slot[slot] = nullptr;
+  const std::string tmp = std::move(g_streams.tmp[slot]);
+  g_streams.tmp[slot].clear();
+  g_streams.name[slot].clear();
+  if (!tmp.empty()) {
+    ReplaceDiscard(f, tmp);
+    return 0;
+  }
+  return std::fclose(f) == 0 ? 0 : 9;
+}
+
 int ReadStream(void* buffer, int slot, int64_t& count) {
   FILE* f = Stream(slot);
   if (!f) {
@@ -187,6 +201,8 @@ int ReadStream(void* buffer, int slot, int64_t& count) {
   size_t want = count > 0 ? static_cast<size_t>(count) : 0;
   size_t got = want > 0 ? std::fread(buffer, 1, want, f) : 0;
   count = static_cast<int64_t>(got);
+  // A short read is the end of the file only when no error cut it.
+  if (got < want && std::ferror(f)) return 8;
   return got == 0 ? 7 : 0;
 }
 

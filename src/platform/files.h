@@ -3,7 +3,8 @@
 // Names are plain strings; trailing blanks (of a padded field) are ignored.
 // Status codes: 0 success; 1 bad or empty slot, no free slot, a file that does not open or
 // a missing name; 2 file not found; 3 path not found; 4 too many files open; 5 access
-// denied or target exists; 7 end of file; 9 short write; 17 not the same device.
+// denied or target exists; 7 end of file; 8 a read that failed or was stopped; 9 short
+// write; 17 not the same device.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,7 +21,12 @@ int OpenStreamForWrite(std::string_view name, int& slot, bool whole = false);
 // 9 when buffered bytes cannot be written or the old file cannot be replaced (it then
 // stays as it was).
 int CloseStream(int slot);
-// count: bytes wanted in, bytes read out; 7 when no byte was read.
+// Closes a stream whose file is not whole: a file written under a temporary name is
+// dropped (the old file of its name stays as it was, a missing one stays missing).
+int DiscardStream(int slot);
+// count: bytes wanted in, bytes read out; 7 when no byte was read at the end of the file;
+// 8 when the read failed or the input guard stopped it (ESC, a stop signal), count then
+// holds the bytes read before.
 int ReadStream(void* buffer, int slot, int64_t& count);
 // 9 when fewer bytes were written.
 int WriteStream(const void* buffer, int slot, int64_t count);

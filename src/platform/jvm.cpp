@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/library.h"
 
@@ -48,6 +49,21 @@ int64_t AddressSpaceUsed() {
   return n == 1 ? pages * sysconf(_SC_PAGESIZE) : 0;
 }
 
+// Before it reads its options, and the hooks among them, a JVM looks for its classes from
+// the real path of its library: <home>/lib/modules, or the exploded <home>/modules/java.base,
+// <home> three folders above the library. Without them it ends the process at once (no hook
+// called). False only when the library is found and they are not.
+bool ClassesBesideTheLibrary(void* symbol) {
+  namespace fs = std::filesystem;
+  Dl_info info{};
+  if (dladdr(symbol, &info) == 0 || info.dli_fname == nullptr) return true;
+  std::error_code ec;
+  const fs::path real = fs::canonical(info.dli_fname, ec);
+  if (ec) return true;
+  const fs::path home = real.parent_path().parent_path().parent_path();
+  return fs::exists(home / "lib" / "modules", ec) || fs::exists(home / "modules" / "java.base", ec);
+}
+
 }  // namespace
 
 const char* JvmDefaultLibrary() { return MURA_JVM_LIBRARY; }
@@ -79,6 +95,7 @@ int JvmCreate(const std::vector<std::string>& options, void (*onEnd)()) {
   if (!g_lib) return 1;
   auto create = reinterpret_cast<CreateFn>(dlsym(g_lib, "JNI_CreateJavaVM"));
   if (!create) return 1;
+  if (!ClassesBesideTheLibrary(reinterpret_cast<void*>(create))) return 3;
   std::vector<JavaVMOption> opts(options.size());
   for (size_t i = 0; i < options.size(); ++i) {
     opts[i].optionString = const_cast<char*>(options[i].c_str());

@@ -17,8 +17,10 @@ int JvmLoadLibrary(const std::string& path);
 int JvmHeapFits(int64_t megabytes);
 // Creates the JVM from the loaded library with JNI version 1.2 and the options
 // (unrecognised ones ignored): 0 created, 1 no JNI_CreateJavaVM in the library, 2 the
-// creation failed. A JVM that fails past a point ends the process itself: onEnd, when
-// given, is called before it does (it cannot prevent the end).
+// creation failed, 3 not tried: the library lies outside a Java runtime (no lib/modules
+// three folders above it), where a JVM would end the process before it reads any option.
+// A JVM that fails past a point ends the process itself: onEnd, when given, is called
+// before it does (it cannot prevent the end).
 int JvmCreate(const std::vector<std::string>& options, void (*onEnd)() = nullptr);
 // True once a JVM exists in the process.
 bool JvmCreated();

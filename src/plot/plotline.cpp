@@ -10,6 +10,7 @@
 #include "graphics/appearance.h"
 #include "graphics/graphics.h"
 #include "graphics/plotlife.h"
+#include "graphics/pspage.h"
 #include "grid/recaddr.h"
 #include "plot/plot.h"
 #include "records/gpb.h"
@@ -40,7 +41,8 @@ void CopyCmd(Real* A, int32_t* IA) {
   RESTARG(A, IA, k);
   if (tok.lenarg > 0) {
     gdev.plotfn = txt::Pad(STRARGTXT(), 80);
-    if (gdev.plotFileOpen) PLOTFCLOSE();
+    // Every plot that ends closes its file: one still open never ended and is dropped.
+    if (gdev.plotFileOpen) PlotUnitDiscard();
   }
   // The hard-copy device; a port name for the printer metafile is refused before any
   // file is opened.

@@ -11,6 +11,7 @@
 #include "graphics/device.h"
 #include "graphics/graphics.h"
 #include "graphics/hardcopy.h"
+#include "graphics/pspage.h"
 #include "platform/terminal.h"
 #include "plot/setplot.h"
 #include "state/set.h"
@@ -80,9 +81,10 @@ void PageA4(int a4) {
   hcs.ia4pg = a4;
 }
 
-// Closes the plot file when the device changes to another code.
+// Drops the plot file when the device changes to another code: every plot that ends
+// closes its file, so one still open belongs to a plot that never ended.
 void CloseIfSwitching(int32_t code) {
-  if (gdev.ihcdev != code && gdev.plotFileOpen != 0) PLOTFCLOSE();
+  if (gdev.ihcdev != code && gdev.plotFileOpen != 0) PlotUnitDiscard();
 }
 
 void ResetPlacement() {
@@ -345,7 +347,7 @@ SetStep Output(Real* A, int32_t* IA, int& k) {
   RESTARG(A, IA, j);
   gdev.plotfn = txt::TrimRight(STRARGTXT());
   PAGELINE(" output will be sent to " + gdev.plotfn);
-  if (gdev.plotFileOpen != 0) PLOTFCLOSE();
+  if (gdev.plotFileOpen != 0) PlotUnitDiscard();  // a plot that never ended
   return SetStep::kEnd;  // the name took the rest of the line
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "frame/errors.h"
@@ -115,21 +116,29 @@ void HISNEXT(Real* A, int32_t* IA, int32_t number, double& x, double& y, int32_t
       hit.idx = 1;
       hit.header = false;
     }
-    const int32_t r = hit.blk + 3 + (hit.idx - 1) * hit.bnhist;
-    HISRREC(A, IA, y, r + slot);
+    // Records and cycles in 64 bits: the header words of a block are whatever it holds.
+    const int64_t r = int64_t(hit.blk) + 3 + int64_t(hit.idx - 1) * hit.bnhist;
+    if (r + (hpo.xflag != 0 ? std::max(slot, hit.xslot) : slot) > std::numeric_limits<int32_t>::max()) {
+      RAISE(err::kHistoryRead);
+      state = -1;
+      return;
+    }
+    HISRREC(A, IA, y, static_cast<int32_t>(r + slot));
     if (ERRFLG()) {
       state = -1;
       return;
     }
-    cycle = (hit.idx - 1) * hit.interval + hit.first;
+    const int64_t at = int64_t(hit.idx - 1) * hit.interval + hit.first;
+    cycle = static_cast<int32_t>(
+        std::clamp<int64_t>(at, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     if (hpo.xflag != 0) {
-      HISRREC(A, IA, x, r + hit.xslot);
+      HISRREC(A, IA, x, static_cast<int32_t>(r + hit.xslot));
       if (ERRFLG()) {
         state = -1;
         return;
       }
     } else {
-      x = cycle;
+      x = static_cast<double>(at);
     }
   }
   if (hpo.negx != 0) x = -x;

@@ -9,7 +9,9 @@
 #include "state/savecheck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <unordered_set>
 #include <vector>
 
@@ -357,6 +359,8 @@ class Checker {
 
   bool Histories() {
     if (im_.nhist < 0 || im_.hslast < 0 || (im_.hsopen != 0 && im_.hsopen != 1)) return false;
+    // The sampling interval, as HISTORY NSTEP sets it.
+    if (im_.hnstep < 1 || !SampleBlocks()) return false;
     int64_t count = 0;
     const bool ok = Chain(im_.ihspnt, hr::SIZE, hr::LINK, Kind::kHistory, [&](int32_t r) {
       ++count;
@@ -389,6 +393,33 @@ class Checker {
       const int32_t n = I(r + ih::N), v = I(r + ih::VALUES);
       return n >= 0 && (n == 0 ? v == 0 || Entry(v) : Block(v, n));
     });
+  }
+
+  // The blocks of samples fill records 1 .. hslast (state/hisrec.cpp): each a header of
+  // four integers (the sample count, the histories of a sample, the cycle of the first
+  // sample, the sampling interval) and its samples. A header a history cannot hold (an
+  // interval below 1, a cycle of its samples beyond the integers) is refused.
+  bool SampleBlocks() const {
+    if (im_.hsopen == 0) return true;
+    const std::vector<Real>& rec = im_.samples;
+    if (static_cast<int64_t>(rec.size()) != im_.hslast) return false;
+    constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
+    for (int64_t b = 0; b < im_.hslast;) {
+      if (b + 4 > im_.hslast) return false;
+      int64_t w[4];
+      for (int k = 0; k < 4; ++k) {
+        const double v = rec[static_cast<size_t>(b + k)];
+        if (!(v >= -static_cast<double>(kMost) && v <= static_cast<double>(kMost)) || v != std::floor(v))
+          return false;
+        w[k] = static_cast<int64_t>(v);
+      }
+      const int64_t count = w[0], histories = w[1], first = w[2], interval = w[3];
+      if (count < 0 || histories < 0 || interval < 1) return false;
+      if (count > 0 && (first < 0 || first + (count - 1) * interval > kMost)) return false;
+      b += 4 + count * histories;
+      if (b > im_.hslast) return false;
+    }
+    return true;
   }
 
   // --- Tables ---

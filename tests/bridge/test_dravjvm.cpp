@@ -16,6 +16,7 @@
 
 #include "child.h"
 #include "frame/build.h"
+#include "platform/jvm.h"
 #include "testutil.h"
 
 namespace {
@@ -248,6 +249,39 @@ TEST(DravJvm, JvmEndingItsCreationLeavesTheRunClosed) {
   ASSERT_NE(closing, std::string::npos) << log;
   EXPECT_EQ(log.find('\n', closing), log.size() - 1) << log;
   EXPECT_FALSE(ScratchFileLeft(dir.Path()));
+}
+
+// A JVM library outside a Java runtime (here copied alone into a folder named by jrepath)
+// would end the process before the JVM reads any option, hooks included: the start is
+// refused instead and the run goes on; the JVM leaves nothing of its own in /tmp.
+TEST(DravJvm, JvmLibraryOutsideAJavaRuntimeIsRefused) {
+  const std::filesystem::path jvm = JvmDefaultLibrary();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(jvm, ec)) GTEST_SKIP() << "no JDK: no JVM library at " << jvm;
+  testutil::TempDir dir;
+  std::filesystem::create_directories(dir.Path() + "/jre");
+  std::filesystem::create_directories(dir.Path() + "/config/mura");
+  std::filesystem::copy_file(jvm, dir.Path() + "/jre/libjvm.so");
+  dir.Write("config/mura/settings", "jrepath=" + dir.Path() + "/jre\n");
+  testutil::Child c = testutil::StartProgram(dir.Path(), {});
+  testutil::Send(c, "set beep off\nset log on\ngui\nprint version\nstop\n");
+  int status = 0;
+  std::string out;
+  ASSERT_TRUE(testutil::WaitEnd(c, status, 120s, &out)) << out;
+  close(c.input);
+  close(c.output);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << out;
+  EXPECT_TRUE(Contains(out, "Loaded [" + dir.Path() + "/jre/libjvm.so]\n"
+                            "*** libjvm.so lies outside a Java runtime: no lib/modules three folders above it\n"
+                            "*** Can't create Java Virtual Machine\nDRAV canceled.\n")) << out;
+  EXPECT_TRUE(Contains(out, "mura:print version\n")) << out;
+  EXPECT_TRUE(Contains(dir.Read("mura.log"), " * MURA log-file closed ")) << dir.Read("mura.log");
+  EXPECT_FALSE(ScratchFileLeft(dir.Path()));
+  const std::string pid = std::to_string(c.pid);
+  const passwd* pw = getpwuid(geteuid());
+  const std::string user = pw != nullptr ? pw->pw_name : "";
+  for (const std::string& made : {"/tmp/.java_pid" + pid, "/tmp/hsperfdata_" + user + "/" + pid})
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(made))) << made;
 }
 
 }  // namespace

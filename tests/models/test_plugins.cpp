@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/errors.h"
@@ -201,9 +202,17 @@ TEST(PluginModels, LoaderRefusals) {
   EXPECT_EQ(out.find("TALO compilation error"), std::string::npos) << out;
   EXPECT_EQ(errs.ierlst, 0) << out;
   s.Run(std::vector<std::string>{"new", "config cppudm", "grid 1 1"});
-  out = s.Run("model load nosuchlib.so");
-  EXPECT_NE(out.find("    *** Error: cannot load model library ./nosuchlib.so"), std::string::npos) << out;
-  EXPECT_EQ(ConstitutiveModel::NumberAvailable(), before);
+  // No name at all is refused by the base library in its own words.
+  const std::pair<const char*, const char*> loads[] = {
+      {"model load nosuchlib.so", "    *** Error: cannot load model library ./nosuchlib.so ("},
+      {"model load", "    *** Error: no model library named\n"},
+  };
+  for (const auto& [line, shown] : loads) {
+    out = s.Run(line);
+    EXPECT_EQ(testutil::Count(out, "*** Error"), 1) << out;
+    EXPECT_NE(out.find(shown), std::string::npos) << out;
+    EXPECT_EQ(ConstitutiveModel::NumberAvailable(), before);
+  }
 }
 
 // The program looks for our own objects next to itself and nowhere else: a copy of the

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -83,6 +84,36 @@ TEST(Streams, ReadsToEndOfFileAndFailsOnBadSlotsAndNames) {
   n = 1;
   EXPECT_EQ(ReadStream(buf, out, n), 1);
   CloseAllStreams();
+}
+
+// A FIFO read through the input guard: a read the guard stops (ESC, a stop signal) is an
+// error, not the end of the file, also after some bytes came; the end is the writer's close.
+TEST(Streams, AReadTheGuardStopsIsAnErrorNotTheEnd) {
+  TempDir d;
+  ASSERT_EQ(mkfifo("p", 0600), 0);
+  static int checks = 0;
+  const auto stopSecond = [] { return ++checks >= 2; };
+  for (const bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped ? "stopped" : "writer closed");
+    int in = -1;
+    ASSERT_EQ(OpenStreamForRead("p", in), 0);
+    const int w = open("p", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(w, 0);
+    ASSERT_EQ(write(w, "abc", 3), 3);
+    if (!stopped) close(w);
+    checks = 0;
+    SetInputInterruptCheck(stopped ? +stopSecond : nullptr);
+    char buf[8] = {};
+    int64_t n = 8;
+    EXPECT_EQ(ReadStream(buf, in, n), stopped ? 8 : 0);
+    EXPECT_EQ(n, 3);
+    n = 8;
+    EXPECT_EQ(ReadStream(buf, in, n), stopped ? 8 : 7);
+    EXPECT_EQ(n, 0);
+    SetInputInterruptCheck(nullptr);
+    if (stopped) close(w);
+    EXPECT_EQ(CloseStream(in), 0);
+  }
 }
 
 TEST(RenameFile, NeverOverwritesAndGivesTheStatusOfEachFailure) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -362,6 +363,21 @@ TEST_F(History, BlocksOfRuns) {
   HISRREC(A(), IA(), unread, 1000);
   EXPECT_EQ(errs.iercod, 41);
   CLRERR();
+}
+
+// The cycles of a block are counted in 64 bits: an interval word near the integers' end
+// gives cycles beyond them, never wrapped ones.
+TEST_F(History, CyclesOfAHugeIntervalDoNotWrap) {
+  Run("set message off;grid 2 2;history nstep 10 x i 2 j 1;step 30");
+  ASSERT_EQ(errs.ierlst, 0);
+  HISWREC(A(), IA(), 2.0e9, 4);
+  ASSERT_FALSE(ERRFLG());
+  const std::vector<Sample> x = Samples(1);
+  ASSERT_EQ(x.size(), 3u);
+  const double expected[] = {10.0, 2000000010.0, 4000000010.0};
+  for (size_t k = 0; k < 3; ++k) EXPECT_EQ(x[k].x, expected[k]) << k;
+  EXPECT_EQ(x[0].cycle, 10);
+  EXPECT_EQ(x[2].cycle, std::numeric_limits<int32_t>::max());
 }
 
 // The scratch file: made in the working directory by the first HISTORY, deleted by HISTORY

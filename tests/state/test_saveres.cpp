@@ -607,6 +607,51 @@ TEST_F(SaveRestore, PlainTextListDirectedForms) {
   }
 }
 
+// A block of samples whose header a history cannot hold (an interval below 1 or not whole,
+// a cycle beyond the integers, a count that runs past the samples), or a sampling interval
+// below 1, refuses the file and leaves the model as it was.
+TEST_F(SaveRestore, PlainTextSampleHeadersAHistoryCannotHoldAreRefused) {
+  const std::string model = std::string("new;set xform on;") + kModel;
+  Run(model + ";step 20;save ext.txt");
+  ASSERT_EQ(errs.ierlst, 0) << s->Output();
+  ASSERT_EQ(hst.hslast, 4 + 4 * 2);  // one block: 4 samples of 2 histories from cycle 5
+  const std::string ext = dir.Read("ext.txt");
+  auto header = [&](size_t word, const std::string& t) {
+    ListForms f;
+    f.sample = [word, t](const std::string& line, size_t k) { return k == word ? " " + t : line; };
+    return PlainLayout(ext, 0, f);
+  };
+  const std::vector<std::string> v = ScalarValues(ext);
+  ListForms interval;
+  interval.scalars = Join(Edited(v, {{7, "0"}}), " ");
+  const struct {
+    const char* what;
+    std::string text;
+  } bad[] = {
+      {"interval 3.5e38", header(3, "3.5e38")},
+      {"interval 2e9", header(3, "2e9")},
+      {"interval 0", header(3, "0")},
+      {"interval -5", header(3, "-5")},
+      {"interval 2.5", header(3, "2.5")},
+      {"first cycle near the integers' end", header(2, "2147483640")},
+      {"first cycle below 0", header(2, "-5")},
+      {"count past the samples", header(0, "5")},
+      {"sampling interval 0", PlainLayout(ext, 0, interval)},
+  };
+  Run(model + ";step 7");
+  const Snapshot before = Now();
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.what);
+    dir.Write("bad.txt", c.text);
+    const std::string out = Run("restore bad.txt");
+    EXPECT_EQ(errs.ierlst, 17) << out;
+    ExpectSame(Now(), before);
+  }
+  dir.Write("plain.txt", PlainLayout(ext));
+  const std::string out = Run("restore plain.txt");
+  EXPECT_EQ(errs.ierlst, 0) << out;
+}
+
 // Files may grow no larger than the limit while this lives (writes beyond it fail).
 class FileSizeLimit {
  public:
