@@ -47,6 +47,21 @@ std::string Lines(const std::string& text, const std::string& first, const std::
   return "";
 }
 
+// Where two listings part: the first line that differs, with its number, or "" when
+// they are the same.
+std::string FirstDifference(const std::string& got, const std::string& want) {
+  std::istringstream g(got), w(want);
+  std::string a, b;
+  for (int n = 1;; ++n) {
+    const bool moreGot = static_cast<bool>(std::getline(g, a));
+    const bool moreWant = static_cast<bool>(std::getline(w, b));
+    if (!moreGot && !moreWant) return "";
+    if (moreGot != moreWant || a != b)
+      return "line " + std::to_string(n) + ": got '" + (moreGot ? a : "(end)") + "', want '" +
+             (moreWant ? b : "(end)") + "'";
+  }
+}
+
 TEST(SaveGolden, RestoredFilesListAsTheModelDidWhenSaved) {
   const std::string listing =
       Lines(testutil::ReadFile(Data("golden.dat")), "; listing", "; end of listing");
@@ -72,7 +87,7 @@ TEST(SaveGolden, RestoredFilesListAsTheModelDidWhenSaved) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
     EXPECT_NE(out.find(" The following state has been restored:"), std::string::npos) << out;
     out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
-    EXPECT_EQ(Lines(out, "mura:; listing", "mura:; end of listing"), want);
+    EXPECT_EQ(FirstDifference(Lines(out, "mura:; listing", "mura:; end of listing"), want), "");
   }
 }
 
