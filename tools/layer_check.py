@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
 """Fails when a file under src/ includes a header of a higher layer and no line of
 tools/layers_allow.txt allows it, when it includes a header of app/ at all (nothing
-below app/ may, whatever the list says), when it spells a header of src/ with '..', or
-when a line of the allowlist is not one exact (file, header) pair of src/ with its
-reason, or allows nothing. An include is read as the compiler finds it: quoted, from the
-file's folder and then from src/; in angle brackets, from src/; after line splices are
-joined and comments dropped, with %: for #. What the check cannot place fails too: a
-symbolic link, a file outside the layer folders (but main.cpp and the documents at the
-top of src/), a file of a layer folder that is not .cpp or .h, and an include whose
-header is not spelled out in quotes or angle brackets. With --list, prints every upward
-include and whether it is allowed."""
+below app/ may, whatever the list says), when it spells a header of src/ or
+plugins/include/ with '..' or an absolute path, or when a line of the allowlist is not
+one exact (file, header) pair of src/ with its reason, or allows nothing. The plug-in
+base library (plugins/, whose include/ is on the core's include path) sits below every
+layer and includes nothing of src/. An include is read as the compiler finds it: quoted,
+from the file's folder and then from the include path (src/, plugins/include/); in angle
+brackets, from the include path; after a leading byte-order mark is skipped, line splices
+are joined and comments dropped, with %: for #; the header found is placed by its real
+path, so that no symbolic link hides it. What the check cannot place fails too: a
+symbolic link under src/ or plugins/, a file outside the layer folders (but main.cpp and
+the documents at the top of src/), a file of a layer folder that is not .cpp or .h, an
+include whose header is not spelled out in quotes or angle brackets, and a header of the
+project outside src/ and plugins/include/. With --list, prints every upward include and
+whether it is allowed."""
 import bisect
 import os
 import pathlib
@@ -28,8 +33,16 @@ LAYERS = [
     ["app"],
 ]
 TOP = "app"
+SRC = "src"
 RANK = {folder: n for n, folders in enumerate(LAYERS) for folder in folders}
 SOURCES = (".cpp", ".h")
+# The plug-in base library and our plug-in objects, below every layer; their headers'
+# folder follows src/ on the core's include path (CMakeLists.txt: the core's own
+# directories, then those of muramodels_*; the JNI headers between lie outside the project).
+PLUGINS = "plugins"
+PLUGIN_HEADERS = "plugins/include"
+PLUGIN_RANK = -1
+BOM = b"\xef\xbb\xbf"
 # Files at the top of src/: the program's main, above every layer, and the documents.
 MAIN = "main.cpp"
 DOCUMENT = ".md"
@@ -52,20 +65,37 @@ TOKEN = re.compile(r"""
 GLOB = re.compile(r"[*?\[]")
 
 
-def project_header(src, folder, spelled, quoted):
-    """The path under src/ of the header an include names, or None for a header from
+def place(root, real):
+    """Where a header at the real path lies: (SRC, path under src/), (PLUGIN_HEADERS, path
+    under plugins/include/), (None, path under the project) or None outside the project."""
+    for kind in (SRC, PLUGIN_HEADERS):
+        base = pathlib.Path(os.path.realpath(root / kind))
+        if base in real.parents:
+            return kind, real.relative_to(base).as_posix()
+    base = pathlib.Path(os.path.realpath(root))
+    return (None, real.relative_to(base).as_posix()) if base in real.parents else None
+
+
+def project_header(root, folder, spelled, quoted):
+    """The place (see place) of the header an include names, or None for a header from
     elsewhere (the system, a library). Quoted, it is looked for in the including file's
-    folder and then in src/; in angle brackets, in src/. A header that exists nowhere
-    counts as the project's when its path under src/ starts with a layer folder."""
+    folder and then on the include path; in angle brackets, on the include path; the first
+    found, as the system resolves its path, is placed by its real path. A header that
+    exists nowhere counts as the project's when its path under src/ starts with a layer
+    folder."""
+    src = root / SRC
+    bases = ([folder] if quoted else []) + [src, root / PLUGIN_HEADERS]
+    for base in bases:
+        path = os.path.join(base, spelled)
+        if os.path.isfile(path):
+            return place(root, pathlib.Path(os.path.realpath(path)))
     rel = None
     for base in ([folder] if quoted else []) + [src]:
         full = pathlib.Path(os.path.normpath(base / spelled))
         if src not in full.parents:
             continue
         rel = full.relative_to(src).as_posix()
-        if full.is_file():
-            return rel
-    return rel if rel and rel.split("/")[0] in RANK else None
+    return (SRC, rel) if rel and rel.split("/")[0] in RANK else None
 
 
 def logical_lines(text):
@@ -96,14 +126,14 @@ def logical_lines(text):
     return out
 
 
-def symlink(rel):
-    """The complaint about a symbolic link at src/rel."""
-    return f"src/{rel}: a symbolic link; src/ holds none, so that every header has one path"
+def symlink(rel, top=SRC):
+    """The complaint about a symbolic link at top/rel."""
+    return f"{top}/{rel}: a symbolic link; {top}/ holds none, so that every header has one path"
 
 
 def sources(src):
-    """The source files under src/ with the rank of each, and a complaint about every
-    other entry the check cannot place."""
+    """The source files under src/ (paths under src/) with the rank of each, and a
+    complaint about every other entry the check cannot place."""
     found, bad = [], []
     for dirpath, dirnames, filenames in os.walk(src):
         folder = pathlib.Path(dirpath)
@@ -139,28 +169,56 @@ def sources(src):
     return found, bad
 
 
-def includes(src, files):
-    """Every include of a header of src/ by the files: (file, line, header under src/,
-    whether it is spelled with '..'), and the includes the check cannot read."""
+def plugin_sources(root):
+    """The .cpp and .h files under plugins/ (paths under the project), and a complaint
+    about every symbolic link there."""
     found, bad = [], []
-    for rel, _ in files:
-        path = src / rel
-        for n, line in logical_lines(path.read_text(errors="replace")):
+    for dirpath, dirnames, filenames in os.walk(root / PLUGINS):
+        folder = pathlib.Path(dirpath)
+        for name in sorted(dirnames + filenames):
+            path = folder / name
+            rel = path.relative_to(root / PLUGINS).as_posix()
+            if path.is_symlink():
+                bad.append(symlink(rel, PLUGINS))
+            elif path.is_file() and path.suffix in SOURCES:
+                found.append(path.relative_to(root).as_posix())
+        dirnames[:] = [d for d in sorted(dirnames) if not (folder / d).is_symlink()]
+    return found, bad
+
+
+def climb(spelled):
+    """How a spelled header leaves its folder ('..', an absolute path), or None."""
+    if spelled.startswith("/"):
+        return "an absolute path"
+    return "'..'" if ".." in spelled.split("/") else None
+
+
+def includes(root, files):
+    """Every include of a header of the project by the files (paths under the project):
+    (file, line, place of the header, how it is spelled to leave its folder or None), and
+    the includes the check cannot read."""
+    found, bad = [], []
+    for rel in files:
+        path = root / rel
+        text = path.read_bytes()
+        if text.startswith(BOM):
+            text = text[len(BOM):]
+        for n, line in logical_lines(text.decode("utf-8", errors="replace")):
             d = DIRECTIVE.match(line)
             if not d or d.group(1) not in INCLUDES:
                 continue
             if d.group(1) != "include":
-                bad.append(f"src/{rel}:{n}: #{d.group(1)}; spell it #include")
+                bad.append(f"{rel}:{n}: #{d.group(1)}; spell it #include")
                 continue
             m = PLAIN.fullmatch(d.group(2).strip())
             if not m:
-                bad.append(f"src/{rel}:{n}: an include the check cannot read; name the "
+                bad.append(f"{rel}:{n}: an include the check cannot read; name the "
                            f"header in quotes or angle brackets")
                 continue
             spelled = m.group(1) or m.group(2)
-            header = project_header(src, path.parent, spelled, m.group(1) is not None)
+            header = project_header(root, path.parent, spelled, m.group(1) is not None)
             if header:
-                found.append((rel, n, header, ".." in spelled.split("/")))
+                found.append((rel, n, header, climb(spelled)))
     return found, bad
 
 
@@ -192,29 +250,41 @@ def allowlist(src, allow):
 
 def main(argv):
     root = pathlib.Path(__file__).resolve().parent.parent
-    src, allow = root / "src", root / "tools" / "layers_allow.txt"
+    src, allow = root / SRC, root / "tools" / "layers_allow.txt"
     rules, bad = allowlist(src, allow)
     files, unplaced = sources(src)
-    found, unread = includes(src, files)
-    rank = dict(files)
+    plugin_files, plugin_links = plugin_sources(root)
+    unplaced += plugin_links
+    rank = {f"{SRC}/{rel}": r for rel, r in files}
+    rank.update((rel, PLUGIN_RANK) for rel in plugin_files)
+    found, unread = includes(root, list(rank))
     used = set()
     wrong = []
     listing = "--list" in argv
-    for rel, n, header, climbs in found:
-        if climbs:
-            wrong.append(f"src/{rel}:{n}: reaches {header} through '..'; "
-                         f"spell a header by its path under src/")
-        if RANK.get(header.split("/")[0], -1) <= rank[rel]:
+    for name, n, (kind, header), how in found:
+        rel = name[len(SRC) + 1:] if name.startswith(f"{SRC}/") else None
+        if kind is None:
+            wrong.append(f"{name}:{n}: includes {header}, a file of the project outside "
+                         f"{SRC}/ and {PLUGIN_HEADERS}/")
             continue
-        line = rules.get((rel, header))
+        if how:
+            wrong.append(f"{name}:{n}: reaches "
+                         f"{header if kind == SRC else f'{kind}/{header}'} through {how}; "
+                         f"spell a header by its path under {kind}/")
+        if kind != SRC or RANK.get(header.split("/")[0], -1) <= rank[name]:
+            continue
+        line = rules.get((rel, header)) if rel else None
         if line:
             used.add(line)
         elif header.split("/")[0] == TOP:
-            wrong.append(f"src/{rel}:{n}: includes {header}: nothing below {TOP}/ may include it")
+            wrong.append(f"{name}:{n}: includes {header}: nothing below {TOP}/ may include it")
+        elif rel is None:
+            wrong.append(f"{name}:{n}: includes {header}: the plug-in library includes "
+                         f"nothing of {SRC}/")
         else:
-            wrong.append(f"src/{rel}:{n}: includes {header} of a higher layer")
+            wrong.append(f"{name}:{n}: includes {header} of a higher layer")
         if listing:
-            print(f"{rel}:{n} {header}" + (f"  (allowed, line {line})" if line else ""))
+            print(f"{rel or name}:{n} {header}" + (f"  (allowed, line {line})" if line else ""))
     for (file, header), n in rules.items():
         if n not in used:
             bad.append(f"{allow.name}:{n}: '{file} {header}' allows no include any more; remove it")

@@ -2,8 +2,11 @@
 """tools/layer_check.py on a small tree of its own: an exact allowlist passes; a pattern,
 a folder, a header of app/, a doubled or idle line, a line without a reason and an include
 nobody listed are each refused, however the include is spelled ('..', angle brackets, a
-digraph, a line splice, comments). What the check cannot place is refused too: a symbolic
-link, a folder of no layer, a file of another suffix, an include by a macro."""
+digraph, a line splice, comments, a byte-order mark, a symbolic link outside src/, an
+absolute path). The plug-in base library's headers, on the core's include path, include
+nothing of src/. What the check cannot place is refused too: a symbolic link, a folder of
+no layer, a file of another suffix, an include by a macro, a header of the project outside
+src/ and plugins/include/."""
 import pathlib
 import shutil
 import subprocess
@@ -27,14 +30,15 @@ EXACT = "solver/step.cpp  plot/plot.h  the step draws\n"
 
 
 def run(allow, extra=None, links=None):
-    """Exit status and output of the tool in a tree of FILES (plus extra, and symbolic links
-    name -> target) and the allowlist."""
+    """Exit status and output of the tool in a tree of FILES (plus extra, where @ROOT@ is the
+    tree's path, and symbolic links name -> target) and the allowlist."""
     with tempfile.TemporaryDirectory() as tmp:
         root = pathlib.Path(tmp)
         for name, text in {**FILES, **(extra or {})}.items():
             (root / name).parent.mkdir(parents=True, exist_ok=True)
-            (root / name).write_text(text)
+            (root / name).write_text(text.replace("@ROOT@", str(root)), encoding="utf-8")
         for name, target in (links or {}).items():
+            (root / name).parent.mkdir(parents=True, exist_ok=True)
             (root / name).symlink_to(target)
         (root / "tools").mkdir()
         shutil.copy(TOOL, root / "tools" / "layer_check.py")
@@ -96,6 +100,56 @@ class LayerCheck(unittest.TestCase):
                 code, out = run(EXACT, {"src/solver/mass.cpp": "int x = 1'000;\n" + text})
                 self.assertEqual(code, 1, out)
                 self.assertIn(f"src/solver/mass.cpp:{line}: includes app/table.h: nothing below app/", out)
+
+    def test_hidden(self):
+        # An upward include behind a byte-order mark, in a header of plugins/include (on the
+        # core's include path), through a symbolic link outside src/ or an absolute path.
+        fwd = '#pragma once\n#include "app/table.h"\n'
+        bom = "\ufeff"
+        cases = [
+            # (extra files, symbolic links, what the output must say)
+            ({"src/solver/mass.cpp": bom + '#include "app/table.h"\n'}, None,
+             "src/solver/mass.cpp:1: includes app/table.h: nothing below app/"),
+            ({"src/solver/mass.cpp": bom + '#include <plot/item.h>\n'}, None,
+             "src/solver/mass.cpp:1: includes plot/item.h of a higher layer"),
+            ({"plugins/include/fwd.h": fwd, "src/solver/mass.cpp": '#include <fwd.h>\n'}, None,
+             "plugins/include/fwd.h:2: includes app/table.h: nothing below app/"),
+            ({"plugins/include/fwd.h": '#include "frame/base.h"\n'}, None,
+             "plugins/include/fwd.h:1: includes frame/base.h: the plug-in library includes nothing of src/"),
+            ({"plugins/include/fwd.h": bom + '#include "solver/step.h"\n'}, None,
+             "plugins/include/fwd.h:1: includes solver/step.h: the plug-in library"),
+            ({"src/solver/mass.cpp": '#include <fwd.h>\n'}, {"plugins/include/fwd.h": "../../src/app/table.h"},
+             "src/solver/mass.cpp:1: includes app/table.h: nothing below app/"),
+            ({"src/solver/mass.cpp": '#include <fwd.h>\n'}, {"plugins/include/fwd.h": "../../src/app/table.h"},
+             "plugins/include/fwd.h: a symbolic link"),
+            ({"src/frame/alloc.cpp": '#include "../../up/table.h"\n'}, {"up": "src/app"},
+             "src/frame/alloc.cpp:1: includes app/table.h: nothing below app/"),
+            ({"src/frame/alloc.cpp": '#include "../../up/table.h"\n'}, {"up": "src/app"},
+             "src/frame/alloc.cpp:1: reaches app/table.h through '..'"),
+            ({"src/solver/mass.cpp": '#include "@ROOT@/up/item.h"\n'}, {"up": "src/plot"},
+             "src/solver/mass.cpp:1: includes plot/item.h of a higher layer"),
+            ({"src/solver/mass.cpp": '#include "@ROOT@/src/solver/step.h"\n'}, None,
+             "src/solver/mass.cpp:1: reaches solver/step.h through an absolute path"),
+            ({"src/solver/mass.cpp": '#include "../../tests/fx.h"\n', "tests/fx.h": "#pragma once\n"}, None,
+             "src/solver/mass.cpp:1: includes tests/fx.h, a file of the project outside src/ and plugins/include/"),
+        ]
+        for extra, links, said in cases:
+            with self.subTest(said=said, extra=extra):
+                code, out = run(EXACT, extra, links)
+                self.assertEqual(code, 1, out)
+                self.assertIn(said, out)
+
+    def test_not_hidden(self):
+        # A byte-order mark before an include of one's own layer or below, and the headers
+        # of the plug-in library including each other and the system's, included by the core.
+        bom = "\ufeff"
+        extra = {"src/solver/mass.cpp": bom + '#include "frame/base.h"\n#include <con.h>\n',
+                 "src/frame/empty.h": bom,
+                 "plugins/include/con.h": bom + "#pragma once\n#include <vector>\n",
+                 "plugins/include/base.h": '#pragma once\n#include "con.h"\n',
+                 "plugins/con.cpp": '#include "con.h"\n#include "base.h"\n',
+                 "plugins/CMakeLists.txt": "# build\n"}
+        self.assertEqual(run(EXACT, extra), (0, ""))
 
     def test_not_read(self):
         # Commented out, in a raw string or a literal: no include; the program's main and
