@@ -167,6 +167,14 @@ TEST(DravJvm, JarWithoutAMethodIsNotStarted) {
   EXPECT_TRUE(Contains(out, "memory")) << out;
 }
 
+// The JVM of process pid left neither its attach socket nor its counters file in /tmp.
+void ExpectNoJvmFiles(pid_t pid) {
+  const passwd* pw = getpwuid(geteuid());
+  const std::string user = pw != nullptr ? pw->pw_name : "", id = std::to_string(pid);
+  for (const std::string& made : {"/tmp/.java_pid" + id, "/tmp/hsperfdata_" + user + "/" + id})
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(made))) << made;
+}
+
 // The front end has nothing more to send: SIGTERM still ends the run through STOP, which
 // deletes the CALL-stack scratch file; the JVM leaves nothing of its own in /tmp.
 TEST(DravJvm, StopSignalWhileTheFrontEndIsSilent) {
@@ -186,11 +194,20 @@ TEST(DravJvm, StopSignalWhileTheFrontEndIsSilent) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
     EXPECT_NE(e.path().filename().string().rfind("QC", 0), 0u) << e.path();
-  const std::string pid = std::to_string(c.pid);
-  const passwd* pw = getpwuid(geteuid());
-  const std::string user = pw != nullptr ? pw->pw_name : "";
-  for (const std::string& made : {"/tmp/.java_pid" + pid, "/tmp/hsperfdata_" + user + "/" + pid})
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(made))) << made;
+  ExpectNoJvmFiles(c.pid);
+}
+
+// Runs the program in dir on the input until it ends (two minutes at most): its status and
+// output, and its process number.
+bool RunToEnd(const testutil::TempDir& dir, const std::string& input, int& status,
+              std::string& out, pid_t* pid = nullptr) {
+  testutil::Child c = testutil::StartProgram(dir.Path(), {});
+  if (pid != nullptr) *pid = c.pid;
+  testutil::Send(c, input);
+  const bool ended = testutil::WaitEnd(c, status, 120s, &out);
+  close(c.input);
+  close(c.output);
+  return ended;
 }
 
 bool ScratchFileLeft(const std::string& dir) {
@@ -207,13 +224,10 @@ TEST(DravJvm, HeapTheJvmCannotBeGivenIsRefusedAndNotKept) {
   dir.Write("script", "print memory\nstop\n");
   testutil::ScopedEnv scriptEnv("MURA_DRAV_SCRIPT", dir.Path() + "/script");
   testutil::ScopedEnv felog("MURA_DRAV_LOG", dir.Path() + "/log");
-  testutil::Child c = testutil::StartProgram(dir.Path(), {});
-  testutil::Send(c, "set log on\nset maxdravmem 99999999\ngui\nset maxdravmem 8\ngui\nprint version\ngui\n");
   int status = 0;
   std::string out;
-  ASSERT_TRUE(testutil::WaitEnd(c, status, 120s, &out)) << out;
-  close(c.input);
-  close(c.output);
+  ASSERT_TRUE(RunToEnd(dir, "set log on\nset maxdravmem 99999999\ngui\nset maxdravmem 8\ngui\nprint version\ngui\n",
+                       status, out)) << out;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << out;
   EXPECT_TRUE(Contains(out, "Loaded [maxdravmem] from registry: 99999999 MB\n")) << out;
   EXPECT_TRUE(Contains(out, "*** maxdravmem 99999999 MB is more than the memory of this machine\n"
@@ -235,13 +249,9 @@ TEST(DravJvm, HeapTheJvmCannotBeGivenIsRefusedAndNotKept) {
 TEST(DravJvm, JvmEndingItsCreationLeavesTheRunClosed) {
   testutil::TempDir dir;
   testutil::ScopedEnv options("JAVA_TOOL_OPTIONS", "-XX:MaxMetaspaceSize=1m -Xshare:off");
-  testutil::Child c = testutil::StartProgram(dir.Path(), {});
-  testutil::Send(c, "set log on\ngui\nprint version\nstop\n");
   int status = 0;
   std::string out;
-  ASSERT_TRUE(testutil::WaitEnd(c, status, 120s, &out)) << out;
-  close(c.input);
-  close(c.output);
+  ASSERT_TRUE(RunToEnd(dir, "set log on\ngui\nprint version\nstop\n", status, out)) << out;
   EXPECT_TRUE(Contains(out, "*** Can't create Java Virtual Machine\n")) << out;
   EXPECT_FALSE(Contains(out, "mura:print version")) << out;
   const std::string log = dir.Read("mura.log");
@@ -263,13 +273,11 @@ TEST(DravJvm, JvmLibraryOutsideAJavaRuntimeIsRefused) {
   std::filesystem::create_directories(dir.Path() + "/config/mura");
   std::filesystem::copy_file(jvm, dir.Path() + "/jre/libjvm.so");
   dir.Write("config/mura/settings", "jrepath=" + dir.Path() + "/jre\n");
-  testutil::Child c = testutil::StartProgram(dir.Path(), {});
-  testutil::Send(c, "set beep off\nset log on\ngui\nprint version\nstop\n");
   int status = 0;
   std::string out;
-  ASSERT_TRUE(testutil::WaitEnd(c, status, 120s, &out)) << out;
-  close(c.input);
-  close(c.output);
+  pid_t pid = 0;
+  ASSERT_TRUE(RunToEnd(dir, "set beep off\nset log on\ngui\nprint version\nstop\n", status, out, &pid))
+      << out;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << out;
   EXPECT_TRUE(Contains(out, "Loaded [" + dir.Path() + "/jre/libjvm.so]\n"
                             "*** libjvm.so lies outside a Java runtime: no lib/modules three folders above it\n"
@@ -277,11 +285,7 @@ TEST(DravJvm, JvmLibraryOutsideAJavaRuntimeIsRefused) {
   EXPECT_TRUE(Contains(out, "mura:print version\n")) << out;
   EXPECT_TRUE(Contains(dir.Read("mura.log"), " * MURA log-file closed ")) << dir.Read("mura.log");
   EXPECT_FALSE(ScratchFileLeft(dir.Path()));
-  const std::string pid = std::to_string(c.pid);
-  const passwd* pw = getpwuid(geteuid());
-  const std::string user = pw != nullptr ? pw->pw_name : "";
-  for (const std::string& made : {"/tmp/.java_pid" + pid, "/tmp/hsperfdata_" + user + "/" + pid})
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(made))) << made;
+  ExpectNoJvmFiles(pid);
 }
 
 }  // namespace
