@@ -417,7 +417,6 @@ const StateRecord kRecords[] = {
     FileRow(DilationWarningState(), "cycle/setup.cpp:warnedDilation", "cycle", kTransient,
             Life::kPass, "zones of the last high-dilation warning"),
     PASS(ilenchg, "interface", kTransient, ""),
-    PASS(ilendyn, "interface", kTransient, ""),
     PASS(selmean, "structure", kTransient, ""),
     FileRow(StructureIdState(), "structure/structid.cpp:ids", "structure", kTransient, Life::kPass,
             "structure numbers of the last STRUCID"),

@@ -64,11 +64,6 @@ inline constexpr int32_t SIZE = 3;
 // Set to 1 by INTLOCAT when a contact length is written over a length of 0: the cycle
 // clears it before INTMECH and rebuilds the grid-point masses when it is set after.
 inline int32_t ilenchg = 0;
-// 1 when the contact lengths were last located by large-strain dynamic stepping's rule. The
-// first such pass after any other keeps the forces as they are while the lengths change
-// rule (a new definition, not a motion), so a model at rest stays at rest; later passes keep
-// the forces per unit length.
-inline int32_t ilendyn = 0;
 
 // Adds a node to side (0 A, 1 B) of interface ir: at the side's head when atHead, else
 // after `last` (the caller's running tail, 0 at the start). beam: a is a StructNode

@@ -53,13 +53,12 @@ double Dist(Real* A, int32_t* IA, int32_t a, int32_t b) {
 }
 
 // Sets the contact length, raising ilenchg when it was 0. In large-strain dynamic stepping
-// the forces are kept per unit length (after the pass that first locates by its rule, see
-// ilendyn): they scale with the length, both ways.
+// the forces are kept per unit length: they scale with the length, both ways.
 void SetLen(Real* A, int32_t n, double len) {
   const double old = A[n + inw::LEN];
   if (old == 0) {
     ilenchg = 1;
-  } else if (ilendyn != 0 && DynamicLargeContact() && len > 0) {
+  } else if (DynamicLargeContact() && len > 0) {
     const double r = len / old;
     A[n + inw::FN] = static_cast<Real>(A[n + inw::FN] * r);
     A[n + inw::FS] = static_cast<Real>(A[n + inw::FS] * r);
@@ -484,5 +483,4 @@ void INTMECH(Real* A, int32_t* IA) {
       for (int32_t n = IA[ir + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT])
         NodeContact(A, IA, ir, n, glued, large);
   }
-  ilendyn = large && DynamicLargeContact() ? 1 : 0;
 }

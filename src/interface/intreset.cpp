@@ -58,6 +58,5 @@ int INTRESET(Real* A, int32_t* IA, int mode) {
       }
     }
   }
-  ilendyn = dynLarge ? 1 : 0;
   return 0;
 }

@@ -352,43 +352,6 @@ TEST_F(LongBlock, RestsOnAStiffBaseWithoutShaking) {
   EXPECT_LT(last / nLast, 2 * first / nFirst);
 }
 
-// A 6 x 3 m block of 9 x 3 zones (density 1800, K 1e8, G 6e7) settled statically on a
-// soft contact, on a base of alternating 1.2 and 0.8 m zones, its end 8 mm short of a node
-// of the base, stays where it settled when it is stepped dynamically in large strain: the
-// lengths the dynamic rule gives differ from the static ones, and the forces go over to
-// them unchanged.
-TEST_F(Iface, SettledStaticallyStaysAtRestWhenSteppedDynamically) {
-  std::string lines = "config dynamic;grid 18 5;model elastic;model null j 2;model null i 10 18 j 3 5;";
-  for (int i = 1; i <= 18; ++i) {
-    const double x0 = 2 * ((i - 1) / 2) + (i % 2 == 0 ? 1.2 : 0), x1 = x0 + (i % 2 ? 1.2 : 0.8);
-    lines += "gen " + std::to_string(x0) + " 0 " + std::to_string(x0) + " 1 " + std::to_string(x1) +
-             " 1 " + std::to_string(x1) + " 0 i " + std::to_string(i) + " " + std::to_string(i + 1) +
-             " j 1 2;";
-  }
-  Run(lines + "gen 1.192 1 1.192 4 7.192 4 7.192 1 i 1 10 j 3 6;"
-              "gen 7.192 1 7.192 4 11.692 4 11.692 1 i 10 19 j 3 6;"
-              "prop dens 1800 bulk 1e8 shear 6e7;fix x y j 1 2;"
-              "int 1 aside from 1 2 to 19 2 bside from 1 3 to 10 3;int 1 kn 1e7 ks 1e7 fric 40;"
-              "set grav 10;set dyn off;solve sratio 1e-6 step 200000;"
-              "ini xvel 0 yvel 0 xdisp 0 ydisp 0;set dyn on;set large");
-  ASSERT_EQ(errs.ierlst, 0) << s.Output();
-  double moved = 0;
-  while (sc.dytime < 1 && errs.ierlst == 0) {
-    Run("step 10");
-    double x = 0, y = 0, m = 0;
-    for (int j = 3; j <= 6; ++j)
-      for (int i = 1; i <= 10; ++i) {
-        const double w = (i == 1 || i == 10 ? 0.5 : 1.0) * (j == 3 || j == 6 ? 0.5 : 1.0);
-        x += w * GpWord(i, j, gw::XDISP);
-        y += w * GpWord(i, j, gw::YDISP);
-        m += w;
-      }
-    moved = std::max({moved, std::fabs(x / m), std::fabs(y / m)});
-  }
-  ASSERT_EQ(errs.ierlst, 0) << s.Output();
-  EXPECT_LT(moved, 1e-5);
-}
-
 // A column of 0.5 m zone rows, 0.5 m wide a zone, cut at y = 30 m by a joint (interface 1)
 // between its lower part (nl zones across, rows 1..60) and its upper part (nu zones across,
 // rows 62..81); y fixed everywhere, so that a shear wave runs along it. A half-sine pulse of

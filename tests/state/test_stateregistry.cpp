@@ -433,11 +433,6 @@ TEST(Registry, NewAfterABusySessionEqualsAFreshStart) {
       "init dy_damp hyst sig4 0.9 -0.4 -1.2 0.1", "apply ffield", "apply xquiet yquiet from 1 1 to 5 1",
       "table 2 0 1 0.01 -1 0.02 1 0.03 -1 0.04 1", "apply xvel 1e-3 hist table 2 from 1 1 to 5 1",
       "history hyst c0 i 1 j 1", "movie file busy.dcx on step 10", "step 50", "movie off", "new",
-      // A block dropping onto a base across an interface in large-strain dynamic stepping.
-      "config dynamic", "grid 2 3", "gen 0,0 0,3 2,3 2,0", "model elastic",
-      "prop dens 2000 bulk 2e8 shear 1e8", "model null j 2", "ini y add -0.99 j 3 4",
-      "int 2 aside from 1 2 to 3 2 bside from 1 3 to 3 3 kn 1e9 ks 1e9", "fix x y j 1",
-      "set grav 10", "set dyn on", "set large", "step 20", "new",
       // Two grids side by side, attached; a factor-of-safety search.
       "grid 9 3", "model elastic i 1 4 j 1", "model elastic i 6 9 j 3", "gen 0 0 0 1 4 1 4 0 i 1 5 j 1 2",
       "gen 0 1 0 2 4 2 4 1 i 6 10 j 3 4", "attach aside from 1 2 to 5 2 bside from 6 3 to 10 3",
