@@ -83,14 +83,17 @@ int32_t INTBEAM(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t next);
 // continuously: the merged nodes of both sides share the overlap, the lengths of both
 // sides sum to it, and a node hands its share to the other side's node it passes over a
 // quarter of the shorter segment at either; a node just beyond the end of the other side
-// keeps touching its end node while it holds a share. The forces are then kept per unit
+// keeps touching its end node while it holds a share; sides apart by no more than 1e-9 of
+// the segment (the rounding of the coordinates) touch. The forces are then kept per unit
 // length (scaled with the length, both ways), a lost contact drops its forces and hands
 // nothing on, and a length that runs to 0 loses the contact.
 void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx, double& ny,
               bool glued);
 // Contact forces of every interface, once per mechanical sub-step.
 // In large-strain dynamic stepping a contact that closes counts only the overlap of the
-// sides for its first normal increment, and no more than its target's spring bears.
+// sides for its first normal increment, and no more than its target's spring bears; an
+// unbonded contact under no normal force opens only where its sides part by more than
+// 1e-9 of its length, not where the rounding of its normal stretches its spring.
 void INTMECH(Real* A, int32_t* IA);
 // Gives every node its target and locates it: mode 0 keeps the targets of glued and bonded
 // nodes in contact, mode 1 searches them all. In large-strain dynamic stepping a node out
