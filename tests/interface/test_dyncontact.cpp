@@ -352,6 +352,33 @@ TEST_F(LongBlock, RestsOnAStiffBaseWithoutShaking) {
   EXPECT_LT(last / nLast, 2 * first / nFirst);
 }
 
+// A block gliding over its base at 3 m/s (frictionless, under gravity, kn 1e9), its nodes
+// crossing the base's at other places than its own spacing: at every step the contact
+// lengths of both sides sum to the overlap of the sides, the block's width.
+TEST_F(LongBlock, LengthsSumToTheOverlapAtEveryStepOfAGlide) {
+  for (const double w : {0.7, 1.3}) {
+    Run("new");
+    Build(1e9, w);
+    Run("int 1 fric 0;set grav 10;set dyn off;solve;ini xvel 0 yvel 0 xdisp 0 ydisp 0;"
+        "ini xvel 3 j 4 6;set dyn on;set large");
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    const int32_t ir = mp.intpnt;
+    const auto x = [this](int i) { return GpWord(i, 4, gw::X) + GpWord(i, 4, gw::XLS); };
+    double worst = 0;
+    for (int k = 0; k < 2000 && errs.ierlst == 0; ++k) {
+      Run("step 1");
+      double sum = 0;
+      for (int side = 0; side < 2; ++side)
+        for (int32_t n = IA()[ir + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT])
+          sum += A()[n + inw::LEN];
+      worst = std::max(worst, std::fabs(sum / (x(nb + 1) - x(1)) - 1));
+    }
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    EXPECT_GT(x(1), 2.0) << "block zones " << w;  // slid past a node of the base
+    EXPECT_LT(worst, 1e-4) << "block zones " << w;
+  }
+}
+
 // A column of 0.5 m zone rows, 0.5 m wide a zone, cut at y = 30 m by a joint (interface 1)
 // between its lower part (nl zones across, rows 1..60) and its upper part (nu zones across,
 // rows 62..81); y fixed everywhere, so that a shear wave runs along it. A half-sine pulse of
