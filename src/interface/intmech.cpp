@@ -303,7 +303,8 @@ void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool l
   const int32_t t = IA[n + inw::TARGET];
   // A contact that closes in this step: no length before it is located (the interface
   // reset leaves such nodes to this pass in large-strain dynamic stepping).
-  const bool closing = DynamicLargeContact() && A[n + inw::LEN] == 0;
+  const bool dynLarge = DynamicLargeContact();
+  const bool closing = dynLarge && A[n + inw::LEN] == 0;
   if (large) {
     double q = A[n + inw::Q], mx = 0, my = 0;
     INTLOCAT(A, IA, n, t, q, mx, my, glued);
@@ -409,7 +410,7 @@ void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool l
   double fs = A[n + inw::FS] - ks * us * len;
   // An unbonded joint that bears no normal force opens where its sides part, not where the
   // rounding of a tilted normal stretches its spring as it slips.
-  if (DynamicLargeContact() && fn < 0 && IA[n + inw::BOND] != 1 &&
+  if (dynLarge && fn < 0 && IA[n + inw::BOND] != 1 &&
       Gap(A, IA, n, t, second, q, nx, ny) <= kTouch * len)
     fn = 0;
   const double fe = fn - fp;
