@@ -417,6 +417,7 @@ const StateRecord kRecords[] = {
     FileRow(DilationWarningState(), "cycle/setup.cpp:warnedDilation", "cycle", kTransient,
             Life::kPass, "zones of the last high-dilation warning"),
     PASS(ilenchg, "interface", kTransient, ""),
+    RUN(contactLedger, "interface", kTransient, "energy accounts of the contact springs, kept for tests"),
     PASS(selmean, "structure", kTransient, ""),
     FileRow(StructureIdState(), "structure/structid.cpp:ids", "structure", kTransient, Life::kPass,
             "structure numbers of the last STRUCID"),

@@ -15,6 +15,7 @@
 #include "grid/recaddr.h"
 #include "grid/zonegeom.h"
 #include "interface/attach.h"
+#include "interface/interface.h"
 #include "models/modelif.h"
 #include "records/gridrec.h"
 #include "records/structrec.h"
@@ -343,10 +344,11 @@ void DYNTSTEP(Real* A, int32_t* IA) {
     }
   }
 
-  // 8. Stiffness damping shortens the step.
+  // 8. Stiffness damping shortens the step (of the zones, the structures and the contact
+  // springs).
   const double tg = dt;
   double c = 1.0;
-  const double b = std::max(betaMax, double(dmp.raybs));
+  const double b = std::max({betaMax, double(dmp.raybs), ContactDampingMax(A, IA)});
   if (b > 0 && dt > 0) {
     const double lam = 0.4 * b / dt;
     c = std::sqrt(lam * lam + 1.0) - lam;

@@ -1,6 +1,7 @@
 // Interfaces: the records, the INTERFACE command, contact mechanics, reset and cutting.
 #pragma once
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "frame/build.h"
@@ -65,6 +66,39 @@ inline constexpr int32_t SIZE = 3;
 // clears it before INTMECH and rebuilds the grid-point masses when it is set after.
 inline int32_t ilenchg = 0;
 
+// Energy accounts of the contact springs, kept by INTMECH while `on` (tests and diagnostics).
+// A node's springs hold Fn^2/(2 kn L) + Fs^2/(2 ks L). Each step's contact force does work on
+// the grid over the mean of the relative increments before and after it (the central
+// difference's own account), so that over a run
+//   work + (spring - initial) + friction + opened + damping = made,
+// where made is the sum of the terms below that the contact's own steps make (or take).
+struct ContactLedger {
+  struct Snap {  // a node at the end of its last contact step: the forces it put on the grid
+    int32_t t = 0, second = 0;
+    double q = 0, nx = 0, ny = 0, fn = 0, fs = 0, fdn = 0, fds = 0, energy = 0;
+    bool operator==(const Snap&) const = default;
+  };
+  bool on = false;
+  double work = 0;      // work of the contact forces (springs and dashpots) on the grid
+  double spring = 0;    // energy the springs hold
+  double friction = 0;  // taken by slip at the friction limit
+  double opened = 0;    // taken where a contact opens in tension or a bond breaks
+  double damping = 0;   // taken by the contact dashpots
+  double initial = 0;   // held by each node when the ledger first met it
+  // Made by the contact's own steps:
+  double reset = 0;     // by the interface reset between steps (lengths, hand-overs)
+  double scaled = 0;    // forces scaled with a new contact length
+  double dropped = 0;   // forces dropped with a lost contact (never positive)
+  double frame = 0;     // a new normal or contact point under the last step's force
+  double closing = 0;   // a closing contact's first increment, where it is not the motion
+  double rounding = 0;  // forces set by the rounding tolerances
+  double dilation = 0;  // dilation and its reversal
+  std::unordered_map<int32_t, Snap> last;
+  double Made() const { return reset + scaled + dropped + frame + closing + rounding + dilation; }
+  bool operator==(const ContactLedger&) const = default;
+};
+inline ContactLedger contactLedger;
+
 // Adds a node to side (0 A, 1 B) of interface ir: at the side's head when atHead, else
 // after `last` (the caller's running tail, 0 at the start). beam: a is a StructNode
 // record; else the grid point (a, b). Error 9.
@@ -78,23 +112,36 @@ int32_t INTBEAM(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t next);
 
 // Locates node n against the side of its target t: contact weight q, normal (nx, ny),
 // contact length. Error 193 for a lone grid node. A node that loses contact hands its
-// forces to a target in vertex contact with it, except in large-strain dynamic stepping
-// (DynamicLargeContact), where INTLOCAT gives lengths that follow the geometry
-// continuously: the merged nodes of both sides share the overlap, the lengths of both
-// sides sum to it, and a node hands its share to the other side's node it passes over a
-// quarter of the shorter segment at either; a node just beyond the end of the other side
-// keeps touching its end node while it holds a share; sides apart by no more than 1e-9 of
-// the segment (the rounding of the coordinates) touch. The forces are then kept per unit
-// length (scaled with the length, both ways), a lost contact drops its forces and hands
-// nothing on, and a length that runs to 0 loses the contact.
+// forces to a target in vertex contact with it. In large-strain dynamic stepping
+// (DynamicLargeContact) the lengths follow the geometry continuously instead: the merged
+// nodes of both sides share the overlap, the lengths of both sides sum to it, and a node
+// hands its share to the other side's node it passes over a quarter of the shorter segment
+// at either; a node just beyond the end of the other side keeps touching its end node while
+// it holds a share; sides apart by no more than 1e-9 of the segment, or by the rounding of
+// the stored coordinates, touch. The forces are then kept per unit length (scaled with the
+// length, both ways), a lost contact drops its forces and hands nothing on, and a length
+// that runs to 0 loses the contact. A glued or bonded node keeps the weight and length it
+// had when it first touched (in a model settled bonded they sum to the overlap at rest),
+// also while a bonded joint slips with bslip: its lengths do not follow the slip, and it
+// takes no share beyond the end of the other side.
 void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx, double& ny,
               bool glued);
 // Contact forces of every interface, once per mechanical sub-step.
 // In large-strain dynamic stepping a contact that closes counts only the overlap of the
-// sides for its first normal increment, and no more than its target's spring bears; an
-// unbonded contact under no normal force opens only where its sides part by more than
-// 1e-9 of its length, not where the rounding of its normal stretches its spring.
+// sides for its first normal increment, and no more than its target's spring bears. An
+// unbonded contact under no normal force opens only where its sides part: in large-strain
+// dynamic stepping by more than they touch, otherwise by more than the rounding of its
+// normal gives as it slips. In dynamic stepping a contact whose grid point (or structure)
+// has Rayleigh stiffness damping has a dashpot, ContactDamping over the time step times
+// the elastic increment: normal while the contact bears, shear while it does not slip.
 void INTMECH(Real* A, int32_t* IA);
+// Stiffness-proportional damping factor of node n's contact springs in dynamic stepping:
+// the Rayleigh stiffness term of its grid point (of the structures for a beam node), 0
+// without one. Its dashpot force is that factor over the time step times the elastic
+// increment of the step.
+double ContactDamping(Real* A, int32_t* IA, int32_t n);
+// The largest ContactDamping of the nodes of every interface (0 without interfaces).
+double ContactDampingMax(Real* A, int32_t* IA);
 // Gives every node its target and locates it: mode 0 keeps the targets of glued and bonded
 // nodes in contact, mode 1 searches them all. In large-strain dynamic stepping a node out
 // of contact is given its target only: INTMECH finds its contact, as one that closes.

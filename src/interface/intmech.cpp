@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
+#include <numbers>
 
 #include "frame/errors.h"
 #include "interface/interface.h"
@@ -21,8 +23,20 @@ double Sign(double a, double b) { return b >= 0 ? std::fabs(a) : -std::fabs(a); 
 constexpr double kShareWidth = 0.25;
 
 // The gap, as a fraction of the segment, that large-strain dynamic stepping still takes
-// for touching.
+// for touching; to it comes the rounding of the coordinates as they are stored.
 constexpr double kTouch = 1e-9;
+
+// How far the rounding of stored coordinates of magnitude `scale` may put a point off the
+// line it was generated on (a few units in the last place of Real).
+double CoordRounding(double scale) { return 4 * std::numeric_limits<Real>::epsilon() * scale; }
+
+// The larger magnitude of the coordinates of two nodes.
+double CoordScale(Real* A, int32_t* IA, int32_t a, int32_t b) {
+  double xa = 0, ya = 0, xb = 0, yb = 0;
+  Pos(A, IA, a, xa, ya);
+  Pos(A, IA, b, xb, yb);
+  return std::max({std::fabs(xa), std::fabs(ya), std::fabs(xb), std::fabs(yb)});
+}
 
 // Contact length of a node in large-strain dynamic stepping, as the merged nodes of both
 // sides share the overlap: every stretch between neighbouring nodes of either side, where
@@ -115,7 +129,12 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   // In large strain the sides touch where they overlap; in dynamic stepping also where they
   // are apart by no more than the rounding of the coordinates, so that a joint that bears
   // no normal stress keeps its contact (and its cohesion) through the noise of its nodes.
-  const double touch = dynLarge ? kTouch : 0.0;
+  const double rounding =
+      dynLarge ? CoordRounding(std::max({std::fabs(px), std::fabs(py), std::fabs(tx), std::fabs(ty)}))
+               : 0.0;
+  const auto touches = [&](double h, double l) {
+    return dynLarge ? h <= kTouch * l + rounding : h <= 0;
+  };
 
   // Segment 1: target to its next node; segment 2: its previous node to the target.
   const int32_t nn = IA[t + inw::NEXT], pp = IA[t + inw::PREV];
@@ -132,7 +151,7 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
       s1 = dx * (px - tx) + dy * (py - ty);
       h1 = e1x * (px - tx) + e1y * (py - ty);
       a1 = s1 > -tol * l1;
-      b1 = (large ? h1 <= touch * l1 : h1 <= tol * l1) || pressed;
+      b1 = (large ? touches(h1, l1) : h1 <= tol * l1) || pressed;
     }
   }
   double l2 = 0, e2x = 0, e2y = 0, s2 = 0, h2 = 0;
@@ -148,7 +167,7 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
       s2 = dx * (px - tx) + dy * (py - ty);
       h2 = e2x * (px - tx) + e2y * (py - ty);
       a2 = s2 > -tol * l2;
-      b2 = (large ? h2 <= touch * l2 : h2 <= tol * l2) || pressed;
+      b2 = (large ? touches(h2, l2) : h2 <= tol * l2) || pressed;
     }
   }
   const int32_t own = IA[n + inw::NEXT], ownPrev = IA[n + inw::PREV];
@@ -221,7 +240,9 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   // large-strain dynamic stepping a node just beyond a target that ends its side still
   // touches the target, while it holds a share of the length.
   if (go == Go::kNone) {
-    if (!fixed && dynLarge && facing) {
+    // (Not a glued or bonded node: it would keep the share it took, while the end node
+    // keeps the length that covers the stretch.)
+    if (!fixed && dynLarge && facing && !glued && IA[n + inw::BOND] != 1) {
       const bool hang1 = pp == 0 && nn != 0 && b1 && s1 < 0 && -s1 < width;
       const bool hang2 = nn == 0 && pp != 0 && b2 && s2 < 0 && -s2 < width;
       if (hang1 || hang2) {
@@ -298,9 +319,123 @@ double Gap(Real* A, int32_t* IA, int32_t n, int32_t t, int32_t second, double q,
   return nx * (px - cx) + ny * (py - cy);
 }
 
+// Normal and shear increments of node n against its contact point (the target t, or the
+// point at weight q between t and second) for the normal (nx, ny): the relative velocity,
+// times the dynamic time step in dynamic stepping.
+void Increments(Real* A, int32_t* IA, int32_t n, int32_t t, int32_t second, double q, double nx,
+                double ny, double& un, double& us) {
+  double vx = 0, vy = 0, tvx = 0, tvy = 0;
+  intnode::Vel(A, IA, n, vx, vy);
+  intnode::Vel(A, IA, t, tvx, tvy);
+  double dvx = vx - tvx, dvy = vy - tvy;
+  if (second != 0) {
+    double svx = 0, svy = 0;
+    intnode::Vel(A, IA, second, svx, svy);
+    dvx = vx - (q * tvx + (1 - q) * svx);
+    dvy = vy - (q * tvy + (1 - q) * svy);
+  }
+  un = nx * dvx + ny * dvy;
+  us = ny * dvx - nx * dvy;
+  if (cfg.idynon != 0 && cfg.idynam != 0) {
+    un *= sc.dyndt;
+    us *= sc.dyndt;
+  }
+}
+
+// Energy the springs of a node hold.
+double SpringEnergy(double fn, double fs, double kn, double ks, double len) {
+  if (!(len > 0)) return 0.0;
+  double e = 0;
+  if (kn > 0) e += fn * fn / (2 * kn * len);
+  if (ks > 0) e += fs * fs / (2 * ks * len);
+  return e;
+}
+
+// The ledger's account of one node's contact step (all no-ops while the ledger is off).
+class NodeAccount {
+ public:
+  NodeAccount(Real* A, int32_t* IA, int32_t n, double kn, double ks)
+      : A_(A), IA_(IA), n_(n), kn_(kn), ks_(ks), on_(contactLedger.on) {
+    if (!on_) return;
+    ContactLedger& lg = contactLedger;
+    e_ = Energy();
+    const auto it = lg.last.find(n);
+    if (it == lg.last.end()) {
+      lg.initial += e_;
+      lg.spring += e_;
+      return;
+    }
+    const ContactLedger::Snap& s = it->second;
+    double un = 0, us = 0;
+    Increments(A, IA, n, s.t, s.second, s.q, s.nx, s.ny, un, us);
+    // The second half of the last step's force's work, over this step's increment.
+    const double we = 0.5 * (s.fn * un + s.fs * us), wd = 0.5 * (s.fdn * un + s.fds * us);
+    lg.work += we + wd;
+    lg.damping -= wd;
+    lg.frame += we;
+    lg.reset += e_ - s.energy;
+    lg.spring += e_ - s.energy;
+  }
+  bool On() const { return on_; }
+  // The forces now held, after a relocation: a changed length scales them, a lost contact
+  // drops them.
+  void Located() {
+    if (!on_) return;
+    const double e = Energy();
+    if (A_[n_ + inw::LEN] == 0 || (A_[n_ + inw::FN] == 0 && A_[n_ + inw::FS] == 0 && e_ > 0))
+      contactLedger.dropped += e - e_;
+    else
+      contactLedger.scaled += e - e_;
+    contactLedger.spring += e - e_;
+    e_ = e;
+  }
+  // Forces dropped outright.
+  void Drop() {
+    if (!on_) return;
+    contactLedger.dropped -= e_;
+    contactLedger.spring -= e_;
+    e_ = 0;
+  }
+  // A force change from (fn, fs) to (gn, gs) at length len under the actual increments
+  // (un, us): its change of spring energy plus the change of the work the grid is given.
+  double Change(double fn, double fs, double gn, double gs, double len, double un, double us) const {
+    return SpringEnergy(gn, gs, kn_, ks_, len) - SpringEnergy(fn, fs, kn_, ks_, len) +
+           0.5 * ((gn - fn) * un + (gs - fs) * us);
+  }
+  // The step ends with the forces (fn, fs) and dashpot forces (fdn, fds) on the grid for the
+  // frame given, over the actual increments (un, us); (0, 0) when the node takes no part.
+  void End(int32_t t, int32_t second, double q, double nx, double ny, double fn, double fs,
+           double fdn, double fds, double un, double us) {
+    if (!on_) return;
+    ContactLedger& lg = contactLedger;
+    const double wd = 0.5 * (fdn * un + fds * us);
+    lg.work += 0.5 * (fn * un + fs * us) + wd;
+    lg.damping -= wd;
+    const double e = Energy();
+    lg.spring += e - e_;
+    lg.last[n_] = ContactLedger::Snap{t, second, q, nx, ny, fn, fs, fdn, fds, e};
+  }
+  void EndApart() { End(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
+  // The energy held now, as the step moves it on.
+  void Held(double e) { e_ = e; }
+
+ private:
+  double Energy() const {
+    return SpringEnergy(A_[n_ + inw::FN], A_[n_ + inw::FS], kn_, ks_, A_[n_ + inw::LEN]);
+  }
+  Real* A_;
+  int32_t* IA_;
+  int32_t n_;
+  double kn_, ks_;
+  bool on_;
+  double e_ = 0;  // energy held at the point the step has reached
+};
+
 // The contact of node n of an interface with properties at ir; a pass over one side.
 void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool large) {
   const int32_t t = IA[n + inw::TARGET];
+  const double kn = A[ir + irw::KN], ks = A[ir + irw::KS];
+  NodeAccount acct(A, IA, n, kn, ks);
   // A contact that closes in this step: no length before it is located (the interface
   // reset leaves such nodes to this pass in large-strain dynamic stepping).
   const bool dynLarge = DynamicLargeContact();
@@ -321,12 +456,16 @@ void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool l
     }
     A[n + inw::NX] = static_cast<Real>(ax);
     A[n + inw::NY] = static_cast<Real>(ay);
+    acct.Located();
     if (A[n + inw::Q] == 0) {
       A[n + inw::FN] = 0;
       A[n + inw::FS] = 0;
+      acct.Drop();
+      acct.EndApart();
       return;
     }
   } else if (A[n + inw::Q] == 0) {
+    acct.EndApart();
     return;
   }
   double q = A[n + inw::Q];
@@ -337,19 +476,15 @@ void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool l
     if (second == 0) {
       A[n + inw::FN] = 0;
       A[n + inw::FS] = 0;
+      acct.Drop();
+      acct.EndApart();
       return;
     }
   }
-  double vx = 0, vy = 0, tvx = 0, tvy = 0;
-  intnode::Vel(A, IA, n, vx, vy);
-  intnode::Vel(A, IA, t, tvx, tvy);
-  double dvx = vx - tvx, dvy = vy - tvy;
-  if (second != 0) {
-    double svx = 0, svy = 0;
-    intnode::Vel(A, IA, second, svx, svy);
-    dvx = vx - (q * tvx + (1 - q) * svx);
-    dvy = vy - (q * tvy + (1 - q) * svy);
-  }
+  const double nx = A[n + inw::NX], ny = A[n + inw::NY];
+  double un = 0, us = 0;
+  Increments(A, IA, n, t, second, q, nx, ny, un, us);
+  const double una = un, usa = us;  // the actual increments, before a closing contact's
   const double len = A[n + inw::LEN];
   double fp = 0;
   if (cfg.igwflo != 0) {
@@ -362,43 +497,38 @@ void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool l
     }
     fp = p * len;
   }
-  const double nx = A[n + inw::NX], ny = A[n + inw::NY];
-  double un = nx * dvx + ny * dvy;
-  double us = ny * dvx - nx * dvy;
-  if (cfg.idynon != 0 && cfg.idynam != 0) {
-    un *= sc.dyndt;
-    us *= sc.dyndt;
-    if (closing && A[n + inw::FN] == 0) {
-      const double overlap = std::min(0.0, Gap(A, IA, n, t, second, q, nx, ny));
-      if (un < 0 && overlap > un) {
-        // The sides met within the step: only the motion after they met presses the
-        // spring; the approach of the whole step would hand the contact energy that no
-        // motion paid for (an impact would throw the node back).
-        us *= overlap / un;
-        un = overlap;
-      } else {
-        // n comes to share a stretch of contact the other side already bears (a node that
-        // slides in over the end of the other side, or is found again): it is pressed in by
-        // the overlap, but by no more than the target's own spring is, so a node beside the
-        // end of the other side is not thrown off it.
-        const double lt = A[t + inw::LEN], ft = A[t + inw::FN];
-        const double kn = A[ir + irw::KN];
-        const double borne = lt > 0 && ft > 0 && kn > 0 ? -ft / (kn * lt) : 0.0;
-        const double deeper = std::max(overlap, borne);
-        if (deeper < 0 && deeper < un) un = deeper;
-      }
+  const bool dyn = cfg.idynon != 0 && cfg.idynam != 0;
+  if (dyn && closing && A[n + inw::FN] == 0) {
+    const double overlap = std::min(0.0, Gap(A, IA, n, t, second, q, nx, ny));
+    if (un < 0 && overlap > un) {
+      // The sides met within the step: only the motion after they met presses the
+      // spring; the approach of the whole step would hand the contact energy that no
+      // motion paid for (an impact would throw the node back).
+      us *= overlap / un;
+      un = overlap;
+    } else {
+      // n comes to share a stretch of contact the other side already bears (a node that
+      // slides in over the end of the other side, or is found again): it is pressed in by
+      // the overlap, but by no more than the target's own spring is, so a node beside the
+      // end of the other side is not thrown off it.
+      const double lt = A[t + inw::LEN], ft = A[t + inw::FN];
+      const double borne = lt > 0 && ft > 0 && kn > 0 ? -ft / (kn * lt) : 0.0;
+      const double deeper = std::max(overlap, borne);
+      if (deeper < 0 && deeper < un) un = deeper;
     }
   }
   A[n + inw::USUM] = static_cast<Real>(A[n + inw::USUM] + us);
   A[n + inw::UNSUM] = static_cast<Real>(A[n + inw::UNSUM] + un);
 
-  const double kn = A[ir + irw::KN], ks = A[ir + irw::KS];
   const double coh = A[ir + irw::COH], tbond = A[ir + irw::TBOND];
   const double tanf = A[ir + irw::TANFRIC], tand = A[ir + irw::TANDIL];
   const double sbratio = A[ir + irw::SBRATIO];
   const bool bslip = (IA[ir + irw::FLAGS] & irw::BSLIP) != 0;
-  double fn = A[n + inw::FN];
+  const double fn0 = A[n + inw::FN], fs0 = A[n + inw::FS];
+  double fn = fn0;
   double s = A[n + inw::PSHEAR];
+  // The work the last step's force is given in this step, as the spring sees it.
+  if (acct.On()) contactLedger.frame -= 0.5 * (fn0 * una + fs0 * usa);
   // A shear reversal takes back the dilation the slip caused.
   if (s * us < 0) {
     double s2 = s + us;
@@ -406,13 +536,41 @@ void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool l
     fn -= std::fabs(std::fabs(s) - std::fabs(s2)) * tand * kn * len;
     s = s2;
   }
-  fn -= kn * un * len;
-  double fs = A[n + inw::FS] - ks * us * len;
+  if (acct.On() && fn != fn0) {
+    contactLedger.dilation += SpringEnergy(fn, fs0, kn, ks, len) - SpringEnergy(fn0, fs0, kn, ks, len) -
+                              0.5 * (fn - fn0) * una;
+  }
+  const double dfn = -kn * un * len, dfs = -ks * us * len;  // the elastic increments
+  fn += dfn;
+  double fs = fs0 + dfs;
+  if (acct.On()) {
+    // A closing contact's increment that is not the motion of the step.
+    contactLedger.closing += 0.5 * ((2 * fn - dfn) * (una - un) + (2 * fs - dfs) * (usa - us));
+    acct.Held(SpringEnergy(fn, fs, kn, ks, len));
+  }
+  // A change of the trial forces by the law, in the ledger's account `to`.
+  double tn = fn, ts = fs;
+  const auto account = [&](double& to) {
+    if (!acct.On()) return;
+    to += acct.Change(tn, ts, fn, fs, len, una, usa);
+    tn = fn;
+    ts = fs;
+    acct.Held(SpringEnergy(fn, fs, kn, ks, len));
+  };
   // An unbonded joint that bears no normal force opens where its sides part, not where the
-  // rounding of a tilted normal stretches its spring as it slips.
-  if (dynLarge && fn < 0 && IA[n + inw::BOND] != 1 &&
-      Gap(A, IA, n, t, second, q, nx, ny) <= kTouch * len)
-    fn = 0;
+  // rounding of a tilted normal stretches its spring as it slips: in large-strain dynamic
+  // stepping where the sides are no further apart than they touch; otherwise (the
+  // geometry may stand still) where the step stretches it by no more than the tilt that
+  // rounding gives a normal, times its slip.
+  if (fn < 0 && IA[n + inw::BOND] != 1 && len > 0) {
+    const double rounded = CoordRounding(CoordScale(A, IA, n, t));
+    const bool rounding = dynLarge ? Gap(A, IA, n, t, second, q, nx, ny) <= kTouch * len + rounded
+                                   : una <= 2 * rounded / len * std::fabs(usa);
+    if (rounding) {
+      fn = 0;
+      account(contactLedger.rounding);
+    }
+  }
   const double fe = fn - fp;
   int32_t slip = 0;
   // The slip beyond the limit, added to the plastic shear displacement.
@@ -422,21 +580,30 @@ void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool l
     s += ds;
     return ds;
   };
+  double taken = 0;  // the ledger's change by the limits, < 0 where they take energy
+  bool opened = false;
   const auto open = [&] {
     fs = 0;
     slip = 1;
     if (fn < 0) fn = 0;
+    opened = true;
+  };
+  const auto friction = [&](double fmax, bool dilate) {
+    const double ds = us * s >= 0 ? slipBy(fmax) : 0.0;
+    fs = Sign(fmax, fs);
+    account(taken);
+    if (dilate && ds != 0) {
+      fn += std::fabs(ds) * tand * kn * len;
+      account(contactLedger.dilation);
+    }
+    slip = 1;
   };
   if (glued) {
     // glued: the trial forces stand
   } else if (IA[n + inw::BOND] != 1) {
     if (fe >= 0) {
       const double fmax = coh * len + tanf * fe;
-      if (std::fabs(fs) >= fmax) {
-        if (us * s >= 0) fn += std::fabs(slipBy(fmax)) * tand * kn * len;
-        fs = Sign(fmax, fs);
-        slip = 1;
-      }
+      if (std::fabs(fs) >= fmax) friction(fmax, true);
     } else {
       open();
     }
@@ -448,10 +615,14 @@ void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool l
     if (-fe > 0) open();
   } else if (bslip) {
     const double fmax = coh * len + tanf * std::fabs(fe);
-    if (std::fabs(fs) >= fmax) {
-      if (us * s >= 0) slipBy(fmax);
-      fs = Sign(fmax, fs);
-      slip = 1;
+    if (std::fabs(fs) >= fmax) friction(fmax, false);
+  }
+  if (acct.On()) {
+    if (opened) {
+      account(taken);
+      contactLedger.opened -= taken;
+    } else {
+      contactLedger.friction -= taken;
     }
   }
   IA[n + inw::SLIP] = slip;
@@ -459,7 +630,21 @@ void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool l
   A[n + inw::FN] = static_cast<Real>(fn);
   A[n + inw::FS] = static_cast<Real>(fs);
 
-  const double fx = fn * nx + fs * ny, fy = fn * ny - fs * nx;
+  // Stiffness-proportional damping: a dashpot force beta/dt times the elastic increment,
+  // unstored; normal while the contact bears, shear while it does not slip. It never pulls
+  // an unbonded contact into tension.
+  double fdn = 0, fds = 0;
+  if (dyn && !opened) {
+    const double beta = ContactDamping(A, IA, n);
+    if (beta > 0 && sc.dyndt > 0) {
+      const double c = beta / sc.dyndt;
+      fdn = c * dfn;
+      if (IA[n + inw::BOND] != 1 && !glued) fdn = std::max(fdn, -fn);
+      if (slip == 0) fds = c * dfs;
+    }
+  }
+  const double gn = fn + fdn, gs = fs + fds;
+  const double fx = gn * nx + gs * ny, fy = gn * ny - gs * nx;
   intnode::AddForce(A, IA, n, fx, fy);
   if (IsBeam(IA, n)) {
     const int32_t rec = IA[n + inw::REC];
@@ -472,9 +657,28 @@ void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool l
     intnode::AddForce(A, IA, t, -q * fx, -q * fy);
     intnode::AddForce(A, IA, second, -(1 - q) * fx, -(1 - q) * fy);
   }
+  acct.End(t, second, q, nx, ny, fn, fs, fdn, fds, una, usa);
 }
 
 }  // namespace
+
+double ContactDamping(Real* A, int32_t* IA, int32_t n) {
+  if (cfg.idynam == 0 || cfg.idynon == 0) return 0.0;
+  if (IsBeam(IA, n)) return dmp.ldmps3 != 0 && dmp.raybs > 0 ? double(dmp.raybs) : 0.0;
+  const int32_t rs = intnode::Rs(IA, n);
+  const double f = A[rs + OPTW(cfg.ofdy27)];
+  if (IA[rs + OPTW(cfg.ofdmpknd)] != 3 || !(f > 0) || IA[rs + OPTW(cfg.ofdy25)] == 1) return 0.0;
+  return A[rs + OPTW(cfg.ofdy26)] / (2 * std::numbers::pi * f);
+}
+
+double ContactDampingMax(Real* A, int32_t* IA) {
+  double b = 0;
+  for (int32_t ir = mp.intpnt; ir != 0; ir = IA[ir + irw::NEXT])
+    for (int side = 0; side < 2; ++side)
+      for (int32_t n = IA[ir + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT])
+        b = std::max(b, ContactDamping(A, IA, n));
+  return b;
+}
 
 void INTMECH(Real* A, int32_t* IA) {
   const bool large = sc.ilarge != 0;
