@@ -2,7 +2,8 @@
 // with the volumetric compaction of cyclic shear after Byrne:
 //   d(evd) = gamma * ff_c1 * exp(-ff_c2 * evd / gamma)   (strains in percent)
 // taken at every reversal of the in-plane shear strain, gamma being the half cycle's
-// amplitude, recorded once per zone at its last triangle. Drained, the compaction relaxes
+// amplitude, recorded once per zone at its last call of the step (its last triangle, or
+// the one whole-zone call of a free-field column zone). Drained, the compaction relaxes
 // the normal stresses of every triangle by K d(evd), so the zone compacts as a whole.
 // Where the zone's fluid takes a pore-pressure change (the record's fluid byte:
 // groundwater flow, a saturated corner, a fluid modulus, a free pore pressure) the pores
@@ -11,7 +12,7 @@
 // bulk modulus K whose pores (porosity n) hold a fluid of bulk modulus ff_kw, at most
 // what brings the zone's effective mean stress to zero; every triangle relaxes its
 // effective normal stresses by du and returns du as its pore-pressure change, so the
-// total stress stays. Either is handed out in the next step, when every triangle is run.
+// total stress stays. Either is handed out in every call of the zone's next step.
 #include <algorithm>
 #include <cmath>
 
@@ -49,16 +50,17 @@ class FinnModel : public ConstitutiveModel {
   void Initialize(int32_t, DllModelState*) override {}
   int32_t Run(int32_t, DllModelState* s) override {
     const double k = p_[kBulk - 1], g = p_[kShear - 1] * s->hfac;
-    if (s->sub == 0) s->state &= ~3u;
+    // A whole-zone call (sub >= ntri: a free-field column zone) is the zone's first and
+    // last call of the step.
+    const bool whole = s->sub >= s->ntri;
+    const bool first = whole || s->sub == 0, last = whole || s->sub + 1 == s->ntri;
+    if (first) s->state &= ~3u;
     plug::Elastic(k, g, s->de, s->s);
     s->elastic = 1;
-    if (s->sub == 0) meanSum_ = areaSum_ = 0;
-    // The last reversal's relaxation, drained or carried by the fluid, in every triangle
-    // (triangle calls only: a whole-zone call, sub = ntri, never hands it out nor clears it).
-    if (s->sub < s->ntri) {
-      for (int i = 0; i < 3; ++i) s->s[i] += pending_ + relax_;
-      s->dpp += pending_;
-    }
+    if (first) meanSum_ = areaSum_ = 0;
+    // The last reversal's relaxation, drained or carried by the fluid, in every call.
+    for (int i = 0; i < 3; ++i) s->s[i] += pending_ + relax_;
+    s->dpp += pending_;
     const double a1 = k + 4.0 * g / 3.0, a2 = k - 2.0 * g / 3.0;
     const double sf = std::sin(p_[kFric - 1] * kDeg), sp = std::sin(p_[kDil - 1] * kDeg);
     const double nphi = (1 + sf) / (1 - sf), npsi = (1 + sp) / (1 - sp);
@@ -87,8 +89,8 @@ class FinnModel : public ConstitutiveModel {
     s->s[2] = s2;
     meanSum_ += s->area * (s->s[0] + s->s[1] + s->s[2]) / 3.0;
     areaSum_ += s->area;
-    // Shear strain of the zone, tracked at its last triangle.
-    if (s->sub + 1 == s->ntri) {
+    // Shear strain of the zone, tracked at its last call.
+    if (last) {
       pending_ = relax_ = 0;
       Compaction(k, s);
     }

@@ -40,11 +40,22 @@ void ZoneStress(Real* A, int32_t* IA, int32_t r, int32_t u) {
   const bool gwater = cfg.igwflo != 0;
   // Undrained stiffness of the pore fluid: Kf/(2 porosity) from each saturated grid point.
   double g = 0;
+  // The volume change goes to the grid points whose pore pressure is free, by weights w.
+  const double w[2] = {gwater ? double(A[r + Opt(cfg.ofgwwt)]) : 0.0,
+                       gwater ? double(A[r + Opt(cfg.ofgwwt) + 1]) : 0.0};
+  const int32_t at[2] = {r, u};
+  double b = 0;
   if (gwater) {
     const double phi = GWPOROS(A, IA, r);
+    st.zporos = phi;
     for (int32_t p : {r, u})
       if (phi > 0 && A[p + Opt(cfg.ofsat)] >= 0.99999) g += A[p + Opt(cfg.offmod)] / (2 * phi);
+    for (int k = 0; k < 2; ++k)
+      if ((IA[at[k] + gw::FLAGS] & gf::FIXPP) == 0) b += w[k];
   }
+  // The fluid takes a returned pore-pressure change as a plane grid zone's does: ordinary
+  // flow, a fluid stiffness, a grid point whose pore pressure is free.
+  st.zfluid = gwater && sc.ifastfl == 0 && cfg.iaxsym == 0 && g != 0 && b != 0 ? 1.0 : 0.0;
   // Two fluids: the undrained stiffness H of the zone from its two grid points, scaled by
   // the coupling coefficient kappa (no coupling when it is 0).
   const bool tpflow = cfg.itpflo != 0;
@@ -62,6 +73,8 @@ void ZoneStress(Real* A, int32_t* IA, int32_t r, int32_t u) {
   }
   const double dt = sc.dyndt;
   const double dy = PosY(A, u) - PosY(A, r);
+  // The zone is a slice of the column of unit width.
+  st.zart = st.zartc = st.zzarea = dy;
   st.zde11 = 0;
   st.zde22 = dt * (double(A[u + gw::YVEL]) - A[r + gw::YVEL]) / dy;
   st.zde33 = 0;
@@ -128,12 +141,6 @@ void ZoneStress(Real* A, int32_t* IA, int32_t r, int32_t u) {
   Add(A, r, gw::YFORCE, syy);
   Add(A, u, gw::YFORCE, -syy);
   if (!gwater) return;
-  // The volume change goes to the grid points whose pore pressure is free.
-  const double w[2] = {A[r + Opt(cfg.ofgwwt)], A[r + Opt(cfg.ofgwwt) + 1]};
-  const int32_t at[2] = {r, u};
-  double b = 0;
-  for (int k = 0; k < 2; ++k)
-    if ((IA[at[k] + gw::FLAGS] & gf::FIXPP) == 0) b += w[k];
   if (b != 0)
     for (int k = 0; k < 2; ++k)
       if ((IA[at[k] + gw::FLAGS] & gf::FIXPP) == 0) Add(A, at[k], Opt(cfg.offlow), (e + f) * w[k] / b);

@@ -1,6 +1,7 @@
 // Free-field columns: APPLY ffield and its refusals, the set-up before stepping, a model
 // at rest that stays at rest, vertical shear waves in a layer against the 1-D solution,
-// the damping stress of a yielding column zone, release of the columns, 3-D damping.
+// the damping stress of a yielding column zone, release of the columns, 3-D damping, the
+// cyclic compaction of plug-in finn zones in the columns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -298,6 +299,55 @@ TEST_F(FreeField, RemoveReleasesColumns) {
   EXPECT_EQ(mp.ifflpt, 0);
   EXPECT_EQ(DllInstancesLive(), 0);
   EXPECT_EQ(hysttab.Live(), 0);
+}
+
+// A layer of finn zones at rest (a step before the columns are made gives the boundary its
+// balance), shaken at its base through three cycles: grid and columns move as one 1-D
+// layer, so each column zone compacts at its shear reversals (ff_evd, ff_count) as the
+// grid zone beside it does; saturated under groundwater flow (flow off, undrained), its
+// pore pressure rises as theirs does.
+TEST_F(FreeField, FinnColumnZonesCompactAsTheGridZonesBeside) {
+  struct Case {
+    const char* label;
+    const char* config;
+    const char* start;  // fluid and initial state; effective stresses -1e5
+  } cases[] = {
+      {"dry", "config dynamic", "ini sxx -1e5 syy -1e5 szz -1e5;apply pressure 1e5 j 5"},
+      {"gwflow", "config gwflow dynamic",
+       "prop poros 0.4 perm 1e-12;water dens 1000 bulk 2e9;set flow off;"
+       "ini sxx -1.5e5 syy -1.5e5 szz -1.5e5 pp 5e4;apply pressure 1.5e5 j 5"},
+  };
+  constexpr int kFinnEvd = 9, kFinnCount = 10;
+  for (const Case& c : cases) {
+    MuraSession t(300000);
+    errs.ierlst = 0;
+    t.Run(SplitLines(
+        std::string(c.config) +
+        ";grid 2 4;model finn;prop dens 2000 bulk 1e8 shear 5e7 friction 30 cohesion 0 tension 0"
+        ";prop ff_c1 0.8 ff_c2 0.79;" + c.start +
+        ";fix x y j 1;step 1;ini xvel 0 yvel 0"
+        ";def wave;wave = 2e-3 * sin(2 * 3.14159 * 5 * dytime);end"
+        ";apply xvel 1 hist wave j 1;apply ffield;set dyn on;solve dytime 0.6"));
+    ASSERT_EQ(errs.ierlst, 0) << c.label << "\n" << t.Output();
+    Real* a = t.A();
+    int32_t* ia = t.IA();
+    auto prop = [&](int32_t rec, int n) { return GetDllModelProperty(ia[ia[rec + gw::PROPS]], n); };
+    const bool flow = std::string(c.config).find("gwflow") != std::string::npos;
+    for (int side = 1; side <= 2; ++side) {
+      for (int j = 1; j <= 4; ++j) {
+        const int32_t col = FFROW(side, j), zone = GPREC(side == 1 ? 1 : 2, j);
+        const double evd = prop(zone, kFinnEvd), count = prop(zone, kFinnCount);
+        ASSERT_GT(evd, 1e-3) << c.label << " j " << j;  // percent
+        ASSERT_GE(count, 2.0) << c.label << " j " << j;
+        EXPECT_NEAR(prop(col, kFinnEvd), evd, 0.02 * evd) << c.label << " side " << side << " j " << j;
+        EXPECT_NEAR(prop(col, kFinnCount), count, 0.5) << c.label << " side " << side << " j " << j;
+        if (!flow) continue;
+        const double rise = a[zone + gw::PP] - 5e4;
+        ASSERT_GT(rise, 1e3) << c.label << " j " << j;
+        EXPECT_NEAR(a[col + gw::PP] - 5e4, rise, 0.03 * rise) << "side " << side << " j " << j;
+      }
+    }
+  }
 }
 
 // 3-D damping drives an inner grid point towards the column velocity at its present

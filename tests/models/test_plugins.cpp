@@ -662,6 +662,57 @@ TEST(PluginModels, FinnDrainedCompactionSettlesTheZoneLevel) {
           << "triangle " << t << " component " << c;
 }
 
+// One dry zone whose normal stresses sxx and syy are held by pressures (its corner 1, 1
+// pinned, its base on rollers), sheared to and fro by a cycle of forces along its top and
+// left at rest: its width and height, the mean normal stresses.
+struct FinnHeld {
+  double evd = 0, width = 0, height = 0, s[3] = {0, 0, 0};  // sxx, syy, szz
+};
+
+FinnHeld FinnHeldStresses(const char* c1) {
+  MuraSession s(100000);
+  prg.ibeep = 0;
+  s.Run(testutil::SplitLines(
+      "grid 1 1;model finn;prop dens 2000 bulk 1e8 shear 5e7 friction 30 cohesion 1e6"
+      " tension 1e6;prop ff_c2 0.79 ff_c1 " + std::string(c1) +
+      ";ini sxx -1e5 syy -1e5 szz -1e5;fix y j 1;fix x i 1 j 1"
+      ";apply pressure 1e5 i 1;apply pressure 1e5 i 2;apply yforce -5e4 j 2"
+      ";def cycle;cycle = 0;if step < 1500 then;cycle = sin(6.28318 * float(step) / 1000.0)"
+      ";end_if;end;apply xforce 5e2 hist cycle j 2;step 6500"));
+  EXPECT_EQ(errs.ierlst, 0) << s.Output();
+  Real* A = s.A();
+  FinnHeld e;
+  e.evd = ZPROPVAL(A, s.IA(), 1, 1, 9) / 100.0;
+  for (int j = 1; j <= 2; ++j)
+    e.width += 0.5 * (double(A[GPREC(2, j) + gw::XDISP]) - A[GPREC(1, j) + gw::XDISP]);
+  e.height = 0.5 * (double(A[GPREC(1, 2) + gw::YDISP]) + A[GPREC(2, 2) + gw::YDISP]);
+  const int32_t z = GPREC(1, 1);
+  for (int t = 0; t < 4; ++t) {
+    e.s[0] += A[z + gw::TRI_SXX(t)] / 4.0;
+    e.s[1] += A[z + gw::TRI_SYY(t)] / 4.0;
+    e.s[2] += A[z + gw::TRI_SZZ(t)] / 4.0;
+  }
+  return e;
+}
+
+// With sxx and syy held the relaxation K d comes back in the plane while the plane strain
+// holds the third direction: against the same cycle without compaction the zone shrinks
+// by K d / (2K + 2G/3) each way (its area by K d / (K + G/3), not d), and szz keeps
+// K d G / (K + G/3) of the relaxation.
+TEST(PluginModels, FinnDrainedCompactionUnderHeldStresses) {
+  const double k = 1e8, g = 5e7;
+  const FinnHeld with = FinnHeldStresses("0.8"), without = FinnHeldStresses("0");
+  const double d = with.evd;
+  ASSERT_GT(d, 1e-5);
+  ASSERT_EQ(without.evd, 0.0);
+  const double side = k * d / (2 * k + 2 * g / 3);
+  EXPECT_NEAR(without.width - with.width, side, 5e-3 * side);
+  EXPECT_NEAR(without.height - with.height, side, 5e-3 * side);
+  const double kept[3] = {0.0, 0.0, k * d * g / (k + g / 3)};
+  for (int c = 0; c < 3; ++c)
+    EXPECT_NEAR(with.s[c] - without.s[c], kept[c], 5e-3 * k * d) << "component " << c;
+}
+
 // The fluid modulus ff_kw (default 2e9, water) and the drained relaxation still to hand
 // out go into the model's saved state; a state of the earlier 13 reals keeps the default
 // and relaxes nothing.
