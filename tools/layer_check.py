@@ -7,14 +7,20 @@ one exact (file, header) pair of src/ with its reason, or allows nothing. The pl
 base library (plugins/, whose include/ is on the core's include path) sits below every
 layer and includes nothing of src/. An include is read as the compiler finds it: quoted,
 from the file's folder and then from the include path (src/, plugins/include/); in angle
-brackets, from the include path; after a leading byte-order mark is skipped, line splices
-are joined and comments dropped, with %: for #; the header found is placed by its real
-path, so that no symbolic link hides it. What the check cannot place fails too: a
-symbolic link under src/ or plugins/, a file outside the layer folders (but main.cpp and
-the documents at the top of src/), a file of a layer folder that is not .cpp or .h, an
-include whose header is not spelled out in quotes or angle brackets, and a header of the
-project outside src/ and plugins/include/. With --list, prints every upward include and
-whether it is allowed."""
+brackets, from the include path; after a leading byte-order mark is skipped, line
+splices are joined and comments dropped, with %: for #; the header found is placed by
+its real path, so that no symbolic link hides it. What the check cannot place fails too:
+a symbolic link under src/ or plugins/, a file outside the layer folders (but main.cpp
+and the documents at the top of src/), a file of a layer folder that is not .cpp or .h,
+an include whose header is not spelled out in quotes or angle brackets, and a header of
+the project outside src/ and plugins/include/. A source that holds a carriage return or
+a NUL byte fails as well (the compiler ends a line at a lone carriage return and takes a
+NUL for a blank); it is still read as the compiler reads it. With --depfiles BUILD, the
+dependency files the compiler wrote in the build tree BUILD (*.o.d not older than any
+file they list) are read too: the check fails when the compiler read, for a source of
+src/ or plugins/, a header of the project that the includes the check reads from that
+source do not reach. With --list, prints every upward include and whether it is allowed."""
+import argparse
 import bisect
 import os
 import pathlib
@@ -49,7 +55,14 @@ DOCUMENT = ".md"
 INCLUDES = ("include", "include_next", "import")
 DIRECTIVE = re.compile(r"\s*(?:#|%:)\s*(\w+)(.*)", re.S)
 PLAIN = re.compile(r'"([^"\n]+)"|<([^>\n]+)>')
-SPLICE = re.compile(r"\\[ \t]*\n")
+# A backslash, blanks the compiler drops before a line end (form feeds and vertical tabs
+# too), and the line end.
+SPLICE = re.compile(r"\\[ \t\f\v]*\n")
+# Bytes a source never holds: the compiler ends a line at a lone carriage return and takes
+# a NUL for a blank.
+FORBIDDEN = ((b"\r", "a carriage return; a source ends its lines with a line feed alone"),
+             (b"\0", "a NUL byte, which no source holds"))
+DEPFILE = ".o.d"
 # The tokens that matter to finding directives: a line end, a comment, a raw string, an
 # identifier (so that no prefix or name is taken for a literal), a number (whose digit
 # separators are no quotes), a string or character literal, and anything else.
@@ -196,13 +209,20 @@ def climb(spelled):
 def includes(root, files):
     """Every include of a header of the project by the files (paths under the project):
     (file, line, place of the header, how it is spelled to leave its folder or None), and
-    the includes the check cannot read."""
+    the includes and bytes the check cannot read."""
     found, bad = [], []
     for rel in files:
         path = root / rel
         text = path.read_bytes()
         if text.startswith(BOM):
             text = text[len(BOM):]
+        for byte, why in FORBIDDEN:
+            at = text.find(byte)
+            if at >= 0:
+                line = text.count(b"\n", 0, at) + 1
+                bad.append(f"{rel}:{line}: {why}")
+        # Read on as the compiler reads it.
+        text = text.replace(b"\r\n", b"\n").replace(b"\r", b"\n").replace(b"\0", b" ")
         for n, line in logical_lines(text.decode("utf-8", errors="replace")):
             d = DIRECTIVE.match(line)
             if not d or d.group(1) not in INCLUDES:
@@ -220,6 +240,71 @@ def includes(root, files):
             if header:
                 found.append((rel, n, header, climb(spelled)))
     return found, bad
+
+
+def depfile_paths(text):
+    """The prerequisites of the first make rule of a dependency file, the source first
+    (blanks escaped by a backslash, dollars doubled)."""
+    rule = re.split(r"(?<!\\)\n", text.replace("\\\n", " "), maxsplit=1)[0]
+    words = re.split(r"(?<!\\)\s+", rule.strip())
+    if not words or not words[0].endswith(":"):
+        return []
+    return [w.replace("\\ ", " ").replace("$$", "$") for w in words[1:] if w]
+
+
+def compiled(root, build, checked):
+    """From the dependency files under the build tree, for each checked file (paths under
+    the project) the compiler read as the source of an object: [(dependency file, the
+    headers of src/ and plugins/ it read)]. A dependency file older than a file it lists,
+    or listing one that is gone, belongs to an object to be built again and is passed by."""
+    real, mtime = {}, {}
+
+    def project_path(name):
+        if name not in real:
+            path = os.path.realpath(os.path.join(build, name))
+            try:
+                mtime[name] = os.stat(path).st_mtime
+            except OSError:
+                mtime[name] = None
+            rel = os.path.relpath(path, root)
+            real[name] = rel if rel.split(os.sep)[0] in (SRC, PLUGINS) else None
+        return real[name]
+
+    out = {}
+    for dirpath, _, filenames in os.walk(build):
+        for name in filenames:
+            if not name.endswith(DEPFILE):
+                continue
+            dep = os.path.join(dirpath, name)
+            with open(dep, encoding="utf-8", errors="replace") as f:
+                listed = depfile_paths(f.read())
+            if not listed or project_path(listed[0]) not in checked:
+                continue
+            age = os.stat(dep).st_mtime
+            headers = {project_path(h) for h in listed[1:]}
+            if any(mtime[h] is None or mtime[h] > age for h in listed):
+                continue
+            out.setdefault(project_path(listed[0]), []).append(
+                (os.path.relpath(dep, build), headers - {None}))
+    return out
+
+
+def unread_by_the_check(root, build, edges):
+    """The complaints about headers the compiler read for a source whose includes, as the
+    check reads them, do not reach them."""
+    bad = []
+    for source, objects in sorted(compiled(root, build, set(edges)).items()):
+        reached, todo = set(), [source]
+        while todo:
+            for header in edges.get(todo.pop(), ()):
+                if header not in reached:
+                    reached.add(header)
+                    todo.append(header)
+        for dep, headers in objects:
+            for header in sorted(headers - reached - {source}):
+                bad.append(f"{source}: the compiler read {header} ({dep}), and the check "
+                           f"reads no include that reaches it")
+    return bad
 
 
 def allowlist(src, allow):
@@ -249,6 +334,14 @@ def allowlist(src, allow):
 
 
 def main(argv):
+    parser = argparse.ArgumentParser(description="The includes of src/ run from higher "
+                                     "layers to lower ones only.")
+    parser.add_argument("--list", action="store_true", help="print every upward include")
+    parser.add_argument("--depfiles", metavar="BUILD", help="the build tree whose "
+                        "dependency files the compiler wrote")
+    args = parser.parse_args(argv)
+    if args.depfiles and not os.path.isdir(args.depfiles):
+        parser.error(f"{args.depfiles}: no build tree")
     root = pathlib.Path(__file__).resolve().parent.parent
     src, allow = root / SRC, root / "tools" / "layers_allow.txt"
     rules, bad = allowlist(src, allow)
@@ -258,9 +351,14 @@ def main(argv):
     rank = {f"{SRC}/{rel}": r for rel, r in files}
     rank.update((rel, PLUGIN_RANK) for rel in plugin_files)
     found, unread = includes(root, list(rank))
+    if args.depfiles:
+        edges = {name: set() for name in rank}
+        for name, _, (kind, header), _ in found:
+            edges[name].add(header if kind is None else f"{kind}/{header}")
+        unread += unread_by_the_check(root, os.path.abspath(args.depfiles), edges)
     used = set()
     wrong = []
-    listing = "--list" in argv
+    listing = args.list
     for name, n, (kind, header), how in found:
         rel = name[len(SRC) + 1:] if name.startswith(f"{SRC}/") else None
         if kind is None:

@@ -155,6 +155,15 @@ std::vector<std::string> DravJvmOptions(const std::string& prgdir, int nojit, st
   return opts;
 }
 
+// Why JvmCreate refused a library outside a Java runtime (3 to 5).
+static const char* OutsideTheRuntime(int rc) {
+  switch (rc) {
+    case 3: return "no lib/modules three folders above it";
+    case 4: return "lib/modules three folders above it is not a jimage file";
+    default: return "lib/libjimage.so three folders above it is missing or not a jimage library";
+  }
+}
+
 // Loads and starts the JVM (first time) and the front end's main class; 1 on success, 0
 // after the failure messages.
 static int StartJavaVm(const std::string& dravdir, const std::string& mainClass, int i1, int i2, int kind, float version,
@@ -180,7 +189,7 @@ static int StartJavaVm(const std::string& dravdir, const std::string& mainClass,
     }
     const int rc = JvmCreate(opts, EndedInJvmCreation);
     if (rc != 0) {
-      if (rc == 3) ErrLine("*** libjvm.so lies outside a Java runtime: no lib/modules three folders above it");
+      if (rc >= 3) ErrLine((std::string("*** libjvm.so lies outside a Java runtime: ") + OutsideTheRuntime(rc)).c_str());
       ErrLine(rc == 1 ? "*** Can't get Java Virtual Machine address" : "*** Can't create Java Virtual Machine");
       ErrLine("DRAV canceled.");
       return 0;

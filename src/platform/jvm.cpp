@@ -4,11 +4,13 @@
 #include <dlfcn.h>
 #include <jni.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/inputfile.h"
 #include "platform/library.h"
 
 #ifndef MURA_JVM_LIBRARY
@@ -49,19 +51,55 @@ int64_t AddressSpaceUsed() {
   return n == 1 ? pages * sysconf(_SC_PAGESIZE) : 0;
 }
 
-// Before it reads its options, and the hooks among them, a JVM looks for its classes from
-// the real path of its library: <home>/lib/modules, or the exploded <home>/modules/java.base,
-// <home> three folders above the library. Without them it ends the process at once (no hook
-// called). False only when the library is found and they are not.
-bool ClassesBesideTheLibrary(void* symbol) {
+// A jimage file: its header (magic, version major << 16 | minor, flags, resource count,
+// table length, locations and strings sizes, u4 each in the machine's order) and the index
+// it describes (the header, two u4 tables of the table length, locations, strings) within
+// the file. The jimage library refuses anything else, and the JVM then fails later.
+bool JimageFile(const std::filesystem::path& file) {
+  constexpr uint32_t kMagic = 0xCAFEDADA, kVersion = 1u << 16;
+  std::FILE* f = OpenRegularFile(file.string(), "rb");
+  if (f == nullptr) return false;
+  uint32_t h[7] = {};
+  struct stat st {};
+  const bool read = std::fread(h, sizeof h, 1, f) == 1 && fstat(fileno(f), &st) == 0;
+  std::fclose(f);
+  if (!read || h[0] != kMagic || h[1] != kVersion) return false;
+  return sizeof h + uint64_t(h[4]) * 8 + h[5] + h[6] <= uint64_t(st.st_size);
+}
+
+// Whether the jimage library loads and has the calls the JVM takes from it.
+bool JimageLibrary(const std::filesystem::path& file) {
+  std::string why;
+  void* h = OpenLibraryFile(file.string(), RTLD_NOW | RTLD_LOCAL, why);
+  if (h == nullptr) return false;
+  bool whole = true;
+  for (const char* name : {"JIMAGE_Open", "JIMAGE_Close", "JIMAGE_FindResource", "JIMAGE_GetResource"})
+    whole = whole && dlsym(h, name) != nullptr;
+  dlclose(h);
+  return whole;
+}
+
+// Before it reads its options, and the hooks among them, a JVM finds its runtime <home>
+// three folders above the real path of its library: its classes, <home>/lib/modules or,
+// when that does not exist, the exploded <home>/modules/java.base; and the jimage library
+// <home>/lib/libjimage.so. Without the classes or the library it ends the process at once
+// (no hook called); with a lib/modules that is no jimage file it crashes later. 0 when the
+// runtime has them (or the library's path is not found), else JvmCreate's refusal.
+int RuntimeBesideTheLibrary(void* symbol) {
   namespace fs = std::filesystem;
   Dl_info info{};
-  if (dladdr(symbol, &info) == 0 || info.dli_fname == nullptr) return true;
+  if (dladdr(symbol, &info) == 0 || info.dli_fname == nullptr) return 0;
   std::error_code ec;
   const fs::path real = fs::canonical(info.dli_fname, ec);
-  if (ec) return true;
+  if (ec) return 0;
   const fs::path home = real.parent_path().parent_path().parent_path();
-  return fs::exists(home / "lib" / "modules", ec) || fs::exists(home / "modules" / "java.base", ec);
+  const fs::path modules = home / "lib" / "modules";
+  if (fs::exists(modules, ec)) {
+    if (!JimageFile(modules)) return 4;
+  } else if (!fs::exists(home / "modules" / "java.base", ec)) {
+    return 3;
+  }
+  return JimageLibrary(home / "lib" / "libjimage.so") ? 0 : 5;
 }
 
 }  // namespace
@@ -95,7 +133,7 @@ int JvmCreate(const std::vector<std::string>& options, void (*onEnd)()) {
   if (!g_lib) return 1;
   auto create = reinterpret_cast<CreateFn>(dlsym(g_lib, "JNI_CreateJavaVM"));
   if (!create) return 1;
-  if (!ClassesBesideTheLibrary(reinterpret_cast<void*>(create))) return 3;
+  if (const int outside = RuntimeBesideTheLibrary(reinterpret_cast<void*>(create))) return outside;
   std::vector<JavaVMOption> opts(options.size());
   for (size_t i = 0; i < options.size(); ++i) {
     opts[i].optionString = const_cast<char*>(options[i].c_str());

@@ -17,8 +17,9 @@ int JvmLoadLibrary(const std::string& path);
 int JvmHeapFits(int64_t megabytes);
 // Creates the JVM from the loaded library with JNI version 1.2 and the options
 // (unrecognised ones ignored): 0 created, 1 no JNI_CreateJavaVM in the library, 2 the
-// creation failed, 3 not tried: the library lies outside a Java runtime (no lib/modules
-// three folders above it), where a JVM would end the process before it reads any option.
+// creation failed; not tried, as the library lies outside a Java runtime, whose JVM would
+// end the process: 3 no lib/modules (nor modules/java.base) three folders above it, 4 that
+// lib/modules is no jimage file, 5 no jimage library lib/libjimage.so there.
 // A JVM that fails past a point ends the process itself: onEnd, when given, is called
 // before it does (it cannot prevent the end).
 int JvmCreate(const std::vector<std::string>& options, void (*onEnd)() = nullptr);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "child.h"
@@ -261,31 +262,69 @@ TEST(DravJvm, JvmEndingItsCreationLeavesTheRunClosed) {
   EXPECT_FALSE(ScratchFileLeft(dir.Path()));
 }
 
-// A JVM library outside a Java runtime (here copied alone into a folder named by jrepath)
-// would end the process before the JVM reads any option, hooks included: the start is
-// refused instead and the run goes on; the JVM leaves nothing of its own in /tmp.
+// A JVM library outside a Java runtime would end the process before the JVM reads any
+// option, hooks included, or crash it later: the start is refused instead and the run goes
+// on; the JVM leaves nothing of its own in /tmp. The library is a copy of the JDK's, alone
+// in a folder named by jrepath or in lib/server of a home where lib/modules and
+// lib/libjimage.so are left out, linked to the JDK's or written.
 TEST(DravJvm, JvmLibraryOutsideAJavaRuntimeIsRefused) {
-  const std::filesystem::path jvm = JvmDefaultLibrary();
+  namespace fs = std::filesystem;
+  const fs::path jvm = JvmDefaultLibrary();
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(jvm, ec)) GTEST_SKIP() << "no JDK: no JVM library at " << jvm;
-  testutil::TempDir dir;
-  std::filesystem::create_directories(dir.Path() + "/jre");
-  std::filesystem::create_directories(dir.Path() + "/config/mura");
-  std::filesystem::copy_file(jvm, dir.Path() + "/jre/libjvm.so");
-  dir.Write("config/mura/settings", "jrepath=" + dir.Path() + "/jre\n");
-  int status = 0;
-  std::string out;
-  pid_t pid = 0;
-  ASSERT_TRUE(RunToEnd(dir, "set beep off\nset log on\ngui\nprint version\nstop\n", status, out, &pid))
-      << out;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << out;
-  EXPECT_TRUE(Contains(out, "Loaded [" + dir.Path() + "/jre/libjvm.so]\n"
-                            "*** libjvm.so lies outside a Java runtime: no lib/modules three folders above it\n"
-                            "*** Can't create Java Virtual Machine\nDRAV canceled.\n")) << out;
-  EXPECT_TRUE(Contains(out, "mura:print version\n")) << out;
-  EXPECT_TRUE(Contains(dir.Read("mura.log"), " * MURA log-file closed ")) << dir.Read("mura.log");
-  EXPECT_FALSE(ScratchFileLeft(dir.Path()));
-  ExpectNoJvmFiles(pid);
+  if (!fs::is_regular_file(jvm, ec)) GTEST_SKIP() << "no JDK: no JVM library at " << jvm;
+  const fs::path jdk = fs::canonical(jvm).parent_path().parent_path().parent_path();
+  std::string head(4096, '\0');  // a jimage header whose index runs past the file's end
+  std::FILE* f = std::fopen((jdk / "lib/modules").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  head.resize(std::fread(head.data(), 1, head.size(), f));
+  std::fclose(f);
+  const std::string linked = "@jdk";  // a link to the JDK's file
+  const std::string noModules = "no lib/modules three folders above it";
+  const std::string noImage = "lib/modules three folders above it is not a jimage file";
+  const std::string noLibrary = "lib/libjimage.so three folders above it is missing or not a jimage library";
+  struct Case {
+    const char* library;
+    std::vector<std::pair<const char*, std::string>> files;  // under the home
+    std::string why;
+  };
+  const Case cases[] = {
+      {"jre/libjvm.so", {}, noModules},
+      {"h/lib/server/libjvm.so", {{"lib/modules", ""}}, noImage},
+      {"h/lib/server/libjvm.so", {{"lib/modules", ""}, {"lib/libjimage.so", linked}}, noImage},
+      {"h/lib/server/libjvm.so", {{"lib/modules", "not a jimage\n"}, {"lib/libjimage.so", linked}}, noImage},
+      {"h/lib/server/libjvm.so", {{"lib/modules", head}, {"lib/libjimage.so", linked}}, noImage},
+      {"h/lib/server/libjvm.so", {{"lib/modules", linked}}, noLibrary},
+      {"h/lib/server/libjvm.so", {{"lib/modules", linked}, {"lib/libjimage.so", "not a library\n"}}, noLibrary},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.library) + " " + c.why);
+    testutil::TempDir dir;
+    const fs::path library = fs::path(dir.Path()) / c.library;
+    const fs::path home = library.parent_path().parent_path().parent_path();
+    fs::create_directories(library.parent_path());
+    fs::create_directories(dir.Path() + "/config/mura");
+    fs::copy_file(jvm, library);
+    for (const auto& [name, bytes] : c.files) {
+      if (bytes == linked)
+        fs::create_symlink(jdk / name, home / name);
+      else
+        dir.Write((home / name).string(), bytes);
+    }
+    dir.Write("config/mura/settings", "jrepath=" + library.parent_path().string() + "\n");
+    int status = 0;
+    std::string out;
+    pid_t pid = 0;
+    ASSERT_TRUE(RunToEnd(dir, "set beep off\nset log on\ngui\nprint version\nstop\n", status, out, &pid))
+        << out;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << out;
+    EXPECT_TRUE(Contains(out, "Loaded [" + library.string() + "]\n"
+                              "*** libjvm.so lies outside a Java runtime: " + c.why + "\n"
+                              "*** Can't create Java Virtual Machine\nDRAV canceled.\n")) << out;
+    EXPECT_TRUE(Contains(out, "mura:print version\n")) << out;
+    EXPECT_TRUE(Contains(dir.Read("mura.log"), " * MURA log-file closed ")) << dir.Read("mura.log");
+    EXPECT_FALSE(ScratchFileLeft(dir.Path()));
+    ExpectNoJvmFiles(pid);
+  }
 }
 
 }  // namespace

@@ -6,7 +6,10 @@ digraph, a line splice, comments, a byte-order mark, a symbolic link outside src
 absolute path). The plug-in base library's headers, on the core's include path, include
 nothing of src/. What the check cannot place is refused too: a symbolic link, a folder of
 no layer, a file of another suffix, an include by a macro, a header of the project outside
-src/ and plugins/include/."""
+src/ and plugins/include/, a carriage return or a NUL byte in a source. Given the build tree,
+a header the compiler's dependency files list that the includes the check reads do not
+reach is refused."""
+import os
 import pathlib
 import shutil
 import subprocess
@@ -29,9 +32,11 @@ FILES = {
 EXACT = "solver/step.cpp  plot/plot.h  the step draws\n"
 
 
-def run(allow, extra=None, links=None):
+def run(allow, extra=None, links=None, depfiles=None, newer=()):
     """Exit status and output of the tool in a tree of FILES (plus extra, where @ROOT@ is the
-    tree's path, and symbolic links name -> target) and the allowlist."""
+    tree's path, and symbolic links name -> target) and the allowlist; with depfiles
+    (name -> text) written under build/, whose dependency files it is given, and the files
+    newer made a minute younger than them."""
     with tempfile.TemporaryDirectory() as tmp:
         root = pathlib.Path(tmp)
         for name, text in {**FILES, **(extra or {})}.items():
@@ -43,7 +48,17 @@ def run(allow, extra=None, links=None):
         (root / "tools").mkdir()
         shutil.copy(TOOL, root / "tools" / "layer_check.py")
         (root / "tools" / "layers_allow.txt").write_text("# comment\n" + allow)
-        r = subprocess.run([sys.executable, str(root / "tools" / "layer_check.py")],
+        args = []
+        if depfiles is not None:
+            args = ["--depfiles", str(root / "build")]
+            (root / "build").mkdir()
+            for name, text in depfiles.items():
+                (root / "build" / name).parent.mkdir(parents=True, exist_ok=True)
+                (root / "build" / name).write_text(text.replace("@ROOT@", str(root)))
+            for name in newer:
+                later = (root / name).stat().st_mtime + 60
+                os.utime(root / name, (later, later))
+        r = subprocess.run([sys.executable, str(root / "tools" / "layer_check.py"), *args],
                            capture_output=True, text=True)
         return r.returncode, r.stdout + r.stderr
 
@@ -94,12 +109,58 @@ class LayerCheck(unittest.TestCase):
         spellings = [('%:include "app/table.h"\n', 2), ('#include \\\n"app/table.h"\n', 2),
                      ('#/**/include "app/table.h"\n', 2), ('/* x */ #include "app/table.h" // y\n', 2),
                      ('/* a\n */ # include <app/table.h>\n', 3), ('#include "app/table.h"\r\n', 2),
-                     ('\\\n  #include "app/table.h"\n', 3)]
+                     ('\\\n  #include "app/table.h"\n', 3), ('#\0include "app/table.h"\n', 2),
+                     ('#inc\\\r\nlude "app/table.h"\r\n', 2), ('// c\r#include "app/table.h"\r', 3),
+                     ('#inc\\\f\nlude "app/table.h"\n', 2), ('#inc\\\v\nlude "app/table.h"\n', 2)]
         for text, line in spellings:
             with self.subTest(text=text):
                 code, out = run(EXACT, {"src/solver/mass.cpp": "int x = 1'000;\n" + text})
                 self.assertEqual(code, 1, out)
                 self.assertIn(f"src/solver/mass.cpp:{line}: includes app/table.h: nothing below app/", out)
+
+    def test_bytes_of_no_source(self):
+        # A carriage return or a NUL byte fails wherever it is, even in a file whose
+        # includes are all in order.
+        cases = [
+            ({"src/solver/mass.cpp": '#include "frame/base.h"\r\n'},
+             "src/solver/mass.cpp:1: a carriage return"),
+            ({"src/solver/mass.cpp": 'int x = 1;\n// c\rint y = 2;\n'},
+             "src/solver/mass.cpp:2: a carriage return"),
+            ({"src/frame/base.h": '#pragma once\n\nconst char* s = "\0";\n'},
+             "src/frame/base.h:3: a NUL byte"),
+            ({"plugins/include/con.h": '#pragma once\0\n'}, "plugins/include/con.h:1: a NUL byte"),
+        ]
+        for extra, said in cases:
+            with self.subTest(said=said):
+                code, out = run(EXACT, extra)
+                self.assertEqual(code, 1, out)
+                self.assertIn(said, out)
+
+    def test_compiler_dependencies(self):
+        # A header the compiler read for a source, which the includes the check reads do
+        # not reach, fails; not when the dependency file is older than what it lists, or
+        # lists what is gone, or is not of a source the check reads.
+        dep = "CMakeFiles/core.dir/src/solver/mass.cpp.o.d"
+        mass = ("CMakeFiles/core.dir/src/solver/mass.cpp.o: @ROOT@/src/solver/mass.cpp \\\n"
+                " /usr/include/stdc-predef.h @ROOT@/src/solver/../frame/base.h \\\n"
+                " @ROOT@/src/frame/more.h @ROOT@/src/app/table.h\n")
+        chain = {"src/frame/base.h": '#pragma once\n#include "more.h"\n', "src/frame/more.h": ""}
+        test = {"CMakeFiles/tests.dir/tests/t.cpp.o.d":
+                "CMakeFiles/tests.dir/tests/t.cpp.o: @ROOT@/tests/t.cpp @ROOT@/src/app/table.h\n"}
+        cases = [
+            # (extra files, dependency files, files made newer, the whole output)
+            (chain, {dep: mass}, (), "src/solver/mass.cpp: the compiler read src/app/table.h "
+                                     f"({dep}), and the check reads no include that reaches it\n"),
+            ({**chain, "src/solver/mass.cpp": '#include "frame/base.h"\n#include "app/table.h"\n'},
+             {dep: mass}, (), "src/solver/mass.cpp:2: includes app/table.h: nothing below app/ may include it\n"),
+            (chain, {dep: mass}, ("src/frame/more.h",), ""),
+            (chain, {dep: mass.replace("more.h", "gone.h")}, (), ""),
+            ({**chain, "tests/t.cpp": ""}, test, (), ""),
+        ]
+        for extra, depfiles, newer, said in cases:
+            with self.subTest(said=said, newer=newer, depfiles=depfiles):
+                self.assertEqual(run(EXACT, extra, depfiles=depfiles, newer=newer),
+                                 (1 if said else 0, said))
 
     def test_hidden(self):
         # An upward include behind a byte-order mark, in a header of plugins/include (on the
