@@ -418,6 +418,7 @@ const StateRecord kRecords[] = {
             Life::kPass, "zones of the last high-dilation warning"),
     PASS(ilenchg, "interface", kTransient, ""),
     RUN(contactLedger, "interface", kTransient, "energy accounts of the contact springs, kept for tests"),
+    PASS(lastPassDynLarge, "interface", kTransient, "a restored or new model starts its dynamic contacts afresh"),
     PASS(selmean, "structure", kTransient, ""),
     FileRow(StructureIdState(), "structure/structid.cpp:ids", "structure", kTransient, Life::kPass,
             "structure numbers of the last STRUCID"),

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "frame/errors.h"
 #include "interface/interface.h"
@@ -66,18 +67,51 @@ double Dist(Real* A, int32_t* IA, int32_t a, int32_t b) {
   return INTNDIST(A, IA, a, b);
 }
 
-// Sets the contact length, raising ilenchg when it was 0. In large-strain dynamic stepping
-// the forces are kept per unit length: they scale with the length, both ways.
+// Set while the contact pass of large-strain dynamic stepping locates the nodes: it hands
+// the lengths over with their forces itself (PooledContacts).
+bool holdForces = false;
+
+// The interface's SettledOffset while the contact pass works on it, else 0.
+double contactOffset = 0;
+
+// Sets the contact length, raising ilenchg when it was 0. In large-strain dynamic stepping,
+// outside the contact pass, the forces are kept per unit length: they scale with the
+// length, both ways.
 void SetLen(Real* A, int32_t n, double len) {
   const double old = A[n + inw::LEN];
   if (old == 0) {
     ilenchg = 1;
-  } else if (DynamicLargeContact() && len > 0) {
+  } else if (DynamicLargeContact() && len > 0 && !holdForces) {
     const double r = len / old;
     A[n + inw::FN] = static_cast<Real>(A[n + inw::FN] * r);
     A[n + inw::FS] = static_cast<Real>(A[n + inw::FS] * r);
   }
   A[n + inw::LEN] = static_cast<Real>(len);
+}
+
+// Signed distance of node n from its contact point on the other side along the normal
+// (nx, ny): the target, or the point at weight q between the target and second.
+double Gap(Real* A, int32_t* IA, int32_t n, int32_t t, int32_t second, double q, double nx,
+           double ny) {
+  double px = 0, py = 0, cx = 0, cy = 0;
+  Pos(A, IA, n, px, py);
+  Pos(A, IA, t, cx, cy);
+  if (second != 0) {
+    double sx = 0, sy = 0;
+    Pos(A, IA, second, sx, sy);
+    cx = q * cx + (1 - q) * sx;
+    cy = q * cy + (1 - q) * sy;
+  }
+  return nx * (px - cx) + ny * (py - cy);
+}
+
+// The second node of n's contact (0 for a vertex contact, or when it is missing) and the
+// weight of its target, from the signed weight q.
+int32_t SecondNode(const int32_t* IA, int32_t t, double& q) {
+  if (q == 1) return 0;
+  const int32_t second = q > 0 ? IA[t + inw::NEXT] : IA[t + inw::PREV];
+  q = std::fabs(q);
+  return second;
 }
 
 }  // namespace
@@ -133,7 +167,7 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
       dynLarge ? CoordRounding(std::max({std::fabs(px), std::fabs(py), std::fabs(tx), std::fabs(ty)}))
                : 0.0;
   const auto touches = [&](double h, double l) {
-    return dynLarge ? h <= kTouch * l + rounding : h <= 0;
+    return dynLarge ? h <= kTouch * l + rounding + contactOffset : h <= 0;
   };
 
   // Segment 1: target to its next node; segment 2: its previous node to the target.
@@ -303,22 +337,6 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
 
 namespace {
 
-// Signed distance of node n from its contact point on the other side along the normal
-// (nx, ny): the target, or the point at weight q between the target and second.
-double Gap(Real* A, int32_t* IA, int32_t n, int32_t t, int32_t second, double q, double nx,
-           double ny) {
-  double px = 0, py = 0, cx = 0, cy = 0;
-  intnode::Pos(A, IA, n, px, py);
-  intnode::Pos(A, IA, t, cx, cy);
-  if (second != 0) {
-    double sx = 0, sy = 0;
-    intnode::Pos(A, IA, second, sx, sy);
-    cx = q * cx + (1 - q) * sx;
-    cy = q * cy + (1 - q) * sy;
-  }
-  return nx * (px - cx) + ny * (py - cy);
-}
-
 // Normal and shear increments of node n against its contact point (the target t, or the
 // point at weight q between t and second) for the normal (nx, ny): the relative velocity,
 // times the dynamic time step in dynamic stepping.
@@ -432,15 +450,11 @@ class NodeAccount {
 };
 
 // The contact of node n of an interface with properties at ir; a pass over one side.
-void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool large) {
+// Large strain: locates node n against its target; its normal becomes the mean of the last
+// one and the new one. False when it is out of contact (its forces dropped).
+bool LocateNode(Real* A, int32_t* IA, int32_t n, bool glued, NodeAccount& acct, bool account) {
   const int32_t t = IA[n + inw::TARGET];
-  const double kn = A[ir + irw::KN], ks = A[ir + irw::KS];
-  NodeAccount acct(A, IA, n, kn, ks);
-  // A contact that closes in this step: no length before it is located (the interface
-  // reset leaves such nodes to this pass in large-strain dynamic stepping).
-  const bool dynLarge = DynamicLargeContact();
-  const bool closing = dynLarge && A[n + inw::LEN] == 0;
-  if (large) {
+  {
     double q = A[n + inw::Q], mx = 0, my = 0;
     INTLOCAT(A, IA, n, t, q, mx, my, glued);
     A[n + inw::Q] = static_cast<Real>(q);
@@ -456,18 +470,25 @@ void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool l
     }
     A[n + inw::NX] = static_cast<Real>(ax);
     A[n + inw::NY] = static_cast<Real>(ay);
-    acct.Located();
+    if (account) acct.Located();
     if (A[n + inw::Q] == 0) {
       A[n + inw::FN] = 0;
       A[n + inw::FS] = 0;
-      acct.Drop();
+      if (account) acct.Drop();
       acct.EndApart();
-      return;
+      return false;
     }
-  } else if (A[n + inw::Q] == 0) {
-    acct.EndApart();
-    return;
   }
+  return true;
+}
+
+// The Coulomb law of node n in contact (weight q != 0); closing: it had no length before
+// this step's location.
+void ContactLaw(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool closing,
+                NodeAccount& acct) {
+  const int32_t t = IA[n + inw::TARGET];
+  const double kn = A[ir + irw::KN], ks = A[ir + irw::KS];
+  const bool dynLarge = DynamicLargeContact();
   double q = A[n + inw::Q];
   int32_t second = 0;
   if (q != 1) {
@@ -499,7 +520,9 @@ void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool l
   }
   const bool dyn = cfg.idynon != 0 && cfg.idynam != 0;
   if (dyn && closing && A[n + inw::FN] == 0) {
-    const double overlap = std::min(0.0, Gap(A, IA, n, t, second, q, nx, ny));
+    // (Measured from where the interface's springs are pressed beyond the overlap, as in a
+    // model settled in small strain, whose coordinates never took the settlement.)
+    const double overlap = std::min(0.0, Gap(A, IA, n, t, second, q, nx, ny) - contactOffset);
     if (un < 0 && overlap > un) {
       // The sides met within the step: only the motion after they met presses the
       // spring; the approach of the whole step would hand the contact energy that no
@@ -660,7 +683,95 @@ void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool l
   acct.End(t, second, q, nx, ny, fn, fs, fdn, fds, una, usa);
 }
 
+// The contact of node n of an interface with properties at ir; a pass over one side.
+void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool large) {
+  NodeAccount acct(A, IA, n, A[ir + irw::KN], A[ir + irw::KS]);
+  // A contact that closes in this step: no length before it is located (the interface
+  // reset leaves such nodes to this pass in large-strain dynamic stepping).
+  const bool closing = DynamicLargeContact() && A[n + inw::LEN] == 0;
+  if (large) {
+    if (!LocateNode(A, IA, n, glued, acct, true)) return;
+  } else if (A[n + inw::Q] == 0) {
+    acct.EndApart();
+    return;
+  }
+  ContactLaw(A, IA, ir, n, glued, closing, acct);
+}
+
+// A node of the pooled pass: its account, its length and forces before it was located.
+struct Located {
+  int32_t n;
+  NodeAccount acct;
+  double len, fn, fs;
+  bool in;
+};
+
+// Large-strain dynamic stepping: every node of the interface is located first; the
+// lengths the shrinking contacts give up are handed, with their forces, to the contacts
+// whose lengths grow, at the mean stress of what was given up, so that a change of length
+// keeps the interface's forces and never adds to the energy its springs hold.
+void PooledContacts(Real* A, int32_t* IA, int32_t ir, bool glued) {
+  static std::vector<Located> nodes;
+  nodes.clear();
+  const double kn = A[ir + irw::KN], ks = A[ir + irw::KS];
+  holdForces = true;
+  for (int side = 0; side < 2; ++side)
+    for (int32_t n = IA[ir + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT]) {
+      nodes.push_back(Located{n, NodeAccount(A, IA, n, kn, ks), A[n + inw::LEN], A[n + inw::FN],
+                              A[n + inw::FS], false});
+      nodes.back().in = LocateNode(A, IA, n, glued, nodes.back().acct, false);
+    }
+  holdForces = false;
+  double givenN = 0, givenS = 0, given = 0, taken = 0;
+  for (Located& k : nodes) {
+    const double len = A[k.n + inw::LEN];
+    if (!k.in || k.len == 0 || len == k.len) continue;
+    if (len < k.len) {
+      const double r = len / k.len;
+      A[k.n + inw::FN] = static_cast<Real>(k.fn * r);
+      A[k.n + inw::FS] = static_cast<Real>(k.fs * r);
+      givenN += k.fn * (1 - r);
+      givenS += k.fs * (1 - r);
+      given += k.len - len;
+    } else {
+      taken += len - k.len;
+    }
+  }
+  const double spread = std::max(given, taken);
+  const double sn = spread > 0 ? givenN / spread : 0.0, ss = spread > 0 ? givenS / spread : 0.0;
+  for (Located& k : nodes) {
+    const double len = A[k.n + inw::LEN];
+    if (k.in && k.len != 0 && len > k.len) {
+      A[k.n + inw::FN] = static_cast<Real>(k.fn + sn * (len - k.len));
+      A[k.n + inw::FS] = static_cast<Real>(k.fs + ss * (len - k.len));
+    }
+    if (k.in) k.acct.Located();
+  }
+  for (Located& k : nodes)
+    if (k.in) ContactLaw(A, IA, ir, k.n, glued, k.len == 0, k.acct);
+}
+
 }  // namespace
+
+double SettledOffset(Real* A, int32_t* IA, int32_t ir) {
+  const double kn = A[ir + irw::KN];
+  if (!(kn > 0)) return 0.0;
+  double sum = 0;
+  int32_t count = 0;
+  for (int side = 0; side < 2; ++side)
+    for (int32_t n = IA[ir + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT]) {
+      const double len = A[n + inw::LEN], fn = A[n + inw::FN];
+      const int32_t t = IA[n + inw::TARGET];
+      if (!(len > 0) || !(fn > 0) || t == 0) continue;
+      double q = A[n + inw::Q];
+      const int32_t second = SecondNode(IA, t, q);
+      if (q != 1 && second == 0) continue;
+      const double gap = Gap(A, IA, n, t, second, q, A[n + inw::NX], A[n + inw::NY]);
+      sum += std::max(0.0, fn / (kn * len) - std::max(0.0, -gap));
+      ++count;
+    }
+  return count > 0 ? sum / count : 0.0;
+}
 
 double ContactDamping(Real* A, int32_t* IA, int32_t n) {
   if (cfg.idynam == 0 || cfg.idynon == 0) return 0.0;
@@ -682,10 +793,20 @@ double ContactDampingMax(Real* A, int32_t* IA) {
 
 void INTMECH(Real* A, int32_t* IA) {
   const bool large = sc.ilarge != 0;
+  const bool dynLarge = DynamicLargeContact();
   for (int32_t ir = mp.intpnt; ir != 0; ir = IA[ir + irw::NEXT]) {
     const bool glued = (IA[ir + irw::FLAGS] & irw::GLUED) != 0;
+    if (dynLarge) contactOffset = SettledOffset(A, IA, ir);
+    // The first pass of large-strain dynamic stepping takes the forces other stepping left,
+    // which need not be even per unit length: it hands the lengths over by its pool.
+    if (dynLarge && !lastPassDynLarge) {
+      PooledContacts(A, IA, ir, glued);
+      continue;
+    }
     for (int side = 0; side < 2; ++side)
       for (int32_t n = IA[ir + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT])
         NodeContact(A, IA, ir, n, glued, large);
   }
+  contactOffset = 0;
+  lastPassDynLarge = dynLarge;
 }

@@ -47,9 +47,10 @@ int INTRESET(Real* A, int32_t* IA, int mode) {
           }
           IA[n + inw::TARGET] = target;
         }
-        // A contact that closes in large-strain dynamic stepping is left to INTMECH, which
-        // counts only the overlap of the sides for its first increment.
-        if (dynLarge && A[n + inw::LEN] == 0) continue;
+        // In large-strain dynamic stepping INTMECH locates every node, next: it counts only
+        // the overlap of the sides for a closing contact's first increment, and hands the
+        // lengths over with their forces.
+        if (dynLarge) continue;
         double q = A[n + inw::Q], nx = A[n + inw::NX], ny = A[n + inw::NY];
         INTLOCAT(A, IA, n, IA[n + inw::TARGET], q, nx, ny, glued);
         A[n + inw::Q] = static_cast<Real>(q);

@@ -30,7 +30,7 @@ class SlopeBlock : public Iface {
         " 1 i 1 9 j 4 8;prop dens 2000 bulk 2e9 shear 1e9;fix x y j 1 3;"
         "int 1 aside from 1 3 to " + std::to_string(nb + 1) + " 3 bside from 1 4 to 9 4;"
         "int 1 kn " + Num(kn) + " ks " + Num(kn) + " fric 45;set grav 10 " + Num(theta) +
-        ";set dyn off;solve sratio 1e-5");
+        ";set dyn off;" + (std::getenv("MURA_EXPLORE_LARGE") ? "set large;" : "") + "solve sratio 1e-5");
     ASSERT_EQ(errs.ierlst, 0) << s.Output();
   }
   double MeanX() const {

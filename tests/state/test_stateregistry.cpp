@@ -290,6 +290,9 @@ constexpr Unregistered kUnregistered[] = {
     {"solver/gpmotion.cpp:pointBands solver/zonebands.cpp:bands",
      "scratch of the banded passes, written by each step before it is read"},
     {"platform/plotwin.cpp:g_quietFailure", "set and put back around one call by its only user"},
+    {"interface/intmech.cpp:holdForces interface/intmech.cpp:contactOffset",
+     "set and put back around the contact pass of an interface"},
+    {"interface/intmech.cpp:PooledContacts()::nodes", "scratch of the contact pass, filled before it is read"},
     {"platform/replacefile.cpp:ReplaceOpen()::gen", "a random source for temporary names: no value is read back"},
     {"frame/hooks.cpp:hooks models/talomodels.cpp:taloModels state/setcmd.cpp:setPlotGroups",
      "set once at start-up"},
@@ -362,6 +365,7 @@ constexpr std::pair<std::string_view, std::string_view> kUnchangeable[] = {
     {"igwporc", "nothing sets it: a porosity table asks for no new flow time step"},
     {"idllpt", "the plug-in model table is made at the same place at the start of every pass"},
     {"imeasure", "1 outside a step, and every step that runs TALOCALL functions measures"},
+    {"lastPassDynLarge", "only a contact pass of large-strain dynamic stepping sets it"},
 };
 
 // Which pass rows differ from their fresh copies; the TALOCALL hook also looks inside
