@@ -6,7 +6,8 @@
 # written by the test programs of the same build from the binary file, and checked against
 # the text file). Only for a deliberate change of the save layout, or of the version to
 # its first decimal (RESTORE refuses a file of another): the files stand for what users
-# have saved, and SaveGolden failing on them says their words moved.
+# have saved, and SaveGolden failing on them says their words moved. A run of golden.dat
+# that reports an error (a " *** " line) stops it before it writes that program's files.
 #   tests/state/data/golden.sh build
 set -eu
 build=$(cd "${1:?usage: golden.sh BUILD_DIR}" && pwd)
