@@ -93,6 +93,7 @@ struct ContactLedger {
   double closing = 0;   // a closing contact's first increment, where it is not the motion
   double rounding = 0;  // forces set by the rounding tolerances
   double dilation = 0;  // dilation and its reversal
+  double unexplained = 0;  // what the terms leave unexplained: the rounding of the reals
   std::unordered_map<int32_t, Snap> last;
   double Made() const { return reset + scaled + dropped + frame + closing + rounding + dilation; }
   bool operator==(const ContactLedger&) const = default;

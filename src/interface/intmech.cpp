@@ -376,6 +376,7 @@ class NodeAccount {
       : A_(A), IA_(IA), n_(n), kn_(kn), ks_(ks), on_(contactLedger.on) {
     if (!on_) return;
     ContactLedger& lg = contactLedger;
+    start_ = Balance();
     e_ = Energy();
     const auto it = lg.last.find(n);
     if (it == lg.last.end()) {
@@ -432,15 +433,31 @@ class NodeAccount {
     const double e = Energy();
     lg.spring += e - e_;
     lg.last[n_] = ContactLedger::Snap{t, second, q, nx, ny, fn, fs, fdn, fds, e};
+    // What the terms of this node's step leave unexplained (the rounding of the reals).
+    if (alone_) lg.unexplained += Balance() - start_;
   }
   void EndApart() { End(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
   // The energy held now, as the step moves it on.
-  void Held(double e) { e_ = e; }
+  void Held(double e) {
+    if (!on_) return;
+    contactLedger.spring += e - e_;
+    e_ = e;
+  }
+
+  // Accounts kept side by side (the pool) leave the check to their pass.
+  void Together() { alone_ = false; }
+  // The ledger's identity, work + spring - initial + taken - made, which each step keeps.
+  static double Balance() {
+    const ContactLedger& lg = contactLedger;
+    return lg.work + lg.spring - lg.initial + lg.friction + lg.opened + lg.damping - lg.Made();
+  }
 
  private:
   double Energy() const {
     return SpringEnergy(A_[n_ + inw::FN], A_[n_ + inw::FS], kn_, ks_, A_[n_ + inw::LEN]);
   }
+  double start_ = 0;
+  bool alone_ = true;
   Real* A_;
   int32_t* IA_;
   int32_t n_;
@@ -472,9 +489,10 @@ bool LocateNode(Real* A, int32_t* IA, int32_t n, bool glued, NodeAccount& acct, 
     A[n + inw::NY] = static_cast<Real>(ay);
     if (account) acct.Located();
     if (A[n + inw::Q] == 0) {
+      if (!account) acct.Located();
       A[n + inw::FN] = 0;
       A[n + inw::FS] = 0;
-      if (account) acct.Drop();
+      acct.Drop();
       acct.EndApart();
       return false;
     }
@@ -713,12 +731,15 @@ struct Located {
 void PooledContacts(Real* A, int32_t* IA, int32_t ir, bool glued) {
   static std::vector<Located> nodes;
   nodes.clear();
+  const bool books = contactLedger.on;
+  const double start = books ? NodeAccount::Balance() : 0.0;
   const double kn = A[ir + irw::KN], ks = A[ir + irw::KS];
   holdForces = true;
   for (int side = 0; side < 2; ++side)
     for (int32_t n = IA[ir + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT]) {
       nodes.push_back(Located{n, NodeAccount(A, IA, n, kn, ks), A[n + inw::LEN], A[n + inw::FN],
                               A[n + inw::FS], false});
+      nodes.back().acct.Together();
       nodes.back().in = LocateNode(A, IA, n, glued, nodes.back().acct, false);
     }
   holdForces = false;
@@ -749,6 +770,7 @@ void PooledContacts(Real* A, int32_t* IA, int32_t ir, bool glued) {
   }
   for (Located& k : nodes)
     if (k.in) ContactLaw(A, IA, ir, k.n, glued, k.len == 0, k.acct);
+  if (books) contactLedger.unexplained += NodeAccount::Balance() - start;
 }
 
 }  // namespace

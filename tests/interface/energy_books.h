@@ -27,6 +27,7 @@ class EnergyBooks {
     double contactWork = 0, ledgerWork = 0;  // work of the contact forces: grid, ledger
     // Each contact step's share of made.
     double reset = 0, scaled = 0, dropped = 0, frame = 0, closing = 0, rounding = 0, dilation = 0;
+    double unexplained = 0;  // what the ledger's terms leave unexplained
     double Sum() const {
       return kinetic + potential + strain + zoneDamping + springs + friction + opened +
              contactDamping - made;
@@ -37,14 +38,14 @@ class EnergyBooks {
                        std::fabs(opened), std::fabs(contactDamping), std::fabs(made)});
     }
     std::string Text() const {
-      char b[640];
+      char b[704];
       std::snprintf(b, sizeof b,
                     "KE %.4e PE %.4e U %.4e Dz %.4e S %.4e Df %.4e Do %.4e Dc %.4e made %.4e "
                     "[reset %.3e scaled %.3e dropped %.3e frame %.3e closing %.3e rounding %.3e "
-                    "dil %.3e] Wc %.4e ledger %.4e sum %.3e",
+                    "dil %.3e unexpl %.3e] Wc %.4e ledger %.4e sum %.3e",
                     kinetic, potential, strain, zoneDamping, springs, friction, opened,
                     contactDamping, made, reset, scaled, dropped, frame, closing, rounding,
-                    dilation, contactWork, ledgerWork, Sum());
+                    dilation, unexplained, contactWork, ledgerWork, Sum());
       return b;
     }
   };
@@ -106,6 +107,7 @@ class EnergyBooks {
     t.closing = lg.closing;
     t.rounding = lg.rounding;
     t.dilation = lg.dilation;
+    t.unexplained = lg.unexplained;
     return t;
   }
 

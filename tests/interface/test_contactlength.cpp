@@ -148,3 +148,69 @@ TEST_F(SharedLengths, ALengthFollowsTheSlideWithoutAJump) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Fixed(double v) {
+  std::ostringstream s;
+  s.precision(10);
+  s << v;
+  return s.str();
+}
+
+double LengthSum(const Real* A, const int32_t* IA) {
+  double sum = 0;
+  const int32_t ir = mp.intpnt;
+  for (int side = 0; side < 2; ++side)
+    for (int32_t n = IA[ir + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT]) sum += A[n + inw::LEN];
+  return sum;
+}
+
+struct SlopeJoint {
+  double x0, slope, y0;
+};
+
+class SlopingJoint : public Iface, public ::testing::WithParamInterface<SlopeJoint> {};
+
+// A cohesive joint at zero normal stress along a slope, its nodes where GEN's rounding puts
+// them: in large-strain dynamic stepping every node touches the other side, in both
+// programs (float coordinates lie off the line by more than 1e-9 of a segment), and the
+// lengths sum to the overlap, the 3 m block's sloping bottom.
+TEST_P(SlopingJoint, KeepsItsWholeContactAtZeroNormalStress) {
+  const SlopeJoint c = GetParam();
+  const double b0 = c.y0 + c.x0 * c.slope, b1 = c.y0 + (c.x0 + 3) * c.slope;
+  Run("config dynamic;grid 4 3;model elastic;model null j 2;model null i 4 j 3;"
+      "gen 0 " + Fixed(c.y0 - 1) + " 0 " + Fixed(c.y0) + " 4 " + Fixed(c.y0 + 4 * c.slope) + " 4 " +
+      Fixed(c.y0 + 4 * c.slope - 1) + " i 1 5 j 1 2;"
+      "gen " + Fixed(c.x0) + " " + Fixed(b0) + " " + Fixed(c.x0) + " " + Fixed(b0 + 1) + " " +
+      Fixed(c.x0 + 3) + " " + Fixed(b1 + 1) + " " + Fixed(c.x0 + 3) + " " + Fixed(b1) + " i 1 4 j 3 4;"
+      "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1;"
+      "int 1 aside from 1 2 to 5 2 bside from 1 3 to 4 3;int 1 kn 1e10 ks 1e10 fric 0 cohesion 2e4;"
+      "set dyn on;set large;step 100");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const double overlap = 3 * std::sqrt(1 + c.slope * c.slope);
+  EXPECT_NEAR(LengthSum(A(), IA()) / overlap, 1.0, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Iface, SlopingJoint,
+                         ::testing::Values(SlopeJoint{0.5, 0.2, 0.3}, SlopeJoint{0.37, 0.1234, 0.3},
+                                           SlopeJoint{0.83, 0.311, 0.77}, SlopeJoint{0.41, 0.05, 10.3}));
+
+// A bonded block settled statically, its end 0.1 m beyond a node of the base, then stepped
+// dynamically in large strain: the base node beyond the block's end takes no bonded share
+// (the block's end node keeps the length that covers the stretch), so the lengths of the
+// bonded contacts still sum to the 2 m overlap.
+TEST_F(Iface, BondedLengthsSumToTheOverlapAfterTheSwitchToDynamicStepping) {
+  Run("config dynamic;grid 10 3;model elastic;model null j 2;model null i 3 10 j 3;"
+      "gen 0 0 0 1 10 1 10 0 i 1 11 j 1 2;gen 2.1 1 2.1 2 4.1 2 4.1 1 i 1 3 j 3 4;"
+      "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 2;"
+      "int 1 aside from 1 2 to 11 2 bside from 1 3 to 3 3;int 1 kn 1e9 ks 1e9 fric 40 tbond 1e6;"
+      "set grav 10;set dyn off;solve");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  EXPECT_NEAR(LengthSum(A(), IA()), 2.0, 1e-6);
+  Run("ini xvel 0 yvel 0 xdisp 0 ydisp 0;set dyn on;set large;solve dytime 0.2");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  EXPECT_NEAR(LengthSum(A(), IA()), 2.0, 1e-6);
+}
+
+}  // namespace

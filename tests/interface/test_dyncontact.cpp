@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "interface/energy_books.h"
 #include "interface/iface_fixture.h"
 
 namespace {
@@ -103,6 +104,8 @@ TEST_P(DynamicContactSlide, StaysOnTheBaseAndKeepsItsEnergy) {
   ASSERT_EQ(errs.ierlst, 0) << s.Output();
   Run("int 1 fric " + std::to_string(c.fric) +
       ";ini xvel 0 yvel 0 xdisp 0 ydisp 0;set dyn on;set large");
+  EnergyBooks books;
+  books.Open(A(), IA(), 2e8, 1e8);
   const double gx = 10 * std::sin(kPi / 6), gy = -10 * std::cos(kPi / 6);
   const double a = gx + gy * std::tan(c.fric * kPi / 180);  // gy < 0
   double worstX = 0, highY = 0, lowY = 0, rise = 0;
@@ -122,6 +125,10 @@ TEST_P(DynamicContactSlide, StaysOnTheBaseAndKeepsItsEnergy) {
   EXPECT_LT(std::max(highY, -lowY), 0.01);
   EXPECT_LT(worstX, 0.03);
   EXPECT_LT(rise, 0.01 * released);
+  const EnergyBooks::Terms b = books.Now();
+  EXPECT_LT(std::fabs(b.Sum()), 0.01 * b.Largest()) << b.Text();
+  EXPECT_LT(b.made, 0.01 * b.Largest()) << b.Text();
+  EXPECT_LT(std::fabs(b.unexplained), 1e-6 * b.Largest()) << b.Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,6 +167,8 @@ class DynamicContactDrop : public Block, public ::testing::WithParamInterface<Dr
     highY = -1e30;
     lowY = 1e30;
     rise = -1e30;
+    EnergyBooks books;
+    books.Open(A(), IA(), 2e8, 1e8);
     const std::string step = "step " + std::to_string(c.stepBy);
     while (sc.dytime < 1.0 && errs.ierlst == 0) {
       Run(step);
@@ -168,16 +177,24 @@ class DynamicContactDrop : public Block, public ::testing::WithParamInterface<Dr
       lowY = std::min(lowY, st.y);
       rise = std::max(rise, st.energy);
     }
+    terms = books.Now();
     ASSERT_EQ(errs.ierlst, 0) << s.Output();
   }
+  EnergyBooks::Terms terms;
 };
 
-// It lands and never rises above where it started.
+// It lands and never rises above where it started; the contact's own steps make none of
+// the energy. (The whole books of an impact do not close to 1 %: the step is shortened in
+// the middle of the step in which a contact closes, after the springs took their increment
+// of the longer one, and the strain energy of the stiff impacts' waves runs ahead of the
+// zones' work.)
 TEST_P(DynamicContactDrop, NeverRisesAboveItsStart) {
   double highY = 0, lowY = 0, rise = 0;
   Drop(1, highY, lowY, rise);
   EXPECT_LT(highY, 1e-5);
   EXPECT_LT(lowY, -GetParam().gap);
+  EXPECT_LT(terms.made, 0.01 * terms.Largest()) << terms.Text();
+  EXPECT_LT(std::fabs(terms.unexplained), 1e-6 * terms.Largest()) << terms.Text();
 }
 
 // The explicit step with a stiff penalty contact makes a little energy in undamped
@@ -272,6 +289,8 @@ TEST_P(DynamicContactLongSlide, RidesOnItsBaseOverUnequalSpacings) {
   ASSERT_EQ(errs.ierlst, 0) << s.Output();
   Run("int 1 fric " + std::to_string(c.fric) +
       ";ini xvel 0 yvel 0 xdisp 0 ydisp 0;set dyn on;set large");
+  EnergyBooks books;
+  books.Open(A(), IA(), 2e8, 1e8);
   const double gx = 10 * std::sin(kPi / 6), gy = -10 * std::cos(kPi / 6);
   const double a = gx + gy * std::tan(c.fric * kPi / 180);
   const double pen = 2000 * 10 * 2 * std::cos(kPi / 6) / c.kn;  // static penetration
@@ -391,6 +410,8 @@ struct JointCase {
   const char* joint;  // the interface's strength words
   double tauMax;      // the joint's shear strength
   double normal;      // the normal stress it bears (0: none)
+  double width = 0;   // the column's width (0: 0.5 m a zone of the wider part)
+  bool small = false; // stepped in small strain
 };
 void PrintTo(const JointCase& c, std::ostream* os) { *os << c.name; }
 
@@ -398,7 +419,7 @@ class JointPulse : public Iface, public ::testing::WithParamInterface<JointCase>
  protected:
   // The transmitted impulse.
   double Run(const JointCase& c) {
-    const double w = 0.5 * std::max(c.nl, c.nu);
+    const double w = c.width > 0 ? c.width : 0.5 * std::max(c.nl, c.nu);
     const std::string nc = std::to_string(std::max(c.nl, c.nu)), W = std::to_string(w);
     std::string lines = "config dynamic;grid " + nc + " 81;model elastic;model null j 61;";
     if (c.nl < std::max(c.nl, c.nu))
@@ -429,7 +450,7 @@ class JointPulse : public Iface, public ::testing::WithParamInterface<JointCase>
         std::to_string(std::max(c.nl, c.nu) + 1) + ");yy = y(i,j);if yy > 20.0 then;if yy < 24.0 then;"
         "xvel(i,j) = 0.2 * sin(pi * (yy - 20.0) / 4.0);end_if;end_if;end_loop;end_loop;end;pulse;"
         "define gauge;while_stepping;" + gauge + "imp = imp + v * dytdel;end;"
-        "set dyn on;set large;solve dytime 0.09");
+        "set dyn on;set " + std::string(c.small ? "small" : "large") + ";solve dytime 0.09");
     EXPECT_EQ(errs.ierlst, 0) << s.Output();
     const std::string out = Iface::Run("print imp");
     const size_t at = out.find('=');
@@ -459,7 +480,7 @@ TEST_P(JointPulse, PassesWhatItsStrengthAllows) {
   for (int side = 0; side < 2; ++side)
     for (int32_t n = IA()[ir + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT])
       sum += A()[n + inw::LEN];
-  const double width = 0.5 * std::max(c.nl, c.nu);
+  const double width = c.width > 0 ? c.width : 0.5 * std::max(c.nl, c.nu);
   EXPECT_NEAR(sum / width, 1.0, 0.02);
 }
 
@@ -474,7 +495,13 @@ INSTANTIATE_TEST_SUITE_P(
         JointCase{"BondedSlippingTwoZones", 1e10, 2, 2,
                   "fric 0 cohesion 2e4 tbond 1e6 bslip on", 2e4, 0},
         JointCase{"FrictionalUnderLoadFourOverThree", 1e10, 3, 4, "fric 20 cohesion 0",
-                  5e4 * 0.36397, 5e4}),
+                  5e4 * 0.36397, 5e4},
+        // Small strain, with nodes of the lower side that GEN's rounding puts off the line
+        // (thirds of 2 m): a normal tilted by 1e-14 must not open the joint as it slips.
+        JointCase{"CohesiveSmallStrainRoundedNormal", 1e10, 3, 4, "fric 0 cohesion 2e4", 2e4,
+                  0, 2.0, true},
+        JointCase{"CohesiveSmallStrainExact", 1e10, 4, 4, "fric 0 cohesion 2e4", 2e4, 0, 2.0,
+                  true}),
     [](const ::testing::TestParamInfo<JointCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
