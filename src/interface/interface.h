@@ -81,7 +81,7 @@ struct ContactLedger {
   bool on = false;
   double work = 0;      // work of the contact forces (springs and dashpots) on the grid
   double spring = 0;    // energy the springs hold
-  double friction = 0;  // taken by slip at the friction limit
+  double friction = 0;  // taken by slip: the limit times each slip increment
   double opened = 0;    // taken where a contact opens in tension or a bond breaks
   double damping = 0;   // taken by the contact dashpots
   double initial = 0;   // held by each node when the ledger first met it
@@ -93,9 +93,12 @@ struct ContactLedger {
   double closing = 0;   // a closing contact's first increment, where it is not the motion
   double rounding = 0;  // forces set by the rounding tolerances
   double dilation = 0;  // dilation and its reversal
+  double limit = 0;     // a slip step's change beyond what friction takes
   double unexplained = 0;  // what the terms leave unexplained: the rounding of the reals
   std::unordered_map<int32_t, Snap> last;
-  double Made() const { return reset + scaled + dropped + frame + closing + rounding + dilation; }
+  double Made() const {
+    return reset + scaled + dropped + frame + closing + rounding + dilation + limit;
+  }
   bool operator==(const ContactLedger&) const = default;
 };
 inline ContactLedger contactLedger;

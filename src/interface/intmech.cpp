@@ -508,17 +508,13 @@ void ContactLaw(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool cl
   const double kn = A[ir + irw::KN], ks = A[ir + irw::KS];
   const bool dynLarge = DynamicLargeContact();
   double q = A[n + inw::Q];
-  int32_t second = 0;
-  if (q != 1) {
-    second = q > 0 ? IA[t + inw::NEXT] : IA[t + inw::PREV];
-    q = std::fabs(q);
-    if (second == 0) {
-      A[n + inw::FN] = 0;
-      A[n + inw::FS] = 0;
-      acct.Drop();
-      acct.EndApart();
-      return;
-    }
+  const int32_t second = SecondNode(IA, t, q);
+  if (q != 1 && second == 0) {
+    A[n + inw::FN] = 0;
+    A[n + inw::FS] = 0;
+    acct.Drop();
+    acct.EndApart();
+    return;
   }
   const double nx = A[n + inw::NX], ny = A[n + inw::NY];
   double un = 0, us = 0;
@@ -629,8 +625,10 @@ void ContactLaw(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool cl
     if (fn < 0) fn = 0;
     opened = true;
   };
+  double slipWork = 0;  // the limit times the slip, what friction takes
   const auto friction = [&](double fmax, bool dilate) {
     const double ds = us * s >= 0 ? slipBy(fmax) : 0.0;
+    slipWork = fmax * std::fabs(ds);
     fs = Sign(fmax, fs);
     account(taken);
     if (dilate && ds != 0) {
@@ -663,7 +661,9 @@ void ContactLaw(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool cl
       account(taken);
       contactLedger.opened -= taken;
     } else {
-      contactLedger.friction -= taken;
+      // The rest of the clip's change is the central difference's share of the slip step.
+      contactLedger.friction += slipWork;
+      contactLedger.limit += taken + slipWork;
     }
   }
   IA[n + inw::SLIP] = slip;

@@ -27,6 +27,7 @@ class EnergyBooks {
     double contactWork = 0, ledgerWork = 0;  // work of the contact forces: grid, ledger
     // Each contact step's share of made.
     double reset = 0, scaled = 0, dropped = 0, frame = 0, closing = 0, rounding = 0, dilation = 0;
+    double limit = 0;  // the slip steps' change beyond what friction takes
     double unexplained = 0;  // what the ledger's terms leave unexplained
     double Sum() const {
       return kinetic + potential + strain + zoneDamping + springs + friction + opened +
@@ -42,10 +43,10 @@ class EnergyBooks {
       std::snprintf(b, sizeof b,
                     "KE %.4e PE %.4e U %.4e Dz %.4e S %.4e Df %.4e Do %.4e Dc %.4e made %.4e "
                     "[reset %.3e scaled %.3e dropped %.3e frame %.3e closing %.3e rounding %.3e "
-                    "dil %.3e unexpl %.3e] Wc %.4e ledger %.4e sum %.3e",
+                    "dil %.3e limit %.3e unexpl %.3e] Wc %.4e ledger %.4e sum %.3e",
                     kinetic, potential, strain, zoneDamping, springs, friction, opened,
                     contactDamping, made, reset, scaled, dropped, frame, closing, rounding,
-                    dilation, unexplained, contactWork, ledgerWork, Sum());
+                    dilation, limit, unexplained, contactWork, ledgerWork, Sum());
       return b;
     }
   };
@@ -108,6 +109,7 @@ class EnergyBooks {
     t.rounding = lg.rounding;
     t.dilation = lg.dilation;
     t.unexplained = lg.unexplained;
+    t.limit = lg.limit;
     return t;
   }
 

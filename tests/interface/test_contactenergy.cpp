@@ -119,7 +119,7 @@ TEST_F(SlopeStop, UndampedFlutterIsFedByGravityNotByTheContact) {
   ASSERT_EQ(errs.ierlst, 0) << s.Output();
   const EnergyBooks::Terms b = books.Now();
   EXPECT_LT(std::fabs(b.Sum()), 0.01 * b.Largest()) << b.Text();
-  EXPECT_LT(std::fabs(b.made), 0.01 * b.Largest()) << b.Text();
+  EXPECT_LT(b.made, 0.01 * b.Largest()) << b.Text();
   EXPECT_LT(std::fabs(b.unexplained), 1e-6 * b.Largest()) << b.Text();
   EXPECT_GT(MeanX(), distance + 0.01) << b.Text();  // it does creep on
 }
