@@ -19,6 +19,9 @@
 #include "records/gridrec.h"
 #include "talo/talo.h"
 
+// What the rounding of stored reals leaves of the ledger's identity, relative to the books.
+inline constexpr double kRounding = sizeof(Real) == sizeof(double) ? 1e-6 : 1e-4;
+
 class EnergyBooks {
  public:
   struct Terms {

@@ -128,7 +128,7 @@ TEST_P(DynamicContactSlide, StaysOnTheBaseAndKeepsItsEnergy) {
   const EnergyBooks::Terms b = books.Now();
   EXPECT_LT(std::fabs(b.Sum()), 0.01 * b.Largest()) << b.Text();
   EXPECT_LT(b.made, 0.01 * b.Largest()) << b.Text();
-  EXPECT_LT(std::fabs(b.unexplained), 1e-6 * b.Largest()) << b.Text();
+  EXPECT_LT(std::fabs(b.unexplained), kRounding * b.Largest()) << b.Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,7 +194,7 @@ TEST_P(DynamicContactDrop, NeverRisesAboveItsStart) {
   EXPECT_LT(highY, 1e-5);
   EXPECT_LT(lowY, -GetParam().gap);
   EXPECT_LT(terms.made, 0.01 * terms.Largest()) << terms.Text();
-  EXPECT_LT(std::fabs(terms.unexplained), 1e-6 * terms.Largest()) << terms.Text();
+  EXPECT_LT(std::fabs(terms.unexplained), kRounding * terms.Largest()) << terms.Text();
 }
 
 // The explicit step with a stiff penalty contact makes a little energy in undamped
