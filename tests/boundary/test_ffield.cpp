@@ -311,11 +311,18 @@ TEST_F(FreeField, FinnColumnZonesCompactAsTheGridZonesBeside) {
     const char* label;
     const char* config;
     const char* start;  // fluid and initial state; effective stresses -1e5
+    bool undrained;     // its pore pressure rises
   } cases[] = {
-      {"dry", "config dynamic", "ini sxx -1e5 syy -1e5 szz -1e5;apply pressure 1e5 j 5"},
+      {"dry", "config dynamic", "ini sxx -1e5 syy -1e5 szz -1e5;apply pressure 1e5 j 5", false},
       {"gwflow", "config gwflow dynamic",
        "prop poros 0.4 perm 1e-12;water dens 1000 bulk 2e9;set flow off;"
-       "ini sxx -1.5e5 syy -1.5e5 szz -1.5e5 pp 5e4;apply pressure 1.5e5 j 5"},
+       "ini sxx -1.5e5 syy -1.5e5 szz -1.5e5 pp 5e4;apply pressure 1.5e5 j 5", true},
+      {"gwflow partly saturated", "config gwflow dynamic",
+       "prop poros 0.4 perm 1e-12;water dens 1000 bulk 2e9;set flow off;ini sat 0.5;"
+       "ini sxx -1e5 syy -1e5 szz -1e5;apply pressure 1e5 j 5", false},
+      {"gwflow dry", "config gwflow dynamic",
+       "prop poros 0.4 perm 1e-12;water dens 1000 bulk 2e9;set flow off;ini sat 0;"
+       "ini sxx -1e5 syy -1e5 szz -1e5;apply pressure 1e5 j 5", false},
   };
   constexpr int kFinnEvd = 9, kFinnCount = 10;
   for (const Case& c : cases) {
@@ -333,6 +340,7 @@ TEST_F(FreeField, FinnColumnZonesCompactAsTheGridZonesBeside) {
     int32_t* ia = t.IA();
     auto prop = [&](int32_t rec, int n) { return GetDllModelProperty(ia[ia[rec + gw::PROPS]], n); };
     const bool flow = std::string(c.config).find("gwflow") != std::string::npos;
+    const double pp0 = c.undrained ? 5e4 : 0.0;
     for (int side = 1; side <= 2; ++side) {
       for (int j = 1; j <= 4; ++j) {
         const int32_t col = FFROW(side, j), zone = GPREC(side == 1 ? 1 : 2, j);
@@ -342,7 +350,13 @@ TEST_F(FreeField, FinnColumnZonesCompactAsTheGridZonesBeside) {
         EXPECT_NEAR(prop(col, kFinnEvd), evd, 0.02 * evd) << c.label << " side " << side << " j " << j;
         EXPECT_NEAR(prop(col, kFinnCount), count, 0.5) << c.label << " side " << side << " j " << j;
         if (!flow) continue;
-        const double rise = a[zone + gw::PP] - 5e4;
+        const double rise = a[zone + gw::PP] - pp0;
+        if (!c.undrained) {
+          // Drained: neither the grid zone nor its column copy builds pore pressure.
+          EXPECT_LT(std::fabs(rise), 1.0) << c.label << " j " << j;
+          EXPECT_LT(std::fabs(a[col + gw::PP] - pp0), 1.0) << c.label << " side " << side << " j " << j;
+          continue;
+        }
         ASSERT_GT(rise, 1e3) << c.label << " j " << j;
         EXPECT_NEAR(a[col + gw::PP] - 5e4, rise, 0.03 * rise) << "side " << side << " j " << j;
       }
