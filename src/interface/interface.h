@@ -134,7 +134,7 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
 // In large-strain dynamic stepping a contact that closes counts only the overlap of the
 // sides for its first normal increment, and no more than its target's spring bears; the
 // sides touch, and the overlap counts, from where the interface's springs are pressed
-// beyond the overlap (SettledOffset). The first such pass after any other stepping hands
+// beyond the overlap (their mean). The first such pass after any other stepping hands
 // the lengths over with their forces at the mean stress of what the shrinking contacts
 // give up, so that forces left uneven per unit length are not scaled up. An unbonded
 // contact under no normal force opens only where its sides part: in large-strain dynamic
@@ -143,13 +143,6 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
 // Rayleigh stiffness damping has a dashpot, ContactDamping over the time step times the
 // elastic increment: normal while the contact bears, shear while it does not slip.
 void INTMECH(Real* A, int32_t* IA);
-// How much deeper the springs of interface ir in contact are pressed than their sides
-// overlap, on average: the settlement a model settled in small strain carries in its
-// springs, not in its coordinates (0 for one settled in large strain). In large-strain
-// dynamic stepping the contact pass keeps it in contactOffset while it works on the
-// interface (INTLOCAT reads it): the sides touch, and a closing contact counts its
-// overlap, from there.
-double SettledOffset(Real* A, int32_t* IA, int32_t ir);
 // Whether the last contact pass was one of large-strain dynamic stepping.
 inline bool lastPassDynLarge = false;
 // Stiffness-proportional damping factor of node n's contact springs in dynamic stepping:

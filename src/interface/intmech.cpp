@@ -373,7 +373,7 @@ double SpringEnergy(double fn, double fs, double kn, double ks, double len) {
 class NodeAccount {
  public:
   NodeAccount(Real* A, int32_t* IA, int32_t n, double kn, double ks)
-      : A_(A), IA_(IA), n_(n), kn_(kn), ks_(ks), on_(contactLedger.on) {
+      : A_(A), n_(n), kn_(kn), ks_(ks), on_(contactLedger.on) {
     if (!on_) return;
     ContactLedger& lg = contactLedger;
     start_ = Balance();
@@ -459,45 +459,39 @@ class NodeAccount {
   double start_ = 0;
   bool alone_ = true;
   Real* A_;
-  int32_t* IA_;
   int32_t n_;
   double kn_, ks_;
   bool on_;
   double e_ = 0;  // energy held at the point the step has reached
 };
 
-// The contact of node n of an interface with properties at ir; a pass over one side.
 // Large strain: locates node n against its target; its normal becomes the mean of the last
 // one and the new one. False when it is out of contact (its forces dropped).
 bool LocateNode(Real* A, int32_t* IA, int32_t n, bool glued, NodeAccount& acct, bool account) {
-  const int32_t t = IA[n + inw::TARGET];
-  {
-    double q = A[n + inw::Q], mx = 0, my = 0;
-    INTLOCAT(A, IA, n, t, q, mx, my, glued);
-    A[n + inw::Q] = static_cast<Real>(q);
-    double ax = static_cast<double>(A[n + inw::NX]) + mx;
-    double ay = static_cast<double>(A[n + inw::NY]) + my;
-    const double len = std::hypot(ax, ay);
-    if (len > 0) {
-      ax /= len;
-      ay /= len;
-    } else {
-      ax = mx;
-      ay = my;
-    }
-    A[n + inw::NX] = static_cast<Real>(ax);
-    A[n + inw::NY] = static_cast<Real>(ay);
-    if (account) acct.Located();
-    if (A[n + inw::Q] == 0) {
-      if (!account) acct.Located();
-      A[n + inw::FN] = 0;
-      A[n + inw::FS] = 0;
-      acct.Drop();
-      acct.EndApart();
-      return false;
-    }
+  double q = A[n + inw::Q], mx = 0, my = 0;
+  INTLOCAT(A, IA, n, IA[n + inw::TARGET], q, mx, my, glued);
+  A[n + inw::Q] = static_cast<Real>(q);
+  double ax = static_cast<double>(A[n + inw::NX]) + mx;
+  double ay = static_cast<double>(A[n + inw::NY]) + my;
+  const double len = std::hypot(ax, ay);
+  if (len > 0) {
+    ax /= len;
+    ay /= len;
+  } else {
+    ax = mx;
+    ay = my;
   }
-  return true;
+  A[n + inw::NX] = static_cast<Real>(ax);
+  A[n + inw::NY] = static_cast<Real>(ay);
+  const bool in = A[n + inw::Q] != 0;
+  if (account || !in) acct.Located();
+  if (!in) {
+    A[n + inw::FN] = 0;
+    A[n + inw::FS] = 0;
+    acct.Drop();
+    acct.EndApart();
+  }
+  return in;
 }
 
 // The Coulomb law of node n in contact (weight q != 0); closing: it had no length before
@@ -773,8 +767,9 @@ void PooledContacts(Real* A, int32_t* IA, int32_t ir, bool glued) {
   if (books) contactLedger.unexplained += NodeAccount::Balance() - start;
 }
 
-}  // namespace
-
+// How much deeper the springs of interface ir in contact are pressed than their sides
+// overlap, on average: the settlement a model settled in small strain carries in its
+// springs, not in its coordinates (0 for one settled in large strain).
 double SettledOffset(Real* A, int32_t* IA, int32_t ir) {
   const double kn = A[ir + irw::KN];
   if (!(kn > 0)) return 0.0;
@@ -794,6 +789,8 @@ double SettledOffset(Real* A, int32_t* IA, int32_t ir) {
     }
   return count > 0 ? sum / count : 0.0;
 }
+
+}  // namespace
 
 double ContactDamping(Real* A, int32_t* IA, int32_t n) {
   if (cfg.idynam == 0 || cfg.idynon == 0) return 0.0;
