@@ -196,21 +196,24 @@ INSTANTIATE_TEST_SUITE_P(Iface, SlopingJoint,
                          ::testing::Values(SlopeJoint{0.5, 0.2, 0.3}, SlopeJoint{0.37, 0.1234, 0.3},
                                            SlopeJoint{0.83, 0.311, 0.77}, SlopeJoint{0.41, 0.05, 10.3}));
 
-// A bonded block settled statically, its end 0.1 m beyond a node of the base, then stepped
-// dynamically in large strain: the base node beyond the block's end takes no bonded share
-// (the block's end node keeps the length that covers the stretch), so the lengths of the
-// bonded contacts still sum to the 2 m overlap.
+// A bonded (or glued) block settled statically, its end 0.1 m beyond a node of the base,
+// then stepped dynamically in large strain: the base node beyond the block's end takes no
+// share (the block's end node keeps the length that covers the stretch), so the lengths of
+// the bonded contacts still sum to the 2 m overlap.
 TEST_F(Iface, BondedLengthsSumToTheOverlapAfterTheSwitchToDynamicStepping) {
-  Run("config dynamic;grid 10 3;model elastic;model null j 2;model null i 3 10 j 3;"
-      "gen 0 0 0 1 10 1 10 0 i 1 11 j 1 2;gen 2.1 1 2.1 2 4.1 2 4.1 1 i 1 3 j 3 4;"
-      "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 2;"
-      "int 1 aside from 1 2 to 11 2 bside from 1 3 to 3 3;int 1 kn 1e9 ks 1e9 fric 40 tbond 1e6;"
-      "set grav 10;set dyn off;solve");
-  ASSERT_EQ(errs.ierlst, 0) << s.Output();
-  EXPECT_NEAR(LengthSum(A(), IA()), 2.0, 1e-6);
-  Run("ini xvel 0 yvel 0 xdisp 0 ydisp 0;set dyn on;set large;solve dytime 0.2");
-  ASSERT_EQ(errs.ierlst, 0) << s.Output();
-  EXPECT_NEAR(LengthSum(A(), IA()), 2.0, 1e-6);
+  for (const char* bond : {"tbond 1e6", "glued"}) {
+    s.Run("new");
+    Run("config dynamic;grid 10 3;model elastic;model null j 2;model null i 3 10 j 3;"
+        "gen 0 0 0 1 10 1 10 0 i 1 11 j 1 2;gen 2.1 1 2.1 2 4.1 2 4.1 1 i 1 3 j 3 4;"
+        "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 2;"
+        "int 1 aside from 1 2 to 11 2 bside from 1 3 to 3 3;int 1 kn 1e9 ks 1e9 fric 40 " +
+        std::string(bond) + ";set grav 10;set dyn off;solve");
+    ASSERT_EQ(errs.ierlst, 0) << bond << s.Output();
+    EXPECT_NEAR(LengthSum(A(), IA()), 2.0, 1e-6) << bond;
+    Run("ini xvel 0 yvel 0 xdisp 0 ydisp 0;set dyn on;set large;solve dytime 0.2");
+    ASSERT_EQ(errs.ierlst, 0) << bond << s.Output();
+    EXPECT_NEAR(LengthSum(A(), IA()), 2.0, 1e-6) << bond;
+  }
 }
 
 }  // namespace
