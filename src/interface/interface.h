@@ -136,15 +136,14 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
 // sides touch, and the overlap counts, from where the interface's springs are pressed
 // beyond the overlap (their mean). The first such pass after any other stepping hands
 // the lengths over with their forces at the mean stress of what the shrinking contacts
-// give up, so that forces left uneven per unit length are not scaled up. An unbonded
-// contact under no normal force opens only where its sides part: in large-strain dynamic
-// stepping by more than they touch, otherwise by more than the rounding of its normal
-// gives as it slips. In dynamic stepping a contact whose grid point (or structure) has
+// give up, so that forces left uneven per unit length are not scaled up. In dynamic
+// stepping an unbonded, unglued contact under no normal force opens only where its sides
+// part: in large strain by more than they touch, in small strain by more than the rounding
+// of its normal gives as it slips (a glued or bonded contact keeps its tension, and static
+// stepping takes the law as it stands). In dynamic stepping a contact whose grid point (or structure) has
 // Rayleigh stiffness damping has a dashpot, ContactDamping over the time step times the
 // elastic increment: normal while the contact bears, shear while it does not slip.
 void INTMECH(Real* A, int32_t* IA);
-// Whether the last contact pass was one of large-strain dynamic stepping.
-inline bool lastPassDynLarge = false;
 // Stiffness-proportional damping factor of node n's contact springs in dynamic stepping:
 // the Rayleigh stiffness term of its grid point (of the structures for a beam node), 0
 // without one. Its dashpot force is that factor over the time step times the elastic

@@ -590,13 +590,14 @@ void ContactLaw(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool cl
   };
   // An unbonded joint that bears no normal force opens where its sides part, not where the
   // rounding of a tilted normal stretches its spring as it slips: in large-strain dynamic
-  // stepping where the sides are no further apart than they touch; otherwise (the
-  // geometry may stand still) where the step stretches it by no more than the tilt that
-  // rounding gives a normal, times its slip.
-  if (fn < 0 && IA[n + inw::BOND] != 1 && len > 0) {
+  // stepping where the sides are no further apart than they touch; in small-strain dynamic
+  // stepping (the geometry stands still) where the step opens it by no more than the tilt
+  // that rounding gives a normal, times its slip. A glued or bonded joint holds its
+  // tension; static stepping has no such rule.
+  if (dyn && fn < 0 && !glued && IA[n + inw::BOND] != 1 && len > 0) {
     const double rounded = CoordRounding(CoordScale(A, IA, n, t));
     const bool rounding = dynLarge ? Gap(A, IA, n, t, second, q, nx, ny) <= kTouch * len + rounded
-                                   : una <= 2 * rounded / len * std::fabs(usa);
+                                   : una > 0 && una <= 2 * rounded / len * std::fabs(usa);
     if (rounding) {
       fn = 0;
       account(contactLedger.rounding);
@@ -818,7 +819,7 @@ void INTMECH(Real* A, int32_t* IA) {
     if (dynLarge) contactOffset = SettledOffset(A, IA, ir);
     // The first pass of large-strain dynamic stepping takes the forces other stepping left,
     // which need not be even per unit length: it hands the lengths over by its pool.
-    if (dynLarge && !lastPassDynLarge) {
+    if (dynLarge && cpw.lastdynlarge == 0) {
       PooledContacts(A, IA, ir, glued);
       continue;
     }
@@ -827,5 +828,5 @@ void INTMECH(Real* A, int32_t* IA) {
         NodeContact(A, IA, ir, n, glued, large);
   }
   contactOffset = 0;
-  lastPassDynLarge = dynLarge;
+  cpw.lastdynlarge = dynLarge ? 1 : 0;
 }
