@@ -256,6 +256,7 @@ const StateRecord kRecords[] = {
     PASS(pvw, "plot", kSaved,
          "global parameter block; SAVE copies pwl, plset.iwauto and the scan lines in, RESTORE "
          "copies them back"),
+    PASS(cpw, "interface", kSaved, kGpb),
     // Solver.
     PASS(scmd, "cycle", kTransient, "the current stepping command"),
     PASS(gmratio, "solver", kTransient, ""),
@@ -418,7 +419,6 @@ const StateRecord kRecords[] = {
             Life::kPass, "zones of the last high-dilation warning"),
     PASS(ilenchg, "interface", kTransient, ""),
     RUN(contactLedger, "interface", kTransient, "energy accounts of the contact springs, kept for tests"),
-    PASS(lastPassDynLarge, "interface", kTransient, "a restored or new model starts its dynamic contacts afresh"),
     PASS(selmean, "structure", kTransient, ""),
     FileRow(StructureIdState(), "structure/structid.cpp:ids", "structure", kTransient, Life::kPass,
             "structure numbers of the last STRUCID"),

@@ -10,6 +10,7 @@
 #include "records/dravrec.h"
 #include "frame/build.h"
 #include "records/config.h"
+#include "records/contactpass.h"
 #include "records/mainptrs.h"
 #include "records/gridrec.h"
 #include "records/group.h"
@@ -37,6 +38,7 @@ struct GpbFields {
   ImplicitState imp;
   DravTextWords dtx;
   PlotViewWords pvw;
+  ContactPassWords cpw;
 };
 
 // 3375 words in mura (reals take two), 2299 in mura_sp.
@@ -81,3 +83,4 @@ inline FreeFieldGlobals& ffg = gpb.ffg;
 inline ImplicitState& imp = gpb.imp;
 inline DravTextWords& dtx = gpb.dtx;
 inline PlotViewWords& pvw = gpb.pvw;
+inline ContactPassWords& cpw = gpb.cpw;

@@ -267,4 +267,5 @@ void WalkGpbFields(GpbFields& g, Visit&& v) {
   for (int32_t& id : g.pvw.ids) v(id);
   for (Real* a : {g.pvw.x1, g.pvw.y1, g.pvw.x2, g.pvw.y2})
     for (int s = 0; s < 5; ++s) v(a[s]);
+  v(g.cpw.lastdynlarge);
 }

@@ -141,6 +141,7 @@ TEST(GpbWalk, EveryMemberOfTheBlockIsWalkedAndFitsTheDump) {
   EXPECT_EQ(g.imp, zero.imp);
   EXPECT_EQ(g.dtx, zero.dtx);
   EXPECT_EQ(g.pvw, zero.pvw);
+  EXPECT_EQ(g.cpw, zero.cpw);
   EXPECT_LE(reals, 1079);
   EXPECT_LE(ints, 1217);
 }

@@ -31,11 +31,15 @@
 #include "records/plotsettings.h"
 #include "state/history.h"
 #include "state/savefile.h"
+#include "state/model_snapshot.h"
 #include "testutil.h"
 
 namespace {
 
 using testutil::SplitLines;
+using testsnap::Snapshot;
+using testsnap::Take;
+using testsnap::ExpectSame;
 
 // A Mohr-Coulomb block under gravity and a surface load, yielding under the load, with
 // histories sampled every 5 steps.
@@ -44,46 +48,6 @@ const char* kModel =
     "prop dens 2000 bulk 2e8 shear 1e8 coh 2e4 fric 20 ten 1e4;set grav 10;"
     "fix x i 1;fix x i 7;fix x y j 1;apply pressure 3e5 i 1 3 j 6;"
     "history nstep 5 ydisp i 2 j 6;history unbal";
-
-// What a model is: the used part of both views, the saved records and the samples.
-struct Snapshot {
-  std::vector<int32_t> iview;
-  std::vector<Real> rview;
-  std::vector<Real> samples;
-  std::vector<std::pair<const StateRecord*, std::shared_ptr<void>>> saved;
-  int32_t hyst = 0;
-};
-
-Snapshot Take(Real* A, int32_t* IA) {
-  Snapshot s;
-  s.iview.assign(IA + 1, IA + mp.mfree + 1);
-  if (kDoubleBuild) s.rview.assign(A + 1, A + mp.mfree + 1);
-  for (int32_t n = 1; hst.hsopen && n <= hst.hslast; ++n) {
-    double v = 0;
-    HISRREC(A, IA, v, n);
-    s.samples.push_back(static_cast<Real>(v));
-  }
-  for (const StateRecord& r : StateRecords())
-    if (r.persist == Persist::kSaved && r.data != nullptr)
-      s.saved.emplace_back(&r, std::shared_ptr<void>(r.copy(r.data), r.destroy));
-  s.hyst = hysttab.Live();
-  return s;
-}
-
-// The model equals the snapshot word for word.
-void ExpectSame(const Snapshot& a, const Snapshot& b) {
-  ASSERT_EQ(a.iview.size(), b.iview.size());
-  EXPECT_TRUE(a.iview == b.iview);
-  ASSERT_EQ(a.rview.size(), b.rview.size());
-  if (!a.rview.empty()) {
-    EXPECT_EQ(std::memcmp(a.rview.data(), b.rview.data(), a.rview.size() * sizeof(Real)), 0);
-  }
-  EXPECT_TRUE(a.samples == b.samples);
-  for (size_t k = 0; k < a.saved.size(); ++k)
-    EXPECT_TRUE(a.saved[k].first->same(a.saved[k].second.get(), b.saved[k].second.get()))
-        << a.saved[k].first->name;
-  EXPECT_EQ(a.hyst, b.hyst);
-}
 
 class SaveRestore : public ::testing::Test {
  protected:

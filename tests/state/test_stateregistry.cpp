@@ -325,10 +325,11 @@ TEST(Registry, EveryFileScopeVariableIsRegistered) {
 // The members of the saved block are rows marked saved. (The binding below names every
 // member: a new member does not compile until it is added here and to the table.)
 TEST(Registry, GlobalParameterBlockMembersAreSavedRows) {
-  auto& [mpr, cfgr, grdr, scr, msetr, fsetr, dmpr, seedsr, watr, grpr, strsetr, ffgr, impr, dtxr, pvwr] =
+  auto& [mpr, cfgr, grdr, scr, msetr, fsetr, dmpr, seedsr, watr, grpr, strsetr, ffgr, impr, dtxr, pvwr,
+         cpwr] =
       static_cast<GpbFields&>(gpb);
   const void* members[] = {&mpr, &cfgr, &grdr, &scr, &msetr, &fsetr, &dmpr, &seedsr, &watr, &grpr, &strsetr,
-                           &ffgr, &impr, &dtxr, &pvwr};
+                           &ffgr, &impr, &dtxr, &pvwr, &cpwr};
   for (const void* m : members) {
     const StateRecord* r = Find(m);
     ASSERT_NE(r, nullptr);
@@ -365,7 +366,6 @@ constexpr std::pair<std::string_view, std::string_view> kUnchangeable[] = {
     {"igwporc", "nothing sets it: a porosity table asks for no new flow time step"},
     {"idllpt", "the plug-in model table is made at the same place at the start of every pass"},
     {"imeasure", "1 outside a step, and every step that runs TALOCALL functions measures"},
-    {"lastPassDynLarge", "only a contact pass of large-strain dynamic stepping sets it"},
 };
 
 // Which pass rows differ from their fresh copies; the TALOCALL hook also looks inside
@@ -437,6 +437,11 @@ TEST(Registry, NewAfterABusySessionEqualsAFreshStart) {
       "init dy_damp hyst sig4 0.9 -0.4 -1.2 0.1", "apply ffield", "apply xquiet yquiet from 1 1 to 5 1",
       "table 2 0 1 0.01 -1 0.02 1 0.03 -1 0.04 1", "apply xvel 1e-3 hist table 2 from 1 1 to 5 1",
       "history hyst c0 i 1 j 1", "movie file busy.dcx on step 10", "step 50", "movie off", "new",
+      // Two blocks across an interface in large-strain dynamic stepping.
+      "config dynamic", "grid 4 5", "gen 0,0 0,5 4,5 4,0", "model elastic",
+      "prop dens 2000 bulk 2e8 shear 1e8", "model null j 3", "ini y add -1 j 4 6",
+      "int 1 aside from 1 3 to 5 3 bside from 1 4 to 5 4 kn 1e9 ks 1e9 fric 30", "fix x y j 1",
+      "set grav 10", "set dyn on", "set large", "step 2", "new",
       // Two grids side by side, attached; a factor-of-safety search.
       "grid 9 3", "model elastic i 1 4 j 1", "model elastic i 6 9 j 3", "gen 0 0 0 1 4 1 4 0 i 1 5 j 1 2",
       "gen 0 1 0 2 4 2 4 1 i 6 10 j 3 4", "attach aside from 1 2 to 5 2 bside from 6 3 to 10 3",
