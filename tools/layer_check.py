@@ -1,25 +1,27 @@
 #!/usr/bin/env python3
 """Fails when a file under src/ includes a header of a higher layer and no line of
 tools/layers_allow.txt allows it, when it includes a header of app/ at all (nothing
-below app/ may, whatever the list says), when it spells a header of src/ or
-plugins/include/ with '..' or an absolute path, or when a line of the allowlist is not
-one exact (file, header) pair of src/ with its reason, or allows nothing. The plug-in
-base library (plugins/, whose include/ is on the core's include path) sits below every
-layer and includes nothing of src/. An include is read as the compiler finds it: quoted,
-from the file's folder and then from the include path (src/, plugins/include/); in angle
-brackets, from the include path; after a leading byte-order mark is skipped, line
-splices are joined and comments dropped, with %: for #; the header found is placed by
-its real path, so that no symbolic link hides it. What the check cannot place fails too:
-a symbolic link under src/ or plugins/, a file outside the layer folders (but main.cpp
-and the documents at the top of src/), a file of a layer folder that is not .cpp or .h,
-an include whose header is not spelled out in quotes or angle brackets, and a header of
-the project outside src/ and plugins/include/. A source that holds a carriage return or
-a NUL byte fails as well (the compiler ends a line at a lone carriage return and takes a
-NUL for a blank); it is still read as the compiler reads it. With --depfiles BUILD, the
-dependency files the compiler wrote in the build tree BUILD (*.o.d not older than any
-file they list) are read too: the check fails when the compiler read, for a source of
-src/ or plugins/, a header of the project that the includes the check reads from that
-source do not reach. With --list, prints every upward include and whether it is allowed."""
+below app/ may, whatever the list says), when it spells any include with '..' or an
+absolute path, or when a line of the allowlist is not one exact (file, header) pair of
+src/ with its reason, or allows nothing. The plug-in base library (plugins/, whose
+include/ is on the core's include path) sits below every layer and includes nothing of
+src/. An include is read as the compiler finds it: quoted, from the file's folder and
+then from the include path (src/, plugins/include/); in angle brackets, from the include
+path; after a leading byte-order mark is skipped, line splices are joined and comments
+dropped, with %: for #; the header found is placed by its real path, so that no symbolic
+link hides it. What the check cannot place fails too: a symbolic link under src/ or
+plugins/, a file outside the layer folders (but main.cpp and the documents at the top of
+src/), a file of a layer folder that is not .cpp or .h, an include whose header is not
+spelled out in quotes or angle brackets, and a header of the project outside src/ and
+plugins/include/. A source that holds a carriage return or a NUL byte fails as well (the
+compiler ends a line at a lone carriage return and takes a NUL for a blank); it is still
+read as the compiler reads it. With --depfiles BUILD, the dependency files the compiler
+wrote in the build tree BUILD (*.o.d not older than any file they list) are read too:
+the check fails when the compiler read, for a source of src/ or plugins/, a header of
+the project that the includes the check reads from that source do not reach, or a header
+through /proc or /dev (a path that names another file in each process); and it fails
+when none of them is of a source it reads. With --list, prints every upward include and
+whether it is allowed."""
 import argparse
 import bisect
 import os
@@ -199,6 +201,21 @@ def plugin_sources(root):
     return found, bad
 
 
+def per_process(path):
+    """Whether an absolute path passes through /proc or /dev, whose links name another file
+    in each process (/proc/self/cwd is the folder the process runs in), read component by
+    component as the system does ('..' at the root stays there)."""
+    parts = []
+    for part in path.split("/"):
+        if part == "..":
+            parts = parts[:-1]
+        elif part not in ("", "."):
+            parts.append(part)
+            if parts in (["proc"], ["dev"]):
+                return True
+    return False
+
+
 def climb(spelled):
     """How a spelled header leaves its folder ('..', an absolute path), or None."""
     if spelled.startswith("/"):
@@ -237,31 +254,50 @@ def includes(root, files):
                 continue
             spelled = m.group(1) or m.group(2)
             header = project_header(root, path.parent, spelled, m.group(1) is not None)
+            how = climb(spelled)
             if header:
-                found.append((rel, n, header, climb(spelled)))
+                found.append((rel, n, header, how))
+            elif how:
+                # Where it leads may hang on the folder the compiler runs in.
+                bad.append(f"{rel}:{n}: includes {spelled} through {how}; no include of "
+                           f"{SRC}/ or {PLUGINS}/ leaves its folder so")
     return found, bad
 
 
-def depfile_paths(text):
-    """The prerequisites of the first make rule of a dependency file, the source first
-    (blanks escaped by a backslash, dollars doubled)."""
+def depfile_rule(text):
+    """The target of the first make rule of a dependency file and its prerequisites, the
+    source first (blanks escaped by a backslash, dollars doubled); (None, []) for no rule."""
     rule = re.split(r"(?<!\\)\n", text.replace("\\\n", " "), maxsplit=1)[0]
-    words = re.split(r"(?<!\\)\s+", rule.strip())
+    words = [w.replace("\\ ", " ").replace("$$", "$")
+             for w in re.split(r"(?<!\\)\s+", rule.strip()) if w]
     if not words or not words[0].endswith(":"):
-        return []
-    return [w.replace("\\ ", " ").replace("$$", "$") for w in words[1:] if w]
+        return None, []
+    return words[0][:-1], words[1:]
+
+
+def compiler_folder(build, dep, target):
+    """The folder the compiler ran in, against which the names of its dependency file dep
+    are read: Make runs it where the target's path, relative, leads to dep less its .d;
+    else the build tree."""
+    if not target or os.path.isabs(target):
+        return build
+    tail = os.sep + os.path.normpath(target) + ".d"
+    return dep[:-len(tail)] if dep.endswith(tail) else build
 
 
 def compiled(root, build, checked):
     """From the dependency files under the build tree, for each checked file (paths under
     the project) the compiler read as the source of an object: [(dependency file, the
-    headers of src/ and plugins/ it read)]. A dependency file older than a file it lists,
-    or listing one that is gone, belongs to an object to be built again and is passed by."""
+    headers of src/ and plugins/ it read, the names it read through /proc or /dev)]; and
+    how many dependency files are of a checked file. A dependency file older than a file
+    it lists, or listing one that is gone, belongs to an object to be built again and is
+    passed by; a name through /proc or /dev counts as neither, as the check cannot say
+    what the compiler found there."""
     real, mtime = {}, {}
 
     def project_path(name):
         if name not in real:
-            path = os.path.realpath(os.path.join(build, name))
+            path = os.path.realpath(name)
             try:
                 mtime[name] = os.stat(path).st_mtime
             except OSError:
@@ -270,40 +306,53 @@ def compiled(root, build, checked):
             real[name] = rel if rel.split(os.sep)[0] in (SRC, PLUGINS) else None
         return real[name]
 
-    out = {}
+    out, count = {}, 0
     for dirpath, _, filenames in os.walk(build):
         for name in filenames:
             if not name.endswith(DEPFILE):
                 continue
             dep = os.path.join(dirpath, name)
             with open(dep, encoding="utf-8", errors="replace") as f:
-                listed = depfile_paths(f.read())
+                target, listed = depfile_rule(f.read())
+            folder = compiler_folder(build, dep, target)
+            listed = [os.path.join(folder, h) for h in listed]
             if not listed or project_path(listed[0]) not in checked:
                 continue
+            count += 1
+            odd = [h for h in listed[1:] if per_process(h)]
+            listed = [h for h in listed if h not in odd]
+            headers = {project_path(h) for h in listed[1:]} - {None}
             age = os.stat(dep).st_mtime
-            headers = {project_path(h) for h in listed[1:]}
             if any(mtime[h] is None or mtime[h] > age for h in listed):
                 continue
             out.setdefault(project_path(listed[0]), []).append(
-                (os.path.relpath(dep, build), headers - {None}))
-    return out
+                (os.path.relpath(dep, build), headers, odd))
+    return out, count
 
 
 def unread_by_the_check(root, build, edges):
     """The complaints about headers the compiler read for a source whose includes, as the
     check reads them, do not reach them."""
     bad = []
-    for source, objects in sorted(compiled(root, build, set(edges)).items()):
+    objects_of, count = compiled(root, build, set(edges))
+    if not count:
+        return [f"{build}: no dependency file (*{DEPFILE}) of a source of {SRC}/ or "
+                f"{PLUGINS}/; build the tree first, with a generator that keeps them "
+                f"(Make does, Ninja does not)"]
+    for source, objects in sorted(objects_of.items()):
         reached, todo = set(), [source]
         while todo:
             for header in edges.get(todo.pop(), ()):
                 if header not in reached:
                     reached.add(header)
                     todo.append(header)
-        for dep, headers in objects:
+        for dep, headers, odd in objects:
             for header in sorted(headers - reached - {source}):
                 bad.append(f"{source}: the compiler read {header} ({dep}), and the check "
                            f"reads no include that reaches it")
+            for name in odd:
+                bad.append(f"{source}: the compiler read {name} ({dep}), which names "
+                           f"another file in each process; the check cannot place it")
     return bad
 
 

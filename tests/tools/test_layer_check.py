@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""tools/layer_check.py on a small tree of its own: an exact allowlist passes; a pattern,
-a folder, a header of app/, a doubled or idle line, a line without a reason and an include
+"""tools/layer_check.py on a small tree of its own: an exact allowlist passes; a pattern, a
+folder, a header of app/, a doubled or idle line, a line without a reason and an include
 nobody listed are each refused, however the include is spelled ('..', angle brackets, a
 digraph, a line splice, comments, a byte-order mark, a symbolic link outside src/, an
-absolute path). The plug-in base library's headers, on the core's include path, include
-nothing of src/. What the check cannot place is refused too: a symbolic link, a folder of
-no layer, a file of another suffix, an include by a macro, a header of the project outside
-src/ and plugins/include/, a carriage return or a NUL byte in a source. Given the build tree,
-a header the compiler's dependency files list that the includes the check reads do not
-reach is refused."""
+absolute path). No include leaves its folder by '..' or an absolute path, whatever it
+names. The plug-in base library's headers, on the core's include path, include nothing of
+src/. What the check cannot place is refused too: a symbolic link, a folder of no layer, a
+file of another suffix, an include by a macro, a header of the project outside src/ and
+plugins/include/, a carriage return or a NUL byte in a source. Given the build tree, a
+header the compiler's dependency files list that the includes the check reads do not reach
+is refused, as is one read through /proc, and a tree without a dependency file of a source
+the check reads."""
 import os
 import pathlib
 import shutil
@@ -36,7 +38,7 @@ def run(allow, extra=None, links=None, depfiles=None, newer=()):
     """Exit status and output of the tool in a tree of FILES (plus extra, where @ROOT@ is the
     tree's path, and symbolic links name -> target) and the allowlist; with depfiles
     (name -> text) written under build/, whose dependency files it is given, and the files
-    newer made a minute younger than them."""
+    newer made a minute younger than them. The tree's path in the output reads @ROOT@."""
     with tempfile.TemporaryDirectory() as tmp:
         root = pathlib.Path(tmp)
         for name, text in {**FILES, **(extra or {})}.items():
@@ -60,7 +62,7 @@ def run(allow, extra=None, links=None, depfiles=None, newer=()):
                 os.utime(root / name, (later, later))
         r = subprocess.run([sys.executable, str(root / "tools" / "layer_check.py"), *args],
                            capture_output=True, text=True)
-        return r.returncode, r.stdout + r.stderr
+        return r.returncode, (r.stdout + r.stderr).replace(str(root), "@ROOT@")
 
 
 class LayerCheck(unittest.TestCase):
@@ -139,7 +141,9 @@ class LayerCheck(unittest.TestCase):
     def test_compiler_dependencies(self):
         # A header the compiler read for a source, which the includes the check reads do
         # not reach, fails; not when the dependency file is older than what it lists, or
-        # lists what is gone, or is not of a source the check reads.
+        # lists what is gone, or is not of a source the check reads; a name read through
+        # /proc fails, and so does a tree without a dependency file of a source the check
+        # reads. Relative names are read from the folder the compiler ran in.
         dep = "CMakeFiles/core.dir/src/solver/mass.cpp.o.d"
         mass = ("CMakeFiles/core.dir/src/solver/mass.cpp.o: @ROOT@/src/solver/mass.cpp \\\n"
                 " /usr/include/stdc-predef.h @ROOT@/src/solver/../frame/base.h \\\n"
@@ -147,6 +151,14 @@ class LayerCheck(unittest.TestCase):
         chain = {"src/frame/base.h": '#pragma once\n#include "more.h"\n', "src/frame/more.h": ""}
         test = {"CMakeFiles/tests.dir/tests/t.cpp.o.d":
                 "CMakeFiles/tests.dir/tests/t.cpp.o: @ROOT@/tests/t.cpp @ROOT@/src/app/table.h\n"}
+        clean = {dep: mass.replace(" @ROOT@/src/app/table.h", "")}
+        proc = ("/proc/self/cwd/../src/app/table.h",
+                "@ROOT@/src/solver" + "/.." * 40 + "/proc/self/cwd/../src/app/table.h")
+        sub = "tests/CMakeFiles/t.dir/src/solver/mass.cpp.o.d"
+        relative = {sub: "CMakeFiles/t.dir/src/solver/mass.cpp.o: ../../src/solver/mass.cpp "
+                         "../../src/app/table.h\n"}
+        none = ("@ROOT@/build: no dependency file (*.o.d) of a source of src/ or plugins/; build "
+                "the tree first, with a generator that keeps them (Make does, Ninja does not)\n")
         cases = [
             # (extra files, dependency files, files made newer, the whole output)
             (chain, {dep: mass}, (), "src/solver/mass.cpp: the compiler read src/app/table.h "
@@ -155,7 +167,14 @@ class LayerCheck(unittest.TestCase):
              {dep: mass}, (), "src/solver/mass.cpp:2: includes app/table.h: nothing below app/ may include it\n"),
             (chain, {dep: mass}, ("src/frame/more.h",), ""),
             (chain, {dep: mass.replace("more.h", "gone.h")}, (), ""),
-            ({**chain, "tests/t.cpp": ""}, test, (), ""),
+            ({**chain, "tests/t.cpp": ""}, {**test, **clean}, (), ""),
+            (chain, {dep: mass.replace("@ROOT@/src/app/table.h", " ".join(proc))}, (),
+             "".join(f"src/solver/mass.cpp: the compiler read {name} ({dep}), which names "
+                     "another file in each process; the check cannot place it\n" for name in proc)),
+            (chain, relative, (), "src/solver/mass.cpp: the compiler read src/app/table.h "
+                                  f"({sub}), and the check reads no include that reaches it\n"),
+            (chain, {}, (), none),
+            ({**chain, "tests/t.cpp": ""}, test, (), none),
         ]
         for extra, depfiles, newer, said in cases:
             with self.subTest(said=said, newer=newer, depfiles=depfiles):
@@ -199,6 +218,21 @@ class LayerCheck(unittest.TestCase):
                 code, out = run(EXACT, extra, links)
                 self.assertEqual(code, 1, out)
                 self.assertIn(said, out)
+
+    def test_leaves_its_folder(self):
+        # An include spelled with an absolute path or '..' that names no header the check
+        # finds: where it leads may hang on the folder the compiler runs in.
+        escape = "../" * 40 + "proc/self/cwd/../src/app/table.h"
+        for name in ("src/frame/alloc.cpp", "plugins/include/con.h", "plugins/con.cpp"):
+            for spelled, text, how in [
+                    ("/proc/self/cwd/../src/app/table.h", '"{}"', "an absolute path"),
+                    ("/abs/x.h", "<{}>", "an absolute path"),
+                    (escape, '"{}"', "'..'")]:
+                with self.subTest(name=name, spelled=spelled):
+                    code, out = run(EXACT, {name: "#include " + text.format(spelled) + "\n"})
+                    self.assertEqual((code, out), (1, f"{name}:1: includes {spelled} through "
+                                                      f"{how}; no include of src/ or plugins/ "
+                                                      f"leaves its folder so\n"))
 
     def test_not_hidden(self):
         # A byte-order mark before an include of one's own layer or below, and the headers
