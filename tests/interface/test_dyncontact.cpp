@@ -188,11 +188,23 @@ class DynamicContactDrop : public Block, public ::testing::WithParamInterface<Dr
 // the middle of the step in which a contact closes, after the springs took their increment
 // of the longer one, and the strain energy of the stiff impacts' waves runs ahead of the
 // zones' work.)
+// Whatever the ledger calls each term, the energy the grid holds (kinetic, potential and
+// strain, see EnergyBooks) plus what the springs hold, never negative, keeps its start but
+// for the explicit step's own error where a contact lands or parts within a step: its spring,
+// pressed by the penetration at the step's start, takes from the grid or gives it up to
+// kn L (v dt)^2 / 8 each time, L the contact length of both sides (8 m), v their relative
+// speed, of the order of the fall's, sqrt(2 g gap) (a few percent of the fall's energy for
+// the stiff contact at the program's step). The grid's energy rises by no more than 1 % of
+// what the fall released, M g gap, and three such partings.
 TEST_P(DynamicContactDrop, NeverRisesAboveItsStart) {
   double highY = 0, lowY = 0, rise = 0;
   Drop(1, highY, lowY, rise);
   EXPECT_LT(highY, 1e-5);
   EXPECT_LT(lowY, -GetParam().gap);
+  const double gap = GetParam().gap, released = 2000 * 8 * 10 * gap;
+  const double vdt = std::sqrt(2 * 10 * gap) * sc.dyndt;
+  const double parting = GetParam().kn * 8 * vdt * vdt / 8;
+  EXPECT_LT(terms.gridRise, 0.01 * released + 3 * parting) << terms.Text();
   EXPECT_LT(terms.made, 0.01 * terms.Largest()) << terms.Text();
   EXPECT_LT(std::fabs(terms.unexplained), kRounding * terms.Largest()) << terms.Text();
 }
