@@ -4,10 +4,18 @@
 // zones, and the contact springs' ledger. The books balance when
 //   kinetic + potential + strain + zone damping + springs + friction + opened + contact
 //   damping - made by the contact's own steps = 0.
+// Apart from the ledger, the books keep the largest rise over the run of the energy the grid
+// holds, from the state of its points and zones at each step: strain, plus potential (the
+// constant loads times the displacements), plus the central difference's own kinetic energy,
+// half the masses times the velocities before and after the step (the sum a linear elastic
+// grid keeps from step to step). Where the contacts, the zones and the loads alone do work,
+// this energy and what the springs hold (never less than nothing) keep their start less what
+// friction and the dashpots take, whatever the ledger calls each term.
 #pragma once
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +40,9 @@ class EnergyBooks {
     double reset = 0, scaled = 0, dropped = 0, frame = 0, closing = 0, rounding = 0, dilation = 0;
     double limit = 0;  // the slip steps' change beyond what friction takes
     double unexplained = 0;  // what the ledger's terms leave unexplained
+    double initial = 0;  // the springs' energy when the ledger first met them
+    double launch = 0;  // the kinetic energy at the start
+    double gridRise = 0;  // the largest rise of the energy the grid holds, over the run
     double Sum() const {
       return kinetic + potential + strain + zoneDamping + springs + friction + opened +
              contactDamping - made;
@@ -46,10 +57,12 @@ class EnergyBooks {
       std::snprintf(b, sizeof b,
                     "KE %.4e PE %.4e U %.4e Dz %.4e S %.4e Df %.4e Do %.4e Dc %.4e made %.4e "
                     "[reset %.3e scaled %.3e dropped %.3e frame %.3e closing %.3e rounding %.3e "
-                    "dil %.3e limit %.3e unexpl %.3e] Wc %.4e ledger %.4e sum %.3e",
+                    "dil %.3e limit %.3e unexpl %.3e] Wc %.4e ledger %.4e sum %.3e S0 %.3e "
+                    "grid rise %.3e",
                     kinetic, potential, strain, zoneDamping, springs, friction, opened,
                     contactDamping, made, reset, scaled, dropped, frame, closing, rounding,
-                    dilation, limit, unexplained, contactWork, ledgerWork, Sum());
+                    dilation, limit, unexplained, contactWork, ledgerWork, Sum(), initial,
+                    gridRise);
       return b;
     }
   };
@@ -65,6 +78,13 @@ class EnergyBooks {
     fz_.assign(2 * n, 0.0);
     v0_.assign(2 * n, 0.0);
     fc_.assign(2 * n, 0.0);
+    u0_.assign(2 * n, 0.0);
+    EachPoint([&](int32_t rs, size_t k) {
+      u0_[2 * k] = A_[rs + gw::XDISP];
+      u0_[2 * k + 1] = A_[rs + gw::YDISP];
+    });
+    gridRise_ = 0;
+    heldStarted_ = false;
     terms_ = Terms{};
     contactLedger = ContactLedger{};
     contactLedger.on = true;
@@ -113,8 +133,17 @@ class EnergyBooks {
     t.dilation = lg.dilation;
     t.unexplained = lg.unexplained;
     t.limit = lg.limit;
+    t.initial = lg.initial;
+    t.launch = kinetic0_;
+    t.gridRise = gridRise_;
     return t;
   }
+  // The force the last contact pass put on grid point (i, j): x for c = 0, y for c = 1.
+  double ContactForce(int i, int j, int c) const {
+    return fc_[2 * Index(i, j) + static_cast<size_t>(c)];
+  }
+  // Called after each contact pass.
+  std::function<void(const EnergyBooks&)> afterContacts;
 
  private:
   static inline EnergyBooks* current = nullptr;
@@ -169,6 +198,16 @@ class EnergyBooks {
         for (int t = 0; t < 4; ++t) f(zs, t, 0.5 * a[t]);
       }
   }
+  // Strain plus potential energy, the potential counted from the displacements at the opening.
+  double Stored() const {
+    double e = Strain();
+    EachPoint([&](int32_t rs, size_t k) {
+      const double gx = double(A_[rs + gw::XLOAD]) + A_[rs + gw::XAPPF];
+      const double gy = double(A_[rs + gw::YLOAD]) + A_[rs + gw::YAPPF];
+      e -= gx * (A_[rs + gw::XDISP] - u0_[2 * k]) + gy * (A_[rs + gw::YDISP] - u0_[2 * k + 1]);
+    });
+    return e;
+  }
   double Strain() const {
     double u = 0;
     EachTriangle([&](int32_t zs, int t, double area) {
@@ -186,9 +225,11 @@ class EnergyBooks {
     return pa * pb / k_ + dev / (2 * g_);
   }
   void BeforeContacts() {
-    // The masses of dynamic stepping are set once it starts.
+    // The masses of dynamic stepping are set once it starts. Here the zones' stresses have
+    // taken the strain of the velocities that moved the grid to its displacements.
     if (!started_) kinetic0_ = Kinetic();
     started_ = true;
+    stored_ = Stored();
     EachPoint([&](int32_t rs, size_t k) {
       fz_[2 * k] = A_[rs + gw::XFORCE];
       fz_[2 * k + 1] = A_[rs + gw::YFORCE];
@@ -222,10 +263,15 @@ class EnergyBooks {
       fc_[2 * k] = A_[rs + gw::XFORCE] - fz_[2 * k];
       fc_[2 * k + 1] = A_[rs + gw::YFORCE] - fz_[2 * k + 1];
     });
+    if (afterContacts) afterContacts(*this);
   }
   void AfterMotion() {
     const double dt = sc.dyndt;
+    double held = stored_;
     EachPoint([&](int32_t rs, size_t k) {
+      if ((IA_[rs + gw::FLAGS] & gf::NULLGP) == 0)
+        held += 0.5 * Mass(rs) *
+                (v0_[2 * k] * A_[rs + gw::XVEL] + v0_[2 * k + 1] * A_[rs + gw::YVEL]);
       const double mx = 0.5 * (v0_[2 * k] + A_[rs + gw::XVEL]) * dt;
       const double my = 0.5 * (v0_[2 * k + 1] + A_[rs + gw::YVEL]) * dt;
       terms_.contactWork += fc_[2 * k] * mx + fc_[2 * k + 1] * my;
@@ -233,12 +279,16 @@ class EnergyBooks {
       const double gy = double(A_[rs + gw::YLOAD]) + A_[rs + gw::YAPPF];
       terms_.potential -= gx * mx + gy * my;
     });
+    if (!heldStarted_) held0_ = held;
+    heldStarted_ = true;
+    gridRise_ = std::max(gridRise_, held - held0_);
   }
 
   Real* A_ = nullptr;
   int32_t* IA_ = nullptr;
-  double k_ = 1, g_ = 1, kinetic0_ = 0, strain0_ = 0;
-  bool started_ = false;
+  double k_ = 1, g_ = 1, kinetic0_ = 0, strain0_ = 0, held0_ = 0, gridRise_ = 0;
+  double stored_ = 0;
+  bool started_ = false, heldStarted_ = false;
   Terms terms_;
-  std::vector<double> fz_, v0_, fc_, stress_, dstress_, rayk_, area_;
+  std::vector<double> fz_, v0_, fc_, u0_, stress_, dstress_, rayk_, area_;
 };

@@ -129,9 +129,10 @@ TEST_F(SlopeStop, UndampedFlutterIsFedByGravityNotByTheContact) {
 // cohesion, a bond, gravity tilted up to 25 degrees, launched along the base or dropped a
 // little, at SET update 1, 2 or the default, by SOLVE or repeated STEP 1, damped or not.
 // In each, the contact's steps keep the ledger's identity, friction never gives energy
-// back, and the contact makes no energy. The whole books balance within 5 % of their
-// largest term in every case and within 1 % in most (about 87 % of 200): where they miss,
-// the ledger's work and the contact work measured at the grid points part by 1 to 5 %
+// back, the dashpots take and never give, and the contact makes no energy, neither by the
+// ledger's terms nor by the energy the grid holds. The whole books balance within 5 % of
+// their largest term in every case and within 1 % in most (about 87 % of 200): where they
+// miss, the ledger's work and the contact work measured at the grid points part by 1 to 5 %
 // (bonded joints, and blocks that start out of equilibrium). MURA_RANDOM_CONTACTS=n runs
 // n of them (24 by default); MURA_RANDOM_SHOW lists their books.
 class RandomContact : public Iface {};
@@ -194,6 +195,14 @@ TEST_F(RandomContact, MakesNoEnergyAndTheBooksBalance) {
     EXPECT_GE(b.friction, 0.0) << "case " << k << ": " << b.Text();
     EXPECT_LT(b.made, 0.01 * big) << "case " << k << ": " << b.Text();
     EXPECT_LT(std::fabs(b.Sum()), 0.05 * big) << "case " << k << ": " << b.Text();
+    EXPECT_LT(std::fabs(b.ledgerWork - b.contactWork), 0.05 * big)
+        << "case " << k << ": " << b.Text();
+    EXPECT_GE(b.contactDamping, 0.0) << "case " << k << ": " << b.Text();
+    // Measured at the grid: its energy never rises above its start, with what the springs
+    // held then, by more than a small part of the case's, the launch's kinetic energy and
+    // what gravity gave.
+    const double scale = b.launch + std::max(0.0, -b.potential);
+    EXPECT_LT(b.gridRise - b.initial, 0.01 * scale + 1e-9) << "case " << k << ": " << b.Text();
     if (std::fabs(b.Sum()) < 0.01 * big) ++balanced;
   }
   EXPECT_GE(balanced, count * 3 / 4);

@@ -188,11 +188,23 @@ class DynamicContactDrop : public Block, public ::testing::WithParamInterface<Dr
 // the middle of the step in which a contact closes, after the springs took their increment
 // of the longer one, and the strain energy of the stiff impacts' waves runs ahead of the
 // zones' work.)
+// Whatever the ledger calls each term, the energy the grid holds (kinetic, potential and
+// strain, see EnergyBooks) plus what the springs hold, never negative, keeps its start but
+// for the explicit step's own error where a contact lands or parts within a step: its spring,
+// pressed by the penetration at the step's start, takes from the grid or gives it up to
+// kn L (v dt)^2 / 8 each time, L the contact length of both sides (8 m), v their relative
+// speed, of the order of the fall's, sqrt(2 g gap) (a few percent of the fall's energy for
+// the stiff contact at the program's step). The grid's energy rises by no more than 1 % of
+// what the fall released, M g gap, and three such partings.
 TEST_P(DynamicContactDrop, NeverRisesAboveItsStart) {
   double highY = 0, lowY = 0, rise = 0;
   Drop(1, highY, lowY, rise);
   EXPECT_LT(highY, 1e-5);
   EXPECT_LT(lowY, -GetParam().gap);
+  const double gap = GetParam().gap, released = 2000 * 8 * 10 * gap;
+  const double vdt = std::sqrt(2 * 10 * gap) * sc.dyndt;
+  const double parting = GetParam().kn * 8 * vdt * vdt / 8;
+  EXPECT_LT(terms.gridRise, 0.01 * released + 3 * parting) << terms.Text();
   EXPECT_LT(terms.made, 0.01 * terms.Largest()) << terms.Text();
   EXPECT_LT(std::fabs(terms.unexplained), kRounding * terms.Largest()) << terms.Text();
 }
@@ -228,6 +240,45 @@ INSTANTIATE_TEST_SUITE_P(Iface, DynamicContactDrop,
                            if (c.stepBy == 1) name += "StepByStep";
                            return name;
                          });
+
+// Dropped 10 cm onto a soft and a stiff base with stiffness-proportional damping (Rayleigh,
+// 5 % at 100 Hz) in the zones and the contact, the block rebounds off it. The contact's
+// dashpots resist the parting as they resist the pressing, but never pull an unbonded contact
+// into tension: at no step does the contact pull a grid point of either side towards the other.
+TEST_F(Block, DampedReboundNeverPullsTheSidesTogether) {
+  for (const double kn : {1e8, 1e10}) {
+    Run("new");
+    Build(kn, 10, 0.1);
+    Run("int 1 fric 0;set grav 10;set dyn on;set large;"
+        "set dy_damp rayleigh 0.05 100 stiffness;step 1");
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    EnergyBooks books;
+    books.Open(A(), IA(), 2e8, 1e8);
+    // The largest pull and push on a grid point of the base's top (j 3) and the block's
+    // bottom (j 4), along y; the steps without contact once the block has landed.
+    double pull = 0, push = 0;
+    bool landed = false;
+    int apart = 0;
+    books.afterContacts = [&](const EnergyBooks& b) {
+      bool touching = false;
+      for (int i = 1; i <= 11; ++i) {
+        const double up = b.ContactForce(i, 3, 1);  // pulls the base up
+        const double down = i >= first && i <= last ? -b.ContactForce(i, 4, 1) : 0.0;
+        for (const double f : {up, down}) {
+          pull = std::max(pull, f);
+          push = std::max(push, -f);
+          touching = touching || f != 0;
+        }
+      }
+      landed = landed || touching;
+      if (landed && !touching) ++apart;
+    };
+    Run("solve dytime 1");
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    EXPECT_GT(apart, 100) << "kn " << kn;  // it left the base again
+    EXPECT_LT(pull, 1e-4 * push) << "kn " << kn;
+  }
+}
 
 // A 4 x 2 m block of zones of width w (so 4 / w columns) on a 16 m base of 1 m zones,
 // grid points i 1..4/w+1, j 4..6, across a null row; interface 1 between them.
