@@ -465,6 +465,14 @@ class NodeAccount {
   double e_ = 0;  // energy held at the point the step has reached
 };
 
+// Node n takes no part in this step: its forces are dropped.
+void DropForces(Real* A, int32_t n, NodeAccount& acct) {
+  A[n + inw::FN] = 0;
+  A[n + inw::FS] = 0;
+  acct.Drop();
+  acct.EndApart();
+}
+
 // Large strain: locates node n against its target; its normal becomes the mean of the last
 // one and the new one. False when it is out of contact (its forces dropped).
 bool LocateNode(Real* A, int32_t* IA, int32_t n, bool glued, NodeAccount& acct, bool account) {
@@ -485,12 +493,7 @@ bool LocateNode(Real* A, int32_t* IA, int32_t n, bool glued, NodeAccount& acct, 
   A[n + inw::NY] = static_cast<Real>(ay);
   const bool in = A[n + inw::Q] != 0;
   if (account || !in) acct.Located();
-  if (!in) {
-    A[n + inw::FN] = 0;
-    A[n + inw::FS] = 0;
-    acct.Drop();
-    acct.EndApart();
-  }
+  if (!in) DropForces(A, n, acct);
   return in;
 }
 
@@ -504,10 +507,7 @@ void ContactLaw(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool cl
   double q = A[n + inw::Q];
   const int32_t second = SecondNode(IA, t, q);
   if (q != 1 && second == 0) {
-    A[n + inw::FN] = 0;
-    A[n + inw::FS] = 0;
-    acct.Drop();
-    acct.EndApart();
+    DropForces(A, n, acct);
     return;
   }
   const double nx = A[n + inw::NX], ny = A[n + inw::NY];
