@@ -92,15 +92,14 @@ void CALLEXIT() {
 
 int TXTOPEN(const std::string& name) { return OpenTextFile(txt::TrimRight(name)); }
 
-int TXTREAD(std::string& field, bool* cut) {
+int TXTREAD(std::string& field, bool* cut, bool* textCut) {
   std::string line;
   bool rest = false;
   int r = ReadTextLine(line, &rest);
   field = line.substr(0, kLineCols);
-  if (cut) {
-    bool open = false;
-    *cut = r == 0 && (CommandPastColumn(line, kLineCols, open) || (rest && open));
-  }
+  bool open = false;
+  if (cut) *cut = r == 0 && (CommandPastColumn(line, kLineCols, open) || (rest && open));
+  if (textCut) *textCut = r == 0 && (TextPastColumn(line, kLineCols, open) || (rest && open));
   return r;
 }
 
@@ -190,7 +189,8 @@ void NEXTLINE(Real* A, int32_t* IA) {
     tok.inplin.assign(80, ' ');
     std::string line;
     bool cut = false;
-    const int end = TXTREAD(line, &cut);
+    bool textCut = false;
+    const int end = TXTREAD(line, &cut, &textCut);
     if (ERRFLG()) {  // ESC while the file was read
       CALLRSET();
       return;
@@ -198,6 +198,7 @@ void NEXTLINE(Real* A, int32_t* IA) {
     if (end == 0) {
       tok.inplin = line;
       tok.lincut = cut ? 1 : 0;
+      tok.txtcut = textCut ? 1 : 0;
       cst.nclin += 1;
       kin.lstfln = txt::Pad(std::string_view(line).substr(0, line.find('\0')), 80);
       kin.lstfnc = txt::LastNonBlank(kin.lstfln);

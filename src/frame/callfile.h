@@ -32,8 +32,8 @@ const std::string& CallScratchPath();
 int TXTOPEN(const std::string& name);
 // The next line, blank-padded and cut at 80 characters; 1 at end of file. A line is read to
 // its end however long it is; cut (when given) tells whether the command on it went on
-// beyond column 80.
-int TXTREAD(std::string& field, bool* cut = nullptr);
+// beyond column 80, textCut whether it did by the rule of TALO's lines (TextPastColumn).
+int TXTREAD(std::string& field, bool* cut = nullptr, bool* textCut = nullptr);
 void TXTCLOSE();
 
 // CALL files.

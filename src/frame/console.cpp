@@ -180,6 +180,7 @@ void LINEEDIT(Real*, int32_t*) {
     // on beyond them is refused.
     bool open = false;
     tok.lincut = CommandPastColumn(line, kLineCols, open) ? 1 : 0;
+    tok.txtcut = TextPastColumn(line, kLineCols, open) ? 1 : 0;
     if (line.size() > kLineCols) line.resize(kLineCols);
     tok.inplin = txt::Pad(line, 80);
     n = static_cast<int>(line.size());

@@ -111,6 +111,19 @@ bool CommandPastColumn(std::string_view line, size_t cols, bool& open) {
   }
 }
 
+bool TextPastColumn(std::string_view line, size_t cols, bool& open) {
+  bool quote = false;
+  open = false;
+  for (size_t col = 0; col < line.size(); ++col) {
+    const char c = line[col];
+    if (!quote && c == ';') return false;
+    if (c == '\'') quote = !quote;
+    if (col >= cols && c != ' ' && c != '\t') return true;
+  }
+  open = true;
+  return false;
+}
+
 static int ISNAME(std::string_view field) {
   for (char c : field) {
     if (c == ' ') continue;

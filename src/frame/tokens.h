@@ -25,6 +25,7 @@ struct TokenStore {
   std::string strarg = std::string(80, ' ');
   int32_t lenarg = 0;
   int32_t lincut = 0;   // the line read went on beyond the 80 columns kept: it is refused
+  int32_t txtcut = 0;   // as lincut, by the rule of TALO's statement lines (TextPastColumn)
   bool operator==(const TokenStore&) const = default;
 };
 
@@ -42,6 +43,10 @@ void TOKENIZE(Real* A, int32_t* IA);
 // of a token, or the continuation mark). open: the line ended with no comment or
 // continuation mark, so more text on it would still be read.
 bool CommandPastColumn(std::string_view line, size_t cols, bool& open);
+// True when a character other than a blank or a tab stands beyond column cols outside a
+// ';' comment (a ';' between quotes starts none): what a TALO statement line would lose.
+// open: the line ended with no comment, so more text on it would still be read.
+bool TextPastColumn(std::string_view line, size_t cols, bool& open);
 bool DELIMCHK(char c);
 void CLRERR();
 int32_t TOKINT(Real* A, int32_t* IA, int k);

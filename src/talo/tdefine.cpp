@@ -122,8 +122,12 @@ void Abandon(Real* A, int32_t* IA) {
 }
 
 // The next line of the function into the input line; false at the end of the input or
-// after an error of the line reader.
+// after an error of the line reader. A line whose text goes on beyond the columns kept is
+// refused whole, never compiled in part: a line of a COMMAND section by the rule of command
+// lines, any other by that of TALO's lines.
 bool ReadLine(Real* A, int32_t* IA) {
+  tok.lincut = 0;
+  tok.txtcut = 0;
   if (prg.ikbinp == 1) {
     if (!hooks.frontEnd.attached()) {
       ConWrite(" Def:");
@@ -138,6 +142,13 @@ bool ReadLine(Real* A, int32_t* IA) {
     if (prg.iecho != 0) PAGELINE(" " + txt::Pad(tok.inplin, kLineCols).substr(0, 78));
   }
   tok.inplin = txt::Pad(tok.inplin, kLineCols);
+  const bool cut = C().cmdopen != 0 ? tok.lincut != 0 : tok.txtcut != 0;
+  tok.lincut = 0;
+  tok.txtcut = 0;
+  if (cut) {
+    RAISE(err::kLineTooLong);
+    return false;
+  }
   return true;
 }
 

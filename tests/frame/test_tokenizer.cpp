@@ -201,6 +201,32 @@ TEST(LineCut, CommandPastColumn80) {
   }
 }
 
+// Whether a TALO line's text goes on beyond the 80 columns kept: every character but a blank
+// or a tab counts, up to a comment outside quotes.
+TEST(LineCut, TextPastColumn80) {
+  const std::string pad78(78, ' ');
+  struct Case {
+    std::string line;
+    bool cut, open;
+  } cases[] = {
+      {"aa = 1", false, true},
+      {std::string(80, 'x'), false, true},
+      {pad78 + "abc", true, false},
+      {pad78 + "  *", true, false},                 // an operator, not a comment
+      {pad78 + "  ,", true, false},
+      {pad78 + "  \t  ", false, true},
+      {"aa = 1 ; " + pad78 + "x", false, false},  // a comment runs past it
+      {"s = ';" + pad78 + "'", true, false},       // quoted: not a comment
+  };
+  for (const Case& c : cases) {
+    bool open = !c.open;
+    EXPECT_EQ(TextPastColumn(c.line, 80, open), c.cut) << c.line;
+    if (!c.cut) {
+      EXPECT_EQ(open, c.open) << c.line;
+    }
+  }
+}
+
 TEST_F(Tokenizer, StringArguments) {
   Tok("call my file dat 'state' more");
   int k = 2;

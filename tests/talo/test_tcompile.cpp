@@ -528,4 +528,62 @@ TEST_F(TaloCompiler, DefineFromACallFile) {
   EXPECT_EQ(Header("f"), 0);
 }
 
+// A line of a function whose text goes on beyond column 80 is refused whole, typed or read
+// from a CALL file, and nothing of the function is kept; blanks and a comment beyond it do
+// not count. A line of a COMMAND section is judged as a command line.
+TEST(TaloLongLines, RefusedWholeTypedAndFromACallFile) {
+  auto at81 = [](const std::string& head, const std::string& tail) {
+    return txt::Pad(head, 80) + tail;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> body;
+    bool refused;
+  } cases[] = {
+      {"a term beyond 80", {at81("  aa = 6", " + 1234")}, true},
+      {"an operator at 81", {at81("  aa = 6", "* 2")}, true},
+      {"a string closed beyond 80", {at81("  sa = 'x", "'"), "  aa = 6"}, true},
+      {"a comment beyond 80", {at81("  aa = 6 ; six", " and more words")}, false},
+      {"blanks beyond 80", {"  aa = 6" + std::string(90, ' ') + "\t "}, false},
+      {"a command's range beyond 80",
+       {"  command", at81("    ini xvel 1", "  j 1"), "  end_command", "  aa = 6"}, true},
+      {"a command's comment beyond 80",
+       {"  command", at81("    ini xvel 1 j 1", " * row one"), "  end_command", "  aa = 6"}, false},
+  };
+  for (const Case& c : cases) {
+    for (const bool fromFile : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (fromFile ? ", CALL file" : ", typed"));
+      testutil::TempDir dir;
+      MuraSession s{40000};
+      s.Run(std::vector<std::string>{"grid 1 1", "model elastic"});
+      std::vector<std::string> def{"def ff"};
+      def.insert(def.end(), c.body.begin(), c.body.end());
+      def.push_back("end");
+      std::string out;
+      if (fromFile) {
+        std::string text;
+        for (const std::string& l : def) text += l + "\n";
+        dir.Write("d.dat", text);
+        out = s.Run("call d.dat");
+      } else {
+        out = s.Run(def);
+      }
+      int32_t sym = 0;
+      int error = 0;
+      TSYMFIND(s.A(), s.IA(), "ff", 0, sym, error);
+      ASSERT_NE(sym, 0);
+      EXPECT_EQ(s.IA()[sym + tsym::FUNC] == 0, c.refused);
+      EXPECT_EQ(testutil::Count(out, " *** Input line longer than 80 columns\n"), c.refused ? 1 : 0) << out;
+      EXPECT_EQ(testutil::Count(out, " Reading of data file has been PAUSED due to error\n"),
+                c.refused && fromFile ? 1 : 0)
+          << out;
+      if (!c.refused) {
+        out = s.Run(std::vector<std::string>{"ff", "print aa"});
+        EXPECT_NE(out.find(" aa =   6\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find(" *** "), std::string::npos) << out;
+      }
+    }
+  }
+}
+
 }  // namespace
