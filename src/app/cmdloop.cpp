@@ -199,8 +199,12 @@ int CMDLOOP(Real* A, int32_t* IA) {
     if (prg.itacmd == 1 && prg.ipause == 1) {
       keyboard = true;
     } else if (prg.itacmd == 1 && g_cs.callCount > 0) {
-      NEXTLINE(A, IA);
-      if (ERRFLG()) continue;
+      // A file CALLed from the section: its end acts as RETURN, and once the last of them
+      // has ended the section goes on. With no file left to read, none is counted.
+      if (NextFileLine(A, IA) != 0) {
+        g_cs.callCount = ERRFLG() || prg.ikbinp == 1 ? 0 : g_cs.callCount - 1;
+        continue;
+      }
       echo = prg.iecho != 0;
     } else if (prg.itacmd == 1 && g_cs.line == 0) {
       prg.itacmd = 0;

@@ -178,34 +178,37 @@ void CALLPOP(Real*, int32_t*) {
   cst.nclin = line;
 }
 
+int NextFileLine(Real* A, int32_t* IA) {
+  if (prg.ikbinp == 1) return 1;
+  ESCCHK();
+  if (ERRFLG()) {
+    CALLRSET();
+    return 1;
+  }
+  tok.inplin.assign(80, ' ');
+  std::string line;
+  bool cut = false;
+  bool textCut = false;
+  const int end = TXTREAD(line, &cut, &textCut);
+  if (ERRFLG()) {  // ESC while the file was read
+    CALLRSET();
+    return 1;
+  }
+  if (end == 0) {
+    tok.inplin = line;
+    tok.lincut = cut ? 1 : 0;
+    tok.txtcut = textCut ? 1 : 0;
+    cst.nclin += 1;
+    kin.lstfln = txt::Pad(std::string_view(line).substr(0, line.find('\0')), 80);
+    kin.lstfnc = txt::LastNonBlank(kin.lstfln);
+    return 0;
+  }
+  CALLPOP(A, IA);
+  return 1;
+}
+
 void NEXTLINE(Real* A, int32_t* IA) {
-  for (;;) {
-    if (prg.ikbinp == 1) return;
-    ESCCHK();
-    if (ERRFLG()) {
-      CALLRSET();
-      return;
-    }
-    tok.inplin.assign(80, ' ');
-    std::string line;
-    bool cut = false;
-    bool textCut = false;
-    const int end = TXTREAD(line, &cut, &textCut);
-    if (ERRFLG()) {  // ESC while the file was read
-      CALLRSET();
-      return;
-    }
-    if (end == 0) {
-      tok.inplin = line;
-      tok.lincut = cut ? 1 : 0;
-      tok.txtcut = textCut ? 1 : 0;
-      cst.nclin += 1;
-      kin.lstfln = txt::Pad(std::string_view(line).substr(0, line.find('\0')), 80);
-      kin.lstfnc = txt::LastNonBlank(kin.lstfln);
-      return;
-    }
-    CALLPOP(A, IA);
-    if (ERRFLG()) return;
+  while (prg.ikbinp == 0 && NextFileLine(A, IA) != 0 && !ERRFLG()) {
   }
 }
 

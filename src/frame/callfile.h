@@ -41,6 +41,11 @@ void CALLPUSH(Real* A, int32_t* IA);
 void CALLPOP(Real* A, int32_t* IA);
 void NEXTLINE(Real* A, int32_t* IA);
 void CALLRSET();
+// One line of the current file, as NEXTLINE reads it (ESC polled first): 0 with the line in
+// the input line. 1 without one: no file is being read, or the file has ended and its level
+// was left as RETURN leaves it (CALLPOP), nothing being read from the outer file; or an
+// error was raised (ESC drops the stack).
+int NextFileLine(Real* A, int32_t* IA);
 // Input from the keyboard, no CALL file, and the CALL-stack scratch file created in the
 // working directory; CALLEXIT deletes the scratch files.
 void CALLINIT();

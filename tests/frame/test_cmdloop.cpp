@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "child.h"
 
 #include "frame/errors.h"
 #include "frame/program.h"
@@ -78,6 +82,53 @@ TEST(CommandLoop, SlopeModeOnlyFromTheFirstWord) {
   EXPECT_EQ(prg.islope, 0);
   s.Run("slope");
   EXPECT_EQ(prg.islope, 1);
+}
+
+// A file CALLed from a COMMAND section runs its lines, then the rest of the section, then
+// the function goes on, whether the file ends with RETURN or not, with or without a last
+// line end, with a CALL nested in it; the function is typed or read from a data file. Each
+// of q2..q5 appends its digit to qy, so the order shows in its value.
+TEST(CommandLoop, AFileCalledFromACommandSectionEndsAsReturn) {
+  std::string defs;
+  for (int k = 2; k <= 5; ++k)
+    defs += "def q" + std::to_string(k) + "\nqy = qy * 10 + " + std::to_string(k) + "\nend\n";
+  const std::string session = defs +
+                              "def qf\n qy = 1\n command\n  call qe.dat\n  q5\n end_command\n"
+                              " qy = qy * 10 + 6\nend\nqf\nprint qy\nqf\nprint qy\n";
+  struct Case {
+    const char* name;
+    std::string qe, qn;  // the file the section calls, and the one it calls in turn
+  } cases[] = {
+      {"no RETURN", "q2\nq3\nq4\n", ""},
+      {"no last line end", "q2\nq3\nq4", ""},
+      {"RETURN", "q2\nq3\nq4\nreturn\n", ""},
+      {"a nested CALL, no RETURN", "q2\ncall qn.dat\nq4", "q3\n"},
+      {"a nested CALL, RETURN in the inner file", "q2\ncall qn.dat\nq4\n", "q3\nreturn\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool fromFile : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (fromFile ? ", from a data file" : ", typed"));
+      testutil::TempDir dir;
+      dir.Write("qe.dat", c.qe);
+      dir.Write("qn.dat", c.qn);
+      dir.Write("outer.dat", session);
+      testutil::Child child = testutil::StartProgram(dir.Path(), {});
+      ASSERT_GT(child.pid, 0);
+      testutil::Send(child, (fromFile ? "call outer.dat\n" : session) + "print qy\nstop\n");
+      close(child.input);
+      // The output stays in the pipe until the end: a run that writes without end fills it
+      // and waits there until the guard ends it.
+      int status = 0;
+      const bool ended = testutil::WaitEnd(child, status, std::chrono::seconds(20));
+      const std::string out = ended ? testutil::ReadOutput(child) : std::string();
+      close(child.output);
+      ASSERT_TRUE(ended);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_EQ(testutil::Count(out, " qy =  123456\n"), 3) << out;
+      EXPECT_EQ(out.find(" *** "), std::string::npos) << out;
+      EXPECT_NE(out.find("mura:stop"), std::string::npos) << out;
+    }
+  }
 }
 
 }  // namespace
