@@ -125,9 +125,10 @@ int32_t INTBEAM(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t next);
 // the stored coordinates, touch. The forces are then kept per unit length (scaled with the
 // length, both ways), a lost contact drops its forces and hands nothing on, and a length
 // that runs to 0 loses the contact. A glued or bonded node keeps the weight and length it
-// had when it first touched (in a model settled bonded they sum to the overlap at rest),
-// also while a bonded joint slips with bslip: its lengths do not follow the slip, and it
-// takes no share beyond the end of the other side.
+// had when it first touched, also while a bonded joint slips with bslip: its lengths do not
+// follow the slip. Beyond the end of the other side it takes its share only of what the
+// end node, fixed with its own length, leaves of their stretch, so that glued and bonded
+// lengths sum to the overlap from the start as after a settle in other stepping.
 void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx, double& ny,
               bool glued);
 // Contact forces of every interface, once per mechanical sub-step.
