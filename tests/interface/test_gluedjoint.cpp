@@ -157,13 +157,21 @@ std::string Num(double v) {
   return s.str();
 }
 
+// The grid, the ceiling fixed, and the interface of a JointEnds case, its properties to come.
+std::string Hanging(const JointEnds& g) {
+  const auto rect = [](double x0, double y0, double x1) {
+    return Num(x0) + " " + Num(y0) + " " + Num(x0) + " " + Num(y0 + 1) + " " + Num(x1) + " " +
+           Num(y0 + 1) + " " + Num(x1) + " " + Num(y0);
+  };
+  return "config dynamic;grid 4 3;model elastic;model null j 2;gen " + rect(g.b0, 0, g.b1) +
+         " i 1 5 j 1 2;gen " + rect(g.c0, 1, g.c1) +
+         " i 1 5 j 3 4;prop dens 2000 bulk 2e8 shear 1e8;fix x y j 3 4;"
+         "int 1 aside from 1 2 to 5 2 bside from 1 3 to 5 3;";
+}
+
 TEST_P(HangingJointEnds, LengthsSumToTheOverlapAndBearTheMeanStress) {
   const auto& [g, bond, settled, large] = GetParam();
-  Run("config dynamic;grid 4 3;model elastic;model null j 2;"
-      "gen " + Num(g.b0) + " 0 " + Num(g.b0) + " 1 " + Num(g.b1) + " 1 " + Num(g.b1) + " 0 i 1 5 j 1 2;"
-      "gen " + Num(g.c0) + " 1 " + Num(g.c0) + " 2 " + Num(g.c1) + " 2 " + Num(g.c1) + " 1 i 1 5 j 3 4;"
-      "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 3 4;"
-      "int 1 aside from 1 2 to 5 2 bside from 1 3 to 5 3;int 1 kn 1e8 ks 1e8 fric 30;int 1 " +
+  Run(Hanging(g) + "int 1 kn 1e8 ks 1e8 fric 30;int 1 " +
       bond + ";set grav 10;" + (large ? "set large;" : "set small;") +
       (settled ? "set dyn off;solve;" : "") +
       "set dyn on;set dy_damp rayleigh 0.5 10 mass;solve dytime 1.5");
@@ -177,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(JointEnds{"EachEndBeyondTheOther", 0, 4, 0.04, 4.04},
                                          JointEnds{"BlockWithinTheCeiling", 0.1, 3.9, 0, 4},
                                          JointEnds{"Flush", 0, 4, 0, 4}),
-                       ::testing::Values("glue", "tbond 1e6"), ::testing::Bool(), ::testing::Bool()),
+                       ::testing::Values("glue", "tbond 1e6"), ::testing::Bool(),
+                       ::testing::Bool()),
     [](const ::testing::TestParamInfo<EndsRow>& info) {
       return std::string(std::get<0>(info.param).name) +
              (std::get<1>(info.param)[0] == 'g' ? "Glued" : "Bonded") +
@@ -197,7 +206,8 @@ class JointLanding : public Iface, public ::testing::WithParamInterface<const ch
 // sum to the overlap and each node bears the mean stress within 15 %.
 TEST_P(JointLanding, CornerOnTheEndNodeHoldsItsShare) {
   Run(std::string("config dynamic;grid 4 4;model elastic;model null j 2;"
-                  "gen 0,-1 0,0 4,0 4,-1 i 1 5 j 1 2;gen 0,0.001 0,1.001 4,1.141 4,0.141 i 1 5 j 3 5;"
+                  "gen 0,-1 0,0 4,0 4,-1 i 1 5 j 1 2;"
+                  "gen 0,0.001 0,1.001 4,1.141 4,0.141 i 1 5 j 3 5;"
                   "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 2;"
                   "int 1 aside from 1 3 to 5 3 bside from 1 2 to 5 2;int 1 kn 1e8 ks 1e8 fric 30;"
                   "int 1 ") +
@@ -266,11 +276,7 @@ TEST_P(BondedJointPull, BreaksAtTheBondTimesTheOverlap) {
   const auto& [g, settled, large] = GetParam();
   const double overlap = std::min(g.b1, g.c1) - std::max(g.b0, g.c0);
   const double tbond = 2000 * (g.b1 - g.b0) * 10 / overlap;
-  Run("config dynamic;grid 4 3;model elastic;model null j 2;"
-      "gen " + Num(g.b0) + " 0 " + Num(g.b0) + " 1 " + Num(g.b1) + " 1 " + Num(g.b1) + " 0 i 1 5 j 1 2;"
-      "gen " + Num(g.c0) + " 1 " + Num(g.c0) + " 2 " + Num(g.c1) + " 2 " + Num(g.c1) + " 1 i 1 5 j 3 4;"
-      "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 3 4;"
-      "int 1 aside from 1 2 to 5 2 bside from 1 3 to 5 3;int 1 kn 3e6 ks 3e6 fric 30 tbond " +
+  Run(Hanging(g) + "int 1 kn 3e6 ks 3e6 fric 30 tbond " +
       Num(tbond) + ";set grav 5;" + (large ? "set large;" : "set small;") +
       (settled ? "set dyn off;solve;" : "") +
       "set dyn on;set dy_damp rayleigh 1 6 mass;solve dytime 0.5;set grav 8;solve dytime 1;"
