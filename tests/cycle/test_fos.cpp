@@ -342,12 +342,14 @@ TEST_P(FosGivesBack, TheWholeModelItFoundContactsIncluded) {
     s.Run("new");
     s.Run(testutil::SplitLines(
         std::string("config dynamic;grid 12 5;model mohr;model null j 3;model null i 5 12 j 4 5;"
-                    "gen 0 0 0 1 6 1 6 0 i 1 13 j 1 3;gen 0.55 1 0.55 2 2.55 2 2.55 1 i 1 5 j 4 6;"
+                    "gen 0 0 0 1 6 1 6 0 i 1 13 j 1 3;"
+                    "gen 0.55 1 0.55 2 2.55 2 2.55 1 i 1 5 j 4 6;"
                     "prop dens 2000 bulk 2e9 shear 1e9 fric 40 coh 1e6 tens 1e6;fix x y j 1 3;"
-                    "int 1 aside from 1 3 to 13 3 bside from 1 4 to 5 4;int 1 kn 1e8 ks 1e8 fric 45;"
-                    "set grav 10 20;set update 1;set dyn off;") +
+                    "int 1 aside from 1 3 to 13 3 bside from 1 4 to 5 4;"
+                    "int 1 kn 1e8 ks 1e8 fric 45;set grav 10 20;set update 1;set dyn off;") +
         (c.large ? "set large;" : "set small;") +
-        "solve sratio 1e-5;int 1 fric 30;ini xvel 0 yvel 0 xdisp 0 ydisp 0;ini xvel 2 i 1 5 j 4 6;" +
+        "solve sratio 1e-5;int 1 fric 30;ini xvel 0 yvel 0 xdisp 0 ydisp 0;"
+        "ini xvel 2 i 1 5 j 4 6;" +
         (c.dynamic ? "set dyn on;set dy_damp rayleigh 0.05 100 stiffness;" : "") + "step 150"));
     ASSERT_EQ(errs.ierlst, 0) << s.Output();
     if (fos) {
