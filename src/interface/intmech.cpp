@@ -604,8 +604,9 @@ void ContactLaw(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool cl
   // rounding of a tilted normal stretches its spring as it slips: in large-strain dynamic
   // stepping where the sides are no further apart than they touch; in small-strain dynamic
   // stepping (the geometry stands still) where the step opens it by no more than the tilt
-  // that rounding gives a normal, times its slip. A glued or bonded joint holds its
-  // tension; static stepping has no such rule.
+  // that rounding gives a normal, times its slip (a step that does not part them, whose
+  // tension a shear reversal left by taking back dilation, opens it). A glued or bonded
+  // joint holds its tension; static stepping has no such rule.
   if (dyn && fn < 0 && !glued && IA[n + inw::BOND] != 1 && len > 0) {
     const double rounded = CoordRounding(CoordScale(A, IA, n, t));
     const bool rounding = dynLarge ? Gap(A, IA, n, t, second, q, nx, ny) <= kTouch * len + rounded
