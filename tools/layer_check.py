@@ -20,8 +20,9 @@ wrote in the build tree BUILD (*.o.d not older than any file they list) are read
 the check fails when the compiler read, for a source of src/ or plugins/, a header of
 the project that the includes the check reads from that source do not reach, or a header
 through /proc or /dev (a path that names another file in each process); and it fails
-when none of them is of a source it reads. With --list, prints every upward include and
-whether it is allowed."""
+when none of them is of a source it reads, or when every one that is was passed by as
+older than what it lists. With --list, prints every upward include and whether it is
+allowed."""
 import argparse
 import bisect
 import os
@@ -288,11 +289,11 @@ def compiler_folder(build, dep, target):
 def compiled(root, build, checked):
     """From the dependency files under the build tree, for each checked file (paths under
     the project) the compiler read as the source of an object: [(dependency file, the
-    headers of src/ and plugins/ it read, the names it read through /proc or /dev)]; and
-    how many dependency files are of a checked file. A dependency file older than a file
-    it lists, or listing one that is gone, belongs to an object to be built again and is
-    passed by; a name through /proc or /dev counts as neither, as the check cannot say
-    what the compiler found there."""
+    headers of src/ and plugins/ it read, the names it read through /proc or /dev)]; how
+    many dependency files are of a checked file, and how many of those it read. A
+    dependency file older than a file it lists, or listing one that is gone, belongs to an
+    object to be built again and is passed by; a name through /proc or /dev counts as
+    neither, as the check cannot say what the compiler found there."""
     real, mtime = {}, {}
 
     def project_path(name):
@@ -327,18 +328,22 @@ def compiled(root, build, checked):
                 continue
             out.setdefault(project_path(listed[0]), []).append(
                 (os.path.relpath(dep, build), headers, odd))
-    return out, count
+    return out, count, sum(len(objects) for objects in out.values())
 
 
 def unread_by_the_check(root, build, edges):
     """The complaints about headers the compiler read for a source whose includes, as the
     check reads them, do not reach them."""
     bad = []
-    objects_of, count = compiled(root, build, set(edges))
+    objects_of, count, read = compiled(root, build, set(edges))
     if not count:
         return [f"{build}: no dependency file (*{DEPFILE}) of a source of {SRC}/ or "
                 f"{PLUGINS}/; build the tree first, with a generator that keeps them "
                 f"(Make does, Ninja does not)"]
+    if not read:
+        return [f"{build}: every dependency file (*{DEPFILE}) of a source of {SRC}/ or "
+                f"{PLUGINS}/ ({count}) is older than a file it lists, or lists one that is "
+                f"gone; build the tree again first"]
     for source, objects in sorted(objects_of.items()):
         reached, todo = set(), [source]
         while todo:

@@ -495,7 +495,7 @@ void FOSSRCH(Real* A, int32_t* IA) {
   FOSSAVE(A, IA, 3, modeFile);
   keepFirst();
   if (restoreAtEnd) {
-    SearchRestore(A, IA, kFosTempFile);
+    SearchRestore(A, IA, kFosFoundFile);
     keepFirst();
   }
   sc.fosval = static_cast<Real>(fosval);

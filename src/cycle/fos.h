@@ -23,6 +23,8 @@ inline constexpr const char* kFosOptDictionary = "associated file include exclud
 
 // Temporary and result files.
 inline constexpr const char* kFosTempFile = "$$fos$$.tmp";
+// The model as SOLVE fos found it, before the command's set-up: given back at the end.
+inline constexpr const char* kFosFoundFile = "$$fos$$.org";
 inline constexpr const char* kFosModeFile = "FoSmode.fsv";
 inline constexpr const char* kSolElTempFile = "$sol_el$.tmp";
 

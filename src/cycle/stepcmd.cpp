@@ -223,18 +223,28 @@ void SOLVEOPT(Real* A, int32_t* IA) {
     }
   }
   if (scmd.nsteps < 1) return;
+  // The search gives back the model as the command found it: before the set-up locates
+  // its contacts for the search's static stepping.
+  if (scmd.ifos != 0) {
+    FOSSAVE(A, IA, 3, kFosFoundFile);
+    if (ERRFLG()) return;
+  }
   STEPSETUP(A, IA, SetUpFor::kCommand);
 }
 
 void STEPCMD(Real* A, int32_t* IA) {
   scmd.ifos = 0;
   SOLVEOPT(A, IA);
-  if (ERRFLG()) return;
+  if (ERRFLG()) {
+    if (scmd.ifos != 0) RemoveScratchFile(kFosFoundFile);
+    return;
+  }
   if (scmd.nsteps == 0 || (scmd.nsteps == kStepForever && hooks.frontEnd.attached() == 0)) return;
   if (scmd.ifos != 0) {
     // The search puts back the message setting it found.
     FOSSRCH(A, IA);
     RemoveScratchFile(kFosTempFile);
+    RemoveScratchFile(kFosFoundFile);
   } else if (sc.ielast == 1) {
     SOLVELAS(A, IA);
   } else {

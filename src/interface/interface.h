@@ -125,9 +125,10 @@ int32_t INTBEAM(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t next);
 // the stored coordinates, touch. The forces are then kept per unit length (scaled with the
 // length, both ways), a lost contact drops its forces and hands nothing on, and a length
 // that runs to 0 loses the contact. A glued or bonded node keeps the weight and length it
-// had when it first touched (in a model settled bonded they sum to the overlap at rest),
-// also while a bonded joint slips with bslip: its lengths do not follow the slip, and it
-// takes no share beyond the end of the other side.
+// had when it first touched, also while a bonded joint slips with bslip: its lengths do not
+// follow the slip. Beyond the end of the other side it takes its share only of what the
+// end node, fixed with its own length, leaves of their stretch, so that glued and bonded
+// lengths sum to the overlap from the start as after a settle in other stepping.
 void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx, double& ny,
               bool glued);
 // Contact forces of every interface, once per mechanical sub-step.
@@ -137,10 +138,13 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
 // beyond the overlap (their mean). The first such pass after any other stepping hands
 // the lengths over with their forces at the mean stress of what the shrinking contacts
 // give up, so that forces left uneven per unit length are not scaled up. In dynamic
-// stepping an unbonded, unglued contact under no normal force opens only where its sides
-// part: in large strain by more than they touch, in small strain by more than the rounding
-// of its normal gives as it slips (a glued or bonded contact keeps its tension, and static
-// stepping takes the law as it stands). In dynamic stepping a contact whose grid point (or structure) has
+// stepping the tension of an unbonded, unglued contact is taken for the rounding of its
+// geometry, and set to 0 without opening it, only in large strain where its sides are apart
+// by no more than they touch, and in small strain in a step that parts them, by no more than
+// the rounding of its normal gives as it slips. Any other tension opens it as the law has
+// it, also one left by a shear reversal taking back dilation in a step that does not part
+// the sides; a glued or bonded contact keeps its tension, and static stepping takes the
+// law as it stands. In dynamic stepping a contact whose grid point (or structure) has
 // Rayleigh stiffness damping has a dashpot, ContactDamping over the time step times the
 // elastic increment: normal while the contact bears, shear while it does not slip.
 void INTMECH(Real* A, int32_t* IA);

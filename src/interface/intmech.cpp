@@ -231,14 +231,28 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   const double width = dynLarge ? widthAt(l1, l2) : 0.0;
   // n on segment 1 at s1, or segment 2 at s2, from the target: the nearer end of the
   // segment is the node it shares with; beyond a target that ends its side, n hangs.
+  // A glued or bonded node beyond the end t takes no more than t, fixed with a length of its
+  // own (from a settle in other stepping, say), leaves of their half of the stretch from t
+  // to the next node of either side: the two never count it twice.
+  const auto hangLen = [&](double share, double stretch) {
+    const double lt = A[t + inw::LEN];
+    if (!(glued || IA[n + inw::BOND] == 1) || lt == 0 || !(glued || IA[t + inw::BOND] == 1))
+      return share;
+    const double left = 0.5 * stretch - lt;
+    return left > 1e-6 * stretch ? std::min(share, left) : 0.0;
+  };
   const auto seg1Len = [&] {
-    if (s1 < 0 && pp == 0) return SharedLength(-s1, dp, dn, l1, 0, width, true);
+    if (s1 < 0 && pp == 0)
+      return hangLen(SharedLength(-s1, dp, dn, l1, 0, width, true),
+                     std::min(l1, std::max(0.0, dp + s1)));
     if (s1 <= 0.5 * l1) return SharedLength(std::max(0.0, s1), dn, dp, l1, l2, width, false);
     const double beyond = Dist(A, IA, nn, IA[nn + inw::NEXT]);
     return SharedLength(l1 - s1, dp, dn, l1, beyond, widthAt(l1, beyond), false);
   };
   const auto seg2Len = [&] {
-    if (s2 < 0 && nn == 0) return SharedLength(-s2, dn, dp, l2, 0, width, true);
+    if (s2 < 0 && nn == 0)
+      return hangLen(SharedLength(-s2, dn, dp, l2, 0, width, true),
+                     std::min(l2, std::max(0.0, dn + s2)));
     if (s2 <= 0.5 * l2) return SharedLength(std::max(0.0, s2), dp, dn, l2, l1, width, false);
     const double beyond = Dist(A, IA, pp, IA[pp + inw::PREV]);
     return SharedLength(l2 - s2, dn, dp, l2, beyond, widthAt(l2, beyond), false);
@@ -274,9 +288,7 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   // large-strain dynamic stepping a node just beyond a target that ends its side still
   // touches the target, while it holds a share of the length.
   if (go == Go::kNone) {
-    // (Not a glued or bonded node: it would keep the share it took, while the end node
-    // keeps the length that covers the stretch.)
-    if (!fixed && dynLarge && facing && !glued && IA[n + inw::BOND] != 1) {
+    if (!fixed && dynLarge && facing) {
       const bool hang1 = pp == 0 && nn != 0 && b1 && s1 < 0 && -s1 < width;
       const bool hang2 = nn == 0 && pp != 0 && b2 && s2 < 0 && -s2 < width;
       if (hang1 || hang2) {
@@ -592,8 +604,9 @@ void ContactLaw(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool cl
   // rounding of a tilted normal stretches its spring as it slips: in large-strain dynamic
   // stepping where the sides are no further apart than they touch; in small-strain dynamic
   // stepping (the geometry stands still) where the step opens it by no more than the tilt
-  // that rounding gives a normal, times its slip. A glued or bonded joint holds its
-  // tension; static stepping has no such rule.
+  // that rounding gives a normal, times its slip (a step that does not part them, whose
+  // tension a shear reversal left by taking back dilation, opens it). A glued or bonded
+  // joint holds its tension; static stepping has no such rule.
   if (dyn && fn < 0 && !glued && IA[n + inw::BOND] != 1 && len > 0) {
     const double rounded = CoordRounding(CoordScale(A, IA, n, t));
     const bool rounding = dynLarge ? Gap(A, IA, n, t, second, q, nx, ny) <= kTouch * len + rounded

@@ -3,13 +3,16 @@
 
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/program.h"
 #include "app/session.h"
 #include "grid/recaddr.h"
+#include "interface/interface.h"
 #include "models/blockwords.h"
 #include "records/gridrec.h"
 #include "cycle/cycle.h"
@@ -287,5 +290,92 @@ TEST(SolveElastic, RefusedModelTwoLinesAndFileStops) {
   EXPECT_EQ(sc.ielast, 0);
   EXPECT_FALSE(fs::exists(kSolElTempFile));
 }
+
+}  // namespace
+
+namespace {
+
+struct GiveBack {
+  const char* name;
+  bool large, dynamic;
+};
+void PrintTo(const GiveBack& c, std::ostream* os) { *os << c.name; }
+
+class FosGivesBack : public ::testing::TestWithParam<GiveBack> {
+ protected:
+  // A block sliding mid-slide on a sloping base across an interface: every word of the
+  // interface nodes and of the grid points, and the listing of the interface.
+  struct State {
+    std::vector<double> words;
+    std::string listing;
+  };
+  static State Take(MuraSession& s) {
+    State st;
+    for (int32_t ir = mp.intpnt; ir != 0; ir = s.IA()[ir + irw::NEXT])
+      for (int side = 0; side < 2; ++side)
+        for (int32_t n = s.IA()[ir + irw::HEADA + side]; n != 0; n = s.IA()[n + inw::NEXT])
+          for (const int w : {inw::LEN, inw::Q, inw::NX, inw::NY, inw::FN, inw::FS, inw::USUM,
+                              inw::UNSUM, inw::PSHEAR})
+            st.words.push_back(s.A()[n + w]);
+    for (int j = 1; j <= grd.jgpts; ++j)
+      for (int i = 1; i <= grd.igpts; ++i)
+        for (const int w : {gw::XLS, gw::YLS, gw::XVEL, gw::YVEL, gw::XDISP, gw::YDISP,
+                            gw::TRI_SXX(0), gw::TRI_SYY(0)})
+          st.words.push_back(s.A()[GPREC(i, j) + w]);
+    st.listing = s.Run("print int");
+    return st;
+  }
+};
+
+// The block stepped mid-slide in each stepping (dynamic: from rest, with Rayleigh stiffness
+// damping), then with and without `solve fos` between (in dynamic stepping under SET dyn
+// off): after it, and after 120 more steps, the interface and the grid hold the same words
+// as in the run without it. (The geometry is brought up to date every step: the search's
+// steps count in the step number, which sets when it is otherwise.)
+TEST_P(FosGivesBack, TheWholeModelItFoundContactsIncluded) {
+  const GiveBack c = GetParam();
+  testutil::TempDir dir;
+  MuraSession s(300000);
+  prg.ibeep = 0;
+  State before[2], after[2];
+  for (const bool fos : {false, true}) {
+    s.Run("new");
+    s.Run(testutil::SplitLines(
+        std::string("config dynamic;grid 12 5;model mohr;model null j 3;model null i 5 12 j 4 5;"
+                    "gen 0 0 0 1 6 1 6 0 i 1 13 j 1 3;"
+                    "gen 0.55 1 0.55 2 2.55 2 2.55 1 i 1 5 j 4 6;"
+                    "prop dens 2000 bulk 2e9 shear 1e9 fric 40 coh 1e6 tens 1e6;fix x y j 1 3;"
+                    "int 1 aside from 1 3 to 13 3 bside from 1 4 to 5 4;"
+                    "int 1 kn 1e8 ks 1e8 fric 45;set grav 10 20;set update 1;set dyn off;") +
+        (c.large ? "set large;" : "set small;") +
+        "solve sratio 1e-5;int 1 fric 30;ini xvel 0 yvel 0 xdisp 0 ydisp 0;"
+        "ini xvel 2 i 1 5 j 4 6;" +
+        (c.dynamic ? "set dyn on;set dy_damp rayleigh 0.05 100 stiffness;" : "") + "step 150"));
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    if (fos) {
+      const int32_t steps = sc.ncycle;
+      s.Run(testutil::SplitLines(c.dynamic ? "set dyn off;solve fos;set dyn on" : "solve fos"));
+      ASSERT_GT(sc.ncycle, steps) << s.Output();
+    }
+    before[fos] = Take(s);
+    errs.ierlst = 0;  // a search may end early (error 212): the model comes back all the same
+    s.Run("step 120");
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    after[fos] = Take(s);
+  }
+  EXPECT_EQ(before[0].listing, before[1].listing);
+  EXPECT_TRUE(before[0].words == before[1].words) << "the model given back";
+  EXPECT_EQ(after[0].listing, after[1].listing);
+  EXPECT_TRUE(after[0].words == after[1].words) << "the steps after it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fos, FosGivesBack,
+                         ::testing::Values(GiveBack{"StaticSmall", false, false},
+                                           GiveBack{"StaticLarge", true, false},
+                                           GiveBack{"DynamicSmall", false, true},
+                                           GiveBack{"DynamicLarge", true, true}),
+                         [](const ::testing::TestParamInfo<GiveBack>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -1,9 +1,12 @@
 // A glued joint takes the trial forces in every stepping: it holds a block hanging from it
 // in tension, and one on a slope steeper than its friction in shear, with the forces that
 // hold the block, and stretches by those forces over its stiffness.
+#include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <tuple>
 
 #include "interface/iface_fixture.h"
 
@@ -88,5 +91,213 @@ INSTANTIATE_TEST_SUITE_P(
                                "set dyn off;set small;solve;set dyn on;set large;"
                                "set dy_damp rayleigh 0.5 100 mass;solve dytime 0.3"}),
     [](const ::testing::TestParamInfo<GlueCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A 4 x 1 m block of 4 zones hanging from a fixed 4 x 1 m ceiling of 4 zones by a glued or
+// bonded joint, the block's top over [b0, b1] and the ceiling's bottom over [c0, c1].
+struct JointEnds {
+  const char* name;
+  double b0, b1, c0, c1;
+};
+void PrintTo(const JointEnds& c, std::ostream* os) { *os << c.name; }
+
+using EndsRow = std::tuple<JointEnds, const char*, bool, bool>;  // bond, settled first, large
+
+class HangingJointEnds : public Iface, public ::testing::WithParamInterface<EndsRow> {
+ protected:
+  // Every node of both sides: those inside the overlap [lo, hi] touch, the lengths sum to
+  // the overlap within 1 %, and (at rest) every node in contact bears the mean stress within
+  // 15 %: a node short of its length bears its share over less.
+  void CheckJoint(double lo, double hi, const std::string& what) {
+    const int32_t ir = Record(1);
+    double sum = 0, mean = 0;
+    int count = 0;
+    for (int side = 0; side < 2; ++side)
+      for (int32_t n = IA()[ir + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) {
+        const double len = A()[n + inw::LEN], x = A()[n + inw::X];
+        sum += len;
+        if (x > lo + 1e-3 && x < hi - 1e-3) {
+          EXPECT_GT(len, 0) << what << ": node at x " << x << " inside the overlap";
+        }
+        if (len > 0) {
+          mean += A()[n + inw::FN] / len;
+          ++count;
+        }
+      }
+    ASSERT_GT(count, 0) << what;
+    mean /= count;
+    EXPECT_NEAR(sum / (hi - lo), 1.0, 0.01) << what << ": lengths sum to " << sum;
+    EXPECT_LT(mean, 0) << what;
+    for (int side = 0; side < 2; ++side)
+      for (int32_t n = IA()[ir + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) {
+        const double len = A()[n + inw::LEN];
+        if (len > 0) {
+          EXPECT_NEAR(A()[n + inw::FN] / len / mean, 1.0, 0.15)
+              << what << ": node at x " << A()[n + inw::X] << ", length " << len;
+        }
+      }
+  }
+  // The largest speed of a grid point of zone rows jlo..jhi (grid points jlo..jhi+1).
+  double Speed(int jlo, int jhi) const {
+    double v = 0;
+    for (int j = jlo; j <= jhi + 1; ++j)
+      for (int i = 1; i <= 5; ++i)
+        v = std::max(v, std::hypot(GpWord(i, j, gw::XVEL), GpWord(i, j, gw::YVEL)));
+    return v;
+  }
+};
+
+std::string Num(double v) {
+  std::ostringstream s;
+  s.precision(10);
+  s << v;
+  return s.str();
+}
+
+// The grid, the ceiling fixed, and the interface of a JointEnds case, its properties to come.
+std::string Hanging(const JointEnds& g) {
+  const auto rect = [](double x0, double y0, double x1) {
+    return Num(x0) + " " + Num(y0) + " " + Num(x0) + " " + Num(y0 + 1) + " " + Num(x1) + " " +
+           Num(y0 + 1) + " " + Num(x1) + " " + Num(y0);
+  };
+  return "config dynamic;grid 4 3;model elastic;model null j 2;gen " + rect(g.b0, 0, g.b1) +
+         " i 1 5 j 1 2;gen " + rect(g.c0, 1, g.c1) +
+         " i 1 5 j 3 4;prop dens 2000 bulk 2e8 shear 1e8;fix x y j 3 4;"
+         "int 1 aside from 1 2 to 5 2 bside from 1 3 to 5 3;";
+}
+
+TEST_P(HangingJointEnds, LengthsSumToTheOverlapAndBearTheMeanStress) {
+  const auto& [g, bond, settled, large] = GetParam();
+  Run(Hanging(g) + "int 1 kn 1e8 ks 1e8 fric 30;int 1 " +
+      bond + ";set grav 10;" + (large ? "set large;" : "set small;") +
+      (settled ? "set dyn off;solve;" : "") +
+      "set dyn on;set dy_damp rayleigh 0.5 10 mass;solve dytime 1.5");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  ASSERT_LT(Speed(1, 1), 1e-4);
+  CheckJoint(std::max(g.b0, g.c0), std::min(g.b1, g.c1), std::string(g.name) + " " + bond);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Iface, HangingJointEnds,
+    ::testing::Combine(::testing::Values(JointEnds{"EachEndBeyondTheOther", 0, 4, 0.04, 4.04},
+                                         JointEnds{"BlockWithinTheCeiling", 0.1, 3.9, 0, 4},
+                                         JointEnds{"Flush", 0, 4, 0, 4}),
+                       ::testing::Values("glue", "tbond 1e6"), ::testing::Bool(),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<EndsRow>& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param)[0] == 'g' ? "Glued" : "Bonded") +
+             (std::get<2>(info.param) ? "SettledFirst" : "FromTheStart") +
+             (std::get<3>(info.param) ? "Large" : "Small");
+    });
+
+}  // namespace
+
+namespace {
+
+class JointLanding : public Iface, public ::testing::WithParamInterface<const char*> {};
+
+// A 4 x 1 m block whose bottom slopes 2 degrees falls 1 mm onto a fixed base, ends flush,
+// lands on its low corner, swings down onto the base's far end node and, glued or bonded
+// there, is turned over to hang by the joint: every node of both sides holds, the lengths
+// sum to the overlap and each node bears the mean stress within 15 %.
+TEST_P(JointLanding, CornerOnTheEndNodeHoldsItsShare) {
+  Run(std::string("config dynamic;grid 4 4;model elastic;model null j 2;"
+                  "gen 0,-1 0,0 4,0 4,-1 i 1 5 j 1 2;"
+                  "gen 0,0.001 0,1.001 4,1.141 4,0.141 i 1 5 j 3 5;"
+                  "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 2;"
+                  "int 1 aside from 1 3 to 5 3 bside from 1 2 to 5 2;int 1 kn 1e8 ks 1e8 fric 30;"
+                  "int 1 ") +
+      GetParam() +
+      ";set grav 10;set dyn on;set large;set dy_damp rayleigh 0.3 50 mass;solve dytime 1.5;"
+      "set grav 10 180;solve dytime 3");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const int32_t ir = Record(1);
+  double sum = 0, mean = 0;
+  int count = 0;
+  for (int side = 0; side < 2; ++side)
+    for (int32_t n = IA()[ir + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) {
+      const double len = A()[n + inw::LEN];
+      EXPECT_GT(len, 0) << GetParam() << ": node " << IA()[n + inw::I] << " " << IA()[n + inw::J];
+      sum += len;
+      if (len > 0) {
+        mean += A()[n + inw::FN] / len;
+        ++count;
+      }
+    }
+  ASSERT_GT(count, 0);
+  mean /= count;
+  const double overlap = std::min(GpWord(5, 2, gw::X), GpWord(5, 3, gw::X)) -
+                         std::max(GpWord(1, 2, gw::X), GpWord(1, 3, gw::X));
+  EXPECT_NEAR(sum / overlap, 1.0, 0.01) << GetParam() << ": lengths sum to " << sum;
+  // The mean stress over the overlap carries the weight.
+  EXPECT_NEAR(-mean * overlap / (2000 * 10 * 4), 1.0, 0.02) << GetParam();
+  for (int side = 0; side < 2; ++side)
+    for (int32_t n = IA()[ir + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) {
+      if (A()[n + inw::LEN] > 0) {
+        EXPECT_NEAR(A()[n + inw::FN] / A()[n + inw::LEN] / mean, 1.0, 0.15)
+            << GetParam() << ": node " << IA()[n + inw::I] << " " << IA()[n + inw::J];
+      }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Iface, JointLanding, ::testing::Values("glue", "tbond 1e6"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param[0] == 'g' ? "Glued" : "Bonded");
+                         });
+
+}  // namespace
+
+namespace {
+
+using PullRow = std::tuple<JointEnds, bool, bool>;  // settled first, large
+
+class BondedJointPull : public Iface, public ::testing::WithParamInterface<PullRow> {
+ protected:
+  int Broken() const {
+    int broken = 0;
+    for (int side = 0; side < 2; ++side)
+      for (int32_t n = IA()[Record(1) + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT])
+        if (IA()[n + inw::BOND] != 1) ++broken;
+    return broken;
+  }
+};
+
+// The hanging block of HangingJointEnds on a soft bonded joint (kn 3e6: the block moves as
+// a rigid body, every contact at the same stress), its tension bond tbond = W / overlap at
+// g = 10, its contacts made under half that: loaded in dynamic stepping by steps that
+// shrink towards the strength (damped at its frequency on the joint, 6 Hz, each overshoots
+// by a fifth of the step at most), the joint holds at 2 % below its strength, tbond x the
+// overlap, and breaks at 2 % above it.
+TEST_P(BondedJointPull, BreaksAtTheBondTimesTheOverlap) {
+  const auto& [g, settled, large] = GetParam();
+  const double overlap = std::min(g.b1, g.c1) - std::max(g.b0, g.c0);
+  const double tbond = 2000 * (g.b1 - g.b0) * 10 / overlap;
+  Run(Hanging(g) + "int 1 kn 3e6 ks 3e6 fric 30 tbond " +
+      Num(tbond) + ";set grav 5;" + (large ? "set large;" : "set small;") +
+      (settled ? "set dyn off;solve;" : "") +
+      "set dyn on;set dy_damp rayleigh 1 6 mass;solve dytime 0.5;set grav 8;solve dytime 1;"
+      "set grav 9.2;solve dytime 1.5;set grav 9.6;solve dytime 2;set grav 9.8;solve dytime 2.5");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  EXPECT_EQ(Broken(), 0) << g.name << ": at 2 % below the strength";
+  Run("set grav 10.2;solve dytime 3");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  EXPECT_GT(Broken(), 0) << g.name << ": at 2 % above the strength";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Iface, BondedJointPull,
+    ::testing::Combine(::testing::Values(JointEnds{"EachEndBeyondTheOther", 0, 4, 0.02, 4.02},
+                                         JointEnds{"BlockWithinTheCeiling", 0.1, 3.9, 0, 4},
+                                         JointEnds{"Flush", 0, 4, 0, 4}),
+                       ::testing::Bool(), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<PullRow>& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) ? "SettledFirst" : "FromTheStart") +
+             (std::get<2>(info.param) ? "Large" : "Small");
+    });
 
 }  // namespace

@@ -3,6 +3,8 @@
 // down a slope in dynamic stepping.
 #include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <sstream>
 #include <string>
 
 #include "interface/iface_fixture.h"
@@ -204,5 +206,96 @@ INSTANTIATE_TEST_SUITE_P(Iface, DynamicSlide, ::testing::Values("set small", "se
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.index == 0 ? "Small" : "Large");
                          });
+
+}  // namespace
+
+namespace {
+
+class DilationReversal : public Iface, public ::testing::WithParamInterface<const char*> {};
+
+// A 4 x 1 m block settled on a cohesive, dilatant joint (dilation 10 degrees) slides one way
+// and then back. The slip of the first way pushes the block up; the reversal takes that
+// dilation back out of the normal force, and where it takes more than the joint bears the
+// contact opens in tension (no shear, slip) as the law has it: in static stepping as in
+// small-strain dynamic stepping, whose steps that do not part the sides are no case of the
+// rounding of a tilted normal. The ledger of the contact steps books openings and no
+// force set by the rounding rule.
+TEST_P(DilationReversal, OpensWhereTheReversalLeavesTension) {
+  Run(std::string("config dynamic;grid 4 3;model elastic;model null j 2;"
+                  "gen 0 0 0 1 4 1 4 0 i 1 5 j 1 2;gen 0 1 0 2 4 2 4 1 i 1 5 j 3 4;"
+                  "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 2;"
+                  "int 1 aside from 1 2 to 5 2 bside from 1 3 to 5 3;"
+                  "int 1 kn 1e8 ks 1e8 fric 30 dil 10 cohesion 1e3;set grav 10;set dyn off;solve"));
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  contactLedger = ContactLedger{};
+  contactLedger.on = true;
+  Run(GetParam());
+  const ContactLedger books = contactLedger;
+  contactLedger = ContactLedger{};
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  EXPECT_NE(books.dilation, 0) << "the dilation taken back";
+  EXPECT_NE(books.opened, 0) << "contacts opened at the reversal";
+  EXPECT_EQ(books.rounding, 0) << "no force set by the rounding rule";
+}
+
+INSTANTIATE_TEST_SUITE_P(Iface, DilationReversal,
+                         ::testing::Values("set dyn on;ini xvel 0.2 j 3 4;solve dytime 0.2;"
+                                           "ini xvel -0.2 j 3 4;solve dytime 0.4",
+                                           "fix x j 4;ini xvel 1e-5 j 4;step 1000;"
+                                           "ini xvel -1e-5 j 4;step 1000"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.index == 0 ? "SmallStrainDynamic" : "Static");
+                         });
+
+}  // namespace
+
+namespace {
+
+struct PartingCase {
+  const char* name;
+  const char* stepping;
+  bool opens;
+};
+void PrintTo(const PartingCase& c, std::ostream* os) { *os << c.name; }
+
+class HairParting : public Iface, public ::testing::WithParamInterface<PartingCase> {};
+
+// A cohesive joint at no normal force slides (1e-5 a step) while its sides part by a hair
+// (1e-15 of the slip, within what the rounding of a normal gives as it slips): the trial
+// tension opens the contact (no shear, slip) in static stepping, where the law stands as it
+// is; in small-strain dynamic stepping the joint is taken as closed and keeps its shear.
+TEST_P(HairParting, OpensInStaticSteppingOnly) {
+  const PartingCase c = GetParam();
+  Run(std::string("config dynamic;grid 4 3;model elastic;model null j 2;"
+                  "gen 0 0 0 1 4 1 4 0 i 1 5 j 1 2;gen 0 1 0 2 4 2 4 1 i 1 5 j 3 4;"
+                  "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 2;"
+                  "int 1 aside from 1 2 to 5 2 bside from 1 3 to 5 3;"
+                  "int 1 kn 1e8 ks 1e8 fric 30 cohesion 1e4;") +
+      c.stepping);
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const double dt = cfg.idynon != 0 ? double(sc.dyndt) : 1.0;
+  std::ostringstream v;
+  v.precision(6);
+  v << "ini xvel " << 1e-5 / dt << " yvel " << 1e-20 / dt << " j 3 4;step 1";
+  Run(v.str());
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  for (int32_t n = IA()[Record(1) + irw::HEADA + 1]; n != 0; n = IA()[n + inw::NEXT]) {
+    const int i = IA()[n + inw::I];
+    EXPECT_EQ(A()[n + inw::FN], 0) << c.name << " node " << i;
+    if (c.opens) {
+      EXPECT_EQ(A()[n + inw::FS], 0) << c.name << " node " << i;
+      EXPECT_EQ(IA()[n + inw::SLIP], 1) << c.name << " node " << i;
+    } else {
+      EXPECT_NE(A()[n + inw::FS], 0) << c.name << " node " << i;
+      EXPECT_EQ(IA()[n + inw::SLIP], 0) << c.name << " node " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Iface, HairParting,
+    ::testing::Values(PartingCase{"Static", "set dyn off;step 1", true},
+                      PartingCase{"SmallStrainDynamic", "set dyn on;step 1", false}),
+    [](const ::testing::TestParamInfo<PartingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -143,7 +143,8 @@ class LayerCheck(unittest.TestCase):
         # not reach, fails; not when the dependency file is older than what it lists, or
         # lists what is gone, or is not of a source the check reads; a name read through
         # /proc fails, and so does a tree without a dependency file of a source the check
-        # reads. Relative names are read from the folder the compiler ran in.
+        # reads, or whose every such file is passed by. Relative names are read from the
+        # folder the compiler ran in.
         dep = "CMakeFiles/core.dir/src/solver/mass.cpp.o.d"
         mass = ("CMakeFiles/core.dir/src/solver/mass.cpp.o: @ROOT@/src/solver/mass.cpp \\\n"
                 " /usr/include/stdc-predef.h @ROOT@/src/solver/../frame/base.h \\\n"
@@ -159,14 +160,25 @@ class LayerCheck(unittest.TestCase):
                          "../../src/app/table.h\n"}
         none = ("@ROOT@/build: no dependency file (*.o.d) of a source of src/ or plugins/; build "
                 "the tree first, with a generator that keeps them (Make does, Ninja does not)\n")
+
+        def stale(n):
+            return (f"@ROOT@/build: every dependency file (*.o.d) of a source of src/ or "
+                    f"plugins/ ({n}) is older than a file it lists, or lists one that is gone; "
+                    f"build the tree again first\n")
+        # A fresh dependency file of another source, which lists none of the files made newer.
+        clean2 = {"CMakeFiles/core.dir/src/solver/step.cpp.o.d":
+                  "CMakeFiles/core.dir/src/solver/step.cpp.o: @ROOT@/src/solver/step.cpp "
+                  "@ROOT@/src/solver/step.h @ROOT@/src/plot/plot.h\n"}
         cases = [
             # (extra files, dependency files, files made newer, the whole output)
             (chain, {dep: mass}, (), "src/solver/mass.cpp: the compiler read src/app/table.h "
                                      f"({dep}), and the check reads no include that reaches it\n"),
             ({**chain, "src/solver/mass.cpp": '#include "frame/base.h"\n#include "app/table.h"\n'},
              {dep: mass}, (), "src/solver/mass.cpp:2: includes app/table.h: nothing below app/ may include it\n"),
-            (chain, {dep: mass}, ("src/frame/more.h",), ""),
-            (chain, {dep: mass.replace("more.h", "gone.h")}, (), ""),
+            (chain, {dep: mass, **clean2}, ("src/frame/more.h",), ""),
+            (chain, {dep: mass}, ("src/frame/more.h",), stale(1)),
+            (chain, {dep: mass.replace("more.h", "gone.h")}, (), stale(1)),
+            (chain, {dep: mass.replace("more.h", "gone.h"), **clean2}, (), ""),
             ({**chain, "tests/t.cpp": ""}, {**test, **clean}, (), ""),
             (chain, {dep: mass.replace("@ROOT@/src/app/table.h", " ".join(proc))}, (),
              "".join(f"src/solver/mass.cpp: the compiler read {name} ({dep}), which names "
