@@ -13,7 +13,9 @@ std::string PACKNAME(std::string_view name);
 // field is blanked first. Returns the number of characters copied.
 int CopyToPaddedField(std::string& field, size_t offset, std::string_view text);
 
-inline int BOPENR(const std::string& packed, int& slot) { return OpenStreamForRead(packed, slot); }
+inline int BOPENR(const std::string& packed, int& slot, bool whole = false) {
+  return OpenStreamForRead(packed, slot, whole);
+}
 inline int BOPENW(const std::string& packed, int& slot, bool whole = false) {
   return OpenStreamForWrite(packed, slot, whole);
 }

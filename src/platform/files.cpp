@@ -51,14 +51,14 @@ int OpenStream(std::string_view name, const char* mode, int& slot, bool whole = 
   if (n.empty() || s < 0) return 1;
   struct stat st {};
   if (stat(n.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 1;
-  // A FIFO or a device read from goes through the input guard: no endless wait. A file
-  // written replaces an old one of its name only when it is closed whole; a missing one
-  // is created at once (or, when whole, also only at the close), and a device or a pipe
-  // is written as it stands.
+  // A FIFO or a device read from goes through the input guard: no endless wait (when
+  // whole, only a regular file is opened at all). A file written replaces an old one of
+  // its name only when it is closed whole; a missing one is created at once (or, when
+  // whole, also only at the close), and a device or a pipe is written as it stands.
   std::string tmp;
   FILE* f = nullptr;
   if (mode[0] == 'r') {
-    f = OpenInputFile(n, false);
+    f = whole ? OpenRegularFile(n, "rb") : OpenInputFile(n, false);
   } else {
     const OutputKind kind = ResolveOutput(n).kind;
     if (kind == OutputKind::kRegular || (whole && kind == OutputKind::kMissing)) f = ReplaceOpen(n, true, tmp);
@@ -159,7 +159,7 @@ void StartSearch(const std::string& pattern) {
 
 }  // namespace
 
-int OpenStreamForRead(std::string_view name, int& slot) { return OpenStream(name, "rb", slot); }
+int OpenStreamForRead(std::string_view name, int& slot, bool whole) { return OpenStream(name, "rb", slot, whole); }
 
 int OpenStreamForWrite(std::string_view name, int& slot, bool whole) { return OpenStream(name, "wb", slot, whole); }
 

@@ -201,6 +201,9 @@ int32_t TextWrite(const int32_t* IA, const Elements& el, int32_t n) {
     }
     const std::string text = TaloStringText(IA, IA[p + tarr::ELVALUE]);
     std::string line(text.empty() ? std::string_view(" ") : std::string_view(text).substr(0, kTextCols));
+    // One element a line: a line feed the string holds (from a socket or a binary file)
+    // is written as a blank, so the file reads back element for element.
+    std::replace(line.begin(), line.end(), '\n', ' ');
     line.push_back('\n');
     if (std::fwrite(line.data(), 1, line.size(), textUnit) != line.size()) return -1;
   }
@@ -285,7 +288,9 @@ int32_t TFOPEN(Real* A, int32_t* IA, int32_t direction, int32_t mode) {
   if (direction != 0 && direction != 1) return 5;
   if (mode == 2) {
     // A channel opened by open is not used by read, write or close (sopen is the way);
-    // channel 0 is taken.
+    // channel 0 is taken. Refused while a file is open: the mode word is the open file's,
+    // which write and close go by.
+    if (tls.files.itfopn != 0) return 7;
     if (OpenSocketChannel(direction, 0, kTaloKindWord) != 0) return 4;
     tls.files.itfmod = 2;
     return 0;
@@ -309,7 +314,9 @@ int32_t TFOPEN(Real* A, int32_t* IA, int32_t direction, int32_t mode) {
         return 6;
       }
     } else {
-      if (BOPENR(name, slot) != 0) return 6;
+      // Only a regular file is read: a FIFO, a device or a socket is refused as a missing
+      // file is, never waited on.
+      if (BOPENR(name, slot, true) != 0) return 6;
       unsigned char b[4];
       int64_t count = 4;
       BREAD(b, slot, count);
@@ -329,7 +336,7 @@ int32_t TFOPEN(Real* A, int32_t* IA, int32_t direction, int32_t mode) {
     OPENOUT(A, IA, textUnit, name, cancelled, oom::TEXT | oom::CREATE_NOW);
     if (cancelled != 0 || textUnit == nullptr) return 6;
   } else {
-    textUnit = OpenInputFile(name, true);
+    textUnit = OpenRegularFile(name, "r");
     if (textUnit == nullptr) return 6;
   }
   tls.files.itfopn = 1;

@@ -15,8 +15,9 @@ inline constexpr int32_t kTaloKindWord = 0x4F4C4154;
 int32_t TSTROUT(Real* A, int32_t* IA, int32_t sym, int32_t str, int mode);
 // in: prints the prompt, reads a line and gives it as an integer, a real or a new string.
 TaloValue TSTRIN(Real* A, int32_t* IA, int32_t prompt);
-// open (file name in strarg): 0 open, 4 bad mode, 5 bad direction, 6 failed, 7 a file
-// is already open, 8 not a TALO binary file. Mode 2 opens socket channel 0.
+// open (file name in strarg): 0 open, 4 bad mode, 5 bad direction, 6 failed (also a name
+// to be read that is not a regular file), 7 a file is already open, 8 not a TALO binary
+// file. Mode 2 opens socket channel 0, and while a file is open is refused with 7.
 int32_t TFOPEN(Real* A, int32_t* IA, int32_t direction, int32_t mode);
 // read and write of n elements of the array with header h on the open file.
 int32_t TFREADWR(Real* A, int32_t* IA, int32_t h, int32_t n);

@@ -5,10 +5,13 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +27,7 @@
 #include "talo/talorec.h"
 #include "talo/talostr.h"
 #include "talo/tio.h"
+#include "child.h"
 #include "testutil.h"
 
 namespace {
@@ -288,6 +292,93 @@ TEST_F(TaloIo, CloseOfAFileTheDiskCannotTakeFails) {
     EXPECT_EQ(e.path().filename().string().rfind(".old.txt.", 0), std::string::npos) << e.path();
 }
 
+// Only a regular file (a symbolic link to one too) is opened to be read; a device or a
+// socket is refused at open as a missing file is, in both modes.
+TEST_F(TaloIo, OnlyARegularFileIsOpenedToBeRead) {
+  dir.Write("t.bin", Word(kTaloKindWord) + SampleRecords());
+  dir.Write("t.txt", "one\n");
+  ASSERT_EQ(symlink("t.bin", "l.bin"), 0);
+  ASSERT_EQ(symlink("t.txt", "l.txt"), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strcpy(a.sun_path, "ss");
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  struct Case {
+    const char* name;
+    int mode;
+    int32_t open;
+  } cases[] = {{"l.bin", 0, 0}, {"l.txt", 1, 0}, {"/dev/null", 0, 6},
+               {"/dev/null", 1, 6}, {"ss", 0, 6},  {"ss", 1, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(c.mode));
+    Define("tryopen", std::string("s = open('") + c.name + "', 0, " + std::to_string(c.mode) + ")|c = close(0)");
+    const std::string out = Run("tryopen");
+    ASSERT_EQ(errs.ierlst, 0) << out;
+    EXPECT_EQ(Int("s"), c.open);
+    EXPECT_EQ(Int("c"), c.open == 0 ? 0 : 1);
+  }
+  close(sock);
+}
+
+// A socket opening through open (mode 2) while a binary file is open for writing is
+// refused with 7: the file keeps its mode, later writes reach it, close closes it and it
+// takes the old file's place. With no file open, mode 2 still opens channel 0.
+TEST_F(TaloIo, SocketOpeningWhileAFileIsOpenLeavesTheFileAlone) {
+  const int lis = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(lis, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(lis, 4), 0);  // connections wait in the backlog: no peer thread
+  socklen_t len = sizeof a;
+  getsockname(lis, reinterpret_cast<sockaddr*>(&a), &len);
+  SetSocketPortBase(ntohs(a.sin_port));
+  struct Reset {
+    int fd;
+    ~Reset() {
+      CloseAllSocketChannels();
+      SetSocketPortBase(kSocketPortBase);
+      close(fd);
+    }
+  } reset{lis};
+  dir.Write("m2.bin", "OLD\n");
+  Define("m2", "array aa(3)|aa(1) = 7|aa(2) = 2.5|aa(3) = 'hello'|r0 = open('m2.bin', 1, 0)|"
+               "w1 = write(aa, 3)|r2 = open('x', 0, 2)|w2 = write(aa, 3)|c = close(0)|"
+               "r3 = open('x', 0, 2)");
+  const std::string out = Run("m2");
+  ASSERT_EQ(errs.ierlst, 0) << out;
+  EXPECT_EQ(Int("r0"), 0);
+  EXPECT_EQ(Int("w1"), 0);
+  EXPECT_EQ(Int("r2"), 7);
+  EXPECT_EQ(Int("w2"), 0);
+  EXPECT_EQ(Int("c"), 0);
+  EXPECT_EQ(Int("r3"), 0);
+  EXPECT_EQ(dir.Read("m2.bin"), Word(kTaloKindWord) + SampleRecords() + SampleRecords());
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+}
+
+// A string holding line feeds (here read from a binary file) is written to a text file as
+// one line, its line feeds as blanks: the file reads back element for element.
+TEST_F(TaloIo, LineFeedsInAStringKeepATextFileInStep) {
+  const auto str = [](const std::string& t) {
+    return Word(3) + Word(static_cast<int32_t>(t.size())) + t + std::string((4 - t.size() % 4) % 4, '\0');
+  };
+  dir.Write("nl.bin", Word(kTaloKindWord) + str("ab\ncd") + str("\n") + str("x\n\ny\n") + str("last"));
+  Define("nl", "array aa(4) bb(10)|r0 = open('nl.bin', 0, 0)|n = read(aa, 4)|c0 = close(0)|"
+               "r1 = open('nl.txt', 1, 1)|w = write(aa, 4)|c1 = close(0)|"
+               "r2 = open('nl.txt', 0, 1)|m = read(bb, 10)|c2 = close(0)");
+  const std::string out = Run("nl");
+  ASSERT_EQ(errs.ierlst, 0) << out;
+  EXPECT_EQ(Int("n"), 4);
+  EXPECT_EQ(Int("w"), 0);
+  EXPECT_EQ(dir.Read("nl.txt"), "ab cd\n \nx  y \nlast\n");
+  EXPECT_EQ(Int("m"), 4);
+  EXPECT_EQ(ElStr("bb", 1), "ab cd" + std::string(75, ' '));
+  EXPECT_EQ(ElStr("bb", 4), "last" + std::string(76, ' '));
+}
+
 TEST_F(TaloIo, ErrorSignalledByAFunction) {
   Define("sig", "nerr = -1|error = 1");
   std::string out = Run("sig");
@@ -421,6 +512,54 @@ TEST(TaloFileEnds, AFileLeftOpenIsClosedByStopQuitNewAndRestore) {
         EXPECT_EQ(dir.Read(f.name), f.written);
         for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
           EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+      }
+    }
+  }
+}
+
+// A FIFO opened to be read, with no writer or with one that closes at once, in either
+// mode, typed or from a CALL file: the open gives 6 at once as for a missing file, the
+// read after it is refused (error 75), and the session goes on to its next input.
+TEST(TaloFileNoWait, AFifoIsNeverWaitedOn) {
+  using namespace std::chrono_literals;
+  for (const int mode : {0, 1}) {
+    for (const bool writer : {false, true}) {
+      for (const bool called : {false, true}) {
+        SCOPED_TRACE(std::string("mode ") + std::to_string(mode) + (writer ? ", a writer" : ", no writer") +
+                     (called ? ", CALL" : ", typed"));
+        testutil::TempDir dir;
+        ASSERT_EQ(mkfifo("ff", 0600), 0);
+        const std::string def = "def rd\narray zb(3)\nst = open('ff', 0, " + std::to_string(mode) +
+                                ")\no = out('open=' + string(st))\nn = read(zb, 3)\nend\nrd\n";
+        dir.Write("rd.dat", def);
+        testutil::Child child = testutil::StartProgram(dir.Path(), {});
+        ASSERT_GT(child.pid, 0);
+        // A writer that opens the FIFO once a reader has it, and closes it at once.
+        std::atomic<bool> done{false};
+        std::thread w([&] {
+          while (writer && !done) {
+            const int fd = open("ff", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+              close(fd);
+              return;
+            }
+            std::this_thread::sleep_for(5ms);
+          }
+        });
+        testutil::Send(child, "set beep off\n" + (called ? std::string("call rd.dat\n") : def) +
+                                  "set vector 321\nstop\n");
+        std::string screen;
+        int status = 0;
+        const bool ended = testutil::WaitEnd(child, status, 20s, &screen);
+        done = true;
+        w.join();
+        close(child.input);
+        close(child.output);
+        EXPECT_TRUE(ended) << screen;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const size_t at = screen.find(" open=6\n *** READ request, but file not open for reading\n");
+        EXPECT_NE(at, std::string::npos) << screen;
+        EXPECT_NE(screen.find(" Maximum Number of Vectors =      321", at), std::string::npos) << screen;
       }
     }
   }
