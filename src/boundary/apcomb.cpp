@@ -158,6 +158,43 @@ int SettlePair(Real* A, int32_t* IA, int32_t& c, int32_t& e) {
   return gone;
 }
 
+// Whether a grid point of node p lies on item x.
+bool OnItem(const int32_t* IA, int32_t x, int32_t p) {
+  for (int32_t q = IA[x + ai::HEAD]; q != 0; q = IA[q + an::LINK])
+    if (IA[q + an::I] == IA[p + an::I] && IA[q + an::J] == IA[p + an::J]) return true;
+  return false;
+}
+
+// Whether one of the parts that cutting od at its cut nodes would give lies on the removal
+// item rm, as APPSAME judges it. A removal cuts an item only to delete such a part: a cut
+// that deletes nothing would leave the cut grid point in two items with its point loads
+// counted twice.
+bool SomePartCovered(const int32_t* IA, int32_t od, const int32_t cut[2], int32_t rm) {
+  const int32_t first = IA[od + ai::HEAD], last = IA[od + ai::TAIL];
+  const int32_t rf = IA[rm + ai::HEAD], rl = IA[rm + ai::TAIL];
+  if (first == 0 || rf == 0) return false;
+  auto same = [&](int32_t a, int32_t b) {
+    return IA[a + an::I] == IA[b + an::I] && IA[a + an::J] == IA[b + an::J];
+  };
+  int cuts = 0;
+  int32_t start = first, count = 0;
+  bool covered = true;
+  for (int32_t p = first; p != 0; p = IA[p + an::LINK]) {
+    covered = covered && OnItem(IA, rm, p);
+    ++count;
+    const bool cutHere = cuts < 2 && p != first && p != last && (p == cut[0] || p == cut[1]);
+    if (!cutHere && p != last) continue;
+    // Two grid points met in the reverse order are not the same stretch.
+    const bool reversed = count == 2 && same(start, rl) && same(p, rf);
+    if (covered && !reversed) return true;
+    if (cutHere) ++cuts;
+    start = p;
+    count = 1;
+    covered = OnItem(IA, rm, p);
+  }
+  return false;
+}
+
 }  // namespace
 
 void APPSET(Real* A, int32_t* IA, int mode, int32_t item) {
@@ -342,6 +379,7 @@ void APPMERGE(Real* A, int32_t* IA) {
           }
         }
       } else {
+        if (aps.iaprem != 0 && !SomePartCovered(IA, od, cutOld, nw)) continue;
         APPCUT(A, IA, od, cutOld[0], cutOld[1], oparts, aps.iapcur);
         if (ERRFLG()) return;
         for (int32_t op : oparts) {

@@ -52,6 +52,9 @@ bool CopyItemAndNode(Real* A, int32_t* IA, int32_t item, int32_t node, int32_t& 
       return false;
     }
     CopyWords(A, IA, newNode, node, 1, an::SIZE - 1);
+    // The grid point now lies in two items; its static reactions stay with the first.
+    A[newNode + an::RX] = 0;
+    A[newNode + an::RY] = 0;
   }
   CopyWords(A, IA, newItem, item, 1, ai::SIZE - 1);
   IA[newItem + ai::LINK] = head;
@@ -78,6 +81,33 @@ bool At(const int32_t* IA, int32_t node, int32_t i, int32_t j) {
 
 bool SamePoint(const int32_t* IA, int32_t a, int32_t b) {
   return IA[a + an::I] == IA[b + an::I] && IA[a + an::J] == IA[b + an::J];
+}
+
+// Node `node` of mechanical item `item` leaves the list: the static reactions it keeps go to
+// the node of another item at the same grid point that is quiet in that direction, so that
+// a grid point keeps its reaction, once, while a quiet condition stays on it. A reaction whose
+// own quiet condition has gone fills only a node that keeps none.
+void HandOverReactions(Real* A, int32_t* IA, int32_t item, int32_t node) {
+  if (aps.iapmec == 0) return;
+  static constexpr int kQuiet[2] = {ai::QX, ai::QY}, kReact[2] = {an::RX, an::RY};
+  for (int c = 0; c < 2; ++c) {
+    const double r = A[node + kReact[c]];
+    if (r == 0.0) continue;
+    const bool active = IA[item + kQuiet[c]] != 0;
+    int32_t to = 0;
+    for (int32_t head : {aps.iapcur, aps.iapnew})
+      for (int32_t it = head; it != 0 && to == 0; it = IA[it + ai::LINK]) {
+        if (it == item || IA[it + ai::INT] == 1 || IA[it + kQuiet[c]] == 0) continue;
+        for (int32_t p = IA[it + ai::HEAD]; p != 0; p = IA[p + an::LINK])
+          if (IA[p + an::GP] == IA[node + an::GP]) {
+            to = p;
+            break;
+          }
+      }
+    if (to == 0) continue;
+    if (active) A[to + kReact[c]] = static_cast<Real>(A[to + kReact[c]] + r);
+    else if (A[to + kReact[c]] == 0) A[to + kReact[c]] = static_cast<Real>(r);
+  }
 }
 
 }  // namespace
@@ -141,6 +171,7 @@ void APPRMSG(Real* A, int32_t* IA, int components, int32_t item, int32_t i, int3
   else if (IA[item + ai::INT] == 1) where = " at" + ff::I(r.i1, 5) + ff::I(r.j1, 5);
   else where = " from" + ff::I(r.i1, 5) + ff::I(r.j1, 5) + " to" + ff::I(r.i2, 5) + ff::I(r.j2, 5);
   for (int k = 0; k < count; ++k) PAGELINE("  removed " + LOADTYPENAME(rows[k]) + where);
+  if (aps.iaprem != 0) aps.iaprmn += count;
   PAGECLR();
 }
 
@@ -225,6 +256,7 @@ void APPGPDEL(Real* A, int32_t* IA, int32_t& item, int32_t i, int32_t j, int32_t
   const Range old = RangeOf(IA, item);
   int32_t part = 0, unused = 0;
   if (inner && !CopyItemAndNode(A, IA, item, 0, head, part, unused)) return;
+  HandOverReactions(A, IA, item, node);
   APPRMSG(A, IA, 3, item, i, j, 0);
   if (prev == 0) IA[item + ai::HEAD] = next;
   else IA[prev + an::LINK] = next;
@@ -326,6 +358,7 @@ void APPDEL(Real* A, int32_t* IA, int32_t item, int32_t& head, int report) {
     APPRMSG(A, IA, 3, item, 0, 0, 1);
   }
   int32_t chain = IA[item + ai::HEAD];
+  for (int32_t p = chain; p != 0; p = IA[p + an::LINK]) HandOverReactions(A, IA, item, p);
   FREELIST(A, IA, chain, an::SIZE, an::LINK);
   IA[item + ai::HEAD] = IA[item + ai::TAIL] = 0;
   if (ERRFLG()) return;

@@ -168,6 +168,7 @@ void Keyword(Real* A, int32_t* IA, const Line& ln, const int32_t r[4]) {
 
 // APPLY REMOVE over the range, family by family (0: all four).
 void RemoveCycle(Real* A, int32_t* IA, const Line& ln, int only) {
+  aps.iaprmn = 0;
   for (int f = apf::MECH; f <= apf::TWOPH; ++f) {
     if (only != 0 && f != only) continue;
     if (APLHEAD(f) == 0) continue;
@@ -183,6 +184,10 @@ void RemoveCycle(Real* A, int32_t* IA, const Line& ln, int only) {
   }
   aps.iaprem = 0;
   aps.iaprmc = 0;
+  // A condition goes only where a whole stretch of it lies in the range (or its one grid
+  // point does); a removal that finds none says so.
+  if (aps.iapffc == 0 && aps.iaprmn == 0)
+    PAGELINE("  nothing removed: no condition lies wholly within the range");
   // The columns go when the mechanical list no longer has both free-field sides.
   if (aps.iapffc == 0 && (only == 0 || only == apf::MECH) && mp.ifflpt > 0) {
     const int32_t kept = aps.iapcur;

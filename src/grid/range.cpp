@@ -304,6 +304,7 @@ static int RNGREGN(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, 
     j1 = 1;
     j2 = ny;
     RNGPOLY(A, IA, n, first);
+    rng.izonsel = 1;
     return 1;
   }
 
@@ -334,7 +335,7 @@ static int RNGREGN(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, 
     return 1;
   }
   RNGFLOOD(A, IA, si, sj, i1, i2, j1, j2, nmregion);
-  if (!ERRFLG()) rng.iregfl = 1;
+  if (!ERRFLG()) rng.iregfl = rng.izonsel = 1;
   return 1;
 }
 
@@ -553,7 +554,7 @@ static void RNGNNULL(Real*, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, 
 
 void RNGPARSE(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
               int32_t& firsttok, int32_t filters) {
-  rng.iregfl = 0;
+  rng.iregfl = rng.izonsel = 0;
   i1 = i2 = j1 = j2 = 0;
   firsttok = 40;
   const int32_t nx = grd.izones, ny = grd.jzones;

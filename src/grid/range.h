@@ -15,6 +15,7 @@ inline constexpr int32_t SIZE = 3;
 
 struct RangeState {
   int32_t iregfl = 0;  // 1 when the last selection came from a region fill
+  int32_t izonsel = 0; // 1 when it marked zones: a region fill or the zones in a polygon
   int32_t ifstk = 0;   // head of the flood-fill stack (3-entry nodes: link, i, j)
   bool operator==(const RangeState&) const = default;
 };

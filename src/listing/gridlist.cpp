@@ -1,5 +1,6 @@
 // Grid and zone variable listing: one quantity by name over a range as an i-j table, or
 // along a line profile.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "frame/errors.h"
 #include "frame/keywords.h"
 #include "frame/tokens.h"
+#include "grid/range.h"
 #include "grid/recaddr.h"
 #include "grid/zonegeom.h"
 #include "records/gridrec.h"
@@ -157,7 +159,14 @@ void GRIDVLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, 
     }
   }
   if (row == 60) gppFlag = true;
+  // The grid points of the zones a region or polygon selected run one column and one row
+  // past the zones' box.
+  const int32_t past = rng.izonsel != 0 ? 1 : 0;
   if (row == 58 || row == 59) {
+    if (past != 0) {
+      i2 = std::min(i2 + 1, grd.igpts);
+      j2 = std::min(j2 + 1, grd.jgpts);
+    }
     DAMPLST(A, IA, row, i1, i2, j1, j2);
     return;
   }
@@ -176,8 +185,8 @@ void GRIDVLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, 
   const bool gpPore = row == 11 && gp;
   const int32_t nx = grd.izones, ny = grd.jzones;
   const bool ffield = mp.ifflpt != 0;
-  const int32_t il = std::min(i2, ffield ? nx + 3 : (gp ? nx + 1 : nx));
-  const int32_t jl = std::min(j2, gp ? ny + 1 : ny);
+  const int32_t il = std::min(gp ? i2 + past : i2, ffield ? nx + 3 : (gp ? nx + 1 : nx));
+  const int32_t jl = std::min(gp ? j2 + past : j2, gp ? ny + 1 : ny);
   const std::string title = kTitles[row];
 
   for (int32_t j = j1; j <= jl; ++j) {

@@ -330,3 +330,95 @@ TEST_F(Apply, WayWordsAfterASingleIndex) {
 }
 
 }  // namespace
+
+// A cut grid point stays in both parts of its item: its point force and the static
+// reaction of its quiet condition act there once, whatever cut the item: an APPLY over
+// part of it, a removal of one grid point (which removes nothing and says so), of a
+// stretch or of an end, or a removal of either part afterwards. Bottom row of a 6 x 2 grid
+// (chain from (7,1) to (1,1)); the quiet base releases y and x fixities whose unbalanced
+// forces were -i and -100 i, so its reactions are i and 100 i.
+TEST_F(Apply, CutGridPointsCarryTheirLoadsOnce) {
+  enum Base { kQuiet, kForce, kStress, kVelocity };
+  const char* kBase[] = {"apply xquiet yquiet j 1", "apply xforce 3 yforce 7 j 1",
+                         "apply sxy 2 j 1", "apply xvel 1 yvel 2 j 1"};
+  struct Case {
+    Base base;
+    const char* ops;
+    std::vector<int> points;    // grid points (i,1) that keep the point load or velocity
+    std::vector<int> segments;  // segments (i,1)-(i+1,1) that keep the stress
+    bool nothing;               // the last removal removed nothing
+  };
+  const std::vector<int> all = {1, 2, 3, 4, 5, 6, 7}, none;
+  const Case cases[] = {
+      // Over part of the item: a zero stress input joins a quiet base, a stress over the
+      // stress, and replaces a force or a velocity.
+      {kQuiet, "apply sxy 0 from 4 1 to 7 1", all, none, false},
+      {kForce, "apply sxy 0 from 4 1 to 7 1", {1, 2, 3, 4}, none, false},
+      {kStress, "apply sxy 0 from 4 1 to 7 1", none, {1, 2, 3}, false},
+      {kVelocity, "apply sxy 0 from 4 1 to 7 1", {1, 2, 3, 4}, none, false},
+      // Then either part goes: the other keeps the shared grid point's reaction.
+      {kQuiet, "apply sxy 0 from 4 1 to 7 1;apply remove from 4 1 to 7 1", {1, 2, 3, 4}, none, false},
+      {kQuiet, "apply sxy 0 from 4 1 to 7 1;apply remove from 1 1 to 4 1", {4, 5, 6, 7}, none, false},
+      // One grid point covers no stretch: nothing goes.
+      {kQuiet, "apply remove from 4 1 to 4 1", all, none, true},
+      {kForce, "apply remove from 4 1 to 4 1", all, none, true},
+      {kStress, "apply remove from 4 1 to 4 1", none, {1, 2, 3, 4, 5, 6}, true},
+      {kVelocity, "apply remove from 4 1 to 4 1", all, none, true},
+      {kForce, "apply remove from 7 1 to 7 1", all, none, true},
+      // A stretch: its inner grid points go, its ends stay with the rest of the item.
+      {kQuiet, "apply remove from 3 1 to 5 1", {1, 2, 3, 5, 6, 7}, none, false},
+      {kForce, "apply remove from 3 1 to 5 1", {1, 2, 3, 5, 6, 7}, none, false},
+      {kStress, "apply remove from 3 1 to 5 1", none, {1, 2, 5, 6}, false},
+      {kVelocity, "apply remove from 3 1 to 5 1", {1, 2, 3, 5, 6, 7}, none, false},
+      // An end.
+      {kQuiet, "apply remove from 5 1 to 7 1", {1, 2, 3, 4, 5}, none, false},
+      {kForce, "apply remove from 5 1 to 7 1", {1, 2, 3, 4, 5}, none, false},
+      {kStress, "apply remove from 5 1 to 7 1", none, {1, 2, 3, 4}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(kBase[c.base]) + " / " + c.ops);
+    s.Run("new");
+    s.Run(std::vector<std::string>{"config dynamic", "grid 6 2", "model elastic", "fix x y j 1"});
+    for (int i = 1; i <= 7; ++i) {
+      A()[GPREC(i, 1) + gw::XUNBAL] = static_cast<Real>(-i);
+      A()[GPREC(i, 1) + gw::YUNBAL] = static_cast<Real>(-100 * i);
+    }
+    Run(kBase[c.base]);
+    const std::string out = Run(c.ops);
+    EXPECT_EQ(out.find("  nothing removed") != std::string::npos, c.nothing) << out;
+    SetUpPass();
+    auto has = [](const std::vector<int>& v, int i) {
+      return std::find(v.begin(), v.end(), i) != v.end();
+    };
+    double total[2] = {0, 0};
+    for (int i = 1; i <= 7; ++i) {
+      SCOPED_TRACE("grid point " + std::to_string(i));
+      double fx = 0, fy = 0;
+      const bool point = has(c.points, i);
+      if (c.base == kQuiet && point) fx = i, fy = 100 * i;
+      if (c.base == kForce && point) fx = 3, fy = 7;
+      // sxy 2 on the base (outward normal -y) pulls -2 per metre in x, half to each end.
+      if (c.base == kStress) fx = -1.0 * (has(c.segments, i - 1) + has(c.segments, i));
+      EXPECT_NEAR(RWord(i, 1, gw::XLOAD), fx, kTol);
+      EXPECT_NEAR(RWord(i, 1, gw::YLOAD), fy, kTol);
+      total[0] += RWord(i, 1, gw::XLOAD);
+      total[1] += RWord(i, 1, gw::YLOAD);
+      if (c.base == kVelocity) {
+        const int32_t n = Word(i, 1, gw::APPREC);
+        EXPECT_EQ(n != 0, point);
+        if (n != 0) {
+          EXPECT_NEAR(A()[n + an::VX], 1, kTol);
+          EXPECT_NEAR(A()[n + an::VY], 2, kTol);
+        }
+      }
+    }
+    double want[2] = {0, 0};
+    for (int i : c.points) {
+      if (c.base == kQuiet) want[0] += i, want[1] += 100 * i;
+      if (c.base == kForce) want[0] += 3, want[1] += 7;
+    }
+    if (c.base == kStress) want[0] = -2.0 * static_cast<double>(c.segments.size());
+    EXPECT_NEAR(total[0], want[0], kTol);
+    EXPECT_NEAR(total[1], want[1], kTol);
+  }
+}

@@ -121,6 +121,72 @@ TEST_F(Init, CoordinatesAndLinearVariation) {
   EXPECT_EQ(RWord(4, 3, gw::XVEL), 0.0);
 }
 
+// A range that selects zones (region, nmregion, a polygon) gives a grid-point quantity to
+// every corner of its zones and spans "var" over their extent, as the index range of the
+// same zones does. 6 x 6 grid of unit zones, column 6 and row 6 null (grid points (7,*)
+// and (*,7) null), an outline of marks round zones (2..4, 2..4).
+TEST_F(Init, ZoneRangesReachEveryCornerOfTheirZones) {
+  const Lines setup{"config extra 1", "grid 6 6", "model elastic", "model null i 6", "model null j 6",
+                    "mark i 2 5 j 2", "mark i 2 5 j 5", "mark i 2 j 2 5", "mark i 5 j 2 5",
+                    "table 1 1.2 1.2 3.8 1.2 3.8 3.8 1.2 3.8"};
+  struct Case {
+    const char* range;
+    const char* index;  // the same grid points as an index range
+    bool listed;        // PRINT lists the same box
+    int i1, i2, j1, j2;
+  } cases[] = {
+      {"region 3 3", "i 2 5 j 2 5", true, 2, 5, 2, 5},
+      {"region table 1", "i 2 5 j 2 5", false, 2, 5, 2, 5},
+      {"nmregion 3 3", "i 1 6 j 1 6", true, 1, 6, 1, 6},
+  };
+  const std::vector<Lines> commands = {{"init xvel 1 var 3 6"},
+                                       {"init ydisp 2 yvel 4"},
+                                       {"init x add 0.5"},
+                                       {"init ex_1 3 var 0 2"},
+                                       {"init xvel 5 var 1 0", "init xvel multiply 2"}};
+  const int words[] = {gw::XVEL, gw::YVEL, gw::YDISP, gw::X};
+  auto snapshot = [&] {
+    std::vector<double> v;
+    for (int j = 1; j <= 7; ++j)
+      for (int i = 1; i <= 7; ++i)
+        for (int w : words) v.push_back(RWord(i, j, w));
+    for (int j = 1; j <= 7; ++j)
+      for (int i = 1; i <= 7; ++i) v.push_back(RWord(i, j, OPTW(cfg.ofextra)));
+    return v;
+  };
+  for (const Case& c : cases) {
+    for (const Lines& lines : commands) {
+      SCOPED_TRACE(lines.front() + " " + c.range);
+      std::vector<double> got[2];
+      std::string listing[2];
+      for (int form = 0; form < 2; ++form) {
+        const std::string r = form == 0 ? c.range : c.index;
+        s.Run(Lines{"new"});
+        s.Run(setup);
+        for (const std::string& l : lines) s.Run(l + " " + r);
+        got[form] = snapshot();
+        listing[form] = Out("print xvel ydisp ex_1 " + r);
+      }
+      EXPECT_EQ(got[0], got[1]);
+      // A listing shows the range's box: a polygon's is the whole grid.
+      if (c.listed) {
+        EXPECT_EQ(listing[0], listing[1]);
+      }
+    }
+    // The gradient in closed form: from the first corner of the range to its last.
+    s.Run(Lines{"new"});
+    s.Run(setup);
+    s.Run(std::string("init xvel 1 var 3 6 ") + c.range);
+    for (int j = 1; j <= 7; ++j)
+      for (int i = 1; i <= 7; ++i) {
+        const bool in = i >= c.i1 && i <= c.i2 && j >= c.j1 && j <= c.j2;
+        const double want = 1 + 3.0 * (i - c.i1) / (c.i2 - c.i1) + 6.0 * (j - c.j1) / (c.j2 - c.j1);
+        Near(RWord(i, j, gw::XVEL), in ? want : 0.0, c.range + (" at " + std::to_string(i)) + "," +
+                                                         std::to_string(j));
+      }
+  }
+}
+
 TEST_F(Init, MarkedGridPointsOnly) {
   Small();
   s.Run(Lines{"mark j 2", "init density 3 mark"});
