@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/heldfiles.h"
 #include "platform/files.h"
 
 // The name up to its first blank (all of it when it holds none), at most 80 characters.
@@ -14,7 +15,12 @@ std::string PACKNAME(std::string_view name);
 int CopyToPaddedField(std::string& field, size_t offset, std::string_view text);
 
 inline int BOPENR(const std::string& packed, int& slot) { return OpenStreamForRead(packed, slot); }
+// The log and the CALL files are refused (frame/heldfiles.h): status 5.
 inline int BOPENW(const std::string& packed, int& slot, bool whole = false) {
+  if (RefuseHeldFile(packed)) {
+    slot = -1;
+    return 5;
+  }
   return OpenStreamForWrite(packed, slot, whole);
 }
 inline int BCLOSE(int slot) { return CloseStream(slot); }
