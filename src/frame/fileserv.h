@@ -15,7 +15,8 @@ std::string PACKNAME(std::string_view name);
 int CopyToPaddedField(std::string& field, size_t offset, std::string_view text);
 
 inline int BOPENR(const std::string& packed, int& slot) { return OpenStreamForRead(packed, slot); }
-// The log and the CALL files are refused (frame/heldfiles.h): status 5.
+// Opens the file for binary writing; the log and the CALL files are refused, with the
+// message of RefuseHeldFile, as status 5.
 inline int BOPENW(const std::string& packed, int& slot, bool whole = false) {
   if (RefuseHeldFile(packed)) {
     slot = -1;
