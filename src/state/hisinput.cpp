@@ -6,6 +6,7 @@
 // characters and split as command lines are.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -272,19 +273,26 @@ void HIS2TAB(Real* A, int32_t* IA, int32_t table) {
   int32_t header = 0;
   int32_t spare = -1;
   while (spare > INT32_MIN && (TABFIND(A, IA, spare, header), header != 0)) --spare;
+  // On a failure the new table goes; the error stands.
+  auto dropSpare = [&] {
+    const ErrorState pending = errs;
+    errs.ierflg = 0;
+    TABDEL(A, IA, spare);
+    errs = pending;
+  };
   for (const auto& [px, py] : points) {
     TABADDPT(A, IA, spare, px, py, 0);
     if (ERRFLG()) {
-      const ErrorState pending = errs;
-      errs.ierflg = 0;
-      TABDEL(A, IA, spare);
-      errs = pending;
+      dropSpare();
       return;
     }
   }
   TABFIND(A, IA, table, header);
   if (header != 0) TABDEL(A, IA, table);
-  if (ERRFLG()) return;
+  if (ERRFLG()) {
+    dropSpare();
+    return;
+  }
   TABFIND(A, IA, spare, header);
   if (header != 0) IA[header + tbh::NUMBER] = table;
 }
