@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "frame/errors.h"
 #include "frame/fileserv.h"
+#include "frame/heldfiles.h"
 #include "frame/keywords.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
@@ -62,6 +63,7 @@ void SysRename(Real* A, int32_t* IA) {
   std::string from = PACKNAME(STRARGTXT());
   STRARG(A, IA, 4);
   std::string to = PACKNAME(STRARGTXT());
+  if (RefuseHeldFile(to.substr(0, std::min<size_t>(to.size(), 40)))) return;
   int s = FRENAME(from, to);
   if (s != 0) RaiseStatus(s);
 }
@@ -91,6 +93,10 @@ void SysCopy(Real* A, int32_t* IA) {
   if (SameFile(from, to)) {
     BCLOSE(in);
     RAISE(err::kAccessDenied);
+    return;
+  }
+  if (RefuseHeldFile(to)) {
+    BCLOSE(in);
     return;
   }
   // The copy takes its name only when it is whole: one cut short (a failed read or write,

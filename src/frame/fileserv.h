@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/heldfiles.h"
 #include "platform/files.h"
 
 // The name up to its first blank (all of it when it holds none), at most 80 characters.
@@ -16,7 +17,13 @@ int CopyToPaddedField(std::string& field, size_t offset, std::string_view text);
 inline int BOPENR(const std::string& packed, int& slot, bool whole = false) {
   return OpenStreamForRead(packed, slot, whole);
 }
+// Opens the file for binary writing; the log and the CALL files are refused, with the
+// message of RefuseHeldFile, as status 5.
 inline int BOPENW(const std::string& packed, int& slot, bool whole = false) {
+  if (RefuseHeldFile(packed)) {
+    slot = -1;
+    return 5;
+  }
   return OpenStreamForWrite(packed, slot, whole);
 }
 inline int BCLOSE(int slot) { return CloseStream(slot); }

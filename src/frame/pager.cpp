@@ -196,3 +196,5 @@ void LogReportFailure() {
 }
 
 bool LogIsOpen() { return g_log != nullptr; }
+
+int LogFileDescriptor() { return g_log != nullptr ? ::fileno(g_log) : -1; }

@@ -40,3 +40,5 @@ void LogWriteLine(std::string_view line);
 // shown through the pager is kept.
 void LogReportFailure();
 bool LogIsOpen();
+// The descriptor of the open log file; -1 when none.
+int LogFileDescriptor();

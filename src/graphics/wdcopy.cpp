@@ -9,6 +9,7 @@
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/filename.h"
+#include "frame/heldfiles.h"
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/text.h"
@@ -147,6 +148,12 @@ static void WDBEGIN(Real*, int32_t*, int32_t& error) {
       return;
     }
     gdev.plotfn = txt::TrimRight(name);
+  }
+  // A metafile or a bitmap file never goes onto the log or a CALL file.
+  if (kind >= 3 && RefuseHeldFile(gdev.plotfn)) {
+    error = 1;
+    RAISE(err::kUnreported);
+    return;
   }
   WDOPEN(kind, hcs.ipscol, gdev.hcpagex, gdev.hcpagey, error, prg.ikbinp);
   if (error != 0) {

@@ -7,6 +7,7 @@
 #include "fmt/format.h"
 #include "frame/errors.h"
 #include "frame/filename.h"
+#include "frame/heldfiles.h"
 #include "frame/text.h"
 #include "graphics/appearance.h"
 #include "graphics/graphics.h"
@@ -36,6 +37,7 @@ void SaveFailed(int status) { ConWrite(fmt::format("*** Save file failed, error 
 
 void SavePlotWindowPcx(std::string_view name) {
   const std::string path = txt::TrimRight(name.substr(0, std::min<size_t>(name.size(), 80)));
+  if (RefuseHeldFile(path)) return;
   WindowImage im;
   if (!Capture(im)) return;
   // A failed write leaves the old file as it was (and a device as it is).
@@ -46,6 +48,7 @@ void SavePlotWindowPcx(std::string_view name) {
 
 void AppendMovieFrame(std::string_view name, int32_t fullPalette) {
   const std::string path = txt::TrimRight(name.substr(0, std::min<size_t>(name.size(), 80)));
+  if (RefuseHeldFile(path)) return;
   WindowImage im;
   if (!Capture(im)) return;
   const int frames = DcxPageCount(path);

@@ -40,3 +40,5 @@ void CloseTextFile() {
   if (g_file) std::fclose(g_file);
   g_file = nullptr;
 }
+
+int TextFileDescriptor() { return g_file != nullptr ? ::fileno(g_file) : -1; }

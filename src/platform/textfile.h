@@ -15,3 +15,5 @@ int OpenTextFile(const std::string& name);
 // rest tells whether its characters beyond the 1000th held more than blanks.
 int ReadTextLine(std::string& field, bool* rest = nullptr);
 void CloseTextFile();
+// The descriptor of the open file; -1 when none.
+int TextFileDescriptor();

@@ -6,9 +6,12 @@
 // characters and split as command lines are.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frame/alloc.h"
 #include "frame/errors.h"
@@ -251,20 +254,45 @@ void HIS2TAB(Real* A, int32_t* IA, int32_t table) {
       return;
     }
   }
-  int32_t header = 0;
-  TABFIND(A, IA, table, header);
-  if (header != 0) TABDEL(A, IA, table);
+  // The old table stays until the new one is whole: the samples are read first, and the
+  // points go into a table of a number no other has, which then takes the table's number.
   const int32_t number = std::abs(hpo.list[0]);
   hpo.current = number;
   hpo.negy = hpo.list[0] < 0 ? 1 : 0;
+  std::vector<std::pair<double, double>> points;
   int32_t state = 1, cycle = 0, count = 0;
   double x = 0, y = 0;
   for (;;) {
     HISNEXT(A, IA, number, x, y, state, cycle);
-    if (state != 0 || ERRFLG()) return;
+    if (ERRFLG()) return;
+    if (state != 0) break;
     ++count;
     if (cycle < hpo.begin || cycle > hpo.end || count % skip != 0) continue;
-    TABADDPT(A, IA, table, x, y, 0);
-    if (ERRFLG()) return;
+    points.emplace_back(x, y);
   }
+  int32_t header = 0;
+  int32_t spare = -1;
+  while (spare > INT32_MIN && (TABFIND(A, IA, spare, header), header != 0)) --spare;
+  // On a failure the new table goes; the error stands.
+  auto dropSpare = [&] {
+    const ErrorState pending = errs;
+    errs.ierflg = 0;
+    TABDEL(A, IA, spare);
+    errs = pending;
+  };
+  for (const auto& [px, py] : points) {
+    TABADDPT(A, IA, spare, px, py, 0);
+    if (ERRFLG()) {
+      dropSpare();
+      return;
+    }
+  }
+  TABFIND(A, IA, table, header);
+  if (header != 0) TABDEL(A, IA, table);
+  if (ERRFLG()) {
+    dropSpare();
+    return;
+  }
+  TABFIND(A, IA, spare, header);
+  if (header != 0) IA[header + tbh::NUMBER] = table;
 }

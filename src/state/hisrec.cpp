@@ -73,6 +73,7 @@ void HistoryDefaults() {
   HISCLOSE();
   HISFCLOSE();
   hfs.sample.clear();
+  hfs.produced.clear();
   hst = HistoryState{};
   hpo = HistoryPlotOptions{};
   hit = HistoryIterator{};
@@ -174,17 +175,21 @@ void HISRREC(Real*, int32_t*, double& value, int32_t n) {
 }
 
 void HISSAMP(Real* A, int32_t* IA, int32_t& count) {
-  count += 1;
-  if (count == 1) {
-    hst.hsbase = hst.hslast + 4;
-    const Real header[3] = {static_cast<Real>(hst.nhist), static_cast<Real>(sc.ncycle),
+  // A sample counts once it is on the scratch file whole: one that cannot be written (a
+  // full disk) is not counted, and the block closes at the last whole sample.
+  if (count == 0) {
+    // The count record is written now as 0 and at the run's end again, within the file.
+    const Real header[4] = {0, static_cast<Real>(hst.nhist), static_cast<Real>(sc.ncycle),
                             static_cast<Real>(hst.hnstep)};
-    if (!WriteRecords(header, 3, hst.hslast + 2)) {
+    if (!WriteRecords(header, 4, hst.hslast + 1)) {
       RAISE(err::kScratchIO);
       return;
     }
+    hst.hsbase = hst.hslast + 4;
   }
-  if (hfs.sample.size() < static_cast<size_t>(hst.nhist)) hfs.sample.resize(hst.nhist);
+  const size_t n = static_cast<size_t>(std::max(hst.nhist, 0));
+  if (hfs.sample.size() < n) hfs.sample.resize(n);
+  if (hfs.produced.size() < n) hfs.produced.resize(n);
   for (int32_t r = hst.ihspnt; r != 0; r = IA[r + hr::LINK]) {
     const bool clear = !ERRFLG();
     double v = 0.0;
@@ -192,20 +197,35 @@ void HISSAMP(Real* A, int32_t* IA, int32_t& count) {
     // A TALO symbol whose evaluation failed gives no value: 0 is recorded, the error stands.
     const bool produced = !clear || !ERRFLG();
     const int32_t slot = IA[r + hr::SLOT];
-    if (slot >= 1 && slot <= hst.nhist) hfs.sample[slot - 1] = produced ? static_cast<Real>(v) : 0;
-    if (!produced) continue;
-    if (v > A[r + hr::VMAX]) A[r + hr::VMAX] = static_cast<Real>(v);
-    if (v < A[r + hr::VMIN]) A[r + hr::VMIN] = static_cast<Real>(v);
+    if (slot < 1 || slot > hst.nhist) continue;
+    hfs.sample[slot - 1] = produced ? static_cast<Real>(v) : 0;
+    hfs.produced[slot - 1] = produced ? 1 : 0;
   }
-  if (hst.nhist > 0 && !WriteRecords(hfs.sample.data(), hst.nhist, hst.hsbase + 1)) RAISE(err::kScratchIO);
+  if (hst.nhist > 0 && !WriteRecords(hfs.sample.data(), hst.nhist, hst.hsbase + 1)) {
+    RAISE(err::kScratchIO);
+    return;
+  }
+  count += 1;
   hst.hsbase += hst.nhist;
+  for (int32_t r = hst.ihspnt; r != 0; r = IA[r + hr::LINK]) {
+    const int32_t slot = IA[r + hr::SLOT];
+    if (slot < 1 || slot > hst.nhist || hfs.produced[slot - 1] == 0) continue;
+    const Real v = hfs.sample[slot - 1];
+    if (v > A[r + hr::VMAX]) A[r + hr::VMAX] = v;
+    if (v < A[r + hr::VMIN]) A[r + hr::VMIN] = v;
+  }
 }
 
 bool HistorySampleDue() { return hst.hsopen != 0 && sc.ncycle % std::max(hst.hnstep, 1) == 0; }
 
-void HistoryRunEnd(Real* A, int32_t* IA, int32_t count) {
+void HistoryRunEnd(Real*, int32_t*, int32_t count) {
   if (hst.hsopen == 0 || count <= 0) return;
-  HISWREC(A, IA, double(count), hst.hslast + 1);
+  // A block whose count cannot be written stays open: the readers keep to those before it.
+  const Real v = static_cast<Real>(count);
+  if (!WriteRecords(&v, 1, hst.hslast + 1)) {
+    RAISE(err::kScratchIO);
+    return;
+  }
   hst.hslast = hst.hsbase;
 }
 

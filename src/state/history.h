@@ -91,6 +91,7 @@ struct HistoryFiles {
   std::FILE* hisFile = nullptr;  // the HISTORY WRITE file while it is open
   int32_t ihwopn = 0;
   std::vector<Real> sample;  // one sample of every history, written as one block
+  std::vector<char> produced;  // by slot: the sample's value was produced
   bool operator==(const HistoryFiles&) const = default;
 };
 inline HistoryFiles hfs;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/console.h"
+#include "frame/heldfiles.h"
 #include "frame/hooks.h"
 #include "frame/pager.h"
 #include "frame/program.h"
@@ -59,8 +60,7 @@ bool IsPort(const std::string& name) {
 bool AlreadyOpen(const std::string& absolute) {
   for (const OpenFile& f : g_open)
     if (f.absolute == absolute) return true;
-  // The log file is written by the pager.
-  return LogIsOpen() && AbsoluteName(txt::TrimRight(prg.logname)) == absolute;
+  return false;
 }
 
 void Keep(std::FILE* f, const std::string& absolute, const std::string& tmp = {},
@@ -145,6 +145,8 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
   unit = nullptr;
   const std::string name = txt::TrimRight(field);
   const std::string absolute = AbsoluteName(name);
+  // The log and the CALL files, by whatever name they are reached: never written here.
+  if (RefuseHeldFile(name)) return;
   if (IsPort(name)) {
     // A port is a device: opened as it stands, without a question.
     std::FILE* f = OpenAsDevice(name, false);

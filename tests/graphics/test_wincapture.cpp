@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/errrept.h"
+#include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/text.h"
 #include "graphics/appearance.h"
@@ -304,6 +305,23 @@ TEST_F(CaptureTest, FailedWritesLeaveNoEmptyOrCutFile) {
   EXPECT_EQ(dir.Read("mura.dcx"), before);
   EXPECT_NE(Frame(0).find("number 2\n"), std::string::npos);
   EXPECT_EQ(DcxPageCount("mura.dcx"), 2);
+  PLOTCLOS(A(), IA());
+}
+
+// A picture or a movie frame never goes onto the open log.
+TEST_F(CaptureTest, NoPictureOntoTheLog) {
+  Plot(8, 6);
+  dir.Write("held.log", "logged\n");
+  ASSERT_TRUE(LogOpen("held.log", true));
+  plst.movnam = "held.log";
+  std::string out;
+  ConSetCapture(&out);
+  SavePlotWindowPcx("./held.log");
+  out += Frame();
+  ConSetCapture(nullptr);
+  LogClose();
+  EXPECT_EQ(testutil::Count(out, " *** Error, File Already Opened\n"), 2) << out;
+  EXPECT_EQ(dir.Read("held.log"), "logged\n");
   PLOTCLOS(A(), IA());
 }
 

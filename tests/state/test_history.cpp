@@ -10,11 +10,13 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fmt/format.h"
 #include "frame/datetime.h"
 #include "frame/errors.h"
+#include "frame/mainarray.h"
 #include "frame/program.h"
 #include "app/session.h"
 #include "frame/text.h"
@@ -135,6 +137,57 @@ TEST_F(History, GravityColumnTopDisplacement) {
   EXPECT_EQ(lines[6 + top.size()], "   Number of Cyc.             Max.  unbal.  force");
 }
 
+
+// HISTORY WRITE TABLE puts its table in place of the old one only when it is whole: when
+// a sample cannot be read, or the main array has no room for the points, the old table
+// stays as it was.
+TEST_F(History, WriteTableReplacesTheOldTableOnlyWhenWhole) {
+  auto points = [&] {
+    std::vector<std::pair<double, double>> out;
+    int32_t header = 0;
+    for (int32_t p = TABFIND(A(), IA(), 3, header); p != 0; p = IA()[p + tbp::LINK])
+      out.emplace_back(A()[p + tbp::X], A()[p + tbp::Y]);
+    return out;
+  };
+  const std::vector<std::pair<double, double>> old = {{0, 0}, {1, 1}};
+  const struct {
+    const char* what;
+    void (*fail)(Real*, int32_t*);
+    int32_t code;
+  } cases[] = {
+      {"the last sample lost",
+       [](Real*, int32_t*) {
+         ASSERT_EQ(ftruncate(hfs.scratch, static_cast<off_t>(hst.hslast - 1) * sizeof(Real)), 0);
+       },
+       err::kHistoryRead},
+      {"no room for the points",
+       [](Real* A, int32_t* IA) {
+         // All but 10 entries of the array taken.
+         int32_t taken = 0;
+         GETMEM(A, IA, marr.mainsz - mp.mfree - 10, taken);
+         ASSERT_NE(taken, 0);
+       },
+       err::kMemoryOverflow},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Run("new;set message off;grid 1 1;model elastic;prop dens 1000 bulk 1e8 shear 1e8;history nstep 1 unbal;step 20;table 3 0,0 1,1");
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    c.fail(A(), IA());
+    Run("history write 1 table 3");
+    EXPECT_EQ(errs.ierlst, c.code);
+    EXPECT_EQ(points(), old);
+  }
+  // With every sample and room: the samples, in place of the old points.
+  Run("new;set message off;grid 1 1;model elastic;prop dens 1000 bulk 1e8 shear 1e8;history nstep 1 unbal;step 20;table 3 0,0 1,1;"
+      "history write 1 table 3");
+  ASSERT_EQ(errs.ierlst, 0);
+  const std::vector<Sample> unbal = Samples(1);
+  std::vector<std::pair<double, double>> want;
+  for (const Sample& m : unbal) want.emplace_back(m.x, static_cast<Real>(m.y));
+  EXPECT_EQ(points().size(), 20u);
+  EXPECT_EQ(points(), want);
+}
 
 // Refused lines, each in a fresh model: the error reported, and nothing left half made.
 TEST_F(History, CommandErrors) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -137,6 +138,81 @@ TEST(OutputNames, APipeIsOpenedAsItStandsAndNeverWaitedFor) {
   ASSERT_EQ(lstat("p", &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
   EXPECT_TRUE(HiddenFiles(dir.Path()).empty());
+}
+
+// Every output onto a file held as the open log or as a CALL file at any depth, reached by
+// another spelling or through a link, is refused as SAVE onto the log always was; the
+// file stays as it was and the log goes on in the same file.
+TEST(OutputNames, NothingIsWrittenOntoTheLogOrACallFile) {
+  const std::vector<std::string> model = {"set beep off", "grid 2 2", "model elastic",
+                                          "prop bulk 1e8 shear 1e8 dens 1000", "fix x y j 1"};
+  std::vector<Writer> writers = Writers();
+  writers.push_back({"SYSTEM RENAME", {"system rename src.txt @"}});
+  const std::string refused = " *** Error, File Already Opened\n";
+  auto lines = [](const Writer& w, const std::string& name) {
+    std::string text;
+    for (std::string l : w.lines) {
+      if (const size_t at = l.find('@'); at != std::string::npos) l.replace(at, 1, name);
+      text += l + "\n";
+    }
+    return text;
+  };
+  for (const Writer& w : writers) {
+    for (const char* target : {"running data file", "outer data file", "log"}) {
+      SCOPED_TRACE(std::string(w.what) + " onto the " + target);
+      const std::string t = target;
+      if (t == "log" && std::string(w.what) == "log") continue;  // SET LOG name closes the log first
+      testutil::TempDir dir;
+      dir.Write("src.txt", "a few bytes\n");
+      MuraSession s(200000);
+      RecordScreen(true);
+      s.Run(model);
+      std::string out, held, before;
+      if (t == "running data file") {
+        held = "run.dat";
+        before = lines(w, "./run.dat");
+        dir.Write(held, before);
+        out = s.Run("call run.dat");
+      } else if (t == "outer data file") {
+        held = "outer.dat";
+        before = "call inner.dat\n";
+        dir.Write(held, before);
+        ASSERT_EQ(symlink("outer.dat", "link.dat"), 0);
+        dir.Write("inner.dat", lines(w, "link.dat"));
+        out = s.Run("call outer.dat");
+      } else {
+        held = "mura.log";
+        s.Run(std::vector<std::string>{"set log on"});
+        before = dir.Read(held);
+        ASSERT_EQ(symlink("mura.log", "log.lnk"), 0);
+        out = s.Run(testutil::TextLines(lines(w, "log.lnk")));
+        s.Run("set log off");
+      }
+      RecordScreen(false);
+      EXPECT_NE(out.find(refused), std::string::npos) << out;
+      const std::string now = dir.Read(held);
+      if (t != "log") {
+        EXPECT_EQ(now, before) << out;
+        continue;
+      }
+      // The log kept what it held, and every line added since is one the screen showed or
+      // a line of a function typed.
+      if (now.substr(0, before.size()) != before) {
+        ADD_FAILURE() << "the log lost what it held:\n" << now;
+        continue;
+      }
+      EXPECT_NE(now.find(" * log-file recording stopped "), std::string::npos) << now;
+      for (const std::string& line : testutil::TextLines(now.substr(before.size()))) {
+        if (line.empty() || line.starts_with(" * log-file recording stopped ")) continue;
+        const std::string bare = line.substr(line.find_first_not_of(' '));
+        const std::vector<std::string> given = testutil::TextLines(lines(w, "log.lnk"));
+        const bool typed = std::any_of(given.begin(), given.end(), [&](const std::string& l) {
+          return l.substr(l.find_first_not_of(' ')) == bare;
+        });
+        EXPECT_TRUE(typed || out.find(line) != std::string::npos) << "not shown: " << line;
+      }
+    }
+  }
 }
 
 // What a name leads to: links followed (relative ones from their own directory), a loop
