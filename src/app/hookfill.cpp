@@ -31,6 +31,7 @@ void InstallHooks() {
                     .plotRunBegins = PlotRunBegins,
                     .replotDue = ReplotDue,
                     .replot = ReplotStep};
+  hooks.history = {.structRecordFreed = UnbindStructHistories};
   hooks.program = {.closeFiles = FRAMECLOSE};
   hooks.plot = {.historyOption = HISPLOPT};
   hooks.talo = {.symbolOfToken = TSYMTOK,

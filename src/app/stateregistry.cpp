@@ -271,9 +271,10 @@ const StateRecord kRecords[] = {
     PASS(cgp, "solver", kTransient, ""),
     PASS(imeasure, "solver", kTransient, ""),
     // Histories.
-    PASS_BY(hst, &ResetHistories, nullptr, "state", kSaved,
+    PASS_BY(hst, &ResetHistories, &UnbindLostStructHistories, "state", kSaved,
             "scalars record: nhist, hnstep, ihsnum, ihspnt; HistoryDefaults also deletes the "
-            "scratch file and closes the history file"),
+            "scratch file and closes the history file; after RESTORE a structural history "
+            "whose record is gone is unbound"),
     PASS_BY(hfs, nullptr, nullptr, "state", kHandles,
             "scratch file and history file of the run: closed by the histories' reset"),
     PASS(hpo, "state", kTransient, "options of the history readers"),

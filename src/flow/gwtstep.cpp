@@ -279,6 +279,18 @@ void GWTSTEP(Real* A, int32_t* IA, int print) {
         Exit(A);
         return;
       }
+      if (n > 1.0 + 1e-6) {
+        RAISE(err::kPorosityAboveOne);
+        Exit(A);
+        return;
+      }
+      // Both principal permeabilities at least 0: flow runs down the pressure gradient.
+      const double k11 = A[blk + gfb::K11], k22 = A[blk + gfb::K22], k12 = A[blk + gfb::K12];
+      if (k11 < 0 || k22 < 0 || k12 * k12 > k11 * k22 * (1 + 1e-12)) {
+        RAISEIJ(err::kNegativePermeability, i, j);
+        Exit(A);
+        return;
+      }
       if (funst || (incfl && fastf))
         gwts.stifmod = std::max(gwts.stifmod, 20.0 * n * A[zs + OPTW(cfg.ofgwzm)]);
       if (fastw) {
@@ -360,7 +372,7 @@ void GWTSTEP(Real* A, int32_t* IA, int print) {
     // 12c. Candidate steps; for the implicit scheme each grid point's relaxation factor
     // from its candidate (0 without one).
     double tmin = 1e20;
-    bool any = false;
+    bool any = false, noVolume = false;
     int32_t slot = imp.igwimwk;
     EachGridPoint([&](int32_t rs) {
       const int32_t flags = IA[rs + gw::FLAGS];
@@ -379,6 +391,7 @@ void GWTSTEP(Real* A, int32_t* IA, int print) {
         }
         tmin = std::min(tmin, t);
         any = true;
+        if (pv == 0) noVolume = true;
         const double den = 0.5 * u + t;
         if (w2 != nullptr && den != 0.0) *w2 = static_cast<Real>(sc.omegaw * t / den);
       }
@@ -400,8 +413,13 @@ void GWTSTEP(Real* A, int32_t* IA, int print) {
       RAISE(err::kZeroFluidModulus);
       return;
     }
-    if (tmin == 0) {
+    if (tmin == 0 && noVolume) {
       RAISE(err::kZeroPoreVolume);
+      return;
+    }
+    // A conductance or modulus so large that the step is lost below the smallest real.
+    if (static_cast<Real>(0.8 * tmin) == 0) {
+      RAISE(err::kFlowStepUnderflow);
       return;
     }
     sc.flowdt = static_cast<Real>(0.8 * tmin);

@@ -93,8 +93,10 @@
   X(kStructAxisym, 94)           \
   X(kHeadNeedsGravity, 95)       \
   X(kColourOrder, 97)            \
+  X(kPorosityAboveOne, 98)       \
   X(kWippNeedsThermal, 99)       \
   X(kAxisymModel, 100)           \
+  X(kBadSaturation, 101)         \
   X(kNotForConfig, 102)          \
   X(kMovieMachine, 103)          \
   X(kEscape, 104)                \
@@ -116,6 +118,7 @@
   X(kIebAxisym, 124)             \
   X(kBadIeb, 125)                \
   X(kBadPlasticProps, 126)       \
+  X(kNegativeFlowStep, 127)      \
   X(kFailKeywords, 128)          \
   X(kNoCreepConfig, 130)         \
   X(kBadWindow, 131)             \
@@ -161,6 +164,7 @@
   X(kCableDirection, 171)        \
   X(kShellMemory, 172)           \
   X(kCamClayEnvelope, 173)       \
+  X(kNegativePermeability, 175)  \
   X(kBadQuietSegment, 176)       \
   X(kSlaveToSelf, 177)           \
   X(kMasterSlave, 178)           \
@@ -179,6 +183,7 @@
   X(kNotFinite, 191)             \
   X(kMultistepLimit, 192)        \
   X(kZeroInterface, 193)         \
+  X(kFlowStepUnderflow, 194)     \
   X(kBadViscosity, 196)          \
   X(kMissingFromTo, 197)         \
   X(kInterfaceExists, 198)       \

@@ -22,6 +22,7 @@ bool NotDue() { return false; }
 void NoSample(Real*, int32_t*, int32_t&) {}
 void NoRunEnd(Real*, int32_t*, int32_t) {}
 void NoReplot(Real*, int32_t*) {}
+void NoHistoryBound(Real*, int32_t*, bool, int32_t) {}
 int NoOption(Real*, int32_t*, int) { return 0; }
 void NoSymbol(Real*, int32_t*, int k, int32_t& sym) {
   sym = 0;
@@ -52,6 +53,7 @@ Hooks hooks = {
                  .plotRunBegins = Nothing,
                  .replotDue = NotDue,
                  .replot = NoReplot},
+    .history = {.structRecordFreed = NoHistoryBound},
     .program = {.closeFiles = Nothing},
     .plot = {.historyOption = NoOption},
     .talo = {.symbolOfToken = NoSymbol,

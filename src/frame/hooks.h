@@ -45,6 +45,12 @@ struct SteppingHooks {
   void (*replot)(Real* A, int32_t* IA);
 };
 
+struct HistoryHooks {
+  // A structural node (node true) or element record has been unlinked and is about to be
+  // freed: every history bound to it is bound to nothing from now on.
+  void (*structRecordFreed)(Real* A, int32_t* IA, bool node, int32_t record);
+};
+
 struct ProgramHooks {
   // Closes the files and deletes the scratch files, as STOP does: the process is about to
   // end without STOP.
@@ -73,6 +79,7 @@ struct TaloHooks {
 struct Hooks {
   FrontEndHooks frontEnd;
   SteppingHooks stepping;
+  HistoryHooks history;
   ProgramHooks program;
   PlotHooks plot;
   TaloHooks talo;

@@ -428,74 +428,93 @@ int InitCommand::Assign(int k, int key, int32_t extra) {
     sy = yext != 0.0 ? dy / yext : 0.0;
   }
 
+  // Every point or zone the command reaches, with its value before the operation.
+  auto each = [&](auto&& visit) {
+    for (int32_t j = std::max(1, j1); j <= je; ++j)
+      for (int32_t i = std::max(1, i1); i <= ie; ++i) {
+        const int32_t rs = GPREC(i, j);
+        if (!Passes(rs)) continue;
+        const int32_t flags = IA[rs + gw::FLAGS];
+        if (q.zone ? (!(flags & gf::SELECTED) || IA[rs + gw::MODEL] == gm::NULLMODEL)
+                   : (flags & gf::NULLGP) != 0)
+          continue;
+        double v = value;
+        if (vary) {
+          double x = 0, y = 0;
+          if (q.zone) {
+            ZONECG(A, IA, rs - 1, x, y);
+          } else {
+            x = static_cast<double>(A[rs + gw::X]) + A[rs + gw::XLS];
+            y = static_cast<double>(A[rs + gw::Y]) + A[rs + gw::YLS];
+          }
+          v += (x - xmin) * sx + (y - ymin) * sy;
+        }
+        visit(i, j, rs, flags, v);
+      }
+  };
+  // A groundwater saturation outside 0..1 is refused before any point takes it (the
+  // margin lets a gradient's rounding reach its ends).
+  if (key == kSat && cfg.igwflo != 0) {
+    bool bad = false;
+    each([&](int32_t, int32_t, int32_t rs, int32_t, double v) {
+      const double s = Apply(op, A[rs + q.words[0]], v);
+      if (!(s >= -1e-6 && s <= 1.0 + 1e-6)) bad = true;
+    });
+    if (bad) {
+      RaiseAt(err::kBadSaturation, k);
+      return 0;
+    }
+  }
+
   const bool zonePp = key == kPp && !flow;
   const bool creepVel = (key == kXVel || key == kYVel) && op == Op::kSet && cfg.icreep != 0 &&
                         sc.crdt != 0;
-  for (int32_t j = std::max(1, j1); j <= je; ++j)
-    for (int32_t i = std::max(1, i1); i <= ie; ++i) {
-      const int32_t rs = GPREC(i, j);
-      if (!Passes(rs)) continue;
-      const int32_t flags = IA[rs + gw::FLAGS];
-      if (q.zone ? (!(flags & gf::SELECTED) || IA[rs + gw::MODEL] == gm::NULLMODEL)
-                 : (flags & gf::NULLGP) != 0)
-        continue;
-      double v = value;
-      if (vary) {
-        double x = 0, y = 0;
-        if (q.zone) {
-          ZONECG(A, IA, rs - 1, x, y);
+  each([&](int32_t i, int32_t j, int32_t rs, int32_t flags, double v) {
+    if (key == kBiotMod) {  // n M: pore volume over volume times the Biot modulus
+      const double vol = A[rs + OPTW(cfg.ofgwdv)];
+      if (vol == 0.0) return;  // a point of no flow zone
+      v = A[rs + OPTW(cfg.ofgw3)] * v / vol;
+    }
+    switch (key) {
+      case kX:
+      case kY: {
+        Real& base = A[rs + (key == kX ? gw::X : gw::Y)];
+        Real& moved = A[rs + (key == kX ? gw::XLS : gw::YLS)];
+        if (op == Op::kAdd) {
+          ApplyTo(base, op, v);
         } else {
-          x = static_cast<double>(A[rs + gw::X]) + A[rs + gw::XLS];
-          y = static_cast<double>(A[rs + gw::Y]) + A[rs + gw::YLS];
+          base = static_cast<Real>(Apply(op, static_cast<double>(base) + moved, v));
+          moved = 0;
         }
-        v += (x - xmin) * sx + (y - ymin) * sy;
+        break;
       }
-
-      if (key == kBiotMod) {  // n M: pore volume over volume times the Biot modulus
-        const double vol = A[rs + OPTW(cfg.ofgwdv)];
-        if (vol == 0.0) continue;  // a point of no flow zone
-        v = A[rs + OPTW(cfg.ofgw3)] * v / vol;
+      case kXVel:
+      case kYVel:
+      case kXDisp:
+      case kYDisp: {
+        ApplyTo(A[rs + q.words[0]], op, creepVel ? v * sc.crdt : v);
+        if (!(flags & gf::STRUCT)) break;
+        const int32_t node = SNGRID(A, IA, i, j);
+        if (node == 0) break;
+        static constexpr int kNodeWord[] = {sn::XVEL, sn::YVEL, sn::XDISP, sn::YDISP};
+        ApplyTo(A[node + kNodeWord[key - kXVel]], op, v);
+        break;
       }
-      switch (key) {
-        case kX:
-        case kY: {
-          Real& base = A[rs + (key == kX ? gw::X : gw::Y)];
-          Real& moved = A[rs + (key == kX ? gw::XLS : gw::YLS)];
-          if (op == Op::kAdd) {
-            ApplyTo(base, op, v);
-          } else {
-            base = static_cast<Real>(Apply(op, static_cast<double>(base) + moved, v));
-            moved = 0;
-          }
-          break;
+      default: {
+        const Real old = A[rs + q.words[0]];
+        for (int w = 0; w < q.n; ++w) ApplyTo(A[rs + q.words[w]], op, v);
+        if (key == kWperm) {
+          A[rs + OPTW(cfg.oftp14)] = A[rs + q.words[0]];
+          A[rs + OPTW(cfg.oftp13)] = 0;
         }
-        case kXVel:
-        case kYVel:
-        case kXDisp:
-        case kYDisp: {
-          ApplyTo(A[rs + q.words[0]], op, creepVel ? v * sc.crdt : v);
-          if (!(flags & gf::STRUCT)) break;
-          const int32_t node = SNGRID(A, IA, i, j);
-          if (node == 0) break;
-          static constexpr int kNodeWord[] = {sn::XVEL, sn::YVEL, sn::XDISP, sn::YDISP};
-          ApplyTo(A[node + kNodeWord[key - kXVel]], op, v);
-          break;
+        if (zonePp) {
+          double dp = static_cast<double>(A[rs + gw::PP]) - old;
+          ZPPSTRS(A, IA, rs, dp);
         }
-        default: {
-          const Real old = A[rs + q.words[0]];
-          for (int w = 0; w < q.n; ++w) ApplyTo(A[rs + q.words[w]], op, v);
-          if (key == kWperm) {
-            A[rs + OPTW(cfg.oftp14)] = A[rs + q.words[0]];
-            A[rs + OPTW(cfg.oftp13)] = 0;
-          }
-          if (zonePp) {
-            double dp = static_cast<double>(A[rs + gw::PP]) - old;
-            ZPPSTRS(A, IA, rs, dp);
-          }
-          break;
-        }
+        break;
       }
     }
+  });
 
   if (key == kPp && flow) {
     if (cfg.igwflo) ZPPMEAN(A, IA);

@@ -55,6 +55,7 @@ struct NameGroup {
   std::string name = std::string(12, ' ');
   bool porosity = false;     // fluid "porosity": clears por_table
   bool permeability = false; // "k11", "k22", "k12": clear per_table
+  bool principal = false;    // "k11", "k22": a principal value only when k12 is 0
 };
 
 // The family and full name of the property of token k. False with the error raised.
@@ -95,6 +96,7 @@ bool ResolveProperty(Real* A, int32_t* IA, int k, NameGroup& g) {
       const std::string t = txt::TrimRight(g.name);
       g.porosity = t == "porosity";
       g.permeability = t == "k11" || t == "k22" || t == "k12";
+      g.principal = t == "k11" || t == "k22";
     }
     return true;
   }
@@ -188,6 +190,10 @@ void PropBody(Real* A, int32_t* IA, int32_t& head) {
             A[z + gw::DENS] = rv;
             break;
           case Family::kPermeability: {
+            if (v < 0.0) {
+              RAISEIJ(err::kNegativePermeability, i, j);
+              return;
+            }
             const int32_t p = ModelPos(IA[z + OPTW(cfg.ofgwmod)], fluidPos, kFluidModels);
             if (p <= 0) {
               ++refused;
@@ -221,6 +227,16 @@ void PropBody(Real* A, int32_t* IA, int32_t& head) {
           case Family::kFluid: {
             if (g.porosity && !(v > 0.0)) {
               RAISE(err::kBadPorosity);
+              return;
+            }
+            if (g.porosity && v > 1.0 + 1e-6) {  // the margin: a gradient's rounding
+              RAISE(err::kPorosityAboveOne);
+              return;
+            }
+            // A negative k11 or k22 leaves a negative principal value whatever k12 is; a
+            // k12 is judged with the others when the flow step is set up.
+            if (g.principal && v < 0.0) {
+              RAISEIJ(err::kNegativePermeability, i, j);
               return;
             }
             const int32_t p = ModelPos(IA[z + OPTW(cfg.ofgwmod)], fluidPos, kFluidModels);

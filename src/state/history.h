@@ -183,6 +183,13 @@ void DropInputHistory(Real* A, int32_t* IA, int32_t number);
 
 // --- Values ---
 void HISVAL(Real* A, int32_t* IA, int32_t rec, double& value);
+// A structural node (node true) or element record is being freed: every node or element
+// history bound to it is bound to no record (word i 0) and records 0 from then on, whatever
+// later takes the record.
+void UnbindStructHistories(Real* A, int32_t* IA, bool node, int32_t record);
+// After RESTORE: a node or element history whose record is on no list (a file written
+// before the histories were unbound at deletion) is unbound as above.
+void UnbindLostStructHistories(Real* A, int32_t* IA);
 void PRIN2D(double sxx, double syy, double sxy, double& smin, double& smax, double& angle);
 
 // --- Reading the samples ---

@@ -41,13 +41,18 @@ void SetPairSwitches(const int32_t* IA, int32_t zs) {
   zpf.ioffcd = (flags & gf::OFFCD) ? 1 : 0;
 }
 
-// A structural record is read only while it is still in its list: a deleted node or
-// element records 0.
+// A structural record is read only while it is still in its list. The history of a
+// deleted node or element holds record 0, which no list holds, and records 0.
 bool Listed(const int32_t* IA, int32_t head, int32_t rec) {
+  if (rec <= 0) return false;
   for (int32_t r = head; r != 0; r = IA[r]) {
     if (r == rec) return true;
   }
   return false;
+}
+
+int32_t StructHead(const int32_t* IA, bool node) {
+  return mp.istpnt == 0 ? 0 : IA[mp.istpnt + (node ? stb::NODES : stb::ELEMS)];
 }
 
 }  // namespace
@@ -172,12 +177,9 @@ void HISVAL(Real* A, int32_t* IA, int32_t rec, double& value) {
       if (ZoneExists(i, j)) value = TMPROPV(A, IA, code, GPREC(i, j));
       return;
     case hk::NODE:
-    case hk::ELEMENT: {
-      if (mp.istpnt == 0) return;
-      const int32_t head = IA[mp.istpnt + (IA[rec + hr::KIND] == hk::NODE ? stb::NODES : stb::ELEMS)];
-      if (Listed(IA, head, i)) value = A[i + code];
+    case hk::ELEMENT:
+      if (Listed(IA, StructHead(IA, IA[rec + hr::KIND] == hk::NODE), i)) value = A[i + code];
       return;
-    }
     case hk::UDPROP:
       if (ZoneExists(i, j)) value = ZPROPVAL(A, IA, i, j, code);
       return;
@@ -193,5 +195,20 @@ void HISVAL(Real* A, int32_t* IA, int32_t rec, double& value) {
     }
     default:
       return;
+  }
+}
+
+void UnbindStructHistories(Real*, int32_t* IA, bool node, int32_t record) {
+  const int32_t kind = node ? hk::NODE : hk::ELEMENT;
+  for (int32_t r = hst.ihspnt; r != 0; r = IA[r + hr::LINK]) {
+    if (IA[r + hr::KIND] == kind && IA[r + hr::I] == record) IA[r + hr::I] = 0;
+  }
+}
+
+void UnbindLostStructHistories(Real*, int32_t* IA) {
+  for (int32_t r = hst.ihspnt; r != 0; r = IA[r + hr::LINK]) {
+    const int32_t kind = IA[r + hr::KIND];
+    if (kind != hk::NODE && kind != hk::ELEMENT) continue;
+    if (!Listed(IA, StructHead(IA, kind == hk::NODE), IA[r + hr::I])) IA[r + hr::I] = 0;
   }
 }

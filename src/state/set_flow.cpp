@@ -299,8 +299,13 @@ SetStep SetFlowKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
   if (w == "ngwater") return SetIntInto(A, IA, k, sc.ngw);
   if (w == "nthermal") return SetIntInto(A, IA, k, sc.ntherm);
   if (w == "gwdt") {
-    if (SetRealInto(A, IA, k, sc.flowdt) == SetStep::kFail) return SetStep::kFail;
+    // A negative step would run flow time backwards.
+    double t = 0;
+    if (!SetReadReal(A, IA, k + 1, t)) return SetStep::kFail;
+    if (t < 0) return Fail(err::kNegativeFlowStep);
+    sc.flowdt = static_cast<Real>(t);
     fset.iflwdt = 1;
+    ++k;
     return SetStep::kNext;
   }
   if (w == "thdt") {

@@ -1,12 +1,14 @@
 // STRUCTURE kind DELETE [first [last]]: removes the elements of the kind in the number
 // range, then every node no element uses any more, unless it is a master or a slave. The
-// interface nodes on the freed nodes go with them.
+// interface nodes on the freed nodes go with them; histories of the freed nodes and elements
+// record 0 from then on.
 #include <algorithm>
 #include <vector>
 
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
+#include "frame/hooks.h"
 #include "frame/pager.h"
 #include "frame/tokens.h"
 #include "interface/interface.h"
@@ -49,6 +51,7 @@ void SELDEL(Real* A, int32_t* IA, int32_t kind) {
     if (n >= first && n <= last && OfKind(IA, e, kind)) {
       if (prev == 0) IA[b + stb::ELEMS] = next;
       else IA[prev + se::LINK] = next;
+      hooks.history.structRecordFreed(A, IA, false, e);
       FREEMEM(A, IA, se::SIZE, e);
     } else {
       prev = e;
@@ -79,9 +82,13 @@ void SELDEL(Real* A, int32_t* IA, int32_t kind) {
     }
     p = next;
   }
-  // Interfaces built on the nodes let go of them before the records are reused.
+  // Interfaces and histories built on the nodes let go of them before the records are
+  // reused.
   DropDeletedStructNodes(A, IA, freed);
-  for (int32_t p : freed) FREEMEM(A, IA, sn::SIZE, p);
+  for (int32_t p : freed) {
+    hooks.history.structRecordFreed(A, IA, true, p);
+    FREEMEM(A, IA, sn::SIZE, p);
+  }
   if (kept > 0) {
     PAGELINE(" *** Warning! " + ff::I(kept, 3) + " Master or Slave Nodes Remain");
     PAGELINE("        Unattached to Elements, Unslave to Delete");

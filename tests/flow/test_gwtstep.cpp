@@ -176,6 +176,86 @@ TEST_F(GwStep, Errors) {
   CLRERR();
 }
 
+// Inputs that can only give a wrong run are refused and leave the model as it was: a
+// negative flow step, a negative principal permeability, a porosity above 1, a saturation
+// outside 0..1 (checked on the value each point would take); the bounds themselves are
+// kept. A tensor made indefinite by k12, or a porosity above 1 from elsewhere, stops the
+// step; a step lost below the smallest real names its cause.
+TEST_F(GwStep, WrongFlowInputsAreRefused) {
+  struct Case {
+    const char* line;
+    int code;  // 0: accepted
+  } cases[] = {
+      {"set gwdt -1", 127},           {"set gwdt 0", 0},
+      {"prop perm -1e-9", 175},       {"prop k22 -1e-9 i 2", 175},
+      {"prop k11 0", 0},              {"prop poro 1.5", 98},
+      {"prop poro 1", 0},             {"prop poro 0.5 var 0.5 0", 0},
+      {"ini sat 1.5", 101},           {"ini sat -0.5", 101},
+      {"ini sat add 0.25", 101},      {"ini sat 0.2 var 1 0", 101},
+      {"ini sat 0", 0},               {"ini sat 0 var 1 0", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Build(2, 1, "perm 1 poros 0.3");
+    Run("water bulk 1");
+    const double flowdt = sc.flowdt;
+    const int32_t user = fset.iflwdt;
+    errs.ierlst = 0;
+    const std::string out = Run(c.line);
+    EXPECT_EQ(errs.ierlst, c.code) << out;
+    if (c.code == 0) continue;
+    if (c.code == 175) {
+      EXPECT_EQ(errs.ierri, std::string(c.line).find(" i 2") != std::string::npos ? 2 : 1);
+      EXPECT_NE(out.find(" *** Negative principal permeability in zone (   "), std::string::npos) << out;
+    }
+    EXPECT_EQ(sc.flowdt, flowdt);
+    EXPECT_EQ(fset.iflwdt, user);
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) {
+        EXPECT_EQ(Field(i, j, cfg.ofsat), 1.0);
+        if (i > 2 || j > 2) continue;
+        EXPECT_EQ(A()[Blk(i, j) + gfb::K11], 1.0);
+        EXPECT_EQ(A()[Blk(i, j) + gfb::K22], 1.0);
+        EXPECT_NEAR(A()[Blk(i, j) + gfb::POROSITY], 0.3, kRel);
+      }
+    // The model then steps as before.
+    errs.ierlst = 0;
+    Run("step 1");
+    EXPECT_EQ(errs.ierlst, 0);
+    EXPECT_EQ(sc.ncycle, 1);
+  }
+
+  // At the step: k12 beyond the root of k11 k22 (a singular tensor still runs), a porosity
+  // above 1 set behind PROPERTY, and a permeability whose step underflows.
+  const std::string huge = kSp ? "1e37" : "1e300";
+  struct StepCase {
+    std::string line;
+    int code;
+  } steps[] = {{"prop k12 1.01 i 2 j 2", 175}, {"prop k12 1 i 2 j 2", 0},
+               {"prop k12 -1", 0},             {"poro", 98},
+               {"prop perm " + huge, 194}};
+  for (const StepCase& c : steps) {
+    SCOPED_TRACE(c.line);
+    Build(2, 1, "perm 1 poros 0.3");
+    Run("water bulk 2e9");
+    if (c.line == "poro") A()[Blk(1, 2) + gfb::POROSITY] = 1.5;
+    else Run(c.line);
+    errs.ierlst = 0;
+    const std::string out = Run("step 1");
+    EXPECT_EQ(errs.ierlst, c.code) << out;
+    EXPECT_EQ(sc.ncycle, c.code == 0 ? 1 : 0);
+    if (c.code == 175) {
+      EXPECT_EQ(errs.ierri, 2);
+      EXPECT_EQ(errs.ierrj, 2);
+    }
+    if (c.code == 194) {
+      EXPECT_NE(out.find(" *** Flow timestep is zero: permeability or fluid modulus too large\n"),
+                std::string::npos)
+          << out;
+    }
+  }
+}
+
 // funsat: the fluid modulus is 5 g rhow times the root of the smallest grid-point volume
 // (a corner's quarter zone), and only the stable step is printed.
 TEST_F(GwStep, UnsaturatedStartModulus) {

@@ -26,6 +26,7 @@
 #include "platform/terminal.h"
 #include "records/mechstate.h"
 #include "records/gpb.h"
+#include "records/structrec.h"
 #include "state/history.h"
 #include "state/openout.h"
 #include "talo/symtab.h"
@@ -352,6 +353,85 @@ TEST_F(History, Values) {
 }
 
 // In-plane principal stresses: Mohr's circle of (sxx, syy, sxy).
+// A history of a structural element or node whose record is deleted records 0 from then
+// on, also once a new element or node takes the freed record, and also across SAVE and
+// RESTORE: of the model made afterwards (binary and text), and of a file that still holds
+// the freed record in the history (as files of earlier builds do).
+TEST_F(History, DeletedStructuralRecordIsNeverReadAgain) {
+  enum Mode { kPlain, kSavedAfter, kSavedAfterText, kOlderFile };
+  struct Case {
+    const char* kind;
+    const char* chain;     // element 2 and node 2 carry a load after a few steps
+    const char* quantity;  // of element 2
+  };
+  const Case cases[] = {
+      {"cable", "begin 0.5 0.5 end 3.5 3.5 segment 3", "axial"},
+      {"beam", "begin grid 1 3 end grid 5 3 segment 4", "shear"},
+      {"liner", "begin grid 1 3 end grid 5 3 segment 4", "shear"},
+  };
+  for (const Case& c : cases) {
+    for (Mode mode : {kPlain, kSavedAfter, kSavedAfterText, kOlderFile}) {
+      SCOPED_TRACE(std::string(c.kind) + " mode " + std::to_string(mode));
+      const std::string make = std::string("structure ") + c.kind + " " + c.chain + " prop 1";
+      Run("new;set message off;set xform off;grid 4 4;model elastic;"
+          "prop dens 2000 bulk 2e8 shear 1e8;fix x i 1;fix x i 5;fix y j 1;set grav 10;"
+          "structure prop 1 e 2e11 area 1e-3 i 1e-6 height 0.1;"
+          "structure prop 1 kbond 1e9 sbond 1e4 yield 1e5 ycomp 1e5;" +
+          make + ";history nstep 5;history element 2 " + c.quantity + ";history node 2 ydisp;step 10");
+      ASSERT_EQ(errs.ierlst, 0);
+      auto bound = [&](int32_t number) {
+        int32_t k = 0, rec = 0;
+        HISFIND(A(), IA(), number, k, rec);
+        return rec;
+      };
+      auto value = [&](int32_t number) {
+        double v = 0;
+        HISVAL(A(), IA(), bound(number), v);
+        return v;
+      };
+      const int32_t element = IA()[bound(1) + hr::I], node = IA()[bound(2) + hr::I];
+      ASSERT_EQ(IA()[element + se::NUMBER], 2);
+      ASSERT_EQ(IA()[node + sn::NUMBER], 2);
+      Run(std::string("structure ") + c.kind + " delete");
+      if (mode == kOlderFile) {
+        // What an earlier build left in the histories: the freed records.
+        IA()[bound(1) + hr::I] = element;
+        IA()[bound(2) + hr::I] = node;
+        Run("save old.sav;new;restore old.sav");
+      }
+      Run(make);
+      ASSERT_EQ(errs.ierlst, 0);
+      // The newcomers that took the freed records.
+      int32_t newElement = 0, newNode = 0;
+      for (int32_t e = IA()[mp.istpnt + stb::ELEMS]; e != 0; e = IA()[e + se::LINK])
+        if (e == element) newElement = IA()[e + se::NUMBER];
+      for (int32_t n = IA()[mp.istpnt + stb::NODES]; n != 0; n = IA()[n + sn::LINK])
+        if (n == node) newNode = IA()[n + sn::NUMBER];
+      ASSERT_GT(newElement, 2);
+      ASSERT_GT(newNode, 0);
+      if (mode == kSavedAfter || mode == kSavedAfterText) {
+        const std::string form = mode == kSavedAfterText ? "on" : "off";
+        Run("set xform " + form + ";save new.sav;new;set xform " + form + ";restore new.sav");
+        ASSERT_EQ(errs.ierlst, 0);
+      }
+      Run("step 10;history element " + std::to_string(newElement) + " " + c.quantity +
+          ";history node " + std::to_string(newNode) + " ydisp");
+      ASSERT_EQ(errs.ierlst, 0);
+      EXPECT_NE(value(3), 0.0);
+      EXPECT_NE(value(4), 0.0);
+      EXPECT_EQ(value(1), 0.0);
+      EXPECT_EQ(value(2), 0.0);
+      // Sampled at cycles 5 and 10 on the deleted records, at 15 and 20 on none.
+      for (int32_t number : {1, 2}) {
+        const std::vector<Sample> samples = Samples(number);
+        ASSERT_EQ(samples.size(), 4u) << number;
+        for (size_t k = 0; k < samples.size(); ++k)
+          EXPECT_EQ(samples[k].y != 0.0, k < 2) << number << " " << k << " " << samples[k].y;
+      }
+    }
+  }
+}
+
 TEST(HistoryPrincipal, MohrCircle) {
   const double r2 = std::sqrt(200.0);
   struct Case {
