@@ -63,7 +63,6 @@ TEST_F(KernelTest, PointsThatAreNotFiniteAreLeftOutWithTheirStrokes) {
     SCOPED_TRACE(c.name);
     Window(-5, 10, -5, 10);
     Track(c.tx, c.ty);
-    gks.cut = false;
     PlotRecordClear();
     for (const PenStep& s : c.steps) PENPLOT(A(), IA(), s.x, s.y, s.pen);
     EXPECT_EQ(Rec(), c.expected);
