@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "bridge/bridge.h"
@@ -33,6 +36,14 @@ std::vector<int32_t> TextArray(std::string_view text, int32_t m) {
   t[0] = m;
   for (int32_t k = 0; k < m && size_t(k) < text.size(); ++k) t[size_t(k) + 1] = static_cast<signed char>(text[k]);
   return t;
+}
+
+// The front end takes floats: a shape with a value that is not finite, or that no float
+// holds, is left out.
+bool FitFloats(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!(std::abs(v) <= double(std::numeric_limits<float>::max()))) return false;
+  return true;
 }
 
 void OpenPath(double x, double y) {
@@ -106,14 +117,17 @@ void SetDravPenColor(int32_t colour) {
 }
 
 void DrawDravSymbol(int32_t kind, double x, double y, double size) {
+  if (!FitFloats({x, y, size})) return;
   if (FrontEnd* fe = Live()) fe->Symbol(kind, float(x), float(y), float(size));
 }
 
 void DrawDravVector(double x, double y, double dx, double dy) {
+  if (!FitFloats({x, y, dx, dy})) return;
   if (FrontEnd* fe = Live()) fe->Vector(float(x), float(y), float(dx), float(dy));
 }
 
 void DrawDravTensor(double x, double y, double s1, double s2, double angle) {
+  if (!FitFloats({x, y, s1, s2, angle})) return;
   if (FrontEnd* fe = Live()) fe->Tensor(float(x), float(y), float(s1), float(s2), float(angle));
 }
 

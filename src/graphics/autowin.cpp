@@ -1,5 +1,6 @@
 // The automatic plot window: a square around the model.
 #include <algorithm>
+#include <cmath>
 
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
@@ -13,6 +14,7 @@ void AUTOWIN(Real* A, int32_t* IA) {
   double xmin = 1e20, xmax = -1e20, ymin = 1e20, ymax = -1e20;
   bool any = false;
   auto widen = [&](double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;  // a point that is not finite is left out
     xmin = std::min(xmin, x);
     xmax = std::max(xmax, x);
     ymin = std::min(ymin, y);

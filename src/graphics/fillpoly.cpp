@@ -60,6 +60,12 @@ void FILLPOLY(Real*, int32_t*, const double* x, const double* y, int32_t n, int3
   ESCCHK();
   if (PlotDevice* dev = LiveDevice()) dev->FillColour(colour);
   if (n <= 0) return;
+  auto finite = [](const double* px, const double* py, size_t m) {
+    for (size_t k = 0; k < m; ++k)
+      if (!std::isfinite(px[k]) || !std::isfinite(py[k])) return false;
+    return true;
+  };
+  if (!finite(x, y, size_t(n))) return;
   const double xmin = pwl.xmin, xmax = pwl.xmax, ymin = pwl.ymin, ymax = pwl.ymax;
   auto inside = [&](double px, double py) { return px >= xmin && px <= xmax && py >= ymin && py <= ymax; };
 
@@ -138,6 +144,7 @@ void FILLPOLY(Real*, int32_t*, const double* x, const double* y, int32_t n, int3
     px.swap(sx);
     py.swap(sy);
   }
-  if (px.size() < 3) return;
+  // Crossings of points far beyond the window can overflow.
+  if (px.size() < 3 || !finite(px.data(), py.data(), px.size())) return;
   if (PlotDevice* dev = LiveDevice()) dev->Fill(px.data(), py.data(), int32_t(px.size()), colour, shade);
 }

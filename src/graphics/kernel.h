@@ -30,6 +30,8 @@ struct GraphicsKernelState {
   // Pen track: the last point PENPLOT was asked to reach, the last point sent.
   double askx = 0, asky = 0;
   double sentx = 0, senty = 0;
+  // A point that is not finite cut the pen path: the next point starts a new one.
+  bool cut = false;
   // Legend cursor: position of the next legend line and its step, in the units of the
   // device's legend area.
   double legx = 0, legy = 0, legstep = 0;
@@ -45,12 +47,14 @@ void GETPEN(int32_t& colour, int32_t& style);
 void SETPEN(Real* A, int32_t* IA, int32_t colour, int32_t style);
 // Sends the pen to the device without storing it.
 void DEVCOLOR(Real* A, int32_t* IA, int32_t colour, int32_t style);
-// Move (kPenUp) or draw (kPenDown) to a world point, clipped to the plot window.
+// Move (kPenUp) or draw (kPenDown) to a world point, clipped to the plot window. A point
+// that is not finite is left out with the strokes to and from it.
 void PENPLOT(Real* A, int32_t* IA, double x, double y, int32_t pen);
-// Unclipped device move or draw.
+// Unclipped device move or draw. A point that is not finite is left out as by PENPLOT.
 void DEVPLOT(Real* A, int32_t* IA, double x, double y, int32_t pen);
 
 // Markers at a world point in the given pen; the previous pen is restored afterwards.
+// Nothing at a point that is not finite.
 void MKCROSS(Real* A, int32_t* IA, double x, double y, int32_t colour, int32_t style);
 void MKPLUS(Real* A, int32_t* IA, double x, double y, int32_t colour, int32_t style);
 void MKDIAMND(Real* A, int32_t* IA, double x, double y, int32_t colour, int32_t style);
@@ -61,10 +65,11 @@ void MKHASH(Real* A, int32_t* IA, double x, double y, int32_t colour, int32_t st
 void MKUP(Real* A, int32_t* IA, double x, double y, int32_t colour, int32_t style);
 void MKDOWN(Real* A, int32_t* IA, double x, double y, int32_t colour, int32_t style);
 void MKPOINT(Real* A, int32_t* IA, double x, double y, int32_t colour, int32_t style);
-// Arrow from (x, y) to (x + dx, y + dy) in the current pen; nothing when shorter than 4e-10.
+// Arrow from (x, y) to (x + dx, y + dy) in the current pen; nothing when shorter than 4e-10
+// or not finite. An arrow reaching a million times beyond the window is cut back to there.
 void DRARROW(Real* A, int32_t* IA, double x, double y, double dx, double dy);
 
-// One character at a world point.
+// One character at a world point. The text routines leave out a point that is not finite.
 void TEXTAT(Real* A, int32_t* IA, double x, double y, std::string_view text);
 // The first n characters (at most 80) in the current pen.
 void TEXTSZ(Real* A, int32_t* IA, double x, double y, int32_t n, std::string_view text);
@@ -79,7 +84,7 @@ bool TextMayShow(double x, double y);
 void LEGLINE(Real* A, int32_t* IA, std::string_view text, int32_t colour, int32_t style, int32_t length);
 
 // Filled polygon of n world points, clipped to the plot window. The clipped set keeps
-// every point the clip produces.
+// every point the clip produces. A polygon with a point that is not finite is left out.
 void FILLPOLY(Real* A, int32_t* IA, const double* x, const double* y, int32_t n, int32_t colour,
               int32_t shade);
 // Intersection of the segments (a1, a2) and (b1, b2), ends included; false for a

@@ -24,6 +24,7 @@ void Marker(Real* A, int32_t* IA, double x, double y, int32_t colour, int32_t st
             DrawFn draw) {
   if (ERRFLG()) return;
   ESCCHK();
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
   int32_t oldc = 0, olds = 0;
   GETPEN(oldc, olds);
   SETPEN(A, IA, colour, style);
@@ -135,6 +136,17 @@ void MKPOINT(Real* A, int32_t* IA, double x, double y, int32_t colour, int32_t s
 void DRARROW(Real* A, int32_t* IA, double x, double y, double dx, double dy) {
   if (ERRFLG()) return;
   ESCCHK();
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(dx) || !std::isfinite(dy)) return;
+  // An arrow longer than a million times the window's span and the point's distance from
+  // its centre is cut back to that length: its shaft crosses the window alike, its head
+  // stays far outside, and the clip's arithmetic cannot overflow.
+  const double span = std::abs(pwl.xmax - pwl.xmin) + std::abs(pwl.ymax - pwl.ymin);
+  const double reach = 1e6 * (std::hypot(x - 0.5 * (pwl.xmin + pwl.xmax), y - 0.5 * (pwl.ymin + pwl.ymax)) + span);
+  const double full = std::hypot(dx, dy);
+  if (reach > 0 && full > reach) {
+    dx *= reach / full;
+    dy *= reach / full;
+  }
   const double len = std::sqrt(dx * dx + dy * dy) / 4.0;
   if (len < 1e-10) return;
   const double tx = x + dx, ty = y + dy;

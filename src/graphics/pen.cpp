@@ -26,13 +26,19 @@ void DEVCOLOR(Real*, int32_t*, int32_t colour, int32_t style) {
   if (PlotDevice* dev = LiveDevice()) dev->Pen(colour, style);
 }
 
+// A draw after a point left out starts its path with a move.
 void DEVPLOT(Real*, int32_t*, double x, double y, int32_t pen) {
   if (ERRFLG()) return;
   ESCCHK();
   PlotDevice* dev = LiveDevice();
-  if (dev == nullptr) return;
-  if (pen == kPenUp) dev->Move(x, y);
-  else if (pen == kPenDown) dev->Draw(x, y);
+  if (dev == nullptr || (pen != kPenUp && pen != kPenDown)) return;
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    gks.cut = true;
+    return;
+  }
+  if (pen == kPenUp || gks.cut) dev->Move(x, y);
+  else dev->Draw(x, y);
+  gks.cut = false;
 }
 
 namespace {
@@ -97,6 +103,17 @@ void PENPLOT(Real* A, int32_t* IA, double x, double y, int32_t pen) {
   if (ERRFLG()) return;
   ESCCHK();
   if (pen != kPenUp && pen != kPenDown) return;
+  // A point that is not finite cuts the path; the next point is a move from itself.
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    gks.cut = true;
+    return;
+  }
+  if (gks.cut) {
+    gks.cut = false;
+    gks.askx = x;
+    gks.asky = y;
+    pen = kPenUp;
+  }
   const double xmin = pwl.xmin, xmax = pwl.xmax, ymin = pwl.ymin, ymax = pwl.ymax;
   const double tol = 5e-6 * ((xmax - xmin) + (ymax - ymin));
   const double x0 = gks.askx, y0 = gks.asky;
@@ -123,6 +140,12 @@ void PENPLOT(Real* A, int32_t* IA, double x, double y, int32_t pen) {
     else sx = x0, sy = y0, ex = cs.cx[0], ey = cs.cy[0];
   } else {
     sx = cs.cx[0], sy = cs.cy[0], ex = cs.cx[1], ey = cs.cy[1];
+  }
+  // Crossings of points far beyond the window can overflow: such a stretch is not drawn.
+  if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(ex) || !std::isfinite(ey)) {
+    gks.askx = x1;
+    gks.asky = y1;
+    return;
   }
   if (pen == kPenDown && (sx != gks.sentx || sy != gks.senty || OnWindowEdge(sx, sy)))
     DEVPLOT(A, IA, sx, sy, kPenUp);

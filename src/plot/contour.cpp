@@ -229,6 +229,7 @@ void FillTriangle(Real* A, int32_t* IA, const int k[3], int64_t ilo, int64_t ihi
       cc = t;
       break;
     }
+  if (a == 0 || cc == 0) return;  // no order among the values
   int b = k[0] + k[1] + k[2] - a - cc;
   using P = std::pair<double, double>;
   const P pa{run.x[a], run.y[a]}, pb{run.x[b], run.y[b]}, pc{run.x[cc], run.y[cc]};
@@ -320,8 +321,11 @@ int CTRFILL(Real* A, int32_t* IA) {
   return 1;
 }
 
-// One cell: its centre, then the whole-cell fill or the four triangles.
+// One cell: its centre, then the whole-cell fill or the four triangles. A cell with a
+// value or a corner that is not finite is left out.
 void CTRCELL(Real* A, int32_t* IA) {
+  for (int c = 1; c <= 4; ++c)
+    if (!std::isfinite(run.v[c]) || !std::isfinite(run.x[c]) || !std::isfinite(run.y[c])) return;
   run.x[5] = CELLAVG(run.x + 1, 4);
   run.y[5] = CELLAVG(run.y + 1, 4);
   run.v[5] = CELLAVG(run.v + 1, 4);
@@ -451,6 +455,7 @@ void CONTOUR(Real* A, int32_t* IA, int32_t source, int32_t mode, std::string_vie
       }
       if (!ReachesWindow(bx, by, 4)) continue;
       auto take = [&](double v) {
+        if (!std::isfinite(v)) return;
         if (plps.iabsol != 0) v = std::abs(v);
         vmax = std::max(vmax, v);
         vmin = std::min(vmin, v);

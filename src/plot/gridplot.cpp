@@ -73,12 +73,14 @@ void Boundary(Real* A, int32_t* IA) {
 }
 
 // The position a grid point would have with its displacement magnified by f. In large
-// strain the position has moved with the displacement already.
+// strain the position has moved with the displacement already. A displacement that is not
+// finite leaves the grid point where it is.
 void Displaced(Real* A, int32_t i, int32_t j, double f, double& x, double& y) {
   const int32_t rs = GPREC(i, j);
   const double u = A[rs + gw::XDISP], v = A[rs + gw::YDISP];
   x = double(A[rs + gw::X]) + A[rs + gw::XLS];
   y = double(A[rs + gw::Y]) + A[rs + gw::YLS];
+  if (!std::isfinite(u) || !std::isfinite(v)) return;
   if (sc.ilarge != 0) {
     x -= u;
     y -= v;
@@ -99,7 +101,10 @@ void Exaggerated(Real* A, int32_t* IA, int32_t kind) {
       const double y = double(A[rs + gw::Y]) + A[rs + gw::YLS];
       if (x < pwl.xmin || x > pwl.xmax || y < pwl.ymin || y > pwl.ymax) continue;
       const double u = A[rs + gw::XDISP], v = A[rs + gw::YDISP];
-      dmax = std::max(dmax, std::sqrt(u * u + v * v));
+      if (!std::isfinite(u) || !std::isfinite(v)) continue;
+      double d = std::sqrt(u * u + v * v);
+      if (std::isinf(d)) d = std::hypot(u, v);  // the squares overflow
+      dmax = std::max(dmax, d);
     }
   if (dmax <= 1e-25) {
     LEGLINE(A, IA, "* Disp. of zero length *   ", gks.ipncol, gks.ipnsty, 27);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,43 @@ TEST_F(DravPlotTest, VectorsFromEveryPointAtUnitLength) {
   VECPLOT(A(), IA(), gw::XDISP + 1, gw::YDISP + 1, "Displacement vectors", 0);
   EXPECT_EQ(fe.Only({"vector"}), (std::vector<std::string>{"vector 0 0 0.6 0.8", "vector 0 1 0.6 0.8",
                                                             "vector 1 0 0.6 0.8", "vector 1 1 0.6 0.8"}));
+  PLOTEND(A(), IA(), 0);
+  PLOTCLOS(A(), IA());
+  cdev.ipldev = kDevRecord;
+}
+
+// The front end takes vectors, tensors and symbols as floats: one with a value that is not
+// finite, or that no float holds, is left out.
+TEST_F(DravPlotTest, ShapesThatNoFloatHoldsAreLeftOut) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  OneZone();
+  drav.attached = 0;
+  s.Run("initialize xdisp 3 ydisp 4");
+  drav.attached = 1;
+  A()[GPREC(2, 2) + gw::XDISP] = Real(nan);
+  cdev.ipldev = kDevFrontEnd;
+  plset.iwauto = 0;
+  Window(5, 10, 5, 10);
+  PLOTOPEN(A(), IA());
+  const struct {
+    double max;
+    std::vector<std::string> vectors;
+  } cases[] = {
+      {0, {"vector 0 0 0.6 0.8", "vector 0 1 0.6 0.8", "vector 1 0 0.6 0.8"}},
+      {1e-200, {}},  // every arrow far beyond what a float holds
+  };
+  for (const auto& c : cases) {
+    fe.calls.clear();
+    plmod.pltmax = c.max;
+    VECPLOT(A(), IA(), gw::XDISP + 1, gw::YDISP + 1, "Displacement vectors", 0);
+    EXPECT_EQ(fe.Only({"vector"}), c.vectors) << c.max;
+  }
+  fe.calls.clear();
+  DrawDravTensor(1, 2, nan, 4, 0.5);
+  DrawDravTensor(1, 2, 1e300, 4, 0.5);
+  DrawDravSymbol(1, inf, 0, 1);
+  DrawDravSymbol(1, 0, 0, 1);
+  EXPECT_EQ(fe.Only({"tensor", "symbol"}), (std::vector<std::string>{"symbol 1 0 0 1"}));
   PLOTEND(A(), IA(), 0);
   PLOTCLOS(A(), IA());
   cdev.ipldev = kDevRecord;

@@ -1,5 +1,7 @@
 // The graphics kernel, checked through the recording device.
+#include <limits>
 #include <numbers>
+#include <vector>
 
 #include "graphics/plot_fixture.h"
 
@@ -45,6 +47,51 @@ TEST_F(KernelTest, MovesAndDrawsAreClippedToTheWindow) {
   PENPLOT(A(), IA(), 15, 15, 2);
   EXPECT_NEAR(gks.askx, 15.0, 1e-12);
   EXPECT_NEAR(gks.asky, 14.999, 1e-9);
+}
+
+// A point that is not finite is left out with the strokes to and from it; the next point
+// starts a new path. Crossings of points far beyond the window that overflow are not drawn.
+TEST_F(KernelTest, PointsThatAreNotFiniteAreLeftOutWithTheirStrokes) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const ClipCase cases[] = {
+      {"not a number", 0, 0, {{1, 1, 3}, {nan, 2, 2}, {3, 3, 2}, {4, 4, 2}}, "move 1 1; move 3 3; draw 4 4"},
+      {"infinite", 0, 0, {{1, 1, 3}, {2, -inf, 2}, {3, 3, 2}}, "move 1 1; move 3 3"},
+      {"restart outside", 0, 0, {{1, 1, 3}, {nan, nan, 2}, {20, 5, 2}, {5, 5, 2}}, "move 1 1; move 10 5; draw 5 5"},
+      {"overflowing crossings", -1e308, 1e308, {{1e308, -1e308, 2}}, ""},
+  };
+  for (const ClipCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window(-5, 10, -5, 10);
+    Track(c.tx, c.ty);
+    PlotRecordClear();
+    for (const PenStep& s : c.steps) PENPLOT(A(), IA(), s.x, s.y, s.pen);
+    EXPECT_EQ(Rec(), c.expected);
+  }
+  // The unclipped device calls: a draw after a point left out is a move.
+  PlotRecordClear();
+  for (const PenStep& s : std::vector<PenStep>{{1, 1, 3}, {nan, 1, 2}, {2, 2, 2}, {3, 3, 2}})
+    DEVPLOT(A(), IA(), s.x, s.y, s.pen);
+  EXPECT_EQ(Rec(), "move 1 1; move 2 2; draw 3 3");
+
+  // An arrow far longer than the window: the shaft up to the edge; one that is not finite,
+  // a marker, a text or a polygon at a point that is not finite: nothing, pen unchanged.
+  Window(-10, 10, -10, 10);
+  Track(0, 0);
+  PlotRecordClear();
+  DRARROW(A(), IA(), 0, 0, 1e300, 0);
+  EXPECT_EQ(Rec({"draw"}), "draw 0 0");
+  EXPECT_EQ(Rec().substr(Rec().rfind("; move")), "; move 10 0; draw 0 0");
+  SETPEN(A(), IA(), 2, 1);
+  PlotRecordClear();
+  DRARROW(A(), IA(), 0, 0, nan, 1);
+  MKCROSS(A(), IA(), inf, 0, 4, 1);
+  TEXTAT(A(), IA(), nan, 0, "a");
+  TEXTSZ(A(), IA(), 0, inf, 1, "a");
+  TEXTCOL(A(), IA(), nan, 0, 1, "a", 4);
+  const double x[3] = {0, 1, nan}, y[3] = {0, 0, 1};
+  FILLPOLY(A(), IA(), x, y, 3, 3, 7);
+  EXPECT_EQ(Rec({"pen", "move", "draw", "text", "textcol", "char", "fill"}), "");
+  EXPECT_EQ(gks.ipncol, 2);
 }
 
 TEST_F(KernelTest, ArrowHeadIsAQuarterOfTheVectorAt044Radians) {
