@@ -122,7 +122,9 @@ class HangingJointEnds : public Iface, public ::testing::WithParamInterface<Ends
         if (x > lo + 1e-3 && x < hi - 1e-3) {
           EXPECT_GT(len, 0) << what << ": node at x " << x << " inside the overlap";
         }
+        // A node's share is a piece of the overlap, never the rounding of one.
         if (len > 0) {
+          EXPECT_GT(len, 1e-3) << what << ": node at x " << x;
           mean += A()[n + inw::FN] / len;
           ++count;
         }
@@ -248,6 +250,34 @@ INSTANTIATE_TEST_SUITE_P(Iface, JointLanding, ::testing::Values("glue", "tbond 1
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param[0] == 'g' ? "Glued" : "Bonded");
                          });
+
+}  // namespace
+
+namespace {
+
+class JointSliver : public Iface {};
+
+// A glued block on a slope settled in small strain, then pushed along it in large-strain
+// dynamic stepping: the base's node just beyond the block's end gets what the block's end
+// node, fixed with its settled length, leaves of their stretch; where the grid's strain
+// alone leaves a sliver, it gets none.
+TEST_F(JointSliver, NoShareFromTheStrainOfTheGrid) {
+  Run("config dynamic;grid 6 4;model elastic;model null j 2;model null i 5 6 j 3 4;"
+      "gen 0 0 0 1 7.5 -0.322452 7.5 -1.32245 i 1 7 j 1 2;"
+      "gen 0.625 0.8897956 0.625 2.389796 3.625 1.860815 3.625 0.3608147 i 1 5 j 3 5;"
+      "prop dens 2000 bulk 3e9 shear 1.5e9;fix x y j 1;"
+      "int 1 aside from 1 2 to 7 2 bside from 1 3 to 5 3;int 1 kn 1e8 ks 1e7 fric 30;"
+      "int 1 glue;set grav 10;set dyn off;set small;solve sratio 1e-4;"
+      "ini xvel 0 yvel 0 xdisp 0 ydisp 0;ini xvel 2 yvel -1 i 1 5 j 3 5;set dyn on;set large;"
+      "set dy_damp rayleigh 0.02 100 stiffness;solve dytime 0.02");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  for (int side = 0; side < 2; ++side)
+    for (int32_t n = IA()[Record(1) + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) {
+      const double len = A()[n + inw::LEN];
+      EXPECT_TRUE(len == 0 || len > 1e-3)
+          << "node " << IA()[n + inw::I] << " " << IA()[n + inw::J] << ", length " << len;
+    }
+}
 
 }  // namespace
 
