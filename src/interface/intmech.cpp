@@ -234,13 +234,13 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   // A glued or bonded node beyond the end t takes no more than t, fixed with a length of its
   // own (from a settle in other stepping, say), leaves of their half of the stretch from t
   // to the next node of either side: the two never count it twice. What is left below a
-  // thousandth of the stretch is the grid's strain since t was fixed, not a contact.
+  // hundredth of the stretch is the grid's strain since t was fixed, not a contact.
   const auto hangLen = [&](double share, double stretch) {
     const double lt = A[t + inw::LEN];
     if (!(glued || IA[n + inw::BOND] == 1) || lt == 0 || !(glued || IA[t + inw::BOND] == 1))
       return share;
     const double left = 0.5 * stretch - lt;
-    return left > 1e-3 * stretch ? std::min(share, left) : 0.0;
+    return left > 1e-2 * stretch ? std::min(share, left) : 0.0;
   };
   const auto seg1Len = [&] {
     if (s1 < 0 && pp == 0)

@@ -255,29 +255,56 @@ INSTANTIATE_TEST_SUITE_P(Iface, JointLanding, ::testing::Values("glue", "tbond 1
 
 namespace {
 
-class JointSliver : public Iface {};
+// A glued block settled in small strain, then pushed along its base in large-strain
+// dynamic stepping: the grid and joint, and the push.
+struct SliverCase {
+  const char* name;
+  const char* grid;
+  const char* push;
+};
+void PrintTo(const SliverCase& c, std::ostream* os) { *os << c.name; }
 
-// A glued block on a slope settled in small strain, then pushed along it in large-strain
-// dynamic stepping: the base's node just beyond the block's end gets what the block's end
-// node, fixed with its settled length, leaves of their stretch; where the grid's strain
-// alone leaves a sliver, it gets none.
-TEST_F(JointSliver, NoShareFromTheStrainOfTheGrid) {
-  Run("config dynamic;grid 6 4;model elastic;model null j 2;model null i 5 6 j 3 4;"
-      "gen 0 0 0 1 7.5 -0.322452 7.5 -1.32245 i 1 7 j 1 2;"
-      "gen 0.625 0.8897956 0.625 2.389796 3.625 1.860815 3.625 0.3608147 i 1 5 j 3 5;"
-      "prop dens 2000 bulk 3e9 shear 1.5e9;fix x y j 1;"
-      "int 1 aside from 1 2 to 7 2 bside from 1 3 to 5 3;int 1 kn 1e8 ks 1e7 fric 30;"
-      "int 1 glue;set grav 10;set dyn off;set small;solve sratio 1e-4;"
-      "ini xvel 0 yvel 0 xdisp 0 ydisp 0;ini xvel 2 yvel -1 i 1 5 j 3 5;set dyn on;set large;"
-      "set dy_damp rayleigh 0.02 100 stiffness;solve dytime 0.02");
+class JointSliver : public Iface, public ::testing::WithParamInterface<SliverCase> {};
+
+// The base's node just beyond the block's end gets what the block's end node, fixed with
+// its settled length, leaves of their stretch; where the grid's strain alone leaves a
+// sliver, it gets none.
+TEST_P(JointSliver, NoShareFromTheStrainOfTheGrid) {
+  const SliverCase& c = GetParam();
+  Run(std::string("config dynamic;") + c.grid +
+      ";int 1 glue;set dyn off;set small;solve sratio 1e-4;ini xvel 0 yvel 0 xdisp 0 ydisp 0;" +
+      c.push);
   ASSERT_EQ(errs.ierlst, 0) << s.Output();
   for (int side = 0; side < 2; ++side)
     for (int32_t n = IA()[Record(1) + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) {
       const double len = A()[n + inw::LEN];
       EXPECT_TRUE(len == 0 || len > 1e-3)
-          << "node " << IA()[n + inw::I] << " " << IA()[n + inw::J] << ", length " << len;
+          << c.name << ": node " << IA()[n + inw::I] << " " << IA()[n + inw::J] << ", length "
+          << len;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Iface, JointSliver,
+    ::testing::Values(
+        SliverCase{"OnASlope",
+                   "grid 6 4;model elastic;model null j 2;model null i 5 6 j 3 4;"
+                   "gen 0 0 0 1 7.5 -0.322452 7.5 -1.32245 i 1 7 j 1 2;"
+                   "gen 0.625 0.8897956 0.625 2.389796 3.625 1.860815 3.625 0.3608147 i 1 5 j 3 5;"
+                   "prop dens 2000 bulk 3e9 shear 1.5e9;fix x y j 1;"
+                   "int 1 aside from 1 2 to 7 2 bside from 1 3 to 5 3;int 1 kn 1e8 ks 1e7 fric 30;"
+                   "set grav 10",
+                   "ini xvel 2 yvel -1 i 1 5 j 3 5;set dyn on;set large;"
+                   "set dy_damp rayleigh 0.02 100 stiffness;solve dytime 0.02"},
+        SliverCase{"BondedUnderATiltedLoad",
+                   "grid 12 5;model elastic;model null j 3;model null i 5 12 j 4 5;"
+                   "gen 0 0 0 1 9 1 9 0 i 1 13 j 1 3;gen 1.1 1 1.1 2 5.1 2 5.1 1 i 1 5 j 4 6;"
+                   "prop dens 2000 bulk 2e9 shear 1e9;fix x y j 1 3;"
+                   "int 1 aside from 1 3 to 13 3 bside from 1 4 to 5 4;"
+                   "int 1 kn 1e8 ks 1e8 fric 45 tbond 1e5;set grav 10 20",
+                   "int 1 fric 40;ini xvel 0.5 i 1 5 j 4 6;set dyn on;set large;"
+                   "set dy_damp rayleigh 0.05 10 mass;step 400"}),
+    [](const ::testing::TestParamInfo<SliverCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
