@@ -14,8 +14,8 @@ std::string PACKNAME(std::string_view name);
 // field is blanked first. Returns the number of characters copied.
 int CopyToPaddedField(std::string& field, size_t offset, std::string_view text);
 
-inline int BOPENR(const std::string& packed, int& slot, bool whole = false) {
-  return OpenStreamForRead(packed, slot, whole);
+inline int BOPENR(const std::string& packed, int& slot, bool regularOnly = false) {
+  return OpenStreamForRead(packed, slot, regularOnly);
 }
 // Opens the file for binary writing; the log and the CALL files are refused, with the
 // message of RefuseHeldFile, as status 5.

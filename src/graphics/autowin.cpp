@@ -5,6 +5,7 @@
 #include "grid/recaddr.h"
 #include "records/gridrec.h"
 #include "graphics/graphics.h"
+#include "graphics/kernel.h"
 #include "graphics/plotlife.h"
 #include "records/gpb.h"
 #include "structure/structure.h"
@@ -14,7 +15,7 @@ void AUTOWIN(Real* A, int32_t* IA) {
   double xmin = 1e20, xmax = -1e20, ymin = 1e20, ymax = -1e20;
   bool any = false;
   auto widen = [&](double x, double y) {
-    if (!std::isfinite(x) || !std::isfinite(y)) return;  // a point that is not finite is left out
+    if (!FinitePoint(x, y)) return;
     xmin = std::min(xmin, x);
     xmax = std::max(xmax, x);
     ymin = std::min(ymin, y);

@@ -62,7 +62,7 @@ void FILLPOLY(Real*, int32_t*, const double* x, const double* y, int32_t n, int3
   if (n <= 0) return;
   auto finite = [](const double* px, const double* py, size_t m) {
     for (size_t k = 0; k < m; ++k)
-      if (!std::isfinite(px[k]) || !std::isfinite(py[k])) return false;
+      if (!FinitePoint(px[k], py[k])) return false;
     return true;
   };
   if (!finite(x, y, size_t(n))) return;

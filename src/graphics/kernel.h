@@ -3,6 +3,7 @@
 // (graphics/device.h). Every operation does nothing while the error flag is set, and
 // every drawing operation polls ESC first. All arithmetic is double in both builds.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ inline int32_t LineWidthClass(int32_t c) {
   return c / 6 + 1;
 }
 inline int32_t LinePattern(int32_t c) { return c - 6 * (LineWidthClass(c) - 1); }
+
+// A point whose coordinates are both finite: every other is left out of a plot.
+inline bool FinitePoint(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
 
 // Kernel state. Transient (never saved); the pen and the pen track live for the whole
 // run: the first move of a plot is clipped against the path the previous plot left.

@@ -24,7 +24,7 @@ void Marker(Real* A, int32_t* IA, double x, double y, int32_t colour, int32_t st
             DrawFn draw) {
   if (ERRFLG()) return;
   ESCCHK();
-  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  if (!FinitePoint(x, y)) return;
   int32_t oldc = 0, olds = 0;
   GETPEN(oldc, olds);
   SETPEN(A, IA, colour, style);
@@ -136,7 +136,7 @@ void MKPOINT(Real* A, int32_t* IA, double x, double y, int32_t colour, int32_t s
 void DRARROW(Real* A, int32_t* IA, double x, double y, double dx, double dy) {
   if (ERRFLG()) return;
   ESCCHK();
-  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(dx) || !std::isfinite(dy)) return;
+  if (!FinitePoint(x, y) || !FinitePoint(dx, dy)) return;
   // An arrow longer than a million times the window's span and the point's distance from
   // its centre is cut back to that length: its shaft crosses the window alike, its head
   // stays far outside, and the clip's arithmetic cannot overflow.

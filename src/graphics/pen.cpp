@@ -32,7 +32,7 @@ void DEVPLOT(Real*, int32_t*, double x, double y, int32_t pen) {
   ESCCHK();
   PlotDevice* dev = LiveDevice();
   if (dev == nullptr || (pen != kPenUp && pen != kPenDown)) return;
-  if (!std::isfinite(x) || !std::isfinite(y)) {
+  if (!FinitePoint(x, y)) {
     gks.cut = true;
     return;
   }
@@ -104,7 +104,7 @@ void PENPLOT(Real* A, int32_t* IA, double x, double y, int32_t pen) {
   ESCCHK();
   if (pen != kPenUp && pen != kPenDown) return;
   // A point that is not finite cuts the path; the next point is a move from itself.
-  if (!std::isfinite(x) || !std::isfinite(y)) {
+  if (!FinitePoint(x, y)) {
     gks.cut = true;
     return;
   }
@@ -142,7 +142,7 @@ void PENPLOT(Real* A, int32_t* IA, double x, double y, int32_t pen) {
     sx = cs.cx[0], sy = cs.cy[0], ex = cs.cx[1], ey = cs.cy[1];
   }
   // Crossings of points far beyond the window can overflow: such a stretch is not drawn.
-  if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(ex) || !std::isfinite(ey)) {
+  if (!FinitePoint(sx, sy) || !FinitePoint(ex, ey)) {
     gks.askx = x1;
     gks.asky = y1;
     return;

@@ -18,9 +18,6 @@ std::string Field80(std::string_view text, int32_t& n) {
   return txt::Pad(text.substr(0, std::min<size_t>(text.size(), size_t(n))), 80);
 }
 
-// A text at a point that is not finite is left out on every device.
-bool Finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
-
 }  // namespace
 
 bool TextMayShow(double x, double y) {
@@ -34,14 +31,14 @@ bool TextMayShow(double x, double y) {
 void TEXTAT(Real*, int32_t*, double x, double y, std::string_view text) {
   if (ERRFLG()) return;
   ESCCHK();
-  if (!Finite(x, y)) return;
+  if (!FinitePoint(x, y)) return;
   if (PlotDevice* dev = LiveDevice()) dev->Text(x, y, 1, txt::Pad(text.substr(0, 1), 1), TextKind::Char);
 }
 
 void TEXTSZ(Real*, int32_t*, double x, double y, int32_t n, std::string_view text) {
   if (ERRFLG()) return;
   ESCCHK();
-  if (!Finite(x, y)) return;
+  if (!FinitePoint(x, y)) return;
   const std::string field = Field80(text, n);
   if (PlotDevice* dev = LiveDevice()) dev->Text(x, y, n, field, TextKind::Sized);
 }
@@ -49,7 +46,7 @@ void TEXTSZ(Real*, int32_t*, double x, double y, int32_t n, std::string_view tex
 void TEXTCOL(Real* A, int32_t* IA, double x, double y, int32_t n, std::string_view text, int32_t colour) {
   if (ERRFLG()) return;
   ESCCHK();
-  if (!Finite(x, y)) return;
+  if (!FinitePoint(x, y)) return;
   const std::string field = Field80(text, n);
   int32_t oldc = 0, olds = 0;
   GETPEN(oldc, olds);

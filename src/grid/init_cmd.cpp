@@ -410,8 +410,7 @@ int InitCommand::Assign(int k, int key, int32_t extra) {
   if (!ReadValue(A, IA, pos, op, value, dx, dy)) return 0;
 
   const Words q = QuantityOf(key, extra);
-  // The grid points of selected zones run one column and one row past the zones' box.
-  const int32_t past = !q.zone && rng.izonsel != 0 ? 1 : 0;
+  const int32_t past = q.zone ? 0 : ZoneSelectionPast();
   const int32_t ie = std::min(i2 + past, q.zone ? grd.izones : grd.igpts);
   const int32_t je = std::min(j2 + past, q.zone ? grd.jzones : grd.jgpts);
   MarkRange(q.zone, ie, je);

@@ -20,6 +20,9 @@ struct RangeState {
   bool operator==(const RangeState&) const = default;
 };
 inline RangeState rng;
+// The grid points of the zones a region or a polygon selected run one column and one row
+// past the zones' box: 1 after such a selection, else 0.
+inline int32_t ZoneSelectionPast() { return rng.izonsel != 0 ? 1 : 0; }
 
 // The selection of the range on the current line. The box i1..i2 by j1..j2 holds every
 // selected record; callers that loop over it test bit 0x1. firsttok is the position of

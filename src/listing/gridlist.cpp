@@ -159,13 +159,11 @@ void GRIDVLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, 
     }
   }
   if (row == 60) gppFlag = true;
-  // The grid points of the zones a region or polygon selected run one column and one row
-  // past the zones' box.
-  const int32_t past = rng.izonsel != 0 ? 1 : 0;
+  const int32_t past = ZoneSelectionPast();
   if (row == 58 || row == 59) {
     if (past != 0) {
-      i2 = std::min(i2 + 1, grd.igpts);
-      j2 = std::min(j2 + 1, grd.jgpts);
+      i2 = std::min(i2 + past, grd.igpts);
+      j2 = std::min(j2 + past, grd.jgpts);
     }
     DAMPLST(A, IA, row, i1, i2, j1, j2);
     return;

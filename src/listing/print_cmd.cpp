@@ -153,8 +153,7 @@ void PrintExtra(Real* A, int32_t* IA, int& k, int32_t n, int32_t i1, int32_t i2,
     gridpoint = false;
     i2 = std::min(i2, grd.izones);
     j2 = std::min(j2, grd.jzones);
-  } else if (rng.izonsel != 0) {
-    // The grid points of the zones a region or polygon selected.
+  } else if (ZoneSelectionPast() != 0) {
     i2 = std::min(i2 + 1, grd.igpts);
     j2 = std::min(j2 + 1, grd.jgpts);
   }

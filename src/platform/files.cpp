@@ -44,7 +44,9 @@ int FreeSlot() {
   return g_streams.used < kStreamSlots ? g_streams.used : -1;
 }
 
-int OpenStream(std::string_view name, const char* mode, int& slot, bool whole = false) {
+// strict: a file read must be a regular one; a file written takes its name only when it
+// is closed whole.
+int OpenStream(std::string_view name, const char* mode, int& slot, bool strict = false) {
   slot = -1;
   std::string n = Trimmed(name);
   int s = FreeSlot();
@@ -52,16 +54,16 @@ int OpenStream(std::string_view name, const char* mode, int& slot, bool whole = 
   struct stat st {};
   if (stat(n.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 1;
   // A FIFO or a device read from goes through the input guard: no endless wait (when
-  // whole, only a regular file is opened at all). A file written replaces an old one of
+  // strict, only a regular file is opened at all). A file written replaces an old one of
   // its name only when it is closed whole; a missing one is created at once (or, when
-  // whole, also only at the close), and a device or a pipe is written as it stands.
+  // strict, also only at the close), and a device or a pipe is written as it stands.
   std::string tmp;
   FILE* f = nullptr;
   if (mode[0] == 'r') {
-    f = whole ? OpenRegularFile(n, "rb") : OpenInputFile(n, false);
+    f = strict ? OpenRegularFile(n, "rb") : OpenInputFile(n, false);
   } else {
     const OutputKind kind = ResolveOutput(n).kind;
-    if (kind == OutputKind::kRegular || (whole && kind == OutputKind::kMissing)) f = ReplaceOpen(n, true, tmp);
+    if (kind == OutputKind::kRegular || (strict && kind == OutputKind::kMissing)) f = ReplaceOpen(n, true, tmp);
     else f = CreateOutput(n, true);
   }
   if (!f) return 1;
@@ -159,7 +161,9 @@ void StartSearch(const std::string& pattern) {
 
 }  // namespace
 
-int OpenStreamForRead(std::string_view name, int& slot, bool whole) { return OpenStream(name, "rb", slot, whole); }
+int OpenStreamForRead(std::string_view name, int& slot, bool regularOnly) {
+  return OpenStream(name, "rb", slot, regularOnly);
+}
 
 int OpenStreamForWrite(std::string_view name, int& slot, bool whole) { return OpenStream(name, "wb", slot, whole); }
 

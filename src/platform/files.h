@@ -12,10 +12,10 @@
 
 inline constexpr int kStreamSlots = 20;
 
-// With whole, only a regular file opens (symbolic links followed): a FIFO, a device or a
+// With regularOnly, only a regular file opens (symbolic links followed): a FIFO, a device or a
 // socket is never opened, so never waited on. Otherwise a FIFO or a device is read
 // through the input guard (platform/inputfile.h).
-int OpenStreamForRead(std::string_view name, int& slot, bool whole = false);
+int OpenStreamForRead(std::string_view name, int& slot, bool regularOnly = false);
 // A new file for the name: a missing one is created at once; an existing regular file is
 // written under a temporary name and replaced when the stream is closed whole; a device
 // or a pipe is written as it stands (platform/replacefile.h). With whole, a missing one

@@ -80,7 +80,7 @@ void Displaced(Real* A, int32_t i, int32_t j, double f, double& x, double& y) {
   const double u = A[rs + gw::XDISP], v = A[rs + gw::YDISP];
   x = double(A[rs + gw::X]) + A[rs + gw::XLS];
   y = double(A[rs + gw::Y]) + A[rs + gw::YLS];
-  if (!std::isfinite(u) || !std::isfinite(v)) return;
+  if (!FinitePoint(u, v)) return;
   if (sc.ilarge != 0) {
     x -= u;
     y -= v;
@@ -101,7 +101,7 @@ void Exaggerated(Real* A, int32_t* IA, int32_t kind) {
       const double y = double(A[rs + gw::Y]) + A[rs + gw::YLS];
       if (x < pwl.xmin || x > pwl.xmax || y < pwl.ymin || y > pwl.ymax) continue;
       const double u = A[rs + gw::XDISP], v = A[rs + gw::YDISP];
-      if (!std::isfinite(u) || !std::isfinite(v)) continue;
+      if (!FinitePoint(u, v)) continue;
       double d = std::sqrt(u * u + v * v);
       if (std::isinf(d)) d = std::hypot(u, v);  // the squares overflow
       dmax = std::max(dmax, d);

@@ -121,7 +121,7 @@ void VECPLOT(Real* A, int32_t* IA, int32_t wx, int32_t wy, std::string_view capt
     double x = 0, y = 0;
     if (!vf.Point(A, IA, i, j, rs, x, y) || (!frontEnd && !InWindow(x, y))) return true;
     const double vx = A[rs + vf.kx], vy = A[rs + vf.ky];
-    if (!std::isfinite(vx) || !std::isfinite(vy) || (vx == 0.0 && vy == 0.0)) return true;
+    if (!FinitePoint(vx, vy) || (vx == 0.0 && vy == 0.0)) return true;
     double m = std::sqrt(vx * vx + vy * vy);
     if (std::isinf(m)) m = std::hypot(vx, vy);  // the squares overflow
     vmax = std::max(vmax, m);
