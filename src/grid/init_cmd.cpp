@@ -196,9 +196,7 @@ class InitCommand {
   int Hysteresis(int k);
   int Assign(int k, int key, int32_t extra);
 
-  void MarkRange(bool zone, int32_t ie, int32_t je);
-  void MarkedExtent(int32_t ie, int32_t je, double& xext, double& yext, double& xmin,
-                    double& ymin) const;
+  void MarkRange(bool corners, int32_t ie, int32_t je);
   bool Passes(int32_t rs) const {
     return IA[rs + kInRange] != 0 && (!markOnly || (IA[rs + gw::FLAGS] & gf::MARKED));
   }
@@ -340,10 +338,10 @@ int InitCommand::Hysteresis(int k) {
   return pos;
 }
 
-void InitCommand::MarkRange(bool zone, int32_t ie, int32_t je) {
+// Marks the selected records of the bounds in word kInRange, with corners the three other
+// corners of each selected zone too.
+void InitCommand::MarkRange(bool corners, int32_t ie, int32_t je) {
   EachGridPoint([&](int32_t rs) { IA[rs + kInRange] = 0; });
-  // A range that selects zones (a region or a polygon) reaches every corner of them.
-  const bool corners = zone || rng.izonsel != 0;
   for (int32_t j = std::max(1, j1); j <= je; ++j)
     for (int32_t i = std::max(1, i1); i <= ie; ++i) {
       if (!(IA[GPREC(i, j) + gw::FLAGS] & gf::SELECTED)) continue;
@@ -353,26 +351,6 @@ void InitCommand::MarkRange(bool zone, int32_t ie, int32_t je) {
       IA[GPREC(i, j + 1) + kInRange] = 1;
       IA[GPREC(i + 1, j + 1) + kInRange] = 1;
     }
-}
-
-// The extent of the marked non-null grid points of the bounds, as RANGEBOX measures that of
-// the grid points of an index box (base positions; -2e20 and 1e20 with none).
-void InitCommand::MarkedExtent(int32_t ie, int32_t je, double& xext, double& yext, double& xmin,
-                               double& ymin) const {
-  double x0 = 1e20, y0 = 1e20, x1 = -1e20, y1 = -1e20;
-  for (int32_t j = std::max(1, j1); j <= je; ++j)
-    for (int32_t i = std::max(1, i1); i <= ie; ++i) {
-      const int32_t rs = GPREC(i, j);
-      if (IA[rs + kInRange] == 0 || (IA[rs + gw::FLAGS] & gf::NULLGP)) continue;
-      x0 = std::min<double>(x0, A[rs + gw::X]);
-      x1 = std::max<double>(x1, A[rs + gw::X]);
-      y0 = std::min<double>(y0, A[rs + gw::Y]);
-      y1 = std::max<double>(y1, A[rs + gw::Y]);
-    }
-  xext = x1 - x0;
-  yext = y1 - y0;
-  xmin = x0;
-  ymin = y0;
 }
 
 int InitCommand::Assign(int k, int key, int32_t extra) {
@@ -410,19 +388,20 @@ int InitCommand::Assign(int k, int key, int32_t extra) {
   if (!ReadValue(A, IA, pos, op, value, dx, dy)) return 0;
 
   const Words q = QuantityOf(key, extra);
-  const int32_t past = q.zone ? 0 : ZoneSelectionPast();
-  const int32_t ie = std::min(i2 + past, q.zone ? grd.izones : grd.igpts);
-  const int32_t je = std::min(j2 + past, q.zone ? grd.jzones : grd.jgpts);
-  MarkRange(q.zone, ie, je);
+  // A range that selects zones (a region or a polygon) gives a grid-point quantity to every
+  // corner of them and spans "var" over those corners.
+  const SelectionGridPoints pts = GridPointBounds(i2, j2);
+  const bool zoneCorners = !q.zone && pts.zones;
+  const int32_t ie = q.zone ? std::min(i2, grd.izones) : std::min(pts.i2, grd.igpts);
+  const int32_t je = q.zone ? std::min(j2, grd.jzones) : std::min(pts.j2, grd.jgpts);
+  MarkRange(q.zone || zoneCorners, ie, je);
   double xmin = 0, ymin = 0, sx = 0, sy = 0;
   const bool vary = dx != 0.0 || dy != 0.0;
   if (vary) {
     double xext = 0, yext = 0;
-    if (past != 0)
-      MarkedExtent(ie, je, xext, yext, xmin, ymin);
-    else
-      RANGEBOX(A, IA, std::max(1, i1), std::max(1, j1), ie, je, xext, yext, xmin, ymin,
-               q.zone ? 1 : 0);
+    auto marked = [](const int32_t* ia, int32_t rs) { return ia[rs + kInRange] != 0; };
+    RANGEBOX(A, IA, std::max(1, i1), std::max(1, j1), ie, je, xext, yext, xmin, ymin,
+             q.zone ? 1 : 0, zoneCorners ? +marked : nullptr);
     sx = xext != 0.0 ? dx / xext : 0.0;
     sy = yext != 0.0 ? dy / yext : 0.0;
   }

@@ -335,7 +335,7 @@ static int RNGREGN(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, 
     return 1;
   }
   RNGFLOOD(A, IA, si, sj, i1, i2, j1, j2, nmregion);
-  if (!ERRFLG()) rng.iregfl = rng.izonsel = 1;
+  if (!ERRFLG()) rng.izonsel = 1;
   return 1;
 }
 
@@ -554,7 +554,7 @@ static void RNGNNULL(Real*, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, 
 
 void RNGPARSE(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32_t& j2,
               int32_t& firsttok, int32_t filters) {
-  rng.iregfl = rng.izonsel = 0;
+  rng.izonsel = 0;
   i1 = i2 = j1 = j2 = 0;
   firsttok = 40;
   const int32_t nx = grd.izones, ny = grd.jzones;
@@ -588,4 +588,9 @@ void RNGPARSE(Real* A, int32_t* IA, int32_t& i1, int32_t& i2, int32_t& j1, int32
     if (ERRFLG()) return;
     RNGNNULL(A, IA, i1, i2, j1, j2, firsttok);
   }
+}
+
+SelectionGridPoints GridPointBounds(int32_t i2, int32_t j2) {
+  if (rng.izonsel == 0) return {false, i2, j2};
+  return {true, std::min(i2 + 1, grd.igpts), std::min(j2 + 1, grd.jgpts)};
 }

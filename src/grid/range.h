@@ -14,15 +14,19 @@ inline constexpr int32_t SIZE = 3;
 }  // namespace fsn
 
 struct RangeState {
-  int32_t iregfl = 0;  // 1 when the last selection came from a region fill
-  int32_t izonsel = 0; // 1 when it marked zones: a region fill or the zones in a polygon
+  int32_t izonsel = 0; // 1 when the last selection marked zones: a region fill or a polygon
   int32_t ifstk = 0;   // head of the flood-fill stack (3-entry nodes: link, i, j)
   bool operator==(const RangeState&) const = default;
 };
 inline RangeState rng;
-// The grid points of the zones a region or a polygon selected run one column and one row
-// past the zones' box: 1 after such a selection, else 0.
-inline int32_t ZoneSelectionPast() { return rng.izonsel != 0 ? 1 : 0; }
+
+// The grid points of the last selection, whose box RNGPARSE ended at (i2, j2).
+struct SelectionGridPoints {
+  bool zones;      // it marked zones (a region or a polygon): its grid points are their corners
+  int32_t i2, j2;  // the last column and row: for zones one past the box, at most the grid's
+                   // last; otherwise i2 and j2 as given
+};
+SelectionGridPoints GridPointBounds(int32_t i2, int32_t j2);
 
 // The selection of the range on the current line. The box i1..i2 by j1..j2 holds every
 // selected record; callers that loop over it test bit 0x1. firsttok is the position of

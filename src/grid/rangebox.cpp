@@ -10,7 +10,8 @@
 #include "records/gridrec.h"
 
 void RANGEBOX(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t j2, double& xext,
-              double& yext, double& xmin, double& ymin, int32_t zoneFlag) {
+              double& yext, double& xmin, double& ymin, int32_t zoneFlag,
+              bool (*keep)(const int32_t* IA, int32_t rs)) {
   constexpr double kBig = 1e20;
   double x0 = kBig, y0 = kBig, x1 = -kBig, y1 = -kBig;
   auto take = [&](double x, double y) {
@@ -25,6 +26,7 @@ void RANGEBOX(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t 
       for (int32_t i = std::max(i1, 1); i <= ie; ++i) {
         const int32_t z = GPREC(i, j);
         if (!(IA[z + gw::FLAGS] & gf::SELECTED) || IA[z + gw::MODEL] == gm::NULLMODEL) continue;
+        if (keep && !keep(IA, z)) continue;
         for (auto [di, dj] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}}) {
           const int32_t c = GPREC(i + di, j + dj);
           take(static_cast<double>(A[c + gw::X]) + A[c + gw::XLS],
@@ -36,7 +38,7 @@ void RANGEBOX(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, int32_t 
     for (int32_t j = std::max(j1, 1); j <= je; ++j)
       for (int32_t i = std::max(i1, 1); i <= ie; ++i) {
         const int32_t g = GPREC(i, j);
-        if (IA[g + gw::FLAGS] & gf::NULLGP) continue;
+        if ((IA[g + gw::FLAGS] & gf::NULLGP) || (keep && !keep(IA, g))) continue;
         take(A[g + gw::X], A[g + gw::Y]);
       }
   }

@@ -159,13 +159,9 @@ void GRIDVLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, 
     }
   }
   if (row == 60) gppFlag = true;
-  const int32_t past = ZoneSelectionPast();
+  const SelectionGridPoints pts = GridPointBounds(i2, j2);
   if (row == 58 || row == 59) {
-    if (past != 0) {
-      i2 = std::min(i2 + past, grd.igpts);
-      j2 = std::min(j2 + past, grd.jgpts);
-    }
-    DAMPLST(A, IA, row, i1, i2, j1, j2);
+    DAMPLST(A, IA, row, i1, pts.i2, j1, pts.j2);
     return;
   }
   const bool flow = cfg.igwflo || cfg.itpflo;
@@ -183,8 +179,8 @@ void GRIDVLST(Real* A, int32_t* IA, int& k, int32_t i1, int32_t i2, int32_t j1, 
   const bool gpPore = row == 11 && gp;
   const int32_t nx = grd.izones, ny = grd.jzones;
   const bool ffield = mp.ifflpt != 0;
-  const int32_t il = std::min(gp ? i2 + past : i2, ffield ? nx + 3 : (gp ? nx + 1 : nx));
-  const int32_t jl = std::min(gp ? j2 + past : j2, gp ? ny + 1 : ny);
+  const int32_t il = std::min(gp ? pts.i2 : i2, ffield ? nx + 3 : (gp ? nx + 1 : nx));
+  const int32_t jl = std::min(gp ? pts.j2 : j2, gp ? ny + 1 : ny);
   const std::string title = kTitles[row];
 
   for (int32_t j = j1; j <= jl; ++j) {

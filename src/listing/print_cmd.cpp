@@ -153,9 +153,10 @@ void PrintExtra(Real* A, int32_t* IA, int& k, int32_t n, int32_t i1, int32_t i2,
     gridpoint = false;
     i2 = std::min(i2, grd.izones);
     j2 = std::min(j2, grd.jzones);
-  } else if (ZoneSelectionPast() != 0) {
-    i2 = std::min(i2 + 1, grd.igpts);
-    j2 = std::min(j2 + 1, grd.jgpts);
+  } else {
+    const SelectionGridPoints pts = GridPointBounds(i2, j2);
+    i2 = pts.i2;
+    j2 = pts.j2;
   }
   CLRERR();
   const int32_t sel = cfg.ofextra + n - 1;  // selector of the variable's word

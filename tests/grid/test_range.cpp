@@ -55,7 +55,11 @@ TEST_F(Range, IndexForms) {
       {"7.5 j 5", Box(1, 5, 5, 5), 3},
   };
   for (const auto& c : cases) Check(c);
-  EXPECT_EQ(rng.iregfl, 0);
+  // The grid points of an index range are its box.
+  const SelectionGridPoints pts = GridPointBounds(i2, j2);
+  EXPECT_FALSE(pts.zones);
+  EXPECT_EQ(pts.i2, i2);
+  EXPECT_EQ(pts.j2, j2);
 }
 
 TEST_F(Range, ClampedIndicesWarnAndAreUsed) {
@@ -105,7 +109,7 @@ TEST_F(Range, RegionsInsideMarkedOutlines) {
   };
   for (const auto& c : cases) {
     Check(c);
-    EXPECT_EQ(rng.iregfl, 1) << c.args;
+    EXPECT_TRUE(GridPointBounds(i2, j2).zones) << c.args;
     EXPECT_EQ(rng.ifstk, 0) << c.args;
   }
   EXPECT_EQ(Parse("region 3 3"), 0);
@@ -113,6 +117,10 @@ TEST_F(Range, RegionsInsideMarkedOutlines) {
   EXPECT_EQ(i2, 4);
   EXPECT_EQ(j1, 2);
   EXPECT_EQ(j2, 4);
+  // The zones' grid points reach one column and one row past the box, to their far corners.
+  const SelectionGridPoints pts = GridPointBounds(i2, j2);
+  EXPECT_EQ(pts.i2, 5);
+  EXPECT_EQ(pts.j2, 5);
 }
 
 TEST_F(Range, AZoneWithAllFourCornersMarkedCanBeEntered) {
@@ -139,10 +147,14 @@ TEST_F(Range, PolygonOfATable) {
   s.Run(std::vector<std::string>{"table 1 0.9 0.9 3.1 0.9 3.1 2.1 0.9 2.1", "table 2 0 0 4 4",
                                  "table 3 4 4 4 0 0 0 0 4"});
   Check({"region table 1", {{2, 2}, {3, 2}}, 2});
-  EXPECT_EQ(rng.iregfl, 0);
   EXPECT_EQ(i1, 1);
   EXPECT_EQ(i2, 4);
   EXPECT_EQ(j2, 4);
+  // A polygon selects zones: its grid points reach the last column and row of the grid.
+  const SelectionGridPoints pts = GridPointBounds(i2, j2);
+  EXPECT_TRUE(pts.zones);
+  EXPECT_EQ(pts.i2, 5);
+  EXPECT_EQ(pts.j2, 5);
   Check({"region table 2", {}, 2});  // two points
   Check({"region table 3", Box(1, 4, 1, 4), 2});  // clockwise polygon round the grid
 }

@@ -37,6 +37,19 @@ TEST_F(RangeBox, SelectedNonNullZonesAndNonNullPoints) {
   // Any mode other than 0 takes zones.
   RANGEBOX(A(), IA(), 1, 1, 3, 2, xe, ye, x0, y0, 2);
   EXPECT_DOUBLE_EQ(xe, 1.25);
+  // A filter narrows either kind to the records it accepts: here those of (2,1) and (3,2).
+  Flags(2, 1) |= gf::MARKED;
+  Flags(3, 2) |= gf::MARKED;
+  auto marked = [](const int32_t* ia, int32_t rs) { return (ia[rs + gw::FLAGS] & gf::MARKED) != 0; };
+  RANGEBOX(A(), IA(), 1, 1, 4, 3, xe, ye, x0, y0, 0, marked);
+  EXPECT_DOUBLE_EQ(x0, 1.0);
+  EXPECT_DOUBLE_EQ(xe, 1.0);
+  EXPECT_DOUBLE_EQ(y0, 0.0);
+  EXPECT_DOUBLE_EQ(ye, 1.0);
+  RANGEBOX(A(), IA(), 1, 1, 3, 2, xe, ye, x0, y0, 1, marked);  // zone (3,2) is null
+  EXPECT_DOUBLE_EQ(x0, 1.0);
+  EXPECT_DOUBLE_EQ(xe, 1.25);  // its corner (3,2) moved
+  EXPECT_DOUBLE_EQ(ye, 1.0);
 }
 
 }  // namespace

@@ -230,6 +230,33 @@ TEST_F(Print, DampingTables) {
                                       }));
 }
 
+// A range that selects zones (region, nmregion, a polygon) lists the damping of every corner
+// of its zones: the grid points of the index range of the same zones. 4 x 4 grid of unit
+// zones, an outline of marks round zones (2..3, 2..3).
+TEST_F(Print, DampingOfAZoneSelectionReachesTheCornersOfItsZones) {
+  Build(4, 4);
+  s.Run(std::vector<std::string>{"mark i 2 4 j 2", "mark i 2 4 j 4", "mark i 2 j 2 4",
+                                 "mark i 4 j 2 4", "table 1 1.2 1.2 2.8 1.2 2.8 2.8 1.2 2.8"});
+  for (int j = 1; j <= 5; ++j)
+    for (int i = 1; i <= 5; ++i) A()[GPREC(i, j) + gw::DAMPC] = Real(0.1 * i + 0.01 * j);
+  const std::string all = "     I   1        2        3        4        5\n";
+  const struct {
+    const char* range;
+    const char* index;    // the same grid points as an index range
+    std::string columns;  // the column line of the listing
+  } cases[] = {
+      {"region 3 3", "i 2 4 j 2 4", "     I   2        3        4\n"},
+      {"nmregion 3 3", "i 1 5 j 1 5", all},
+      {"region table 1", "i 1 5 j 1 5", all},  // a polygon's box is every zone
+  };
+  for (const auto& c : cases)
+    for (const std::string item : {"print st_damp ", "print dy_damp "}) {
+      const std::string got = Out(item + c.range);
+      EXPECT_EQ(got, Out(item + c.index)) << item << c.range;
+      EXPECT_NE(got.find(c.columns), std::string::npos) << item << c.range << ":\n" << got;
+    }
+}
+
 TEST_F(Print, CreepVelocities) {
   Build(1, 1);
   A()[GPREC(2, 1) + gw::XVEL] = Real(0.25);
