@@ -450,16 +450,15 @@ TEST(PluginModels, OwnModelsYieldOnAllThreePrincipalStresses) {
     double load;  // closed-form top reaction (per radian in axisymmetry)
     std::function<double(double)> strength;
   } cases[] = {
-      {"finn", triaxial("finn",
-                         "bulk 5e7 shear 3e7 cohesion 2e4 friction 30 tension 1e5"),
+      {"finn", triaxial("finn", "bulk 5e7 shear 3e7 cohesion 2e4 friction 30 tension 1e5"),
        2, 4, (nphi * 1e5 + 4e4 * std::sqrt(nphi)) / 2, mohr(2e4)},
       {"hoekbrown", triaxial("hoekbrown",
                               "bulk 5e7 shear 3e7 hb_sci 1e5 hb_mb 1 hb_s 1 hb_a 0.5"),
        2, 4, (1e5 + 1e5 * std::sqrt(2.0)) / 2, hoek},
       {"finn K0",
        "grid 1 1;model finn;prop dens 2000 bulk 5.556e7 shear 4.167e7"
-       ";prop cohesion 0 friction 30 dilation 0 tension 0;ini sxx -1e4 syy -1e4 szz -1e4;fix x;fix y j 1;fix y j 2"
-       ";ini yvel -1e-6 j 2;step 2000",
+       ";prop cohesion 0 friction 30 dilation 0 tension 0;ini sxx -1e4 syy -1e4 szz -1e4"
+       ";fix x;fix y j 1;fix y j 2;ini yvel -1e-6 j 2;step 2000",
        1, 1, k0, mohr(0)},
   };
   for (const Case& c : cases) {
@@ -472,10 +471,10 @@ TEST(PluginModels, OwnModelsYieldOnAllThreePrincipalStresses) {
     // quarter of its neighbour's radius, as the listing of reactions does.
     double f = 0;
     for (int i = 1; i <= c.nx + 1; ++i) {
-      double r = A[GPREC(i, c.ny + 1) + gw::X];
-      if (!cfg.iaxsym) r = 1;
-      if (r == 0) r = 0.25 * A[GPREC(i + 1, c.ny + 1) + gw::X];
-      f += r * A[GPREC(i, c.ny + 1) + gw::YUNBAL];
+      double rad = A[GPREC(i, c.ny + 1) + gw::X];
+      if (!cfg.iaxsym) rad = 1;
+      if (rad == 0) rad = 0.25 * A[GPREC(i + 1, c.ny + 1) + gw::X];
+      f += rad * A[GPREC(i, c.ny + 1) + gw::YUNBAL];
     }
     EXPECT_NEAR(std::fabs(f), c.load, 0.03 * c.load) << c.model;
     for (int j = 1; j <= c.ny; ++j)
