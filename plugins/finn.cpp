@@ -1,5 +1,6 @@
-// Plug-in "finn": Mohr-Coulomb plasticity (non-associated shear flow, tension cut-off)
-// with the volumetric compaction of cyclic shear after Byrne:
+// Plug-in "finn": Mohr-Coulomb plasticity on the three ordered principal stresses
+// (non-associated shear flow, tension cut-off) with the volumetric compaction of cyclic
+// shear after Byrne:
 //   d(evd) = gamma * ff_c1 * exp(-ff_c2 * evd / gamma)   (strains in percent)
 // taken at every reversal of the in-plane shear strain, gamma being the half cycle's
 // amplitude, recorded once per zone at its last call of the step (its last triangle, or
@@ -64,8 +65,9 @@ class FinnModel : public ConstitutiveModel {
     const double a1 = k + 4.0 * g / 3.0, a2 = k - 2.0 * g / 3.0;
     const double sf = std::sin(p_[kFric - 1] * kDeg), sp = std::sin(p_[kDil - 1] * kDeg);
     const double nphi = (1 + sf) / (1 - sf), npsi = (1 + sp) / (1 - sp);
-    plug::Principal pr = plug::InPlane(s->s);
-    double s1 = pr.smin, s3 = pr.smax, s2 = s->s[2];
+    // Yield on the three principal stresses (szz, the hoop stress in axisymmetry, among them).
+    const plug::Principal3 pr = plug::Ordered(s->s);
+    double s1 = pr.s1, s2 = pr.s2, s3 = pr.s3;
     const double fs = s1 - s3 * nphi + 2.0 * p_[kCoh - 1] * std::sqrt(nphi);
     double tens = p_[kTens - 1];
     if (sf > 0) tens = std::min(tens, p_[kCoh - 1] / std::tan(p_[kFric - 1] * kDeg));
@@ -85,8 +87,7 @@ class FinnModel : public ConstitutiveModel {
       s->state |= 2u | 8u;
       s->elastic = 0;
     }
-    plug::FromPrincipal(pr, s1, s3, s->s);
-    s->s[2] = s2;
+    plug::FromOrdered(pr, s1, s2, s3, s->s);
     meanSum_ += s->area * (s->s[0] + s->s[1] + s->s[2]) / 3.0;
     areaSum_ += s->area;
     // Shear strain of the zone, tracked at its last call.

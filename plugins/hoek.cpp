@@ -37,8 +37,9 @@ class HBModel : public ConstitutiveModel {
     s->elastic = 1;
     if (!(sci > 0) || !(mb > 0)) return 0;
     const double a1 = k + 4.0 * g / 3.0, a2 = k - 2.0 * g / 3.0;
-    plug::Principal pr = plug::InPlane(s->s);
-    double s1 = pr.smin, s3 = pr.smax, s2 = s->s[2];
+    // Yield on the three principal stresses (szz, the hoop stress in axisymmetry, among them).
+    const plug::Principal3 pr = plug::Ordered(s->s);
+    double s1 = pr.s1, s2 = pr.s2, s3 = pr.s3;
     const double tens = hs * sci / mb;
     const double p3 = -s3;
     const double base = mb * p3 / sci + hs;
@@ -64,8 +65,7 @@ class HBModel : public ConstitutiveModel {
       s->state |= 2u | 8u;
       s->elastic = 0;
     }
-    plug::FromPrincipal(pr, s1, s3, s->s);
-    s->s[2] = s2;
+    plug::FromOrdered(pr, s1, s2, s3, s->s);
     return 0;
   }
   void SaveRestore(ModelSaveObject* o) override {

@@ -1,5 +1,5 @@
 // Pieces shared by our own plug-in models: the entry points of a plug-in object, the
-// isotropic elastic update and the in-plane principal stresses.
+// isotropic elastic update, the in-plane principal stresses and the three ordered ones.
 #pragma once
 #include <cmath>
 
@@ -69,6 +69,39 @@ inline void FromPrincipal(const Principal& p, double smin, double smax, double* 
   s[0] = c + r * p.c2;
   s[1] = c - r * p.c2;
   s[3] = r * p.s2;
+}
+
+// The three principal stresses of (s11, s22, szz, s12) ordered s1 <= s2 <= s3 (s1 the most
+// compressive), the in-plane angle terms, and which of them szz is (1, 2 or 3; 2 on a tie).
+struct Principal3 {
+  Principal plane;
+  double s1 = 0, s2 = 0, s3 = 0;
+  int out = 2;
+};
+inline Principal3 Ordered(const double* s) {
+  Principal3 p;
+  p.plane = InPlane(s);
+  const double lo = p.plane.smin, hi = p.plane.smax, zz = s[2];
+  if (hi < zz) {
+    p.out = 3, p.s1 = lo, p.s2 = hi, p.s3 = zz;
+  } else if (zz < lo) {
+    p.out = 1, p.s1 = zz, p.s2 = lo, p.s3 = hi;
+  } else {
+    p.out = 2, p.s1 = lo, p.s2 = zz, p.s3 = hi;
+  }
+  return p;
+}
+// Back from ordered principal values: szz takes the value of the rank it held in p, the
+// in-plane pair keeps the directions of p.
+inline void FromOrdered(const Principal3& p, double s1, double s2, double s3, double* s) {
+  double lo = s1, hi = s3, zz = s2;
+  if (p.out == 3) {
+    hi = s2, zz = s3;
+  } else if (p.out == 1) {
+    lo = s2, zz = s1;
+  }
+  FromPrincipal(p.plane, lo, hi, s);
+  s[2] = zz;
 }
 
 }  // namespace plug

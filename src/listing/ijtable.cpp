@@ -86,11 +86,14 @@ void IJTABLE(Real* A, int32_t* IA, std::string_view title, int32_t v, int32_t c,
              int32_t i2, int32_t j1, int32_t j2) {
   // The selectors count words from 1, as the option offsets do.
   const int32_t ev = OPTW(v), ec = OPTW(c);
+  // The largest finite magnitude: an infinite or NaN value shows as itself and leaves the
+  // other cells scaled.
   double vmax = 0.0;
   for (int32_t j = j1; j <= j2; ++j)
     for (int32_t i = i1; i <= i2; ++i) {
       const int32_t rs = GPREC(i, j);
-      if (IA[rs + ec] == 0) vmax = std::max(vmax, std::fabs(double(A[rs + ev])));
+      const double v = std::fabs(double(A[rs + ev]));
+      if (IA[rs + ec] == 0 && std::isfinite(v)) vmax = std::max(vmax, v);
     }
   const int32_t kexp = IJSCALE(vmax);
   const double s = std::pow(10.0, kexp);

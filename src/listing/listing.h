@@ -9,7 +9,8 @@
 #include "frame/build.h"
 
 // Writes the value word (selector v) or the code text (integer word, selector c) of every
-// record i1..i2 by j1..j2 as i-j table pages; title is a 12-character field.
+// record i1..i2 by j1..j2 as i-j table pages, scaled by the power of ten of the largest
+// finite value shown; title is a 12-character field.
 void IJTABLE(Real* A, int32_t* IA, std::string_view title, int32_t v, int32_t c, int32_t i1,
              int32_t i2, int32_t j1, int32_t j2);
 // The 9-character text of code c (1..137) in table 1 (skewed = false) or table 2.

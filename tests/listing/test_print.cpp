@@ -1,5 +1,6 @@
 // PRINT: i-j table pages and the grid and zone variable listings on a small grid whose
 // stresses, forces and flags are written into the grid records by hand.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,38 @@ TEST_F(Print, ZoneStressTableWithMultiplier) {
                      "",
                      "",
                  }));
+}
+
+// One infinite or NaN value shows as itself; the other cells keep the multiplier of the
+// largest finite value, in a zone and in a grid-point listing.
+TEST_F(Print, NonFiniteCellLeavesTheOthersScaled) {
+  const double inf = HUGE_VAL;
+  const struct {
+    const char* line;
+    bool zone;
+    double value;
+    const char* cell;
+  } cases[] = {
+      {"print sxx", true, inf, " Infinity"},
+      {"print sxx", true, -inf, "-Infinity"},
+      {"print sxx", true, std::nan(""), "      NaN"},
+      {"print xdisp", false, inf, " Infinity"},
+  };
+  for (const auto& c : cases) {
+    Build(2, 1);
+    for (int i = 1; i <= 2; ++i) {
+      Stress(i, 1, -1.5e5, 0, 0);
+      for (int j = 1; j <= 2; ++j) A()[GPREC(i, j) + gw::XDISP] = Real(-1.5e5);
+    }
+    if (c.zone)
+      Stress(2, 1, c.value, 0, 0);
+    else
+      A()[GPREC(2, 1) + gw::XDISP] = Real(c.value);
+    const std::string out = Out(c.line);
+    EXPECT_NE(out.find("(multiply values below by 10^  5)\n"), std::string::npos) << c.cell << out;
+    EXPECT_NE(out.find(std::string("   1    -1.500") + c.cell), std::string::npos)
+        << c.cell << out;
+  }
 }
 
 TEST_F(Print, PagesFollowTheColumnsSetting) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -410,6 +411,84 @@ TEST(PluginModels, UniaxialStrengthOfOwnModels) {
     double f = 0;
     for (int i = 1; i <= 2; ++i) f += s.A()[GPREC(i, 2) + gw::YUNBAL];
     EXPECT_NEAR(std::fabs(f), c.strength, 0.02 * c.strength) << c.model;
+  }
+}
+
+// Yielding samples whose out-of-plane stress is not the intermediate one, against their
+// closed forms: an axisymmetric triaxial test (2 x 4 zones of radius 1, confining pressure
+// 1e5 on the side and at the start, the top platen moved down), where the hoop stress is
+// the minor one, and a one-zone plane-strain K0 path (cohesionless, zero dilation), where
+// szz and sxx reach the surface together. The top reaction is the closed-form load within
+// 3 %, and no triangle's three principal stresses lie beyond the model's strength.
+TEST(PluginModels, OwnModelsYieldOnAllThreePrincipalStresses) {
+  const double kPi = std::acos(-1.0);
+  const double nphi = (1 + std::sin(kPi / 6)) / (1 - std::sin(kPi / 6));  // friction 30
+  // Major compressive stress the strength allows under a minor one (compression positive).
+  const auto mohr = [nphi](double c) {
+    return [nphi, c](double s3) { return nphi * s3 + 2 * c * std::sqrt(nphi); };
+  };
+  const auto hoek = [](double s3) {  // hb_sci 1e5, hb_mb 1, hb_s 1, hb_a 0.5
+    const double b = s3 / 1e5 + 1;
+    return b >= 0 ? s3 + 1e5 * std::sqrt(b) : -HUGE_VAL;
+  };
+  const auto triaxial = [](const std::string& model, const std::string& props) {
+    return "config axisymmetry;grid 2 4;gen 0,0 0,2 1,2 1,0;model " + model +
+           ";prop dens 2000 " + props +
+           ";ini sxx -1e5 syy -1e5 szz -1e5;fix x i 1;fix y j 1;apply pressure 1e5 i 3"
+           ";fix y j 5;ini yvel -5e-7 j 5;step 40000";
+  };
+  // K0: the top moved 2e-3. Elastic (a1, a2) until sv = Nphi sh; then both lateral
+  // stresses stay on the surface with plastic strains (2, -1, -1) lam, vertical first.
+  const double K = 5.556e7, G = 4.167e7, a1 = K + 4 * G / 3, a2 = K - 2 * G / 3, p0 = 1e4;
+  const double ey = p0 * (nphi - 1) / (a1 - nphi * a2);
+  const double r = (a1 - nphi * a2) / (nphi * (a1 + a2) - 2 * a2);
+  const double k0 = p0 + a1 * ey + (a1 + 2 * a2 * r) / (1 + 2 * r) * (2e-3 - ey);
+  struct Case {
+    const char* model;
+    std::string script;
+    int nx, ny;
+    double load;  // closed-form top reaction (per radian in axisymmetry)
+    std::function<double(double)> strength;
+  } cases[] = {
+      {"finn", triaxial("finn", "bulk 5e7 shear 3e7 cohesion 2e4 friction 30 tension 1e5"),
+       2, 4, (nphi * 1e5 + 4e4 * std::sqrt(nphi)) / 2, mohr(2e4)},
+      {"hoekbrown", triaxial("hoekbrown",
+                              "bulk 5e7 shear 3e7 hb_sci 1e5 hb_mb 1 hb_s 1 hb_a 0.5"),
+       2, 4, (1e5 + 1e5 * std::sqrt(2.0)) / 2, hoek},
+      {"finn K0",
+       "grid 1 1;model finn;prop dens 2000 bulk 5.556e7 shear 4.167e7"
+       ";prop cohesion 0 friction 30 dilation 0 tension 0;ini sxx -1e4 syy -1e4 szz -1e4"
+       ";fix x;fix y j 1;fix y j 2;ini yvel -1e-6 j 2;step 2000",
+       1, 1, k0, mohr(0)},
+  };
+  for (const Case& c : cases) {
+    MuraSession s(100000);
+    prg.ibeep = 0;
+    s.Run(testutil::SplitLines(c.script));
+    ASSERT_EQ(errs.ierlst, 0) << c.model << s.Output();
+    const Real* A = s.A();
+    // The top reaction; in axisymmetry per radian, its grid point on the axis taking a
+    // quarter of its neighbour's radius, as the listing of reactions does.
+    double f = 0;
+    for (int i = 1; i <= c.nx + 1; ++i) {
+      double rad = A[GPREC(i, c.ny + 1) + gw::X];
+      if (!cfg.iaxsym) rad = 1;
+      if (rad == 0) rad = 0.25 * A[GPREC(i + 1, c.ny + 1) + gw::X];
+      f += rad * A[GPREC(i, c.ny + 1) + gw::YUNBAL];
+    }
+    EXPECT_NEAR(std::fabs(f), c.load, 0.03 * c.load) << c.model;
+    for (int j = 1; j <= c.ny; ++j)
+      for (int i = 1; i <= c.nx; ++i)
+        for (int t = 0; t < 4; ++t) {
+          const int32_t z = GPREC(i, j);
+          const double sxx = A[z + gw::TRI_SXX(t)], syy = A[z + gw::TRI_SYY(t)];
+          const double sxy = A[z + gw::TRI_SXY(t)], szz = A[z + gw::TRI_SZZ(t)];
+          const double m = (sxx + syy) / 2, d = std::hypot((sxx - syy) / 2, sxy);
+          const double s1 = -std::min(m - d, szz), s3 = -std::max(m + d, szz);
+          EXPECT_LE(s1, c.strength(s3) + 1e-3 * c.load)
+              << c.model << " zone " << i << "," << j << " triangle " << t << ": sxx " << sxx
+              << " syy " << syy << " szz " << szz;
+        }
   }
 }
 
