@@ -190,6 +190,22 @@ TEST_F(History, WriteTableReplacesTheOldTableOnlyWhenWhole) {
   EXPECT_EQ(points(), want);
 }
 
+// Table 0 is no table: WRITE TABLE 0 gives the error of adding a point to it and leaves the
+// tables as they were, with nothing kept that a SAVE would write.
+TEST_F(History, WriteTableZeroIsRefused) {
+  Run("set message off;grid 1 1;model elastic;prop dens 1000 bulk 1e8 shear 1e8;history nstep 1 unbal;step 6;table 3 0,0 1,1");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const int32_t head = mp.itbpnt;
+  const std::string out = Run("history write 1 table 0");
+  EXPECT_NE(out.find(" *** requested table or item does not exist\n *** TALO compilation error\n"),
+            std::string::npos) << out;
+  EXPECT_EQ(mp.itbpnt, head);
+  int32_t header = 0;
+  TABFIND(A(), IA(), 0, header);
+  EXPECT_EQ(header, 0);
+  EXPECT_EQ(IA()[head + tbh::LINK], 0);  // table 3 alone: no spare left behind
+}
+
 // Refused lines, each in a fresh model: the error reported, and nothing left half made.
 TEST_F(History, CommandErrors) {
   dir.Write("ramp.his", "ramp\n4 1.0\n1\n2\n3\n4\n");
