@@ -372,9 +372,9 @@ TEST_F(History, Values) {
 // A history of a structural element or node whose record is deleted records 0 from then
 // on, also once a new element or node takes the freed record, and also across SAVE and
 // RESTORE: of the model made afterwards (binary and text), and of a file that still holds
-// the freed record in the history (as files of earlier builds do).
+// the freed record in the history (as files of earlier builds do), free or taken again.
 TEST_F(History, DeletedStructuralRecordIsNeverReadAgain) {
-  enum Mode { kPlain, kSavedAfter, kSavedAfterText, kOlderFile };
+  enum Mode { kPlain, kSavedAfter, kSavedAfterText, kOlderFile, kOlderFileTaken };
   struct Case {
     const char* kind;
     const char* chain;     // element 2 and node 2 carry a load after a few steps
@@ -386,7 +386,7 @@ TEST_F(History, DeletedStructuralRecordIsNeverReadAgain) {
       {"liner", "begin grid 1 3 end grid 5 3 segment 4", "shear"},
   };
   for (const Case& c : cases) {
-    for (Mode mode : {kPlain, kSavedAfter, kSavedAfterText, kOlderFile}) {
+    for (Mode mode : {kPlain, kSavedAfter, kSavedAfterText, kOlderFile, kOlderFileTaken}) {
       SCOPED_TRACE(std::string(c.kind) + " mode " + std::to_string(mode));
       const std::string make = std::string("structure ") + c.kind + " " + c.chain + " prop 1";
       Run("new;set message off;set xform off;grid 4 4;model elastic;"
@@ -424,7 +424,15 @@ TEST_F(History, DeletedStructuralRecordIsNeverReadAgain) {
       for (int32_t n = IA()[mp.istpnt + stb::NODES]; n != 0; n = IA()[n + sn::LINK])
         if (n == node) newNode = IA()[n + sn::NUMBER];
       ASSERT_GT(newElement, 2);
-      ASSERT_GT(newNode, 0);
+      ASSERT_GT(newNode, 2);
+      if (mode == kOlderFileTaken) {
+        // An earlier build's file written now: the histories still hold the freed records,
+        // which the newcomers have taken.
+        IA()[bound(1) + hr::I] = element;
+        IA()[bound(2) + hr::I] = node;
+        Run("save old.sav;new;restore old.sav");
+        ASSERT_EQ(errs.ierlst, 0);
+      }
       if (mode == kSavedAfter || mode == kSavedAfterText) {
         const std::string form = mode == kSavedAfterText ? "on" : "off";
         Run("set xform " + form + ";save new.sav;new;set xform " + form + ";restore new.sav");
