@@ -16,13 +16,9 @@ void CallCmd(Real* A, int32_t* IA) {
     prg.ipause = 0;
   }
   CALLPUSH(A, IA);
-  if (!ERRFLG() && prg.itacmd == 1) CountSectionCall(1);
 }
 
-void ReturnCmd(Real* A, int32_t* IA) {
-  CALLPOP(A, IA);
-  if (!ERRFLG() && prg.itacmd == 1) CountSectionCall(-1);
-}
+void ReturnCmd(Real* A, int32_t* IA) { CALLPOP(A, IA); }
 
 // The next line comes again from the paused CALL file.
 void ContinueCmd(Real*, int32_t*) {

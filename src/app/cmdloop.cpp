@@ -35,7 +35,6 @@ namespace {
 struct CommandSection {
   int32_t line = 0;       // next packed COMMAND-section line record (0 = exhausted)
   int32_t resume = 0;     // node at which the suspended function goes on
-  int32_t callCount = 0;  // CALL files opened from within the section
   bool operator==(const CommandSection&) const = default;
 };
 
@@ -122,8 +121,6 @@ void PROGRAMEND(int status) {
 
 StateObject CommandSectionState() { return StateObjectOf<g_cs>(); }
 
-void CountSectionCall(int delta) { g_cs.callCount = std::max(0, g_cs.callCount + delta); }
-
 int DISPATCH(Real* A, int32_t* IA) {
   int n = 0;
   KWGET(kCommandDictionary, 1, n);
@@ -145,6 +142,7 @@ int DISPATCH(Real* A, int32_t* IA) {
 int CMDLOOP(Real* A, int32_t* IA) {
   prg.itacmd = 0;
   g_cs = CommandSection{};
+  cst.sectionCalls = 0;
   if (prg.inicall == 1) {
     prg.ipause = 0;
     if (IsDravAttached()) {
@@ -187,7 +185,7 @@ int CMDLOOP(Real* A, int32_t* IA) {
       // A failed command abandons the COMMAND section and the functions it suspended.
       if (prg.itacmd == 1) TRESETAC(A, IA);
       prg.itacmd = 0;
-      g_cs.callCount = 0;
+      cst.sectionCalls = 0;
       // Without memory even for the message, the error is dropped rather than the run.
       Guarded([&] { ERRREPT(A, IA); });
       errs.ierflg = 0;
@@ -198,13 +196,10 @@ int CMDLOOP(Real* A, int32_t* IA) {
     bool keyboard = false;
     if (prg.itacmd == 1 && prg.ipause == 1) {
       keyboard = true;
-    } else if (prg.itacmd == 1 && g_cs.callCount > 0) {
-      // A file CALLed from the section: its end acts as RETURN, and once the last of them
-      // has ended the section goes on. With no file left to read, none is counted.
-      if (NextFileLine(A, IA) != 0) {
-        g_cs.callCount = ERRFLG() || prg.ikbinp == 1 ? 0 : g_cs.callCount - 1;
-        continue;
-      }
+    } else if (prg.itacmd == 1 && cst.sectionCalls > 0) {
+      // A file CALLed from the section: its end acts as RETURN (CALLPOP counts it off), and
+      // once the last of them has ended the section goes on.
+      if (NextFileLine(A, IA) != 0) continue;
       echo = prg.iecho != 0;
     } else if (prg.itacmd == 1 && g_cs.line == 0) {
       prg.itacmd = 0;
@@ -220,7 +215,7 @@ int CMDLOOP(Real* A, int32_t* IA) {
     } else if (prg.itacmd == 1) {
       ESCCHK();
       if (ERRFLG()) {
-        if (prg.ikbinp == 0 || g_cs.callCount > 0) CALLRSET();
+        if (prg.ikbinp == 0 || cst.sectionCalls > 0) CALLRSET();
         g_cs = CommandSection{};
         prg.itacmd = 0;
         prg.ikbinp = 1;

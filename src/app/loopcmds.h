@@ -25,9 +25,6 @@ void DumpCmd(Real* A, int32_t* IA);
 // gui, drav and slope.
 void FrontEndCmd(Real* A, int32_t* IA);
 
-// CALL files opened from within the current TALO COMMAND section: +1 after a CALL there,
-// -1 after a RETURN (never below 0).
-void CountSectionCall(int delta);
 // The COMMAND-section state of the loop, for the state registry.
 struct StateObject;
 StateObject CommandSectionState();

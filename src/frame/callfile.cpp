@@ -134,6 +134,7 @@ void CALLPUSH(Real* A, int32_t* IA) {
     if (code == err::kUnreported) {
       if (TXTOPEN(name)) {
         prg.ikbinp = 0;
+        if (prg.itacmd == 1) cst.sectionCalls += 1;
         return;
       }
       code = err::kCannotOpen;
@@ -153,9 +154,11 @@ void CALLPOP(Real*, int32_t*) {
   if (prg.ikbinp == 1) return;
   TXTCLOSE();
   cst.ncdep = std::max(cst.ncdep - 1, 0);
+  if (prg.itacmd == 1 && cst.sectionCalls > 0) cst.sectionCalls -= 1;
   if (cst.ncdep == 0) {
     prg.ikbinp = 1;
     cst.nclin = 0;
+    cst.sectionCalls = 0;
     return;
   }
   std::string name;
@@ -208,13 +211,18 @@ int NextFileLine(Real* A, int32_t* IA) {
 }
 
 void NEXTLINE(Real* A, int32_t* IA) {
-  while (prg.ikbinp == 0 && NextFileLine(A, IA) != 0 && !ERRFLG()) {
+  while (prg.ikbinp == 0) {
+    const bool sectionFile = ReadingSectionFile();
+    if (NextFileLine(A, IA) == 0 || ERRFLG() || sectionFile) return;
   }
 }
+
+bool ReadingSectionFile() { return prg.itacmd == 1 && prg.ikbinp == 0 && cst.sectionCalls > 0; }
 
 void CALLRSET() {
   TXTCLOSE();
   prg.ikbinp = 1;
   cst.ncdep = 0;
   cst.nclin = 0;
+  cst.sectionCalls = 0;
 }

@@ -9,6 +9,9 @@
 struct CallStack {
   int32_t ncdep = 0;  // nesting depth: 0 keyboard, d the file of record d
   int32_t nclin = 0;  // lines read so far from the current file
+  // Levels opened by CALLs of the COMMAND section in progress (its lines or its files'):
+  // CALLPUSH counts them up, CALLPOP down, CALLRSET and the loop's end of the section clear.
+  int32_t sectionCalls = 0;
   bool operator==(const CallStack&) const = default;
 };
 
@@ -39,8 +42,13 @@ void TXTCLOSE();
 // CALL files.
 void CALLPUSH(Real* A, int32_t* IA);
 void CALLPOP(Real* A, int32_t* IA);
+// The next line of the current file. The end of a file CALLed from the COMMAND section acts
+// as RETURN and gives a blank line: the section goes on, nothing is read from the outer file.
 void NEXTLINE(Real* A, int32_t* IA);
+// Drops every level: the open file closed, input from the keyboard.
 void CALLRSET();
+// Lines come from a file CALLed from the COMMAND section in progress.
+bool ReadingSectionFile();
 // One line of the current file, as NEXTLINE reads it (ESC polled first): 0 with the line in
 // the input line. 1 without one: no file is being read, or the file has ended and its level
 // was left as RETURN leaves it (CALLPOP), nothing being read from the outer file; or an

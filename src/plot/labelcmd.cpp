@@ -74,7 +74,8 @@ static int32_t LBLLEN(std::string_view text) {
 
 // Reads the text line (keyboard, front end or CALL file): the first 79 characters and a
 // blank, and its length. False when no line could be read (the error, if any, raised;
-// 6 when the CALL files ended before it).
+// 6 when the CALL files ended before it). A file CALLed from a COMMAND section that ends
+// before it gives a blank line, as RETURN there would, and the section goes on.
 static bool LBLREAD(Real* A, int32_t* IA, std::string& text, int32_t& len) {
   std::string line;
   if (prg.ikbinp == 1) {
@@ -87,10 +88,11 @@ static bool LBLREAD(Real* A, int32_t* IA, std::string& text, int32_t& len) {
     line = tok.inplin;
     if (prg.ilogon != 0 && drav.attached == 0) LogWriteLine(txt::TrimRight(" >" + line.substr(0, 77)));
   } else {
+    const bool sectionFile = ReadingSectionFile();
     NEXTLINE(A, IA);
     if (ERRFLG()) return false;
     // The CALL files ended: input went back to the keyboard with no line read.
-    if (prg.ikbinp == 1) {
+    if (prg.ikbinp == 1 && !sectionFile) {
       RAISE(err::kEndOfFile);
       return false;
     }

@@ -23,6 +23,8 @@
 #include "platform/inputfile.h"
 #include "records/gpb.h"
 #include "state/history.h"
+#include "talo/talo.h"
+#include "talo/terrcodes.h"
 
 namespace {
 
@@ -269,6 +271,11 @@ void HIS2TAB(Real* A, int32_t* IA, int32_t table) {
     ++count;
     if (cycle < hpo.begin || cycle > hpo.end || count % skip != 0) continue;
     points.emplace_back(x, y);
+  }
+  // Table 0 is no table: refused where its first point would go in, as adding it would be.
+  if (table == 0 && !points.empty()) {
+    TERROR(terr::kNoSuchTableOrItem, 0);
+    return;
   }
   int32_t header = 0;
   int32_t spare = -1;

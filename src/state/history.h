@@ -187,8 +187,9 @@ void HISVAL(Real* A, int32_t* IA, int32_t rec, double& value);
 // history bound to it is bound to no record (word i 0) and records 0 from then on, whatever
 // later takes the record.
 void UnbindStructHistories(Real* A, int32_t* IA, bool node, int32_t record);
-// After RESTORE: a node or element history whose record is on no list (a file written
-// before the histories were unbound at deletion) is unbound as above.
+// After RESTORE: a node or element history whose record is on no list, or is held by a
+// node or element other than the one its title names (a file written before the histories
+// were unbound at deletion), is unbound as above.
 void UnbindLostStructHistories(Real* A, int32_t* IA);
 void PRIN2D(double sxx, double syy, double sxy, double& smin, double& smax, double& angle);
 

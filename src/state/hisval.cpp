@@ -1,6 +1,8 @@
 // The current value of one history.
+#include <charconv>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "flow/flow.h"
@@ -53,6 +55,24 @@ bool Listed(const int32_t* IA, int32_t head, int32_t rec) {
 
 int32_t StructHead(const int32_t* IA, bool node) {
   return mp.istpnt == 0 ? 0 : IA[mp.istpnt + (node ? stb::NODES : stb::ELEMS)];
+}
+
+// The node or element number named in the title of a structural history ("... (Nd     3)",
+// "... (El     3)"); none when the title holds no such number.
+std::optional<int32_t> TitleNumber(const int32_t* IA, int32_t rec, bool node) {
+  const std::string title = HISTITLE(IA, 0, rec, hr::TITLELEN);
+  const std::string tag = node ? "(Nd " : "(El ";
+  const size_t at = title.find(tag);
+  if (at == std::string::npos) return std::nullopt;
+  const size_t close = title.find(')', at);
+  if (close == std::string::npos) return std::nullopt;
+  const char* first = title.data() + at + tag.size();
+  const char* last = title.data() + close;
+  while (first < last && *first == ' ') ++first;
+  int32_t number = 0;
+  const auto [end, ec] = std::from_chars(first, last, number);
+  if (ec != std::errc() || end != last || first == last) return std::nullopt;
+  return number;
 }
 
 }  // namespace
@@ -209,6 +229,15 @@ void UnbindLostStructHistories(Real*, int32_t* IA) {
   for (int32_t r = hst.ihspnt; r != 0; r = IA[r + hr::LINK]) {
     const int32_t kind = IA[r + hr::KIND];
     if (kind != hk::NODE && kind != hk::ELEMENT) continue;
-    if (!Listed(IA, StructHead(IA, kind == hk::NODE), IA[r + hr::I])) IA[r + hr::I] = 0;
+    const bool node = kind == hk::NODE;
+    const int32_t s = IA[r + hr::I];
+    if (!Listed(IA, StructHead(IA, node), s)) {
+      IA[r + hr::I] = 0;
+      continue;
+    }
+    // A record freed and taken again by another node or element: the title still names
+    // the one the history was made for.
+    const std::optional<int32_t> named = TitleNumber(IA, r, node);
+    if (named && *named != IA[s + (node ? sn::NUMBER : se::NUMBER)]) IA[r + hr::I] = 0;
   }
 }

@@ -86,8 +86,9 @@ TEST(CommandLoop, SlopeModeOnlyFromTheFirstWord) {
 
 // A file CALLed from a COMMAND section runs its lines, then the rest of the section, then
 // the function goes on, whether the file ends with RETURN or not, with or without a last
-// line end, with a CALL nested in it; the function is typed or read from a data file. Each
-// of q2..q5 appends its digit to qy, so the order shows in its value.
+// line end, with a CALL nested in it, or with a LABEL whose text line is missing (a label
+// with a blank text); the function is typed or read from a data file. Each of q2..q5
+// appends its digit to qy, so the order shows in its value.
 TEST(CommandLoop, AFileCalledFromACommandSectionEndsAsReturn) {
   std::string defs;
   for (int k = 2; k <= 5; ++k)
@@ -104,6 +105,8 @@ TEST(CommandLoop, AFileCalledFromACommandSectionEndsAsReturn) {
       {"RETURN", "q2\nq3\nq4\nreturn\n", ""},
       {"a nested CALL, no RETURN", "q2\ncall qn.dat\nq4", "q3\n"},
       {"a nested CALL, RETURN in the inner file", "q2\ncall qn.dat\nq4\n", "q3\nreturn\n"},
+      {"a LABEL without its text last", "q2\nq3\nq4\nlabel plot 1 0 0\n", ""},
+      {"a LABEL without its text last in the inner file", "q2\ncall qn.dat\nq4", "q3\nlabel plot 1 0 0"},
   };
   for (const Case& c : cases) {
     for (const bool fromFile : {false, true}) {
@@ -114,7 +117,7 @@ TEST(CommandLoop, AFileCalledFromACommandSectionEndsAsReturn) {
       dir.Write("outer.dat", session);
       testutil::Child child = testutil::StartProgram(dir.Path(), {});
       ASSERT_GT(child.pid, 0);
-      testutil::Send(child, (fromFile ? "call outer.dat\n" : session) + "print qy\nstop\n");
+      testutil::Send(child, (fromFile ? "call outer.dat\n" : session) + "print qy\nprint label\nstop\n");
       close(child.input);
       // The output stays in the pipe until the end: a run that writes without end fills it
       // and waits there until the guard ends it.
@@ -125,6 +128,9 @@ TEST(CommandLoop, AFileCalledFromACommandSectionEndsAsReturn) {
       ASSERT_TRUE(ended);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
       EXPECT_EQ(testutil::Count(out, " qy =  123456\n"), 3) << out;
+      // The label, its text blank, when a file ended where its text should be.
+      const bool label = (c.qe + c.qn).find("label") != std::string::npos;
+      EXPECT_EQ(testutil::Count(out, "\nplot   1\n"), label ? 1 : 0) << out;
       EXPECT_EQ(out.find(" *** "), std::string::npos) << out;
       EXPECT_NE(out.find("mura:stop"), std::string::npos) << out;
     }

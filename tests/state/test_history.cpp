@@ -190,6 +190,22 @@ TEST_F(History, WriteTableReplacesTheOldTableOnlyWhenWhole) {
   EXPECT_EQ(points(), want);
 }
 
+// Table 0 is no table: WRITE TABLE 0 gives the error of adding a point to it and leaves the
+// tables as they were, with nothing kept that a SAVE would write.
+TEST_F(History, WriteTableZeroIsRefused) {
+  Run("set message off;grid 1 1;model elastic;prop dens 1000 bulk 1e8 shear 1e8;history nstep 1 unbal;step 6;table 3 0,0 1,1");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const int32_t head = mp.itbpnt;
+  const std::string out = Run("history write 1 table 0");
+  EXPECT_NE(out.find(" *** requested table or item does not exist\n *** TALO compilation error\n"),
+            std::string::npos) << out;
+  EXPECT_EQ(mp.itbpnt, head);
+  int32_t header = 0;
+  TABFIND(A(), IA(), 0, header);
+  EXPECT_EQ(header, 0);
+  EXPECT_EQ(IA()[head + tbh::LINK], 0);  // table 3 alone: no spare left behind
+}
+
 // Refused lines, each in a fresh model: the error reported, and nothing left half made.
 TEST_F(History, CommandErrors) {
   dir.Write("ramp.his", "ramp\n4 1.0\n1\n2\n3\n4\n");
@@ -356,9 +372,9 @@ TEST_F(History, Values) {
 // A history of a structural element or node whose record is deleted records 0 from then
 // on, also once a new element or node takes the freed record, and also across SAVE and
 // RESTORE: of the model made afterwards (binary and text), and of a file that still holds
-// the freed record in the history (as files of earlier builds do).
+// the freed record in the history (as files of earlier builds do), free or taken again.
 TEST_F(History, DeletedStructuralRecordIsNeverReadAgain) {
-  enum Mode { kPlain, kSavedAfter, kSavedAfterText, kOlderFile };
+  enum Mode { kPlain, kSavedAfter, kSavedAfterText, kOlderFile, kOlderFileTaken };
   struct Case {
     const char* kind;
     const char* chain;     // element 2 and node 2 carry a load after a few steps
@@ -370,7 +386,7 @@ TEST_F(History, DeletedStructuralRecordIsNeverReadAgain) {
       {"liner", "begin grid 1 3 end grid 5 3 segment 4", "shear"},
   };
   for (const Case& c : cases) {
-    for (Mode mode : {kPlain, kSavedAfter, kSavedAfterText, kOlderFile}) {
+    for (Mode mode : {kPlain, kSavedAfter, kSavedAfterText, kOlderFile, kOlderFileTaken}) {
       SCOPED_TRACE(std::string(c.kind) + " mode " + std::to_string(mode));
       const std::string make = std::string("structure ") + c.kind + " " + c.chain + " prop 1";
       Run("new;set message off;set xform off;grid 4 4;model elastic;"
@@ -408,7 +424,15 @@ TEST_F(History, DeletedStructuralRecordIsNeverReadAgain) {
       for (int32_t n = IA()[mp.istpnt + stb::NODES]; n != 0; n = IA()[n + sn::LINK])
         if (n == node) newNode = IA()[n + sn::NUMBER];
       ASSERT_GT(newElement, 2);
-      ASSERT_GT(newNode, 0);
+      ASSERT_GT(newNode, 2);
+      if (mode == kOlderFileTaken) {
+        // An earlier build's file written now: the histories still hold the freed records,
+        // which the newcomers have taken.
+        IA()[bound(1) + hr::I] = element;
+        IA()[bound(2) + hr::I] = node;
+        Run("save old.sav;new;restore old.sav");
+        ASSERT_EQ(errs.ierlst, 0);
+      }
       if (mode == kSavedAfter || mode == kSavedAfterText) {
         const std::string form = mode == kSavedAfterText ? "on" : "off";
         Run("set xform " + form + ";save new.sav;new;set xform " + form + ";restore new.sav");
