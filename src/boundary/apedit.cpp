@@ -1,7 +1,9 @@
 // Editing applied items: cutting, splitting, removing a grid point, copying or clearing a
 // component, comparing and deleting items, and the lines that report removed conditions.
 // Every change of an item's range re-bases its triples, so each grid point keeps its values.
+#include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "boundary/applied.h"
 #include "frame/alloc.h"
@@ -83,10 +85,21 @@ bool SamePoint(const int32_t* IA, int32_t a, int32_t b) {
   return IA[a + an::I] == IA[b + an::I] && IA[a + an::J] == IA[b + an::J];
 }
 
+// Static reactions whose node left a quiet item and found no node quiet in the same
+// direction, in the same axes, at its grid point: they wait for the end of the command
+// (APREACTPLACE), when the conditions it leaves there are known.
+struct PendingReaction {
+  int32_t gp;      // grid-record offset of the grid point
+  int component;   // 0 x, 1 y
+  double value;
+};
+std::vector<PendingReaction> pendingReactions;
+
 // Node `node` of mechanical item `item` leaves the list: the static reactions it keeps go to
-// the node of another item at the same grid point that is quiet in that direction, so that
-// a grid point keeps its reaction, once, while a quiet condition stays on it. A reaction whose
-// own quiet condition has gone fills only a node that keeps none.
+// the node of another item at the same grid point that is quiet in that direction, in the
+// same axes, so that a grid point keeps its reaction, once, while a quiet condition stays on
+// it; one that finds none waits for the end of the command. A reaction whose own quiet
+// condition has gone fills only a node that keeps none.
 void HandOverReactions(Real* A, int32_t* IA, int32_t item, int32_t node) {
   if (aps.iapmec == 0) return;
   static constexpr int kQuiet[2] = {ai::QX, ai::QY}, kReact[2] = {an::RX, an::RY};
@@ -98,16 +111,42 @@ void HandOverReactions(Real* A, int32_t* IA, int32_t item, int32_t node) {
     for (int32_t head : {aps.iapcur, aps.iapnew})
       for (int32_t it = head; it != 0 && to == 0; it = IA[it + ai::LINK]) {
         if (it == item || IA[it + ai::INT] == 1 || IA[it + kQuiet[c]] == 0) continue;
+        if (active && IA[it + ai::LOC] != IA[item + ai::LOC]) continue;
         for (int32_t p = IA[it + ai::HEAD]; p != 0; p = IA[p + an::LINK])
           if (IA[p + an::GP] == IA[node + an::GP]) {
             to = p;
             break;
           }
       }
-    if (to == 0) continue;
+    if (to == 0) {
+      if (active) pendingReactions.push_back({IA[node + an::GP], c, r});
+      continue;
+    }
     if (active) A[to + kReact[c]] = static_cast<Real>(A[to + kReact[c]] + r);
     else if (A[to + kReact[c]] == 0) A[to + kReact[c]] = static_cast<Real>(r);
   }
+}
+
+// Unit tangent of item `it`'s boundary at its node q, from the nodes either side; false when
+// the item gives none.
+bool Tangent(const Real* A, const int32_t* IA, int32_t it, int32_t q, double& tx, double& ty) {
+  int32_t prev = 0;
+  for (int32_t p = IA[it + ai::HEAD]; p != 0 && p != q; p = IA[p + an::LINK]) prev = p;
+  const int32_t next = IA[q + an::LINK];
+  if (prev == 0 && next == 0) return false;
+  auto pos = [&](int32_t n, double& x, double& y) {
+    const int32_t r = GPRECOF(IA[n + an::GP]);
+    x = double(A[r + gw::X]) + A[r + gw::XLS];
+    y = double(A[r + gw::Y]) + A[r + gw::YLS];
+  };
+  double xa = 0, ya = 0, xb = 0, yb = 0;
+  pos(prev != 0 ? prev : q, xa, ya);
+  pos(next != 0 ? next : q, xb, yb);
+  const double len = std::hypot(xb - xa, yb - ya);
+  if (len == 0) return false;
+  tx = (xb - xa) / len;
+  ty = (yb - ya) / len;
+  return true;
 }
 
 }  // namespace
@@ -171,7 +210,6 @@ void APPRMSG(Real* A, int32_t* IA, int components, int32_t item, int32_t i, int3
   else if (IA[item + ai::INT] == 1) where = " at" + ff::I(r.i1, 5) + ff::I(r.j1, 5);
   else where = " from" + ff::I(r.i1, 5) + ff::I(r.j1, 5) + " to" + ff::I(r.i2, 5) + ff::I(r.j2, 5);
   for (int k = 0; k < count; ++k) PAGELINE("  removed " + LOADTYPENAME(rows[k]) + where);
-  if (aps.iaprem != 0) aps.iaprmn += count;
   PAGECLR();
 }
 
@@ -354,8 +392,10 @@ void APPSAME(Real*, int32_t* IA, int32_t a, int32_t b, int32_t& result) {
 void APPDEL(Real* A, int32_t* IA, int32_t item, int32_t& head, int report) {
   if (item == 0) return;
   if (report != 0) {
-    APPFLAGS(A, IA, 2, item);
+    APPFLAGS(A, IA, 3, item);
     APPRMSG(A, IA, 3, item, 0, 0, 1);
+    // What a removal takes off, whether or not it has a line to show (a zero stress).
+    if (aps.iaprem != 0) ++aps.iaprmn;
   }
   int32_t chain = IA[item + ai::HEAD];
   for (int32_t p = chain; p != 0; p = IA[p + an::LINK]) HandOverReactions(A, IA, item, p);
@@ -364,3 +404,53 @@ void APPDEL(Real* A, int32_t* IA, int32_t item, int32_t& head, int report) {
   if (ERRFLG()) return;
   LNKFREE(A, IA, item, head, ai::SIZE);
 }
+
+void APREACTPLACE(Real* A, int32_t* IA) {
+  std::vector<PendingReaction> pending;
+  pending.swap(pendingReactions);
+  while (!pending.empty()) {
+    // The reaction vector left at one grid point.
+    const int32_t gp = pending.front().gp;
+    double r[2] = {0, 0};
+    std::erase_if(pending, [&](const PendingReaction& p) {
+      if (p.gp != gp) return false;
+      r[p.component] += p.value;
+      return true;
+    });
+    bool left[2] = {r[0] != 0, r[1] != 0};
+    for (int32_t it = mp.iappnt; it != 0 && (left[0] || left[1]); it = IA[it + ai::LINK]) {
+      const bool qx = IA[it + ai::QX] != 0, qy = IA[it + ai::QY] != 0;
+      // A free-field side is held by its column, not by static reactions.
+      if (IA[it + ai::INT] == 1 || IA[it + ai::FFSIDE] != 0 || (!qx && !qy)) continue;
+      int32_t q = IA[it + ai::HEAD];
+      while (q != 0 && IA[q + an::GP] != gp) q = IA[q + an::LINK];
+      if (q == 0) continue;
+      auto add = [&](int w, double v) { A[q + w] = static_cast<Real>(A[q + w] + v); };
+      if (IA[it + ai::LOC] != 1 || (qx && qy)) {
+        // x-y axes: each direction on its own quiet component; s-n quiet in both directions
+        // holds the whole vector.
+        const bool both = IA[it + ai::LOC] == 1;
+        if (left[0] && (qx || both)) {
+          add(an::RX, r[0]);
+          left[0] = false;
+        }
+        if (left[1] && (qy || both)) {
+          add(an::RY, r[1]);
+          left[1] = false;
+        }
+        continue;
+      }
+      // Quiet in s or in n only: the part of the reaction along that direction stays. The
+      // node applies its x reaction with an s quiet condition and its y one with an n one.
+      double tx = 0, ty = 0;
+      if (!Tangent(A, IA, it, q, tx, ty)) continue;
+      const double ex = qx ? tx : -ty, ey = qx ? ty : tx;
+      const double rx = left[0] ? r[0] : 0.0, ry = left[1] ? r[1] : 0.0;
+      const double along = rx * ex + ry * ey;
+      add(qx ? an::RX : an::RY, along * (qx ? ex : ey));
+      left[0] = left[1] = false;
+    }
+  }
+}
+
+void APREACTFORGET(Real*, int32_t*) { pendingReactions.clear(); }

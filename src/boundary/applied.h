@@ -145,7 +145,9 @@ void APPNEW(Real* A, int32_t* IA, int kind, int32_t& item, int32_t i1, int32_t j
             int32_t j2, int32_t& head);
 // The node of the item at the grid point of `node`, 0 when none.
 void APPFIND(Real* A, int32_t* IA, int32_t item, int32_t node, int32_t& found);
-// Fixity bits of a thermal, groundwater or two-phase item: mode 1 set, 2 clear.
+// Fixity bits of a thermal, groundwater or two-phase item: mode 1 set, 2 clear; mode 3 the
+// item leaves the list worked on, and each of its grid points is fixed as the conditions
+// the list keeps there give.
 void APPFLAGS(Real* A, int32_t* IA, int mode, int32_t item);
 // Velocity-control bits and word 38 of the grid points, rebuilt from the mechanical list.
 void APPBITS(Real* A, int32_t* IA);
@@ -166,7 +168,8 @@ void APPGPDEL(Real* A, int32_t* IA, int32_t& item, int32_t i, int32_t j, int32_t
 void APPCOMP(Real* A, int32_t* IA, int mode, int32_t target, int32_t component, int32_t source);
 // 1 when every grid point of b lies on a.
 void APPSAME(Real* A, int32_t* IA, int32_t a, int32_t b, int32_t& result);
-// Deletes the item; with report its fixity bits are cleared and its removal lines printed.
+// Deletes the item; with report its grid points keep the fixity of the conditions left on
+// them (APPFLAGS mode 3) and its removal lines are printed.
 void APPDEL(Real* A, int32_t* IA, int32_t item, int32_t& head, int report);
 // Removal lines of components (1, 2, 3 both), at (i,j) when i is not 0.
 void APPRMSG(Real* A, int32_t* IA, int components, int32_t item, int32_t i, int32_t j, int marks);
@@ -194,6 +197,17 @@ void APFIXSCAN(int32_t* IA);
 void APFIXBACK(int32_t* IA, int32_t r);
 // Forgets the noted FIXes (a pass starts with none).
 void APFIXFORGET(Real* A, int32_t* IA);
+
+// Static reactions of quiet nodes that left their items during a command, and found no
+// node quiet in the same direction and axes at their grid point, wait for its end.
+// APREACTPLACE gives each waiting reaction to a quiet node of the mechanical list at its
+// grid point. Not to a free-field side; an x-y item takes each direction on its quiet
+// component, an s-n item quiet in both directions the whole reaction, one quiet in s (n)
+// only the part along that direction, as far as its x (y) reaction carries it; what finds
+// no such node goes.
+// APREACTFORGET drops the waiting reactions.
+void APREACTPLACE(Real* A, int32_t* IA);
+void APREACTFORGET(Real* A, int32_t* IA);
 
 // PRINT apply: the applied conditions (mode from the PRINT keyword).
 void PRAPPLY(Real* A, int32_t* IA, int mode);

@@ -589,6 +589,8 @@ void APPLYCMD(Real* A, int32_t* IA, int mode) {
     // A keyword that failed half-way keeps the list as far as it got.
     if (aps.iapfam != 0) APLHEAD(aps.iapfam) = aps.iapcur;
   }
+  // Reactions left without a quiet node go where the command left one at their grid point.
+  APREACTPLACE(A, IA);
   aps.iaprem = aps.iaprmc = aps.iapffc = 0;
   PAGECLR();
 }

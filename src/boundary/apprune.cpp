@@ -57,6 +57,7 @@ void APPPRUNE(Real* A, int32_t* IA) {
     APLHEAD(family) = aps.iapcur;
     if (ERRFLG()) break;
   }
+  APREACTPLACE(A, IA);
   if (ERRFLG()) {
     const ErrorState kept = errs;
     errs.ierflg = 0;

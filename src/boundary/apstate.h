@@ -16,7 +16,7 @@ struct ApplyState {
   int32_t iapint = 0;  // 1 while an INTERIOR command is parsed (or an INTERIOR item evaluated)
   int32_t iaprem = 0;  // 1 while an APPLY REMOVE cycle runs
   int32_t iaprmc = 0;  // family counter 1-4 of that cycle
-  int32_t iaprmn = 0;  // removal lines printed by that cycle
+  int32_t iaprmn = 0;  // items (or parts of items) that cycle took off
   // Item template: interior mark, axes (0 x-y, 1 s-n, -1 removal), component, kind.
   int32_t iapnin = 0, iapaxs = 0, iapcmp = 0, iaptyp = 0;
   // Multiplied (time-varying) words meant; multiplier source kind and identifier.

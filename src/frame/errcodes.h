@@ -118,8 +118,9 @@
   X(kIebAxisym, 124)             \
   X(kBadIeb, 125)                \
   X(kBadPlasticProps, 126)       \
-  X(kNegativeFlowStep, 127)      \
+  X(kFlowStepNotPositive, 127)   \
   X(kFailKeywords, 128)          \
+  X(kThermalStepNotPositive, 129) \
   X(kNoCreepConfig, 130)         \
   X(kBadWindow, 131)             \
   X(kRemoveNeedsRange, 132)      \

@@ -298,19 +298,24 @@ SetStep SetFlowKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
   }
   if (w == "ngwater") return SetIntInto(A, IA, k, sc.ngw);
   if (w == "nthermal") return SetIntInto(A, IA, k, sc.ntherm);
+  // A user step of 0 (also one lost below the smallest real) would hold flow or thermal
+  // time still while the steps go on; a negative one would run it backwards.
   if (w == "gwdt") {
-    // A negative step would run flow time backwards.
     double t = 0;
     if (!SetReadReal(A, IA, k + 1, t)) return SetStep::kFail;
-    if (t < 0) return Fail(err::kNegativeFlowStep);
+    if (!(static_cast<Real>(t) > 0)) return Fail(err::kFlowStepNotPositive);
     sc.flowdt = static_cast<Real>(t);
     fset.iflwdt = 1;
     ++k;
     return SetStep::kNext;
   }
   if (w == "thdt") {
-    if (SetRealInto(A, IA, k, sc.thermdt) == SetStep::kFail) return SetStep::kFail;
+    double t = 0;
+    if (!SetReadReal(A, IA, k + 1, t)) return SetStep::kFail;
+    if (!(static_cast<Real>(t) > 0)) return Fail(err::kThermalStepNotPositive);
+    sc.thermdt = static_cast<Real>(t);
     fset.ithdtu = 1;
+    ++k;
     return SetStep::kNext;
   }
   if (w == "gwtime") {

@@ -422,3 +422,124 @@ TEST_F(Apply, CutGridPointsCarryTheirLoadsOnce) {
     EXPECT_NEAR(total[1], want[1], kTol);
   }
 }
+
+// A removal over part of a pore-pressure, two-phase pressure or temperature condition along
+// the top of a 4 x 4 grid keeps the grid points where the kept parts end fixed, at their
+// applied value through the steps, as if those parts had been applied alone: a middle
+// stretch, an end stretch and one segment (which frees nothing). The base holds a second
+// value, so the inner grid points carry a gradient that a freed top point would follow.
+TEST_F(Apply, RemovalKeepsTheFixityOfTheKeptEnds) {
+  struct Family {
+    const char* name;
+    std::vector<std::string> setup;
+    int32_t bit;
+    int32_t ConfigRecord::*field;
+    double top;
+  } families[] = {
+      {"pp",
+       {"config gwflow", "grid 4 4", "model elastic",
+        "prop dens 2000 shear 1e8 bulk 2e8 perm 1e-8 poro 0.5", "water bulk 1e6 dens 1000",
+        "fix x y", "set mech off", "set grav 0", "ini pp 0", "apply pp 1e4 j 1",
+        "apply pp 5e3 j 5"},
+       gf::FIXPP, &ConfigRecord::ofgpp, 5e3},
+      {"nwpp",
+       {"config tpflow", "grid 4 4", "model elastic", "prop dens 2000 shear 1e8 bulk 2e8",
+        "ini sat 0.5 rsat 0 vga 0.5 vgp0 1e4 pp 0 fmod 1e6 wpermeability 1e-9 poro 0.3",
+        "fix x y", "set mech off", "apply nwpp 2e4 j 1", "apply nwpp 1e4 j 5"},
+       gf::FIXNWPP, &ConfigRecord::oftp2, 1e4},
+      {"temperature",
+       {"config thermal", "grid 4 4", "model elastic", "prop dens 2000 shear 1e8 bulk 2e8",
+        "model th_isotropic", "prop cond 1.6 spec 1000 thexp 0", "set mech off", "ini temp 0",
+        "apply temp 100 j 1", "apply temp 50 j 5", "set thdt 500"},
+       gf::FIXTEMP, &ConfigRecord::oftemp, 50},
+  };
+  struct Removal {
+    const char* range;
+    std::vector<int> kept;  // i of the top grid points that stay fixed
+  } removals[] = {
+      {"from 2 5 to 4 5", {1, 2, 4, 5}},
+      {"from 4 5 to 5 5", {1, 2, 3, 4}},
+      {"from 2 5 to 3 5", {1, 2, 3, 4, 5}},
+  };
+  for (const Family& f : families) {
+    for (const Removal& r : removals) {
+      SCOPED_TRACE(std::string(f.name) + " / apply remove " + r.range);
+      s.Run("new");
+      for (const std::string& l : f.setup) ASSERT_EQ(Code(l), 0) << l;
+      ASSERT_EQ(Code(std::string("apply remove ") + r.range), 0);
+      ASSERT_EQ(Code("step 300"), 0);
+      const int32_t w = OPTW(cfg.*f.field);
+      for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE("grid point (" + std::to_string(i) + ",5)");
+        const bool kept = std::find(r.kept.begin(), r.kept.end(), i) != r.kept.end();
+        EXPECT_EQ((Flags(i, 5) & f.bit) != 0, kept);
+        if (kept) {
+          EXPECT_EQ(A()[GPREC(i, 5) + w], static_cast<Real>(f.top));
+        }
+        EXPECT_NE(Flags(i, 1) & f.bit, 0);
+      }
+    }
+  }
+}
+
+// A removal says it took nothing off only when nothing went: a stress condition of value 0
+// has no line to show, yet it goes.
+TEST_F(Apply, NothingRemovedOnlyWhenNothingGoes) {
+  struct Case {
+    const char* apply;
+    const char* remove;
+    bool nothing;
+    std::vector<std::string> left;
+  } cases[] = {
+      {"apply sxy 0 j 5", "apply remove j 5", false, {}},
+      {"apply sxy 0 j 5", "apply remove from 2 5 to 2 5", true,
+       {" (1,5) (2,5) (3,5) (4,5) (5,5)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.apply) + " / " + c.remove);
+    s.Run("new");
+    Start();
+    Run(c.apply);
+    const std::string out = Run(c.remove);
+    EXPECT_EQ(out.find("  nothing removed: no condition lies wholly within the range") !=
+                  std::string::npos,
+              c.nothing)
+        << out;
+    EXPECT_EQ(Items(), c.left);
+  }
+}
+
+// A quiet base set on a settled column keeps the static reactions that held it; a quiet
+// condition of other axes over all or part of it takes them over, so the base stays where
+// it settled. A 6 x 4 column of unit zones on rollers: the y reactions sum to its weight
+// rho g W H, the x reactions of the two corners cancel.
+TEST_F(Apply, QuietBaseOfOtherAxesKeepsItsReactions) {
+  const double weight = 2000 * 10 * 6 * 4;
+  const char* cases[] = {
+      "apply squiet nquiet j 1",
+      "apply squiet nquiet from 3 1 to 5 1",
+      "apply nquiet squiet from 7 1 to 2 1",
+  };
+  for (const char* c : cases) {
+    SCOPED_TRACE(c);
+    s.Run("new");
+    for (const char* l : {"config dynamic", "grid 6 4", "gen 0,0 0,4 6,4 6,0", "model elas",
+                          "prop dens 2000 bulk 1e8 shear 5e7", "fix x i 1", "fix x i 7",
+                          "fix y j 1", "set grav 10", "set dyn off", "solve sratio 1e-6",
+                          "ini xdisp 0 ydisp 0", "set dyn on", "apply xquiet yquiet j 1"})
+      ASSERT_EQ(Code(l), 0) << l;
+    ASSERT_EQ(Code(c), 0);
+    // Over every node (a grid point two items share is counted in both): the reactions
+    // are there once.
+    double sum[2] = {0, 0};
+    for (int32_t it = mp.iappnt; it != 0; it = IA()[it + ai::LINK])
+      for (int32_t p = IA()[it + ai::HEAD]; p != 0; p = IA()[p + an::LINK]) {
+        sum[0] += A()[p + an::RX];
+        sum[1] += A()[p + an::RY];
+      }
+    EXPECT_NEAR(sum[0], 0, weight * 1e-6);
+    EXPECT_NEAR(sum[1], weight, weight * 1e-5);
+    ASSERT_EQ(Code("step 100"), 0);
+    for (int i = 1; i <= 7; ++i) EXPECT_NEAR(RWord(i, 1, gw::YDISP), 0, 1e-6) << i;
+  }
+}

@@ -176,17 +176,18 @@ TEST_F(GwStep, Errors) {
   CLRERR();
 }
 
-// Inputs that can only give a wrong run are refused and leave the model as it was: a
-// negative flow step, a negative principal permeability, a porosity above 1, a saturation
-// outside 0..1 (checked on the value each point would take); the bounds themselves are
-// kept. A tensor made indefinite by k12, or a porosity above 1 from elsewhere, stops the
+// Inputs that can only give a wrong run are refused and leave the model as it was: a flow
+// step of 0 (also one lost below the smallest real) or below, a negative principal
+// permeability, a porosity above 1, a saturation outside 0..1 (checked on the value each
+// point would take); the bounds themselves are kept. A tensor made indefinite by k12, or a porosity above 1 from elsewhere, stops the
 // step; a step lost below the smallest real names its cause.
 TEST_F(GwStep, WrongFlowInputsAreRefused) {
   struct Case {
     const char* line;
     int code;  // 0: accepted
   } cases[] = {
-      {"set gwdt -1", 127},           {"set gwdt 0", 0},
+      {"set gwdt -1", 127},           {"set gwdt 0", 127},
+      {"set gwdt 1e-50", kSp ? 127 : 0},
       {"prop perm -1e-9", 175},       {"prop k22 -1e-9 i 2", 175},
       {"prop k11 0", 0},              {"prop poro 1.5", 98},
       {"prop poro 1", 0},             {"prop poro 0.5 var 0.5 0", 0},

@@ -63,6 +63,33 @@ TEST_F(Thermal, TimeStepAndUserStep) {
   EXPECT_EQ(sc.thtime, t);
 }
 
+// A user step that would hold thermal time still (0, or one lost below the smallest real)
+// or run it backwards is refused and leaves the step as it was; the model then steps at
+// its stable step.
+TEST_F(Thermal, UserStepOfZeroOrBelowRefused) {
+  Run("config thermal;grid 4 4;model elastic;model th_iso;"
+      "prop dens 1000 shear 1e8 bulk 2e8 spec_heat 1000 conduct 2;apply temp 100 i 1");
+  for (const char* v : {"0", "-1e4", "-0", kSp ? "1e-50" : "-1e-300"}) {
+    SCOPED_TRACE(v);
+    errs.ierlst = 0;
+    const std::string out = Run(std::string("set thdt ") + v);
+    EXPECT_EQ(errs.ierlst, 129);
+    EXPECT_EQ(Count(out, " *** Thermal timestep cannot be zero or negative"), 1) << out;
+    EXPECT_EQ(sc.thermdt, 0);
+    EXPECT_EQ(fset.ithdtu, 0);
+  }
+  errs.ierlst = 0;
+  Run("step 2");
+  EXPECT_EQ(errs.ierlst, 0);
+  EXPECT_NEAR(sc.thtime, 2e5, 2e5 * kRel);
+  // Heat runs down the gradient: every temperature between the boundary's and the start.
+  for (int j = 1; j <= 5; ++j)
+    for (int i = 2; i <= 5; ++i) {
+      EXPECT_GE(Temp(i, j), 0) << i << "," << j;
+      EXPECT_LE(Temp(i, j), 100) << i << "," << j;
+    }
+}
+
 // A convection boundary adds h times the full segment length to the conductance sum of
 // each end: on a single unit zone with k = 1 and rho c = 4 the corners' local steps are
 // 1/(1 + h).
