@@ -120,7 +120,6 @@
   X(kBadPlasticProps, 126)       \
   X(kFlowStepNotPositive, 127)   \
   X(kFailKeywords, 128)          \
-  X(kThermalStepNotPositive, 129) \
   X(kNoCreepConfig, 130)         \
   X(kBadWindow, 131)             \
   X(kRemoveNeedsRange, 132)      \
@@ -185,6 +184,7 @@
   X(kMultistepLimit, 192)        \
   X(kZeroInterface, 193)         \
   X(kFlowStepUnderflow, 194)     \
+  X(kThermalStepNotPositive, 195) \
   X(kBadViscosity, 196)          \
   X(kMissingFromTo, 197)         \
   X(kInterfaceExists, 198)       \

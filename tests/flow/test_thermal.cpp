@@ -73,7 +73,7 @@ TEST_F(Thermal, UserStepOfZeroOrBelowRefused) {
     SCOPED_TRACE(v);
     errs.ierlst = 0;
     const std::string out = Run(std::string("set thdt ") + v);
-    EXPECT_EQ(errs.ierlst, 129);
+    EXPECT_EQ(errs.ierlst, 195);
     EXPECT_EQ(Count(out, " *** Thermal timestep cannot be zero or negative"), 1) << out;
     EXPECT_EQ(sc.thermdt, 0);
     EXPECT_EQ(fset.ithdtu, 0);
