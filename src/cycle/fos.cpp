@@ -188,9 +188,14 @@ void HoldScratchSave(const std::string& name) {
   if (ScratchKey(name) == 0) scratchSaves.push_back({name, HoldFile(-1, name)});
 }
 
-void DropScratchSave(const std::string& name) {
+void LetGoScratchSave(const std::string& name) {
   LetGoFile(ScratchKey(name));
   std::erase_if(scratchSaves, [&](const ScratchSave& s) { return s.name == name; });
+}
+
+void DropScratchSave(const std::string& name) {
+  if (ScratchKey(name) == 0) return;
+  LetGoScratchSave(name);
   RemoveScratchFile(name);
 }
 
@@ -219,7 +224,7 @@ const std::string& FoundModelFile() { return foundFile; }
 
 void DropSearchFiles() {
   DropScratchSave(kFosTempFile);
-  if (!foundFile.empty()) DropScratchSave(foundFile);
+  DropScratchSave(foundFile);
   foundFile.clear();
 }
 
@@ -444,7 +449,8 @@ void FOSSRCH(Real* A, int32_t* IA) {
   FOSSAVE(A, IA, 3, kFosTempFile);
   if (ERRFLG()) {
     // Nothing has been stepped: the model goes back to what the command found, and the
-    // error of the save stays.
+    // error of the save stays; what stands under the name is not the search's.
+    LetGoScratchSave(kFosTempFile);
     const ErrorState pending = errs;
     CLRERR();
     FOSSAVE(A, IA, 4, foundFile);

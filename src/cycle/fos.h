@@ -32,9 +32,12 @@ inline constexpr const char* kSolElTempFile = "$sol_el$.tmp";
 
 // The scratch saves of SOLVE fos and SOLVE elastic in the working directory: from
 // HoldScratchSave the file is held (frame/heldfiles.h) against every writer but FOSSAVE,
-// until DropScratchSave lets it go and removes it.
+// until DropScratchSave lets it go and removes it, or LetGoScratchSave lets it go and
+// leaves what stands there (a save that was never written: a file of that name stays as
+// it was). A name not held is left alone.
 void HoldScratchSave(const std::string& name);
 void DropScratchSave(const std::string& name);
+void LetGoScratchSave(const std::string& name);
 // Saves the model as SOLVE fos found it, under a name made for it now and held; false,
 // with error 16 or 17 naming the file, when it cannot be made or written whole (the model
 // is as it was).

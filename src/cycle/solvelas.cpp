@@ -59,7 +59,7 @@ void SOLVELAS(Real* A, int32_t* IA) {
   HoldScratchSave(kSolElTempFile);
   FOSSAVE(A, IA, 3, kSolElTempFile);
   if (ERRFLG()) {
-    DropScratchSave(kSolElTempFile);
+    LetGoScratchSave(kSolElTempFile);
     sc.ielast = 0;
     return;
   }

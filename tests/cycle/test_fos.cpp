@@ -514,6 +514,7 @@ TEST_P(FosFolders, TheModelAndTheUsersFilesAsTheyWere) {
     ASSERT_EQ(errs.ierlst, 0) << s.Output();
     const std::string listing = "print ydisp syy coh;print int";
     const std::string before = s.Run(testutil::SplitLines(listing));
+    std::string mine;  // a file of the user's where the search would put its own
     std::unique_ptr<ReadOnlyFolder> readOnly;
     std::unique_ptr<FileSizeLimit> limit;
     switch (c.kind) {
@@ -522,14 +523,16 @@ TEST_P(FosFolders, TheModelAndTheUsersFilesAsTheyWere) {
         if (readOnly->Writable()) GTEST_SKIP() << "no read-only folder here (root without mount)";
         fs::current_path("ro");
         break;
-      case Folder::kFileOfCopyName: dir.Write("$$fos$$.org", "my notes\n"); break;
+      case Folder::kFull: mine = "$$fos$$.tmp"; break;
+      case Folder::kFileOfCopyName: mine = "$$fos$$.org"; break;
       case Folder::kFolderOfCopyName:
         fs::create_directory("$$fos$$.org");
-        dir.Write("$$fos$$.org/mine", "my notes\n");
+        mine = "$$fos$$.org/mine";
         break;
       case Folder::kFolderOfScratchName: fs::create_directory("$$fos$$.tmp"); break;
       default: break;
     }
+    if (!mine.empty()) dir.Write(mine, "my notes\n");
     const std::vector<std::string> files = testutil::FilesIn(".");
     if (c.kind == Folder::kFull) limit = std::make_unique<FileSizeLimit>(1024);
     errs.ierlst = 0;
@@ -554,9 +557,6 @@ TEST_P(FosFolders, TheModelAndTheUsersFilesAsTheyWere) {
     std::vector<std::string> left = testutil::FilesIn(readOnly ? "ro" : ".");
     std::erase(left, std::string(kFosModeFile));
     EXPECT_EQ(left, files) << out;
-    const std::string mine = c.kind == Folder::kFileOfCopyName     ? "$$fos$$.org"
-                             : c.kind == Folder::kFolderOfCopyName ? "$$fos$$.org/mine"
-                                                                   : "";
     if (!mine.empty()) {
       EXPECT_EQ(dir.Read(mine), "my notes\n");
     }
