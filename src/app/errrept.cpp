@@ -57,7 +57,7 @@ std::string Expand(const std::string& line) {
     } else if (key == "J4") {
       out += ff::I(errs.ierrj, 4);
     } else if (key == "S40") {
-      out += txt::TrimRight(txt::Pad(tok.strarg, 40));
+      out += txt::TrimRight(txt::Pad(errs.iername[0] != '\0' ? std::string(errs.iername) : tok.strarg, 40));
     } else if (key == "M68") {
       out += txt::TrimRight(txt::Pad(plst.movnam, 68));
     } else if (key == "R9") {

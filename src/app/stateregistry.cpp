@@ -362,6 +362,11 @@ const StateRecord kRecords[] = {
              [](Real*, int32_t*) { SettingsSetMachinePath(kMachineSettingsPath); }),
     ResetRow("platform/files.cpp:g_streams", "frame", kHandles, Life::kRun, "the binary file streams",
              [](Real*, int32_t*) { CloseAllStreams(); }),
+    ResetRow("frame/heldfiles.cpp:g_held", "frame", kHandles, Life::kRun,
+             "the files the program holds besides the log, the CALL files and the streams: each "
+             "is let go by its holder (OPENOUT's units, the scratch files of the histories, the "
+             "overflow store and SOLVE)",
+             nullptr, "frame/heldfiles.cpp:g_lastKey"),
     RUN(prg, "frame", kTransient, "ncwrite is in the save file's scalars record"),
     RUN(tok, "frame", kTransient, "holds the NEW line for the first line of the pass"),
     RUN_BY(cst, &StartCallFiles, "frame", kHandles,
@@ -381,8 +386,8 @@ const StateRecord kRecords[] = {
             "BuildModelCatalogue after the defaults of every pass", false),
     RUN(saveio, "state", kTransient, "the record stream of the save file being written or read"),
     ResetRow("state/openout.cpp:g_open", "state", kHandles, Life::kRun,
-             "output files open, by name: each is closed and struck off by its owner (OUTCLOSE: "
-             "history file, TALO text file, plot file)",
+             "output files open, each held while open: each is closed and struck off by its owner "
+             "(OUTCLOSE: history file, TALO text file, plot file)",
              nullptr),
     PASS(zms, "models", kTransient, ""),
     ThreadRow(zpf, "zpf", "models", kTransient, "", &ResetPairFlags),
@@ -421,6 +426,10 @@ const StateRecord kRecords[] = {
              &APREACTFORGET),
     FileRow(DilationWarningState(), "cycle/setup.cpp:warnedDilation", "cycle", kTransient,
             Life::kPass, "zones of the last high-dilation warning"),
+    ResetRow("cycle/fos.cpp:scratchSaves", "cycle", kHandles, Life::kRun,
+             "the scratch saves of the SOLVE fos or SOLVE elastic running, held files: dropped by "
+             "the command that made them",
+             nullptr, "cycle/fos.cpp:foundFile"),
     PASS(ilenchg, "interface", kTransient, ""),
     RUN(contactLedger, "interface", kTransient, "energy accounts of the contact springs, kept for tests"),
     PASS(selmean, "structure", kTransient, ""),

@@ -8,7 +8,6 @@
 #include "app/commands.h"
 #include "frame/errors.h"
 #include "frame/fileserv.h"
-#include "frame/heldfiles.h"
 #include "frame/keywords.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
@@ -35,7 +34,11 @@ void ScreenAndLog(const std::string& line) {
 // A failed file routine's status as an error code: the file messages follow the status
 // numbers (status 2 is file not found).
 constexpr int32_t kFileStatusBase = err::kFileNotFound - 2;
-void RaiseStatus(int status) { RAISECODE(status == 17 ? err::kNotSameDevice : kFileStatusBase + status % 256); }
+// A held file has been refused with its own message.
+void RaiseStatus(int status) {
+  if (status == kStatusHeld) return;
+  RAISECODE(status == 17 ? err::kNotSameDevice : kFileStatusBase + status % 256);
+}
 
 void SysDir(Real* A, int32_t* IA) {
   STRARG(A, IA, 3);
@@ -63,7 +66,6 @@ void SysRename(Real* A, int32_t* IA) {
   std::string from = PACKNAME(STRARGTXT());
   STRARG(A, IA, 4);
   std::string to = PACKNAME(STRARGTXT());
-  if (RefuseHeldFile(to.substr(0, std::min<size_t>(to.size(), 40)))) return;
   int s = FRENAME(from, to);
   if (s != 0) RaiseStatus(s);
 }
@@ -95,10 +97,6 @@ void SysCopy(Real* A, int32_t* IA) {
     RAISE(err::kAccessDenied);
     return;
   }
-  if (RefuseHeldFile(to)) {
-    BCLOSE(in);
-    return;
-  }
   // The copy takes its name only when it is whole: one cut short (a failed read or write,
   // ESC or a stop signal while a FIFO or a device is read) leaves the old file or no file.
   s = BOPENW(to, out, true);
@@ -127,8 +125,7 @@ void SysCopy(Real* A, int32_t* IA) {
   // ESC has already raised its own error.
   if (s == 0 || ERRFLG()) return;
   if (s == 8) {
-    STRARG(A, IA, 3);
-    RAISE(err::kFileAccess);
+    RAISEFILE(err::kFileAccess, from);
     return;
   }
   RaiseStatus(s);
@@ -148,7 +145,7 @@ void SysType(Real* A, int32_t* IA) {
   std::string name = STRARGTXT();
   std::FILE* in = OpenInputFile(name, true);
   if (in == nullptr) {
-    RAISE(err::kCannotOpen);
+    RAISEFILE(err::kCannotOpen, name);
     return;
   }
   struct Closer {
@@ -179,7 +176,7 @@ void SysType(Real* A, int32_t* IA) {
     line.clear();
     length = 0;
   }
-  if (std::ferror(in) && !ERRFLG()) RAISE(err::kFileAccess);
+  if (std::ferror(in) && !ERRFLG()) RAISEFILE(err::kFileAccess, name);
 }
 
 void SysShell() {

@@ -3,8 +3,13 @@
 // the force ratio either falls below its limit (stable) or stops changing (unstable).
 #include "cycle/fos.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "cycle/cycle.h"
 #include "cycle/solvecommand.h"
@@ -12,6 +17,7 @@
 #include "frame/constants.h"
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
+#include "frame/heldfiles.h"
 #include "frame/hooks.h"
 #include "frame/keywords.h"
 #include "frame/pager.h"
@@ -21,6 +27,7 @@
 #include "grid/recaddr.h"
 #include "interface/interface.h"
 #include "models/blockwords.h"
+#include "platform/replacefile.h"
 #include "plot/plot.h"
 #include "records/gpb.h"
 #include "records/gridrec.h"
@@ -161,7 +168,65 @@ int Trial(Real* A, int32_t* IA, double f, int32_t nr, const int32_t* flags, int3
 
 void Premature() { PAGELINE(" *** Search for FoS terminated prematurely"); }
 
+// The scratch saves held now, and their keys among the held files.
+struct ScratchSave {
+  std::string name;
+  int key = 0;
+};
+std::vector<ScratchSave> scratchSaves;
+std::string foundFile;
+
+int ScratchKey(const std::string& name) {
+  for (const ScratchSave& s : scratchSaves)
+    if (s.name == name) return s.key;
+  return 0;
+}
+
 }  // namespace
+
+void HoldScratchSave(const std::string& name) {
+  if (ScratchKey(name) == 0) scratchSaves.push_back({name, HoldFile(-1, name)});
+}
+
+void LetGoScratchSave(const std::string& name) {
+  LetGoFile(ScratchKey(name));
+  std::erase_if(scratchSaves, [&](const ScratchSave& s) { return s.name == name; });
+}
+
+void DropScratchSave(const std::string& name) {
+  if (ScratchKey(name) == 0) return;
+  LetGoScratchSave(name);
+  RemoveScratchFile(name);
+}
+
+bool SaveFoundModel(Real* A, int32_t* IA) {
+  // The name is made here, so that no file or folder of the user's is ever taken.
+  constexpr int kNames = 1000;
+  for (int n = 0;; ++n) {
+    foundFile = n == 0 ? std::string(kFosFoundFile) : "$$fos$$" + std::to_string(n) + ".org";
+    const int fd = ::open(foundFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      break;
+    }
+    if (errno != EEXIST || n + 1 == kNames) {
+      RAISEFILE(err::kCannotOpen, foundFile);
+      foundFile.clear();
+      return false;
+    }
+  }
+  HoldScratchSave(foundFile);
+  FOSSAVE(A, IA, 3, foundFile);
+  return !ERRFLG();
+}
+
+const std::string& FoundModelFile() { return foundFile; }
+
+void DropSearchFiles() {
+  DropScratchSave(kFosTempFile);
+  DropScratchSave(foundFile);
+  foundFile.clear();
+}
 
 void FOSREDUC(Real* A, int32_t* IA, double v, double s, const int32_t* flags, int32_t count,
               int32_t& fifteen) {
@@ -238,7 +303,11 @@ void FOSSAVE(Real* A, int32_t* IA, int mode, const std::string& name) {
   tok.lenarg = static_cast<int32_t>(std::min<size_t>(name.size(), 80));
   prg.ikbinp = 0;
   pg.ipgabt = 1;
-  SAVRES(A, IA, mode);
+  {
+    // A scratch save is written by the one that holds it.
+    const HolderWrites own(mode == 3 ? ScratchKey(name) : 0);
+    SAVRES(A, IA, mode);
+  }
   // The restore resets the command's own words; the run goes on with them.
   scmd = keptCmd;
   job.imsgon = keptMsg;
@@ -376,10 +445,22 @@ void FOSSRCH(Real* A, int32_t* IA) {
     if (!ERRFLG()) modeWritten = true;
   };
 
+  HoldScratchSave(kFosTempFile);
   FOSSAVE(A, IA, 3, kFosTempFile);
+  if (ERRFLG()) {
+    // Nothing has been stepped: the model goes back to what the command found, and the
+    // error of the save stays; what stands under the name is not the search's.
+    LetGoScratchSave(kFosTempFile);
+    const ErrorState pending = errs;
+    CLRERR();
+    FOSSAVE(A, IA, 4, foundFile);
+    const int32_t lst = errs.ierlst;
+    errs = pending;
+    errs.ierlst = lst;
+    return;
+  }
   // The search proper; each early end falls through to the common end.
   [&] {
-    if (ERRFLG()) return;
     if (!ModelsAllowed(IA)) {
       RAISE(err::kNoFactorOfSafety);
       return;
@@ -495,7 +576,7 @@ void FOSSRCH(Real* A, int32_t* IA) {
   FOSSAVE(A, IA, 3, modeFile);
   keepFirst();
   if (restoreAtEnd) {
-    SearchRestore(A, IA, kFosFoundFile);
+    SearchRestore(A, IA, foundFile);
     keepFirst();
   }
   sc.fosval = static_cast<Real>(fosval);

@@ -24,9 +24,28 @@ inline constexpr const char* kFosOptDictionary = "associated file include exclud
 // Temporary and result files.
 inline constexpr const char* kFosTempFile = "$$fos$$.tmp";
 // The model as SOLVE fos found it, before the command's set-up: given back at the end.
+// A name no file or folder holds when the command starts: this one, else the first free
+// of "$$fos$$1.org", "$$fos$$2.org", ... (FoundModelFile).
 inline constexpr const char* kFosFoundFile = "$$fos$$.org";
 inline constexpr const char* kFosModeFile = "FoSmode.fsv";
 inline constexpr const char* kSolElTempFile = "$sol_el$.tmp";
+
+// The scratch saves of SOLVE fos and SOLVE elastic in the working directory: from
+// HoldScratchSave the file is held (frame/heldfiles.h) against every writer but FOSSAVE,
+// until DropScratchSave lets it go and removes it, or LetGoScratchSave lets it go and
+// leaves what stands there (a save that was never written: a file of that name stays as
+// it was). A name not held is left alone.
+void HoldScratchSave(const std::string& name);
+void DropScratchSave(const std::string& name);
+void LetGoScratchSave(const std::string& name);
+// Saves the model as SOLVE fos found it, under a name made for it now and held; false,
+// with error 16 or 17 naming the file, when it cannot be made or written whole (the model
+// is as it was).
+bool SaveFoundModel(Real* A, int32_t* IA);
+// The name of that save.
+const std::string& FoundModelFile();
+// Removes the scratch saves of SOLVE fos.
+void DropSearchFiles();
 
 // Applies the factor v to the strengths named by flags[1..11] (v = 0: sets them to s);
 // fifteen is set to 1 when a cohesion is 0 with its friction below 5 degrees.

@@ -12,7 +12,6 @@
 #include "frame/tokens.h"
 #include "grid/recaddr.h"
 #include "models/blockwords.h"
-#include "platform/replacefile.h"
 #include "records/gpb.h"
 #include "records/gridrec.h"
 
@@ -57,8 +56,10 @@ void SOLVELAS(Real* A, int32_t* IA) {
     sc.ielast = 0;
     return;
   }
+  HoldScratchSave(kSolElTempFile);
   FOSSAVE(A, IA, 3, kSolElTempFile);
   if (ERRFLG()) {
+    LetGoScratchSave(kSolElTempFile);
     sc.ielast = 0;
     return;
   }
@@ -104,5 +105,5 @@ void SOLVELAS(Real* A, int32_t* IA) {
     }
   }
   PAGEOUT(2, 0);
-  RemoveScratchFile(kSolElTempFile);
+  DropScratchSave(kSolElTempFile);
 }

@@ -14,7 +14,6 @@
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/tokens.h"
-#include "platform/replacefile.h"
 #include "records/gpb.h"
 
 namespace {
@@ -225,30 +224,27 @@ void SOLVEOPT(Real* A, int32_t* IA) {
   if (scmd.nsteps < 1) return;
   // The search gives back the model as the command found it: before the set-up locates
   // its contacts for the search's static stepping.
-  if (scmd.ifos != 0) {
-    FOSSAVE(A, IA, 3, kFosFoundFile);
-    if (ERRFLG()) return;
-  }
+  // A save that cannot be written whole stops the command here, with the model untouched.
+  if (scmd.ifos != 0 && !SaveFoundModel(A, IA)) return;
   STEPSETUP(A, IA, SetUpFor::kCommand);
 }
 
 void STEPCMD(Real* A, int32_t* IA) {
   scmd.ifos = 0;
   SOLVEOPT(A, IA);
-  if (ERRFLG()) {
-    if (scmd.ifos != 0) RemoveScratchFile(kFosFoundFile);
-    return;
+  const bool run = !ERRFLG() && scmd.nsteps != 0 &&
+                   (scmd.nsteps != kStepForever || hooks.frontEnd.attached() != 0);
+  if (run) {
+    if (scmd.ifos != 0) {
+      // The search puts back the message setting it found.
+      FOSSRCH(A, IA);
+    } else if (sc.ielast == 1) {
+      SOLVELAS(A, IA);
+    } else {
+      CYCLOOP(A, IA);
+    }
   }
-  if (scmd.nsteps == 0 || (scmd.nsteps == kStepForever && hooks.frontEnd.attached() == 0)) return;
-  if (scmd.ifos != 0) {
-    // The search puts back the message setting it found.
-    FOSSRCH(A, IA);
-    RemoveScratchFile(kFosTempFile);
-    RemoveScratchFile(kFosFoundFile);
-  } else if (sc.ielast == 1) {
-    SOLVELAS(A, IA);
-  } else {
-    CYCLOOP(A, IA);
-  }
-  PAGECLR();
+  // The search's saves go, whether it ran or not.
+  if (scmd.ifos != 0) DropSearchFiles();
+  if (run) PAGECLR();
 }

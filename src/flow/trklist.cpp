@@ -27,11 +27,7 @@ std::string PointLine(Real* A, int32_t p) {
 }
 
 // The file cannot be made or written: the code with the file's name for the message.
-void FileError(err::Code code) {
-  tok.strarg = txt::Pad(kTrackFile, 80);
-  tok.lenarg = static_cast<int32_t>(std::string(kTrackFile).size());
-  RAISE(code);
-}
+void FileError(err::Code code) { RAISEFILE(code, kTrackFile); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include "frame/datetime.h"
 #include "frame/errors.h"
+#include "frame/heldfiles.h"
 #include "frame/mainarray.h"
 
 namespace {
@@ -128,6 +129,7 @@ bool OverflowOpen() {
   std::filesystem::path p = std::filesystem::absolute(name, ec);
   ovf.fd = fd;
   ovf.path = ec ? std::string(name) : p.string();
+  ovf.hold = HoldFile(fd, ovf.path);
   ovf.iovfop = 1;
   return true;
 }
@@ -167,6 +169,7 @@ void OVFSTORE(Real* A, int32_t*, int32_t k, double& value, int mode) {
 
 void OVFCLOSE() {
   if (!ovf.iovfop) return;
+  LetGoFile(ovf.hold);
   ::close(ovf.fd);
   std::error_code ec;
   std::filesystem::remove(ovf.path, ec);

@@ -57,6 +57,7 @@ struct OverflowStore {
   int32_t iovfop = 0;  // 1 once the overflow file exists
   int fd = -1;
   std::string path;    // absolute name, so that a change of directory does not lose it
+  int hold = 0;        // its key among the held files (frame/heldfiles.h)
   bool operator==(const OverflowStore&) const = default;
 };
 inline OverflowStore ovf;

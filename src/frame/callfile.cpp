@@ -66,6 +66,7 @@ int OpenCallScratch(const std::string& dir, int secondsOfDay, std::string& path)
 }
 
 const std::string& CallScratchPath() { return g_scratchPath; }
+int CallScratchDescriptor() { return g_scratch; }
 
 void CALLINIT() {
   SetInputInterruptCheck(InputEscaped);
@@ -140,7 +141,7 @@ void CALLPUSH(Real* A, int32_t* IA) {
       code = err::kCannotOpen;
     }
   }
-  RAISE(code);
+  RAISEFILE(code, name);
   if (prg.inicall == 1) {
     prg.inicall = 0;
     // Nothing was being read: the start-up file's level must not stay on the stack.
@@ -171,7 +172,7 @@ void CALLPOP(Real*, int32_t*) {
   tok.strarg = name;
   tok.lenarg = txt::LastNonBlank(name);
   if (!TXTOPEN(name)) {
-    RAISE(err::kCannotOpen);
+    RAISEFILE(err::kCannotOpen, name);
     CALLRSET();
     return;
   }

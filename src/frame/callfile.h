@@ -28,8 +28,10 @@ inline constexpr int32_t kMaxCallDepth = 1000;
 // name exists, the time is advanced one second at a time until a free name is found.
 // Returns the open file descriptor (-1 on failure) and the path.
 int OpenCallScratch(const std::string& dir, int secondsOfDay, std::string& path);
-// Path of the CALL-stack scratch file of this run (empty when none).
+// Path of the CALL-stack scratch file of this run (empty when none), and its descriptor
+// (-1 when none).
 const std::string& CallScratchPath();
+int CallScratchDescriptor();
 
 // The numerical part's entries to the text reader.
 int TXTOPEN(const std::string& name);

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/build.h"
@@ -16,6 +17,9 @@ struct ErrorState {
   int32_t ierrj = 0;
   int64_t nbyreq = 0;   // bytes required / available (message 162)
   int64_t nbyavl = 0;
+  // The file messages 16 and 17 name when the routine that raised them gave it (empty:
+  // the name in strarg when the message is shown, which a caller may have changed since).
+  char iername[81] = {};
   bool operator==(const ErrorState&) const = default;
 };
 
@@ -26,12 +30,24 @@ inline thread_local ErrorState errs;
 inline void RAISE(err::Code code) {
   errs.iercod = code;
   errs.ierflg = 1;
+  errs.iername[0] = '\0';
 }
 // The same for a code held as a number: one kept from an earlier error (a TALO
 // function's negative code included) or worked out from a file status.
 inline void RAISECODE(int32_t code) {
   errs.iercod = code;
   errs.ierflg = 1;
+  errs.iername[0] = '\0';
+}
+// Raises a code whose message names a file (16, 17) with the file's name: trailing
+// blanks dropped, at most 80 characters.
+inline void RAISEFILE(int32_t code, std::string_view name) {
+  RAISECODE(code);
+  size_t n = name.size();
+  while (n > 0 && name[n - 1] == ' ') --n;
+  n = n < sizeof errs.iername - 1 ? n : sizeof errs.iername - 1;
+  name.copy(errs.iername, n);
+  errs.iername[n] = '\0';
 }
 // Sets the code, the zone or grid point named by the message, and raises the flag.
 inline void RAISEIJ(err::Code code, int32_t i, int32_t j) {

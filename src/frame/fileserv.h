@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "frame/heldfiles.h"
 #include "platform/files.h"
 
 // The name up to its first blank (all of it when it holds none), at most 80 characters.
@@ -17,20 +16,17 @@ int CopyToPaddedField(std::string& field, size_t offset, std::string_view text);
 inline int BOPENR(const std::string& packed, int& slot, bool regularOnly = false) {
   return OpenStreamForRead(packed, slot, regularOnly);
 }
-// Opens the file for binary writing; the log and the CALL files are refused, with the
-// message of RefuseHeldFile, as status 5.
+// Opens the file for binary writing; a file the program holds is refused with its message
+// (frame/heldfiles.h) as status 6.
 inline int BOPENW(const std::string& packed, int& slot, bool whole = false) {
-  if (RefuseHeldFile(packed)) {
-    slot = -1;
-    return 5;
-  }
   return OpenStreamForWrite(packed, slot, whole);
 }
 inline int BCLOSE(int slot) { return CloseStream(slot); }
 inline int BREAD(void* buffer, int slot, int64_t& count) { return ReadStream(buffer, slot, count); }
 inline int BWRITE(const void* buffer, int slot, int64_t count) { return WriteStream(buffer, slot, count); }
 inline int FDELETE(const std::string& packed) { return RemoveFile(packed); }
-// Each name counts with at most its first 40 characters.
+// Renames a file, each name counted with at most its first 40 characters; a held new
+// name is refused with its message as status 6.
 int FRENAME(const std::string& oldPacked, const std::string& newPacked);
 
 // Closes a stream whose file is not whole: one written under a temporary name is dropped

@@ -9,7 +9,6 @@
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/filename.h"
-#include "frame/heldfiles.h"
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/text.h"
@@ -52,11 +51,9 @@ bool Active() { return cdev.ipldev == kDevHardCopy; }
 void Fault(const std::string& name) {
   switch (HardCopyLastFault()) {
     case HardCopyFault::None:
-    case HardCopyFault::Cancelled: RAISE(err::kUnreported); return;
-    case HardCopyFault::FileOpen:
-      tok.strarg = txt::Pad(name, 80);
-      RAISE(err::kCannotOpen);
-      return;
+    case HardCopyFault::Cancelled:
+    case HardCopyFault::Held: RAISE(err::kUnreported); return;
+    case HardCopyFault::FileOpen: RAISEFILE(err::kCannotOpen, name); return;
     case HardCopyFault::FileWrite: RAISE(err::kDiskFull); return;
     case HardCopyFault::NoPrinter: PAGELINE(" *** No printer available (no CUPS destination)", 3); break;
     case HardCopyFault::PrintRejected: PAGELINE(" *** Printer did not accept the plot (lp failed)", 3); break;
@@ -148,12 +145,6 @@ static void WDBEGIN(Real*, int32_t*, int32_t& error) {
       return;
     }
     gdev.plotfn = txt::TrimRight(name);
-  }
-  // A metafile or a bitmap file never goes onto the log or a CALL file.
-  if (kind >= 3 && RefuseHeldFile(gdev.plotfn)) {
-    error = 1;
-    RAISE(err::kUnreported);
-    return;
   }
   WDOPEN(kind, hcs.ipscol, gdev.hcpagex, gdev.hcpagey, error, prg.ikbinp);
   if (error != 0) {

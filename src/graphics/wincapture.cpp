@@ -7,7 +7,6 @@
 #include "fmt/format.h"
 #include "frame/errors.h"
 #include "frame/filename.h"
-#include "frame/heldfiles.h"
 #include "frame/text.h"
 #include "graphics/appearance.h"
 #include "graphics/graphics.h"
@@ -37,21 +36,21 @@ void SaveFailed(int status) { ConWrite(fmt::format("*** Save file failed, error 
 
 void SavePlotWindowPcx(std::string_view name) {
   const std::string path = txt::TrimRight(name.substr(0, std::min<size_t>(name.size(), 80)));
-  if (RefuseHeldFile(path)) return;
   WindowImage im;
   if (!Capture(im)) return;
-  // A failed write leaves the old file as it was (and a device as it is).
+  // A failed write leaves the old file as it was (and a device as it is); a held file has
+  // been refused with its message.
   const int status = WriteBitmapBytes(path, EncodeWindowPcx(im));
-  if (status == kBitmapWritten) return;
+  if (status == kBitmapWritten || status == kBitmapHeld) return;
   SaveFailed(status);
 }
 
 void AppendMovieFrame(std::string_view name, int32_t fullPalette) {
   const std::string path = txt::TrimRight(name.substr(0, std::min<size_t>(name.size(), 80)));
-  if (RefuseHeldFile(path)) return;
   WindowImage im;
   if (!Capture(im)) return;
   const int frames = DcxPageCount(path);
+  if (frames == kDcxHeldFile) return;
   if (frames < 0) {
     RAISE(err::kNotDcx);
     return;
@@ -69,7 +68,7 @@ void AppendMovieFrame(std::string_view name, int32_t fullPalette) {
     RAISE(err::kNotDcx);
   } else if (status == kDcxFull) {
     ConWrite(" *** movie file full (1024 frames maximum)\n");
-  } else if (status != kDcxAppended) {
+  } else if (status != kDcxAppended && status != kDcxHeld) {
     SaveFailed(status);
   }
 }

@@ -6,6 +6,7 @@
 
 #include <jpeglib.h>
 
+#include "frame/heldfiles.h"
 #include "platform/replacefile.h"
 
 namespace {
@@ -126,7 +127,7 @@ std::vector<uint8_t> EncodeBmp(const IndexedImage& im) {
 int WriteBitmapBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::string tmp;
   std::FILE* f = ReplaceOpen(path, true, tmp);
-  if (f == nullptr) return kBitmapNoFile;
+  if (f == nullptr) return FileHeld(path) ? kBitmapHeld : kBitmapNoFile;
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
                   ReplaceCommit(f, tmp, path);
   if (!ok) {
@@ -181,7 +182,7 @@ int WriteJpegFile(const std::string& path, int width, int height, const std::vec
   if (width < 1 || height < 1 || rgb.size() < size_t(width) * size_t(height) * 3) return kBitmapWriteFailed;
   std::string tmp;
   std::FILE* f = ReplaceOpen(path, true, tmp);
-  if (f == nullptr) return kBitmapNoFile;
+  if (f == nullptr) return FileHeld(path) ? kBitmapHeld : kBitmapNoFile;
   int status = EncodeJpeg(f, width, height, rgb.data(), quality);
   if (status != kBitmapWritten || !ReplaceCommit(f, tmp, path)) {
     ReplaceDiscard(f, tmp);

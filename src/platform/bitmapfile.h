@@ -17,8 +17,9 @@ struct IndexedImage {
   std::vector<BitmapRgb> palette;
 };
 
-// Status of a write: 0 written, 1 the file could not be opened, 2 a write failed.
-inline constexpr int kBitmapWritten = 0, kBitmapNoFile = 1, kBitmapWriteFailed = 2;
+// Status of a write: 0 written, 1 the file could not be opened, 2 a write failed, 3 the
+// program holds the file (refused with its message, platform/replacefile.h).
+inline constexpr int kBitmapWritten = 0, kBitmapNoFile = 1, kBitmapWriteFailed = 2, kBitmapHeld = 3;
 
 // The PCX encoding of an image (also one page of a multi-page file): 4 planes of 1 bit
 // with the palette in the header for 16 colours or fewer, else 1 plane of 8 bits and the

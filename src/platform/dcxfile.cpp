@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "frame/heldfiles.h"
 #include "platform/inputfile.h"
 #include "platform/replacefile.h"
 
@@ -61,7 +62,7 @@ int CreateWith(const std::string& path, const std::vector<uint8_t>& page, int& p
   // The new movie replaces an empty file of its name only once it is whole.
   std::string tmp;
   std::FILE* f = ReplaceOpen(path, true, tmp);
-  if (f == nullptr) return kDcxNoFile;
+  if (f == nullptr) return FileHeld(path) ? kDcxHeld : kDcxNoFile;
   std::vector<uint8_t> table(kDcxTableBytes, 0);
   Put32(table.data(), kDcxMark);
   Put32(table.data() + 4, uint32_t(kDcxTableBytes));
@@ -79,6 +80,7 @@ int CreateWith(const std::string& path, const std::vector<uint8_t>& page, int& p
 }  // namespace
 
 int DcxPageCount(const std::string& path) {
+  if (RefuseHeldFile(path)) return kDcxHeldFile;
   // Only a regular file can hold pages: a FIFO or a device is never opened (nor waited on).
   const OutputKind kind = ResolveOutput(path).kind;
   if (kind == OutputKind::kMissing || kind == OutputKind::kBroken) return 0;
@@ -98,7 +100,7 @@ int AppendDcxPage(const std::string& path, const std::vector<uint8_t>& page, int
   if (kind != OutputKind::kRegular || std::filesystem::file_size(path, ec) == 0)
     return CreateWith(path, page, pageNumber);
   std::FILE* f = OpenRegularFile(path, "r+b");
-  if (f == nullptr) return kDcxNoFile;
+  if (f == nullptr) return FileHeld(path) ? kDcxHeld : kDcxNoFile;
   Table t;
   const int n = ReadTable(f, t);
   if (n < 0) {

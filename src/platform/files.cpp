@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fmt/format.h"
+#include "frame/heldfiles.h"
 #include "platform/inputfile.h"
 #include "platform/replacefile.h"
 #include "platform/terminal.h"
@@ -29,6 +30,8 @@ struct StreamTable {
   // the name it replaces.
   std::string tmp[kStreamSlots];
   std::string name[kStreamSlots];
+  // A stream open for writing: the file it writes, by its absolute name; else empty.
+  std::string target[kStreamSlots];
 };
 StreamTable g_streams;
 
@@ -65,11 +68,17 @@ int OpenStream(std::string_view name, const char* mode, int& slot, bool strict =
     const OutputKind kind = ResolveOutput(n).kind;
     if (kind == OutputKind::kRegular || (strict && kind == OutputKind::kMissing)) f = ReplaceOpen(n, true, tmp);
     else f = CreateOutput(n, true);
+    if (!f) return FileHeld(n) ? kStatusHeld : 1;
   }
   if (!f) return 1;
   g_streams.slot[s] = f;
   g_streams.tmp[s] = tmp;
   g_streams.name[s] = tmp.empty() ? std::string() : n;
+  if (mode[0] != 'r') {
+    std::error_code ec;
+    const fs::path abs = fs::absolute(n, ec);
+    g_streams.target[s] = ec ? n : abs.lexically_normal().string();
+  }
   if (s == g_streams.used) ++g_streams.used;
   slot = s;
   return 0;
@@ -175,6 +184,7 @@ int CloseStream(int slot) {
   const std::string name = std::move(g_streams.name[slot]);
   g_streams.tmp[slot].clear();
   g_streams.name[slot].clear();
+  g_streams.target[slot].clear();
   if (!tmp.empty() && !ReplaceCommit(f, tmp, name)) {
     ReplaceDiscard(f, tmp);
     return 9;
@@ -189,6 +199,7 @@ int DiscardStream(int slot) {
   const std::string tmp = std::move(g_streams.tmp[slot]);
   g_streams.tmp[slot].clear();
   g_streams.name[slot].clear();
+  g_streams.target[slot].clear();
   if (!tmp.empty()) {
     ReplaceDiscard(f, tmp);
     return 0;
@@ -223,6 +234,14 @@ void CloseAllStreams() {
   g_streams.used = 0;
 }
 
+std::vector<StreamTarget> WriteStreamTargets() {
+  std::vector<StreamTarget> out;
+  for (int i = 0; i < g_streams.used; ++i)
+    if (g_streams.slot[i] != nullptr && !g_streams.target[i].empty())
+      out.push_back({::fileno(g_streams.slot[i]), g_streams.target[i]});
+  return out;
+}
+
 int RemoveFile(std::string_view name) {
   std::string n = Trimmed(name);
   if (n.empty()) return 1;
@@ -236,6 +255,7 @@ int RenameFile(std::string_view oldName, std::string_view newName) {
   std::string from = Trimmed(oldName);
   std::string to = Trimmed(newName);
   if (from.empty() || to.empty()) return 1;
+  if (RefuseHeldFile(to)) return kStatusHeld;
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   int err = errno;
   if (err == EINVAL || err == ENOSYS) {

@@ -3,14 +3,17 @@
 // Names are plain strings; trailing blanks (of a padded field) are ignored.
 // Status codes: 0 success; 1 bad or empty slot, no free slot, a file that does not open or
 // a missing name; 2 file not found; 3 path not found; 4 too many files open; 5 access
-// denied or target exists; 7 end of file; 8 a read that failed or was stopped; 9 short
-// write; 17 not the same device.
+// denied or target exists; 6 a file the program holds (frame/heldfiles.h), refused with
+// its message; 7 end of file; 8 a read that failed or was stopped; 9 short write; 17 not
+// the same device.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr int kStreamSlots = 20;
+inline constexpr int kStatusHeld = 6;
 
 // With regularOnly, only a regular file opens (symbolic links followed): a FIFO, a device or a
 // socket is never opened, so never waited on. Otherwise a FIFO or a device is read
@@ -19,7 +22,8 @@ int OpenStreamForRead(std::string_view name, int& slot, bool regularOnly = false
 // A new file for the name: a missing one is created at once; an existing regular file is
 // written under a temporary name and replaced when the stream is closed whole; a device
 // or a pipe is written as it stands (platform/replacefile.h). With whole, a missing one
-// too is written under a temporary name and takes the name only when closed whole.
+// too is written under a temporary name and takes the name only when closed whole. A
+// held file is 6.
 int OpenStreamForWrite(std::string_view name, int& slot, bool whole = false);
 // 9 when buffered bytes cannot be written or the old file cannot be replaced (it then
 // stays as it was).
@@ -35,10 +39,18 @@ int ReadStream(void* buffer, int slot, int64_t& count);
 int WriteStream(const void* buffer, int slot, int64_t count);
 // Closes every stream (tests and program end).
 void CloseAllStreams();
+// A stream open for writing: its descriptor and the file it writes, or replaces when it
+// is closed, by the name made absolute when it was opened.
+struct StreamTarget {
+  int fd = -1;
+  std::string name;
+};
+std::vector<StreamTarget> WriteStreamTargets();
 
 // 0, or the status of the failure (a directory is not removed).
 int RemoveFile(std::string_view name);
-// 0; 5 when the new name exists (never overwritten); else the failure's status.
+// 0; 5 when the new name exists (never overwritten); 6 when it is held; else the
+// failure's status.
 int RenameFile(std::string_view oldName, std::string_view newName);
 
 // 0, or -1 after writing a tab, "Directory [ name ] does not exist!" and a line end.

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frame/heldfiles.h"
 #include "platform/replacefile.h"
 #include "platform/terminal.h"
 
@@ -451,6 +452,12 @@ int OpenHardCopyDevice(int kind, const std::string& file, int colour, int width,
   page.colour = colour;
   page.file = file.substr(0, std::min<size_t>(file.size(), 79));
   while (!page.file.empty() && page.file.back() == ' ') page.file.pop_back();
+  // A bitmap is written when the page is closed: a held file is refused before anything
+  // is drawn.
+  if (kind >= kHcMetafile && kind <= kHcJpeg && RefuseHeldFile(page.file)) {
+    fault = HardCopyFault::Held;
+    return 0;
+  }
   if (kind == kHcClipboard || kind == kHcMetafile) {
     if (kind == kHcClipboard) {
       const char* display = std::getenv("DISPLAY");
@@ -538,6 +545,7 @@ int CloseHardCopyDevice(bool abandon) {
   if (page.bitmap) {
     const int s = SaveBitmap();
     if (s == kBitmapNoFile) note(HardCopyFault::FileOpen);
+    else if (s == kBitmapHeld) note(HardCopyFault::Held);
     else if (s != kBitmapWritten) note(HardCopyFault::FileWrite);
   } else {
     cairo_surface_finish(page.surface);

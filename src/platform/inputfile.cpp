@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "frame/heldfiles.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -96,6 +97,7 @@ std::FILE* OpenRegularFile(const std::string& name, const char* mode) {
   // Not blocking in the open, and looked at again once open: a name that has become a
   // FIFO or a device since is closed unread.
   const bool update = std::strchr(mode, '+') != nullptr;
+  if (update && RefuseHeldFile(name)) return nullptr;
   const int fd = open(name.c_str(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   const int flags = fcntl(fd, F_GETFL);

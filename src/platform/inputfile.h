@@ -15,7 +15,8 @@ std::FILE* OpenInputFile(const std::string& name, bool text);
 // For a reader that needs a whole file (one it seeks in, rewrites, or must not wait on):
 // opens name (symbolic links followed) with the fopen mode "r", "rb", "r+" or "r+b" only
 // when it is a regular file. Anything else (a FIFO, a device, a directory) is never opened,
-// so nothing is waited for: nullptr, as when the open fails.
+// so nothing is waited for: nullptr, as when the open fails. A file the program holds is
+// never opened for update (platform/replacefile.h).
 std::FILE* OpenRegularFile(const std::string& name, const char* mode);
 // The check made while a guarded file is read or waited for: true ends the input.
 void SetInputInterruptCheck(bool (*check)());

@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "frame/heldfiles.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -54,6 +56,16 @@ std::FILE* Stream(int fd, bool binary, bool append) {
   return f;
 }
 
+// The name opened as it stands for writing at its end.
+std::FILE* DeviceStream(const std::string& name, bool binary) {
+  // Not blocking in the open: a pipe with no reader fails at once instead of waiting.
+  const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return Stream(fd, binary, true);
+}
+
 }  // namespace
 
 OutputTarget ResolveOutput(const std::string& name) {
@@ -87,18 +99,15 @@ OutputTarget ResolveOutput(const std::string& name) {
 }
 
 std::FILE* OpenAsDevice(const std::string& name, bool binary) {
-  // Not blocking in the open: a pipe with no reader fails at once instead of waiting.
-  const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return Stream(fd, binary, true);
+  if (RefuseHeldFile(name)) return nullptr;
+  return DeviceStream(name, binary);
 }
 
 std::FILE* CreateOutput(const std::string& name, bool binary) {
+  if (RefuseHeldFile(name)) return nullptr;
   const OutputTarget t = ResolveOutput(name);
   switch (t.kind) {
-    case OutputKind::kOther: return OpenAsDevice(t.path, binary);
+    case OutputKind::kOther: return DeviceStream(t.path, binary);
     case OutputKind::kDirectory:
     case OutputKind::kBroken: return nullptr;
     case OutputKind::kRegular:
@@ -113,8 +122,9 @@ std::FILE* CreateOutput(const std::string& name, bool binary) {
 
 std::FILE* ReplaceOpen(const std::string& name, bool binary, std::string& tmp) {
   tmp.clear();
+  if (RefuseHeldFile(name)) return nullptr;
   const OutputTarget t = ResolveOutput(name);
-  if (t.kind == OutputKind::kOther) return OpenAsDevice(t.path, binary);
+  if (t.kind == OutputKind::kOther) return DeviceStream(t.path, binary);
   if (t.kind != OutputKind::kMissing && t.kind != OutputKind::kRegular) return nullptr;
   const fs::path p(t.path);
   const std::string base = p.filename().string();

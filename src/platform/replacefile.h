@@ -8,6 +8,11 @@
 // A file that replaces another only when it is complete is written under a temporary
 // name in the same directory and renamed over the final name after it has been flushed
 // to disk, so a full disk, a failed write or a killed run leaves the old file whole.
+//
+// The openers below refuse a file the program holds (frame/heldfiles.h: the log, a CALL
+// file, a scratch file, a file it writes), by whatever name it is reached, with
+// " *** Error, File Already Opened": nullptr, and FileHeld then tells the refusal from
+// another failure.
 #pragma once
 #include <cstdio>
 #include <string>

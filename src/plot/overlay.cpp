@@ -286,11 +286,7 @@ void Caption(Real* A, int32_t* IA, const char* text) {
 }
 
 // Error 17 naming the file.
-void AccessError(const std::string& name) {
-  tok.strarg = txt::Pad(name.substr(0, std::min<size_t>(name.size(), 80)), 80);
-  tok.lenarg = static_cast<int32_t>(std::min<size_t>(name.size(), 80));
-  RAISE(err::kFileAccess);
-}
+void AccessError(const std::string& name) { RAISEFILE(err::kFileAccess, name); }
 
 void DrawPolyline(Real* A, int32_t* IA, OverlayFile& f, DxfSlots& s, bool closed) {
   Point first, prev;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <iterator>
 #include <vector>
 
 #include "frame/errors.h"
@@ -40,7 +41,10 @@ ErrorState Unwritten() {
 void MergeErrors(ErrorState& into, const ErrorState& band) {
   const ErrorState u = Unwritten();
   if (band.ierflg != u.ierflg) into.ierflg = band.ierflg;
-  if (band.iercod != u.iercod) into.iercod = band.iercod;
+  if (band.iercod != u.iercod) {
+    into.iercod = band.iercod;
+    std::copy(std::begin(band.iername), std::end(band.iername), std::begin(into.iername));
+  }
   if (band.ierlst != u.ierlst) into.ierlst = band.ierlst;
   if (band.ierri != u.ierri) into.ierri = band.ierri;
   if (band.ierrj != u.ierrj) into.ierrj = band.ierrj;

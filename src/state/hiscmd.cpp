@@ -194,10 +194,7 @@ struct Line {
     if (!OUTCOMMIT(hfs.hisFile)) {
       OUTDISCARD(hfs.hisFile);
       hfs.ihwopn = 0;
-      if (!ERRFLG()) {
-        tok.strarg = txt::Pad(prg.hisfile, 80);
-        RAISE(err::kFileAccess);
-      }
+      if (!ERRFLG()) RAISEFILE(err::kFileAccess, prg.hisfile);
     }
     return !ERRFLG();
   }

@@ -63,8 +63,8 @@ bool ReadLine(const InputFile& in, std::string& line) {
 }
 
 // A read that failed: error 17, unless the read was ended by ESC (104 already raised).
-void ReadFailed() {
-  if (!ERRFLG()) RAISE(err::kFileAccess);
+void ReadFailed(const std::string& name) {
+  if (!ERRFLG()) RAISEFILE(err::kFileAccess, name);
 }
 
 void Tokenize(Real* A, int32_t* IA, const std::string& line) {
@@ -138,14 +138,14 @@ void HISREAD(Real* A, int32_t* IA, int32_t id, int32_t number, const std::string
   TokenGuard guard;
   InputFile in;
   if (!Open(in, name)) {
-    RAISE(err::kCannotOpen);
+    RAISEFILE(err::kCannotOpen, name);
     return;
   }
   std::string title;
   int32_t n = 0;
   double dt = 0.0;
   if (!ReadLine(in, title) || !ReadCount(A, IA, in, n, dt)) {
-    ReadFailed();
+    ReadFailed(name);
     return;
   }
   PAGELINE(" read history no. " + ff::I(number, 2) + " from file " + txt::Pad(name, 32) + " :");
@@ -159,7 +159,7 @@ void HISREAD(Real* A, int32_t* IA, int32_t id, int32_t number, const std::string
   for (int32_t k = 1; k <= n; ++k) {
     double v = 0.0;
     if (!ReadValue(A, IA, in, v)) {
-      ReadFailed();
+      ReadFailed(name);
       return;
     }
     A[block + k - 1] = static_cast<Real>(v);
@@ -171,14 +171,14 @@ void HISRINT(Real* A, int32_t* IA, int32_t id1, int32_t id2, int32_t number1, in
   TokenGuard guard;
   InputFile in;
   if (!Open(in, name)) {
-    RAISE(err::kCannotOpen);
+    RAISEFILE(err::kCannotOpen, name);
     return;
   }
   std::string title;
   int32_t n = 0;
   double dt = 0.0;
   if (!ReadLine(in, title) || !ReadCount(A, IA, in, n, dt)) {
-    ReadFailed();
+    ReadFailed(name);
     return;
   }
   const int32_t r1 = NewInput(A, IA, id1, n, dt, title);
@@ -187,14 +187,14 @@ void HISRINT(Real* A, int32_t* IA, int32_t id1, int32_t id2, int32_t number1, in
   for (int32_t k = 1; k <= n; ++k) {
     double v = 0.0;
     if (!ReadValue(A, IA, in, v)) {
-      ReadFailed();
+      ReadFailed(name);
       return;
     }
     A[block1 + k - 1] = static_cast<Real>(v * factor);
   }
   // Again from the start, for the integral.
   if (std::fseek(in.get(), 0, SEEK_SET) != 0 || !ReadLine(in, title) || !ReadCount(A, IA, in, n, dt)) {
-    ReadFailed();
+    ReadFailed(name);
     return;
   }
   PAGELINE(" read history no." + ff::I(number1, 2) + " from file " + txt::Pad(name, 32));
@@ -212,7 +212,7 @@ void HISRINT(Real* A, int32_t* IA, int32_t id1, int32_t id2, int32_t number1, in
   for (int32_t k = 1; k <= n; ++k) {
     double v = 0.0;
     if (!ReadValue(A, IA, in, v)) {
-      ReadFailed();
+      ReadFailed(name);
       return;
     }
     v *= factor;

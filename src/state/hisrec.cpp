@@ -16,6 +16,7 @@
 #include "frame/alloc.h"
 #include "frame/datetime.h"
 #include "frame/errors.h"
+#include "frame/heldfiles.h"
 #include "frame/pager.h"
 #include "frame/text.h"
 #include "platform/files.h"
@@ -121,6 +122,7 @@ void HISADOPT(int fd, const std::string& path) {
   HISCLOSE();
   hfs.scratch = fd;
   hfs.scratchPath = path;
+  hfs.hold = HoldFile(fd, path);
   hst.hsopen = 1;
 }
 
@@ -137,6 +139,8 @@ void HISOPEN(Real*, int32_t*) {
 }
 
 void HISCLOSE() {
+  LetGoFile(hfs.hold);
+  hfs.hold = 0;
   if (hfs.scratch >= 0) {
     close(hfs.scratch);
     unlink(hfs.scratchPath.c_str());

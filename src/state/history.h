@@ -88,6 +88,7 @@ inline HistoryState hst;
 struct HistoryFiles {
   int scratch = -1;         // descriptor of the scratch file
   std::string scratchPath;  // its absolute name
+  int hold = 0;             // its key among the held files (frame/heldfiles.h)
   std::FILE* hisFile = nullptr;  // the HISTORY WRITE file while it is open
   int32_t ihwopn = 0;
   std::vector<Real> sample;  // one sample of every history, written as one block

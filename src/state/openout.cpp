@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,20 +20,19 @@
 #include "platform/replacefile.h"
 #include "platform/terminal.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 enum class Decision { kAppend, kOverwrite, kCreate, kDevice, kCancel };
 
-// Files opened here and still open, by absolute name. A file that replaces (or creates)
-// one is written under a temporary name until it is committed.
+// Files opened here and still open. A file that replaces (or creates) one is written
+// under a temporary name until it is committed. Each but a port is held (frame/heldfiles.h)
+// by its unit and its name while it is open here.
 struct OpenFile {
-  std::string absolute;
   std::FILE* f = nullptr;
   std::string tmp;   // the temporary name until committed, else empty
   std::string name;  // the name it replaces
   long keep = -1;    // an appended file: its size when opened or last committed, else -1
+  int hold = 0;      // its key among the held files (0: a port, not held)
 };
 std::vector<OpenFile> g_open;
 
@@ -44,28 +42,14 @@ OpenFile* Find(std::FILE* f) {
   return nullptr;
 }
 
-std::string AbsoluteName(const std::string& name) {
-  std::error_code ec;
-  fs::path p = fs::absolute(name, ec);
-  if (ec) return name;
-  return p.lexically_normal().string();
-}
-
 bool IsPort(const std::string& name) {
   static constexpr std::array<const char*, 7> kPorts = {"com1", "com2", "com3", "com4",
                                                         "lpt1", "lpt2", "lpt3"};
   return std::any_of(kPorts.begin(), kPorts.end(), [&](const char* p) { return name == p; });
 }
 
-bool AlreadyOpen(const std::string& absolute) {
-  for (const OpenFile& f : g_open)
-    if (f.absolute == absolute) return true;
-  return false;
-}
-
-void Keep(std::FILE* f, const std::string& absolute, const std::string& tmp = {},
-          const std::string& name = {}, long keep = -1) {
-  g_open.push_back({absolute, f, tmp, name, keep});
+void Keep(std::FILE* f, const std::string& name, const std::string& tmp = {}, long keep = -1, bool hold = true) {
+  g_open.push_back({f, tmp, name, keep, hold ? HoldFile(::fileno(f), name) : 0});
 }
 
 // Waits for one of the offered keys (lower or upper case); others are ignored. A keyboard
@@ -144,24 +128,19 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
   cancelled = 1;
   unit = nullptr;
   const std::string name = txt::TrimRight(field);
-  const std::string absolute = AbsoluteName(name);
-  // The log and the CALL files, by whatever name they are reached: never written here.
+  // A file the program holds (one open here among them), by whatever name it is reached:
+  // refused before any question.
   if (RefuseHeldFile(name)) return;
   if (IsPort(name)) {
-    // A port is a device: opened as it stands, without a question.
+    // A port is a device: opened as it stands, without a question, and not held.
     std::FILE* f = OpenAsDevice(name, false);
     if (!f) {
       PAGELINE(" *** Error opening file");
       return;
     }
-    Keep(f, absolute);
+    Keep(f, name, {}, -1, false);
     unit = f;
     cancelled = 0;
-    return;
-  }
-  if (AlreadyOpen(absolute)) {
-    PAGELINE(" *** Error, File Already Opened");
-    PAGEBLNK();
     return;
   }
   // A device, a pipe or a socket is written as it stands: no question, nothing deleted.
@@ -219,7 +198,7 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
     PAGELINE(" *** Error opening file");
     return;
   }
-  Keep(f, absolute, tmp, name, keep);
+  Keep(f, name, tmp, keep);
   unit = f;
   cancelled = 0;
 }
@@ -240,6 +219,8 @@ bool OUTCOMMIT(std::FILE* unit) {
 namespace {
 
 void Forget(std::FILE* unit) {
+  for (const OpenFile& e : g_open)
+    if (e.f == unit) LetGoFile(e.hold);
   g_open.erase(std::remove_if(g_open.begin(), g_open.end(),
                               [&](const OpenFile& e) { return e.f == unit; }),
                g_open.end());

@@ -22,7 +22,9 @@ inline constexpr int CREATE_NOW = 0x200;
 
 // Opens the named file (trailing blanks ignored) for output in the given mode. On return
 // cancelled is 0 with unit open and ready, else 1 with unit null; every failure is
-// reported by a message, no error code is raised.
+// reported by a message, no error code is raised. A file the program holds
+// (frame/heldfiles.h) is refused, before any question, with " *** Error, File Already
+// Opened"; a file opened here (but a port) is held until it is closed.
 void OPENOUT(Real* A, int32_t* IA, std::FILE*& unit, std::string_view name, int32_t& cancelled,
              int mode);
 // A file that OPENOUT creates or overwrites in mode BINARY, TEXT, APPEND + REPLACE or

@@ -291,7 +291,9 @@ bool Finish(std::FILE*& unit, bool written) {
   return false;
 }
 
-void Save(Real* A, int32_t* IA, const std::string& name, const std::string& stateName) {
+// silent: the save of a solution driver (its messages off), for which a file that cannot
+// be opened is error 16.
+void Save(Real* A, int32_t* IA, const std::string& name, const std::string& stateName, bool silent) {
   // The front end's texts go into the array before the block is taken.
   hooks.frontEnd.fetchTexts(A, IA);
   if (ERRFLG()) return;
@@ -317,7 +319,10 @@ void Save(Real* A, int32_t* IA, const std::string& name, const std::string& stat
       return;
     }
     OPENOUT(A, IA, unit, name, cancelled, oom::TEXT);
-    if (cancelled) return;
+    if (cancelled) {
+      if (silent) RAISE(err::kCannotOpen);
+      return;
+    }
     PAGELINE(" ***** NOTE: XFORM is being used");
     PAGEBLNK();
     BUSYMSG(A, IA, 1);
@@ -328,7 +333,10 @@ void Save(Real* A, int32_t* IA, const std::string& name, const std::string& stat
     }
   } else {
     OPENOUT(A, IA, unit, name, cancelled, oom::BINARY);
-    if (cancelled) return;
+    if (cancelled) {
+      if (silent) RAISE(err::kCannotOpen);
+      return;
+    }
     BUSYMSG(A, IA, 1);
     plset.savnam = txt::Pad(name, 80);
     bool ok = false;
@@ -434,10 +442,14 @@ void SAVRES(Real* A, int32_t* IA, int mode) {
   // The staging copy of the model may not fit in memory: the command fails with the
   // memory error and the model stays (a failed SAVE leaves any old file as it was).
   try {
-    if (mode == 1 || mode == 3) Save(A, IA, name, stateName);
+    if (mode == 1 || mode == 3) Save(A, IA, name, stateName, mode == 3);
     else Restore(A, IA, name);
   } catch (const std::bad_alloc&) {
     RAISE(err::kMemory);
     EndBusy(A, IA);
   }
+  // A file that could not be opened, written or read names itself, whatever a caller does
+  // with strarg before the message is shown.
+  if (ERRFLG() && (errs.iercod == err::kCannotOpen || errs.iercod == err::kFileAccess) && errs.iername[0] == '\0')
+    RAISEFILE(errs.iercod, name);
 }

@@ -1,8 +1,16 @@
 // SOLVE fos (strength reduction) and SOLVE elastic.
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +27,7 @@
 #include "cycle/fos.h"
 #include "cycle/solvecommand.h"
 #include "records/gpb.h"
+#include "fullfs.h"
 #include "testutil.h"
 
 namespace {
@@ -243,6 +252,39 @@ TEST(Fos, NoRestoreLeavesFailureStateAndSettings) {
   EXPECT_EQ(prg.isolve, 1);
 }
 
+// The search's saves are held while it runs: a function stepped with the search (each
+// trial puts its variables back) cannot write over them, and the search finds the factor
+// and gives the model back as without the function.
+TEST(Fos, ItsSavesAreHeldAgainstEveryOtherWriter) {
+  const std::string model =
+      "grid 6 3;model mohr;model null i 4 6 j 3;prop dens 2000 bulk 1e8 shear 3e7 fric 25 coh 2e4 tens 1e4;"
+      "fix x i 1;fix x i 7;fix y j 1;set grav 10;solve sratio 1e-4";
+  std::string listing[2];
+  double factor[2] = {};
+  for (const bool writer : {false, true}) {
+    testutil::TempDir dir;
+    MuraSession s(200000);
+    prg.ibeep = 0;
+    s.Run(testutil::SplitLines(model));
+    if (writer) {
+      s.Run(testutil::SplitLines(
+          "def zw;while_stepping;if fos_f > 0 then;if tries = 0 then;tries = 1;"
+          "r1 = open('$$fos$$.tmp', 1, 0);c1 = close;r2 = open('$$fos$$.org', 1, 1);c2 = close;"
+          "end_if;end_if;end"));
+    }
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    const std::string out = s.Run("solve fos");
+    ASSERT_EQ(errs.ierlst, 0) << out;
+    factor[writer] = sc.fosval;
+    listing[writer] = s.Run(testutil::SplitLines("print ydisp syy coh"));
+    EXPECT_FALSE(fs::exists(kFosTempFile));
+    EXPECT_FALSE(fs::exists(kFosFoundFile));
+  }
+  EXPECT_GT(factor[0], 1);
+  EXPECT_EQ(factor[1], factor[0]);
+  EXPECT_EQ(listing[1], listing[0]);
+}
+
 // SOLVE elastic: an elastic equilibrium first, then the real strengths from it. The
 // strengths come back from their raised values; a second run is refused.
 TEST(SolveElastic, TwoStagesAndStrengthsBack) {
@@ -377,5 +419,161 @@ INSTANTIATE_TEST_SUITE_P(Fos, FosGivesBack,
                          [](const ::testing::TestParamInfo<GiveBack>& info) {
                            return std::string(info.param.name);
                          });
+
+}  // namespace
+
+namespace {
+
+// The folders SOLVE fos may find itself in.
+enum class Folder { kWritable, kReadOnly, kFull, kFileOfCopyName, kFolderOfCopyName, kFolderOfScratchName };
+struct FolderCase {
+  const char* name;
+  Folder kind;
+  const char* refused;  // the message that names the file it could not write; null: the search runs
+  const char* elastic;  // the same of SOLVE elastic, where it cannot write either
+};
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+// A read-only folder for the object's lifetime, in the working folder: by its mode where
+// that binds (not root), else an empty file system mounted read-only on it (root).
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const std::string& dir) : dir_(dir) {
+    fs::create_directory(dir_);
+    chmod(dir_.c_str(), 0555);
+    if (Writable() && mount("tmpfs", dir_.c_str(), "tmpfs", MS_RDONLY | MS_NOSUID | MS_NODEV, "size=16k") == 0)
+      mounted_ = true;
+  }
+  ~ReadOnlyFolder() {
+    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+    chmod(dir_.c_str(), 0755);
+  }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+  bool Writable() const {
+    const std::string probe = dir_ + "/probe";
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return false;
+    close(fd);
+    unlink(probe.c_str());
+    return true;
+  }
+
+ private:
+  std::string dir_;
+  bool mounted_ = false;
+};
+
+// A limit on the size of a file written, for the object's lifetime: a disk that is full.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_ = signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &kept_);
+    rlimit r = kept_;
+    r.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &r);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &kept_);
+    signal(SIGXFSZ, old_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit kept_{};
+  sighandler_t old_ = nullptr;
+};
+
+class FosFolders : public ::testing::TestWithParam<FolderCase> {};
+
+// SOLVE fos, and SOLVE elastic, in every kind of folder, on a model without contacts (a
+// Mohr-Coulomb cut) and one with them (a block on a base across an interface): the model
+// lists afterwards as before; a save that cannot be written whole stops the command before
+// it changes anything, with the message that names that file; a file or a folder of the
+// user's is as it was, and no scratch file is left.
+TEST_P(FosFolders, TheModelAndTheUsersFilesAsTheyWere) {
+  const FolderCase c = GetParam();
+  const char* const models[] = {
+      "grid 6 3;model mohr;model null i 4 6 j 3;"
+      "prop dens 2000 bulk 1e8 shear 3e7 fric 25 coh 2e4 tens 1e4;"
+      "fix x i 1;fix x i 7;fix y j 1;set grav 10;solve sratio 1e-4",
+      "grid 8 5;model mohr;model null j 3;model null i 5 8 j 4 5;"
+      "gen 0 0 0 1 6 1 6 0 i 1 9 j 1 3;gen 0.55 1 0.55 2 2.55 2 2.55 1 i 1 5 j 4 6;"
+      "prop dens 2000 bulk 2e8 shear 1e8 fric 30 coh 1e4 tens 1e5;"
+      "fix x y j 1;fix x i 1 j 1 3;fix x i 9 j 1 3;"
+      "int 1 aside from 1 3 to 9 3 bside from 1 4 to 5 4;int 1 kn 1e8 ks 1e8 fric 30 cohesion 1e3;"
+      "set grav 10 0;solve sratio 1e-4"};
+  for (const char* model : models) {
+    SCOPED_TRACE(model);
+    testutil::TempDir dir;
+    MuraSession s(300000);
+    prg.ibeep = 0;
+    s.Run(testutil::SplitLines(model));
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    const std::string listing = "print ydisp syy coh;print int";
+    const std::string before = s.Run(testutil::SplitLines(listing));
+    std::string mine;  // a file of the user's where the search would put its own
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    std::unique_ptr<FileSizeLimit> limit;
+    switch (c.kind) {
+      case Folder::kReadOnly:
+        readOnly = std::make_unique<ReadOnlyFolder>("ro");
+        if (readOnly->Writable()) GTEST_SKIP() << "no read-only folder here (root without mount)";
+        fs::current_path("ro");
+        break;
+      case Folder::kFull: mine = "$$fos$$.tmp"; break;
+      case Folder::kFileOfCopyName: mine = "$$fos$$.org"; break;
+      case Folder::kFolderOfCopyName:
+        fs::create_directory("$$fos$$.org");
+        mine = "$$fos$$.org/mine";
+        break;
+      case Folder::kFolderOfScratchName: fs::create_directory("$$fos$$.tmp"); break;
+      default: break;
+    }
+    if (!mine.empty()) dir.Write(mine, "my notes\n");
+    const std::vector<std::string> files = testutil::FilesIn(".");
+    if (c.kind == Folder::kFull) limit = std::make_unique<FileSizeLimit>(1024);
+    errs.ierlst = 0;
+    std::string out = s.Run("solve fos");
+    if (c.elastic != nullptr) {
+      // SOLVE elastic saves the model first as well.
+      const std::string elastic = s.Run("solve elastic");
+      EXPECT_NE(elastic.find(std::string(c.elastic) + "\n"), std::string::npos) << elastic;
+      EXPECT_EQ(sc.ielast, 0);
+    }
+    limit.reset();
+    const std::string after = s.Run(testutil::SplitLines(listing));
+    if (readOnly) fs::current_path(dir.Path());
+    EXPECT_EQ(after, before) << out;
+    if (c.refused == nullptr) {
+      EXPECT_NE(out.find(" *** Final estimate for Safety Factor ="), std::string::npos) << out;
+    } else {
+      EXPECT_NE(out.find(std::string(c.refused) + "\n"), std::string::npos) << out;
+      EXPECT_EQ(out.find("Final estimate"), std::string::npos) << out;
+    }
+    // The user's files as they were, and nothing of the program's left but the result.
+    std::vector<std::string> left = testutil::FilesIn(readOnly ? "ro" : ".");
+    std::erase(left, std::string(kFosModeFile));
+    EXPECT_EQ(left, files) << out;
+    if (!mine.empty()) {
+      EXPECT_EQ(dir.Read(mine), "my notes\n");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fos, FosFolders,
+    ::testing::Values(FolderCase{"Writable", Folder::kWritable, nullptr, nullptr},
+                      FolderCase{"ReadOnly", Folder::kReadOnly, " *** Cannot open file $$fos$$.org",
+                                 " *** Cannot open file $sol_el$.tmp"},
+                      FolderCase{"Full", Folder::kFull, " *** Error accessing file $$fos$$.org",
+                                 " *** Error accessing file $sol_el$.tmp"},
+                      FolderCase{"FileOfTheCopysName", Folder::kFileOfCopyName, nullptr, nullptr},
+                      FolderCase{"FolderOfTheCopysName", Folder::kFolderOfCopyName, nullptr, nullptr},
+                      FolderCase{"FolderOfTheScratchName", Folder::kFolderOfScratchName,
+                                 " *** Cannot open file $$fos$$.tmp", nullptr}),
+    [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -14,9 +14,18 @@
 #include <vector>
 
 #include "app/session.h"
+#include "frame/callfile.h"
+#include "frame/pager.h"
 #include "frame/program.h"
 #include "graphics/record.h"
+#include "platform/bitmapfile.h"
+#include "platform/dcxfile.h"
+#include "platform/files.h"
+#include "platform/hcpage.h"
+#include "platform/inputfile.h"
 #include "platform/replacefile.h"
+#include "platform/terminal.h"
+#include "state/history.h"
 #include "testutil.h"
 
 namespace fs = std::filesystem;
@@ -140,10 +149,33 @@ TEST(OutputNames, APipeIsOpenedAsItStandsAndNeverWaitedFor) {
   EXPECT_TRUE(HiddenFiles(dir.Path()).empty());
 }
 
-// Every output onto a file held as the open log or as a CALL file at any depth, reached by
-// another spelling or through a link, is refused as SAVE onto the log always was; the
-// file stays as it was and the log goes on in the same file.
-TEST(OutputNames, NothingIsWrittenOntoTheLogOrACallFile) {
+// The files the program holds while it runs, and how a session comes to hold one.
+enum class Held { kRunning, kOuter, kLog, kHistory, kTaloText, kTaloBinary, kHistoryScratch, kCallScratch };
+struct HeldFile {
+  const char* what;
+  Held kind;
+};
+const HeldFile kHeldFiles[] = {
+    {"running data file", Held::kRunning},       {"outer data file", Held::kOuter},
+    {"log", Held::kLog},                         {"history file", Held::kHistory},
+    {"TALO text file", Held::kTaloText},         {"TALO binary file", Held::kTaloBinary},
+    {"history scratch file", Held::kHistoryScratch}, {"CALL-stack scratch file", Held::kCallScratch},
+};
+// Other spellings of a name in the working directory: the name itself, from ./, through a
+// folder and back, a symbolic link and a hard link.
+const char* const kSpellings[] = {"name", "./name", "d/../name", "symbolic link", "hard link"};
+
+// A line of a TALO function that opens a file for output, and the one that closes it.
+std::vector<std::string> TaloOpen(const std::string& name, int mode) {
+  return {"def zo", " array a(1)", " a(1) = 'talo line'", " o = open('" + name + "', 1, " + std::to_string(mode) + ")",
+          " w = write(a, 1)", "end", "zo", "def zc", " c = close", " oo = out('close=' + string(c))", "end"};
+}
+
+// Every output onto a file the program holds, reached by any spelling, is refused as SAVE
+// onto the log always was: " *** Error, File Already Opened", and the file stays as it was
+// (the log goes on in the same file, the TALO file is closed whole, the scratch files hold
+// what the program wrote into them).
+TEST(OutputNames, NothingIsWrittenOntoAHeldFile) {
   const std::vector<std::string> model = {"set beep off", "grid 2 2", "model elastic",
                                           "prop bulk 1e8 shear 1e8 dens 1000", "fix x y j 1"};
   std::vector<Writer> writers = Writers();
@@ -157,62 +189,163 @@ TEST(OutputNames, NothingIsWrittenOntoTheLogOrACallFile) {
     }
     return text;
   };
+  auto sameFile = [](const std::string& a, const std::string& b) {
+    struct stat x {}, y {};
+    return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+  };
   for (const Writer& w : writers) {
-    for (const char* target : {"running data file", "outer data file", "log"}) {
-      SCOPED_TRACE(std::string(w.what) + " onto the " + target);
-      const std::string t = target;
-      if (t == "log" && std::string(w.what) == "log") continue;  // SET LOG name closes the log first
-      testutil::TempDir dir;
-      dir.Write("src.txt", "a few bytes\n");
-      MuraSession s(200000);
-      RecordScreen(true);
-      s.Run(model);
-      std::string out, held, before;
-      if (t == "running data file") {
-        held = "run.dat";
-        before = lines(w, "./run.dat");
-        dir.Write(held, before);
-        out = s.Run("call run.dat");
-      } else if (t == "outer data file") {
-        held = "outer.dat";
-        before = "call inner.dat\n";
-        dir.Write(held, before);
-        ASSERT_EQ(symlink("outer.dat", "link.dat"), 0);
-        dir.Write("inner.dat", lines(w, "link.dat"));
-        out = s.Run("call outer.dat");
-      } else {
-        held = "mura.log";
-        s.Run(std::vector<std::string>{"set log on"});
-        before = dir.Read(held);
-        ASSERT_EQ(symlink("mura.log", "log.lnk"), 0);
-        out = s.Run(testutil::TextLines(lines(w, "log.lnk")));
-        s.Run("set log off");
-      }
-      RecordScreen(false);
-      EXPECT_NE(out.find(refused), std::string::npos) << out;
-      const std::string now = dir.Read(held);
-      if (t != "log") {
-        EXPECT_EQ(now, before) << out;
+    const std::string writer = w.what;
+    const bool taloWriter = writer.starts_with("TALO");
+    for (const HeldFile& h : kHeldFiles) {
+      // SET LOG and SET HISFILE close the file they name first; TALO holds one file at a time.
+      if ((h.kind == Held::kLog && writer == "log") || (h.kind == Held::kHistory && writer == "HISTORY WRITE") ||
+          (taloWriter && (h.kind == Held::kTaloText || h.kind == Held::kTaloBinary)))
         continue;
-      }
-      // The log kept what it held, and every line added since is one the screen showed or
-      // a line of a function typed.
-      if (now.substr(0, before.size()) != before) {
-        ADD_FAILURE() << "the log lost what it held:\n" << now;
-        continue;
-      }
-      EXPECT_NE(now.find(" * log-file recording stopped "), std::string::npos) << now;
-      for (const std::string& line : testutil::TextLines(now.substr(before.size()))) {
-        if (line.empty() || line.starts_with(" * log-file recording stopped ")) continue;
-        const std::string bare = line.substr(line.find_first_not_of(' '));
-        const std::vector<std::string> given = testutil::TextLines(lines(w, "log.lnk"));
-        const bool typed = std::any_of(given.begin(), given.end(), [&](const std::string& l) {
-          return l.substr(l.find_first_not_of(' ')) == bare;
-        });
-        EXPECT_TRUE(typed || out.find(line) != std::string::npos) << "not shown: " << line;
+      for (const std::string spelling : kSpellings) {
+        SCOPED_TRACE(writer + " onto the " + h.what + " by " + spelling);
+        testutil::TempDir dir;
+        dir.Write("src.txt", "a few bytes\n");
+        fs::create_directory("d");
+        MuraSession s(200000);
+        RecordScreen(true);
+        s.Run(model);
+        // The held file's name, made before a data file names it.
+        std::string held = h.kind == Held::kRunning ? "run.dat" : h.kind == Held::kOuter ? "outer.dat" : "";
+        auto spelled = [&] {
+          if (spelling == "name") return held;
+          if (spelling == "./name") return "./" + held;
+          if (spelling == "d/../name") return "d/../" + held;
+          if (!fs::exists("other.lnk")) {
+            EXPECT_EQ(spelling == "symbolic link" ? symlink(held.c_str(), "other.lnk") : link(held.c_str(), "other.lnk"),
+                      0);
+          }
+          return std::string("other.lnk");
+        };
+        std::string out, before;
+        switch (h.kind) {
+          case Held::kRunning:
+            dir.Write(held, "");
+            before = lines(w, spelled());
+            dir.Write(held, before);
+            out = s.Run("call run.dat");
+            break;
+          case Held::kOuter:
+            before = "call inner.dat\n";
+            dir.Write(held, before);
+            dir.Write("inner.dat", lines(w, spelled()));
+            out = s.Run("call outer.dat");
+            break;
+          default: {
+            switch (h.kind) {
+              case Held::kLog: s.Run("set log on"); held = "mura.log"; break;
+              case Held::kHistory:
+                s.Run(std::vector<std::string>{"history unbal", "step 2", "set hisfile h.his", "history write 1"});
+                held = "h.his";
+                break;
+              case Held::kTaloText: s.Run(TaloOpen("t.txt", 1)); held = "t.txt"; break;
+              case Held::kTaloBinary: s.Run(TaloOpen("b.bin", 0)); held = "b.bin"; break;
+              case Held::kHistoryScratch:
+                s.Run(std::vector<std::string>{"history unbal", "step 2"});
+                held = fs::path(hfs.scratchPath).filename().string();
+                break;
+              default: held = fs::path(CallScratchPath()).filename().string(); break;
+            }
+            ASSERT_TRUE(fs::exists(held)) << held;
+            before = dir.Read(held);
+            const std::string name = spelled();
+            out = s.Run(testutil::TextLines(lines(w, name)));
+          }
+        }
+        if (h.kind == Held::kTaloText || h.kind == Held::kTaloBinary) out += s.Run("zc");
+        if (h.kind == Held::kLog) s.Run("set log off");
+        const std::string now = dir.Read(held);
+        RecordScreen(false);
+        EXPECT_NE(out.find(refused), std::string::npos) << out;
+        if (h.kind == Held::kHistoryScratch) {
+          // The program's own file under its name; unless the writer stepped, as it was.
+          EXPECT_TRUE(sameFile(held, hfs.scratchPath)) << out;
+          if (w.lines[0] != "history unbal") {
+            EXPECT_EQ(now, before) << out;
+          }
+          continue;
+        }
+        if (h.kind == Held::kTaloText || h.kind == Held::kTaloBinary) {
+          EXPECT_NE(out.find("close=0"), std::string::npos) << out;
+          EXPECT_NE(now.find("talo line"), std::string::npos) << now;
+          continue;
+        }
+        if (h.kind != Held::kLog) {
+          EXPECT_EQ(now, before) << out;
+          continue;
+        }
+        // The log kept what it held, and every line added since is one the screen showed or
+        // a line of a function typed.
+        if (now.substr(0, before.size()) != before) {
+          ADD_FAILURE() << "the log lost what it held:\n" << now;
+          continue;
+        }
+        EXPECT_NE(now.find(" * log-file recording stopped "), std::string::npos) << now;
+        for (const std::string& line : testutil::TextLines(now.substr(before.size()))) {
+          if (line.empty() || line.starts_with(" * log-file recording stopped ")) continue;
+          const std::string bare = line.substr(line.find_first_not_of(' '));
+          const std::vector<std::string> given = testutil::TextLines(lines(w, spelled()));
+          const bool typed = std::any_of(given.begin(), given.end(), [&](const std::string& l) {
+            return l.substr(l.find_first_not_of(' ')) == bare;
+          });
+          EXPECT_TRUE(typed || out.find(line) != std::string::npos) << "not shown: " << line;
+        }
       }
     }
   }
+}
+
+// The routines every writer opens, updates or renames onto a file with refuse a held one
+// themselves, by any name, with the one message each: a writer of their files need not ask.
+TEST(OutputNames, EveryOpenerRefusesAHeldFile) {
+  testutil::TempDir dir;
+  MuraSession s;
+  dir.Write("held.log", "logged\n");
+  dir.Write("src.txt", "a few bytes\n");
+  ASSERT_TRUE(LogOpen("held.log", true));
+  ASSERT_EQ(symlink("held.log", "held.lnk"), 0);
+  std::string out, tmp;
+  ConSetCapture(&out);
+  int refusals = 0;
+  auto none = [&](std::FILE* f) {
+    ++refusals;
+    if (f != nullptr) std::fclose(f);
+    return f == nullptr;
+  };
+  EXPECT_TRUE(none(ReplaceOpen("held.lnk", true, tmp)));
+  EXPECT_TRUE(none(CreateOutput("./held.log", false)));
+  EXPECT_TRUE(none(OpenAsDevice("held.lnk", false)));
+  EXPECT_TRUE(none(OpenRegularFile("held.lnk", "r+")));
+  int slot = -1;
+  ++refusals;
+  EXPECT_NE(OpenStreamForWrite("held.lnk", slot, true), 0);
+  if (slot >= 0) CloseStream(slot);
+  ++refusals;
+  EXPECT_NE(WriteBitmapBytes("held.lnk", {1, 2, 3}), kBitmapWritten);
+  ++refusals;
+  EXPECT_LT(DcxPageCount("held.lnk"), 0);
+  int page = 0;
+  ++refusals;
+  EXPECT_NE(AppendDcxPage("held.lnk", {1, 2, 3}, page), kDcxAppended);
+  for (const int kind : {kHcMetafile, kHcPcx}) {
+    ++refusals;
+    EXPECT_EQ(OpenHardCopyDevice(kind, "held.lnk", 1, 64, 48, 0), 0) << kind;
+    DiscardHardCopyDevice();
+  }
+  ConSetCapture(nullptr);
+  LogClose();
+  EXPECT_EQ(testutil::Count(out, " *** Error, File Already Opened\n"), refusals) << out;
+  EXPECT_EQ(dir.Read("held.log"), "logged\n");
+  EXPECT_TRUE(testutil::IsLink("held.lnk"));
+  // Reading is no writing; nor is a file the program does not hold.
+  std::FILE* f = OpenRegularFile("held.lnk", "r");
+  EXPECT_NE(f, nullptr);
+  if (f != nullptr) std::fclose(f);
+  EXPECT_EQ(WriteBitmapBytes("held.lnk", {1, 2, 3}), kBitmapWritten);
 }
 
 // What a name leads to: links followed (relative ones from their own directory), a loop
