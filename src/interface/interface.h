@@ -116,19 +116,23 @@ int32_t INTBEAM(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t next);
 
 // Locates node n against the side of its target t: contact weight q, normal (nx, ny),
 // contact length. Error 193 for a lone grid node. A node that loses contact hands its
-// forces to a target in vertex contact with it. In large-strain dynamic stepping
-// (DynamicLargeContact) the lengths follow the geometry continuously instead: the merged
-// nodes of both sides share the overlap, the lengths of both sides sum to it, and a node
-// hands its share to the other side's node it passes over a quarter of the shorter segment
-// at either; a node just beyond the end of the other side keeps touching its end node while
-// it holds a share; sides apart by no more than 1e-9 of the segment, or by the rounding of
-// the stored coordinates, touch. The forces are then kept per unit length (scaled with the
-// length, both ways), a lost contact drops its forces and hands nothing on, and a length
-// that runs to 0 loses the contact. A glued or bonded node keeps the weight and length it
-// had when it first touched, also while a bonded joint slips with bslip: its lengths do not
-// follow the slip. Beyond the end of the other side it takes its share only of what the
-// end node, fixed with its own length, leaves of their stretch, so that glued and bonded
-// lengths sum to the overlap from the start as after a settle in other stepping.
+// forces to a target in vertex contact with it. In large strain the sides touch where they
+// overlap; a glued or bonded node, in static stepping too, also where it lies off the other
+// side by no more than the rounding of the stored coordinates, so that on a joint whose
+// nodes do not coincide the rounding never decides which nodes hold. In large-strain
+// dynamic stepping (DynamicLargeContact) the lengths follow the geometry continuously
+// instead: the merged nodes of both sides share the overlap, the lengths of both sides sum
+// to it, and a node hands its share to the other side's node it passes over a quarter of
+// the shorter segment at either; a node just beyond the end of the other side keeps
+// touching its end node while it holds a share; sides apart by no more than 1e-9 of the
+// segment, or by the rounding of the stored coordinates, touch. The forces are then kept
+// per unit length (scaled with the length, both ways), a lost contact drops its forces and
+// hands nothing on, and a length that runs to 0 loses the contact. A glued or bonded node
+// keeps the weight and length it had when it first touched, also while a bonded joint
+// slips with bslip: its lengths do not follow the slip.
+// Beyond the end of the other side it takes its share only of what the end node, fixed with
+// its own length, leaves of their stretch, so that glued and bonded lengths sum to the
+// overlap from the start as after a settle in other stepping.
 void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx, double& ny,
               bool glued);
 // Contact forces of every interface, once per mechanical sub-step.

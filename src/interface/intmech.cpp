@@ -163,11 +163,15 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   // In large strain the sides touch where they overlap; in dynamic stepping also where they
   // are apart by no more than the rounding of the coordinates, so that a joint that bears
   // no normal stress keeps its contact (and its cohesion) through the noise of its nodes.
+  // In static stepping so does a glued or bonded node: on a joint whose nodes do not
+  // coincide, which side of the other the rounding puts it never decides whether it holds.
+  const bool holds = glued || IA[n + inw::BOND] == 1;
   const double rounding =
-      dynLarge ? CoordRounding(std::max({std::fabs(px), std::fabs(py), std::fabs(tx), std::fabs(ty)}))
-               : 0.0;
+      dynLarge || (large && holds)
+          ? CoordRounding(std::max({std::fabs(px), std::fabs(py), std::fabs(tx), std::fabs(ty)}))
+          : 0.0;
   const auto touches = [&](double h, double l) {
-    return dynLarge ? h <= kTouch * l + rounding + contactOffset : h <= 0;
+    return dynLarge ? h <= kTouch * l + rounding + contactOffset : h <= rounding;
   };
 
   // Segment 1: target to its next node; segment 2: its previous node to the target.

@@ -358,3 +358,82 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+// A block of nb zones hanging from a fixed ceiling 1:k sloping, by a glued or bonded joint.
+// The ceiling's bottom runs y = 1 + x/k over x in [0, 3] (4 zones); the block's top over
+// [x0, x1]: within the ceiling, its nodes off the ceiling's (4 zones), or its nodes on
+// the ceiling's interior ones (2 zones), typed at other corners, so that GEN's rounding
+// puts them either side of the ceiling's line.
+struct SlopeGeometry {
+  const char* name;
+  double x0, x1;
+  int nb;
+};
+void PrintTo(const SlopeGeometry& c, std::ostream* os) { *os << c.name; }
+
+using SlopeRow = std::tuple<int, SlopeGeometry, bool, bool>;  // k, geometry, bonded, large
+
+class SlopingJointEnds : public Iface, public ::testing::WithParamInterface<SlopeRow> {};
+
+// Settled in static stepping, small or large strain, the block hangs by every node of the
+// joint: each node within the overlap touches, the lengths sum to the overlap, and every
+// contact bears the joint's stress, rho g cos^2 of the slope in tension; the joint carries
+// the weight's components across and along it. A tension bond of twice that stress holds
+// at every node (the static solve's first swing under the weight, applied at once, takes
+// the stress half as far again at 1:1).
+TEST_P(SlopingJointEnds, EveryNodeHoldsItsShare) {
+  const auto& [k, g, bonded, large] = GetParam();
+  const double cos2 = 1.0 / (1.0 + 1.0 / (k * k)), stress = 2000 * 10 * cos2;
+  const auto y = [&](double x) { return 1 + x / k; };
+  const auto pt = [](double x, double yy) { return Num(x) + "," + Num(yy) + " "; };
+  const std::string nb = std::to_string(g.nb);
+  Run("config dynamic;grid 4 3;model elastic;model null j 2;" +
+      (g.nb < 4 ? "model null i " + std::to_string(g.nb + 1) + " 4 j 1;" : std::string()) +
+      "gen " + pt(g.x0, y(g.x0) - 1) + pt(g.x0, y(g.x0)) + pt(g.x1, y(g.x1)) +
+      pt(g.x1, y(g.x1) - 1) + "i 1 " + std::to_string(g.nb + 1) + " j 1 2;gen " + pt(0, y(0)) +
+      pt(0, y(0) + 1) + pt(3, y(3) + 1) + pt(3, y(3)) +
+      "i 1 5 j 3 4;prop dens 2000 bulk 2e8 shear 1e8;fix x y j 3 4;int 1 aside from 1 2 to " +
+      std::to_string(g.nb + 1) + " 2 bside from 1 3 to 5 3;int 1 kn 1e8 ks 1e8 fric 30;int 1 " +
+      (bonded ? "tbond " + Num(2 * stress) : std::string("glue")) + ";set grav 10;" +
+      (large ? "set large;" : "set small;") + "set dyn off;solve");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const double weight = 2000 * 10 * (g.x1 - g.x0), overlap = (g.x1 - g.x0) / std::sqrt(cos2);
+  double sum = 0, fn = 0, fs = 0;
+  for (int side = 0; side < 2; ++side)
+    for (int32_t n = IA()[Record(1) + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) {
+      const double len = A()[n + inw::LEN], x = A()[n + inw::X];
+      const std::string at = "node (" + std::to_string(IA()[n + inw::I]) + "," +
+                             std::to_string(IA()[n + inw::J]) + ")";
+      if (x > g.x0 + 1e-3 && x < g.x1 - 1e-3) {
+        EXPECT_GT(len, 0) << at << " within the overlap";
+        if (bonded) {
+          EXPECT_EQ(IA()[n + inw::BOND], 1) << at;
+        }
+      }
+      if (len > 0) {
+        EXPECT_NEAR(A()[n + inw::FN] / len / -stress, 1.0, 0.05) << at;
+      }
+      sum += len;
+      fn += A()[n + inw::FN];
+      fs += A()[n + inw::FS];
+    }
+  EXPECT_NEAR(sum / overlap, 1.0, 0.01) << "lengths sum to " << sum;
+  EXPECT_NEAR(fn / (-weight * std::sqrt(cos2)), 1.0, 0.01) << "normal force " << fn;
+  EXPECT_NEAR(std::fabs(fs) / (weight * std::sqrt(1 - cos2)), 1.0, 0.02) << "shear force " << fs;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Iface, SlopingJointEnds,
+    ::testing::Combine(::testing::Values(1, 2, 3, 5, 10),
+                       ::testing::Values(SlopeGeometry{"NodesOffTheCeilings", 0.3, 2.7, 4},
+                                         SlopeGeometry{"NodesOnTheCeilings", 0.75, 2.25, 2}),
+                       ::testing::Bool(), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<SlopeRow>& info) {
+      return "Slope1To" + std::to_string(std::get<0>(info.param)) + std::get<1>(info.param).name +
+             (std::get<2>(info.param) ? "Bonded" : "Glued") +
+             (std::get<3>(info.param) ? "Large" : "Small");
+    });
+
+}  // namespace
