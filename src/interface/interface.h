@@ -130,9 +130,21 @@ int32_t INTBEAM(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t next);
 // hands nothing on, and a length that runs to 0 loses the contact. A glued or bonded node
 // keeps the weight and length it had when it first touched, also while a bonded joint
 // slips with bslip: its lengths do not follow the slip.
-// Beyond the end of the other side it takes its share only of what the end node, fixed with
-// its own length, leaves of their stretch, so that glued and bonded lengths sum to the
-// overlap from the start as after a settle in other stepping.
+// The end share: a node just beyond the end e of the other side shares e's half of the
+// stretch from e to the next node of either side, by a share that falls linearly from a
+// half of it at e to nothing at a quarter of the shorter segment at either. A glued or
+// bonded node takes no more of it than e, glued or bonded and fixed with a length of its
+// own (from a settle in other stepping, say), leaves of that half, and nothing of what the
+// lengths a settle fixed beyond the other end of the joint hold over what their end nodes
+// leave them (a settle's tolerances give a node beyond an end a quarter segment in vertex
+// contact where the ends lie closer than the tolerance of its segments but not of the end
+// node's, which then holds its whole half): glued and bonded lengths sum to the overlap from
+// the start as after a settle, and never count it twice. Its share below a hundredth of the
+// stretch is no contact, in every stepping, as it would keep such a sliver as its length:
+// its own share falls below that in the last 4 % of the width, and beside e fixed with its
+// half at a settle what is left is half of what the grid's strain along the joint has added
+// to the stretch since, a hundredth of the stretch at a strain of 2 %; a larger strain gives
+// the node what is left. A node neither glued nor bonded takes its share whole.
 void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx, double& ny,
               bool glued);
 // Contact forces of every interface, once per mechanical sub-step.
