@@ -155,12 +155,13 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
 // the lengths over with their forces at the mean stress of what the shrinking contacts
 // give up, so that forces left uneven per unit length are not scaled up. In dynamic
 // stepping the tension of an unbonded, unglued contact is taken for the rounding of its
-// geometry, and set to 0 without opening it, only in large strain where its sides are apart
-// by no more than they touch, and in small strain in a step that parts them, by no more than
-// the rounding of its normal gives as it slips. Any other tension opens it as the law has
-// it, also one left by a shear reversal taking back dilation in a step that does not part
-// the sides; a glued or bonded contact keeps its tension, and static stepping takes the
-// law as it stands. In dynamic stepping a contact whose grid point (or structure) has
+// geometry, and set to 0 without opening it: in large strain wherever its sides are apart
+// by no more than they touch, whatever left the tension (a shear reversal taking back
+// dilation too); in small strain only in a step that parts them, by no more than the
+// rounding of its normal gives as it slips. Any other tension opens it as the law has it,
+// in small strain also one left by a shear reversal taking back dilation in a step that
+// does not part the sides; a glued or bonded contact keeps its tension, and static stepping
+// takes the law as it stands. In dynamic stepping a contact whose grid point (or structure) has
 // Rayleigh stiffness damping has a dashpot, ContactDamping over the time step times the
 // elastic increment: normal while the contact bears, shear while it does not slip.
 void INTMECH(Real* A, int32_t* IA);

@@ -532,3 +532,41 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+class JointShareUnderStrain : public Iface, public ::testing::WithParamInterface<double> {};
+
+// The block of BlockWithinTheCeiling settled in static small strain on a glued joint: each
+// end node of the block holds its half of the stretch to the ceiling's next node (0.45 m),
+// the ceiling's node beyond it none. The grid is then stretched along the joint by a strain
+// e and stepped in large-strain dynamic stepping: the node beyond each end takes what the
+// end node leaves of their half, e/2 of the stretch as it was, where that passes a
+// hundredth of the stretch (e above 2 %), else nothing; the two never hold more than half.
+TEST_P(JointShareUnderStrain, NodeBeyondTheEndTakesWhatTheStrainAdds) {
+  const double e = GetParam();
+  Run(Hanging(JointEnds{"", 0.1, 3.9, 0, 4}) +
+      "int 1 kn 1e8 ks 1e8 fric 30;int 1 glue;set grav 10;set small;set dyn off;solve;"
+      "ini x mul " + Num(1 + e) + ";set large;set dyn on;set dy_damp rayleigh 0.5 10 mass;step 10");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const int32_t ir = Record(1);
+  // (end node of the block, the ceiling's node beyond it, the ceiling's next node inwards)
+  const int32_t ends[2][3] = {{Node(ir, 0, 0), Node(ir, 1, 4), Node(ir, 1, 3)},
+                              {Node(ir, 0, 4), Node(ir, 1, 0), Node(ir, 1, 1)}};
+  const bool takes = 0.5 * e / (1 + e) > 1e-2;
+  EXPECT_EQ(takes, e > 0.0205);
+  for (const auto& [t, n, next] : ends) {
+    const double lt = A()[t + inw::LEN], len = A()[n + inw::LEN];
+    EXPECT_NEAR(lt, 0.45, 1e-6);
+    EXPECT_NEAR(len, takes ? 0.5 * e * 0.9 : 0.0, 1e-6) << "strain " << e;
+    EXPECT_LE(lt + len, 0.5 * INTNDIST(A(), IA(), t, next) * (1 + 1e-6)) << "strain " << e;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Iface, JointShareUnderStrain, ::testing::Values(0.015, 0.03, 0.05),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return "Strain" + std::to_string(static_cast<int>(info.param * 1000)) +
+                                  "PerMille";
+                         });
+
+}  // namespace
