@@ -116,19 +116,35 @@ int32_t INTBEAM(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t next);
 
 // Locates node n against the side of its target t: contact weight q, normal (nx, ny),
 // contact length. Error 193 for a lone grid node. A node that loses contact hands its
-// forces to a target in vertex contact with it. In large-strain dynamic stepping
-// (DynamicLargeContact) the lengths follow the geometry continuously instead: the merged
-// nodes of both sides share the overlap, the lengths of both sides sum to it, and a node
-// hands its share to the other side's node it passes over a quarter of the shorter segment
-// at either; a node just beyond the end of the other side keeps touching its end node while
-// it holds a share; sides apart by no more than 1e-9 of the segment, or by the rounding of
-// the stored coordinates, touch. The forces are then kept per unit length (scaled with the
-// length, both ways), a lost contact drops its forces and hands nothing on, and a length
-// that runs to 0 loses the contact. A glued or bonded node keeps the weight and length it
-// had when it first touched, also while a bonded joint slips with bslip: its lengths do not
-// follow the slip. Beyond the end of the other side it takes its share only of what the
-// end node, fixed with its own length, leaves of their stretch, so that glued and bonded
-// lengths sum to the overlap from the start as after a settle in other stepping.
+// forces to a target in vertex contact with it. In large strain the sides touch where they
+// overlap; a glued or bonded node, in static stepping too, also where it lies off the other
+// side by no more than the rounding of the stored coordinates, so that on a joint whose
+// nodes do not coincide the rounding never decides which nodes hold. In large-strain
+// dynamic stepping (DynamicLargeContact) the lengths follow the geometry continuously
+// instead: the merged nodes of both sides share the overlap, the lengths of both sides sum
+// to it, and a node hands its share to the other side's node it passes over a quarter of
+// the shorter segment at either; a node just beyond the end of the other side keeps
+// touching its end node while it holds a share; sides apart by no more than 1e-9 of the
+// segment, or by the rounding of the stored coordinates, touch. The forces are then kept
+// per unit length (scaled with the length, both ways), a lost contact drops its forces and
+// hands nothing on, and a length that runs to 0 loses the contact. A glued or bonded node
+// keeps the weight and length it had when it first touched, also while a bonded joint
+// slips with bslip: its lengths do not follow the slip.
+// The end share: a node just beyond the end e of the other side shares e's half of the
+// stretch from e to the next node of either side, by a share that falls linearly from a
+// half of it at e to nothing at a quarter of the shorter segment at either. A glued or
+// bonded node takes no more of it than e, glued or bonded and fixed with a length of its
+// own (from a settle in other stepping, say), leaves of that half, and nothing of what the
+// lengths a settle fixed beyond the other end of the joint hold over what their end nodes
+// leave them (a settle's tolerances give a node beyond an end a quarter segment in vertex
+// contact where the ends lie closer than the tolerance of its segments but not of the end
+// node's, which then holds its whole half): glued and bonded lengths sum to the overlap from
+// the start as after a settle, and never count it twice. Its share below a hundredth of the
+// stretch is no contact, in every stepping, as it would keep such a sliver as its length:
+// its own share falls below that in the last 4 % of the width, and beside e fixed with its
+// half at a settle what is left is half of what the grid's strain along the joint has added
+// to the stretch since, a hundredth of the stretch at a strain of 2 %; a larger strain gives
+// the node what is left. A node neither glued nor bonded takes its share whole.
 void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx, double& ny,
               bool glued);
 // Contact forces of every interface, once per mechanical sub-step.
@@ -139,12 +155,13 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
 // the lengths over with their forces at the mean stress of what the shrinking contacts
 // give up, so that forces left uneven per unit length are not scaled up. In dynamic
 // stepping the tension of an unbonded, unglued contact is taken for the rounding of its
-// geometry, and set to 0 without opening it, only in large strain where its sides are apart
-// by no more than they touch, and in small strain in a step that parts them, by no more than
-// the rounding of its normal gives as it slips. Any other tension opens it as the law has
-// it, also one left by a shear reversal taking back dilation in a step that does not part
-// the sides; a glued or bonded contact keeps its tension, and static stepping takes the
-// law as it stands. In dynamic stepping a contact whose grid point (or structure) has
+// geometry, and set to 0 without opening it: in large strain wherever its sides are apart
+// by no more than they touch, whatever left the tension (a shear reversal taking back
+// dilation too); in small strain only in a step that parts them, by no more than the
+// rounding of its normal gives as it slips. Any other tension opens it as the law has it,
+// in small strain also one left by a shear reversal taking back dilation in a step that
+// does not part the sides; a glued or bonded contact keeps its tension, and static stepping
+// takes the law as it stands. In dynamic stepping a contact whose grid point (or structure) has
 // Rayleigh stiffness damping has a dashpot, ContactDamping over the time step times the
 // elastic increment: normal while the contact bears, shear while it does not slip.
 void INTMECH(Real* A, int32_t* IA);

@@ -114,6 +114,45 @@ int32_t SecondNode(const int32_t* IA, int32_t t, double& q) {
   return second;
 }
 
+// A node of a glued or bonded interface fixed with a length beyond the end e of the other
+// side: what it holds over what e, fixed with its own length, leaves of their half of the
+// stretch from e to the next node of either side, where that is more than a hundredth of
+// the stretch; else 0. A settle in other stepping leaves such lengths where the ends lie
+// closer than its tolerance of one side's segments but not of the other's: the node beyond
+// the end then holds a quarter segment in vertex contact with e, which holds its whole half.
+double EndExcess(Real* A, int32_t* IA, bool glued, int32_t k) {
+  const auto holds = [&](int32_t m) { return glued || IA[m + inw::BOND] == 1; };
+  const int32_t e = IA[k + inw::TARGET];
+  if (A[k + inw::LEN] == 0 || !holds(k) || e == 0 || A[e + inw::LEN] == 0 || !holds(e)) return 0.0;
+  const int32_t enext = IA[e + inw::NEXT], eprev = IA[e + inw::PREV];
+  if ((enext == 0) == (eprev == 0)) return 0.0;  // e ends no side of two nodes or more
+  double ex = 0, ey = 0, fx = 0, fy = 0, kx = 0, ky = 0;
+  Pos(A, IA, e, ex, ey);
+  Pos(A, IA, enext != 0 ? enext : eprev, fx, fy);
+  Pos(A, IA, k, kx, ky);
+  const double l = std::hypot(fx - ex, fy - ey);
+  if (!(l > 0)) return 0.0;
+  const double s = ((fx - ex) * (kx - ex) + (fy - ey) * (ky - ey)) / l;
+  if (s >= 0) return 0.0;  // not beyond e
+  // The sides run opposite: k's neighbour towards the overlap is its previous node where e
+  // heads its side, its next where e ends it.
+  const double own = Dist(A, IA, k, enext != 0 ? IA[k + inw::PREV] : IA[k + inw::NEXT]);
+  const double stretch = std::min(l, std::max(0.0, own + s));
+  const double excess = A[k + inw::LEN] - std::max(0.0, 0.5 * stretch - A[e + inw::LEN]);
+  return excess > 1e-2 * stretch ? excess : 0.0;
+}
+
+// The EndExcess of the nodes of the two sides that n and t belong to.
+double SettledEndExcess(Real* A, int32_t* IA, bool glued, int32_t n, int32_t t) {
+  double sum = 0;
+  for (int32_t side : {n, t}) {
+    int32_t head = side;
+    while (IA[head + inw::PREV] != 0) head = IA[head + inw::PREV];
+    for (int32_t k = head; k != 0; k = IA[k + inw::NEXT]) sum += EndExcess(A, IA, glued, k);
+  }
+  return sum;
+}
+
 }  // namespace
 
 double INTNDIST(Real* A, int32_t* IA, int32_t a, int32_t b) {
@@ -163,11 +202,15 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   // In large strain the sides touch where they overlap; in dynamic stepping also where they
   // are apart by no more than the rounding of the coordinates, so that a joint that bears
   // no normal stress keeps its contact (and its cohesion) through the noise of its nodes.
+  // In static stepping so does a glued or bonded node: on a joint whose nodes do not
+  // coincide, which side of the other the rounding puts it never decides whether it holds.
+  const bool holds = glued || IA[n + inw::BOND] == 1;
   const double rounding =
-      dynLarge ? CoordRounding(std::max({std::fabs(px), std::fabs(py), std::fabs(tx), std::fabs(ty)}))
-               : 0.0;
+      dynLarge || (large && holds)
+          ? CoordRounding(std::max({std::fabs(px), std::fabs(py), std::fabs(tx), std::fabs(ty)}))
+          : 0.0;
   const auto touches = [&](double h, double l) {
-    return dynLarge ? h <= kTouch * l + rounding + contactOffset : h <= 0;
+    return dynLarge ? h <= kTouch * l + rounding + contactOffset : h <= rounding;
   };
 
   // Segment 1: target to its next node; segment 2: its previous node to the target.
@@ -233,14 +276,20 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   // segment is the node it shares with; beyond a target that ends its side, n hangs.
   // A glued or bonded node beyond the end t takes no more than t, fixed with a length of its
   // own (from a settle in other stepping, say), leaves of their half of the stretch from t
-  // to the next node of either side: the two never count it twice. What is left below a
-  // hundredth of the stretch is the grid's strain since t was fixed, not a contact.
+  // to the next node of either side, and nothing of what a settle's lengths beyond the
+  // other end of the joint hold over theirs (SettledEndExcess): the overlap is never counted
+  // twice. Its share is no contact below a hundredth of the stretch, in every stepping: it
+  // would keep such a sliver as its length for good. Its share of its own falls below that
+  // within the last 4 % of the width; beside t fixed with its half at a settle, what is
+  // left is what the grid's strain along the joint since then adds to the stretch, half
+  // of it n's, which reaches a hundredth of the stretch at a strain of 2 %.
   const auto hangLen = [&](double share, double stretch) {
+    if (!holds) return share;
     const double lt = A[t + inw::LEN];
-    if (!(glued || IA[n + inw::BOND] == 1) || lt == 0 || !(glued || IA[t + inw::BOND] == 1))
-      return share;
-    const double left = 0.5 * stretch - lt;
-    return left > 1e-2 * stretch ? std::min(share, left) : 0.0;
+    double len =
+        lt != 0 && (glued || IA[t + inw::BOND] == 1) ? std::min(share, 0.5 * stretch - lt) : share;
+    if (len > 1e-2 * stretch) len -= SettledEndExcess(A, IA, glued, n, t);
+    return len > 1e-2 * stretch ? len : 0.0;
   };
   const auto seg1Len = [&] {
     if (s1 < 0 && pp == 0)

@@ -255,25 +255,37 @@ INSTANTIATE_TEST_SUITE_P(Iface, JointLanding, ::testing::Values("glue", "tbond 1
 
 namespace {
 
-// A glued block settled in small strain, then pushed along its base in large-strain
-// dynamic stepping: the grid and joint, and the push.
+// A glued block settled (in small strain, or by static large-strain steps), or not, then
+// pushed along its base or dropped onto it in large-strain dynamic stepping: the grid and
+// joint, the settle, and the push.
 struct SliverCase {
   const char* name;
   const char* grid;
+  const char* settle;
   const char* push;
 };
 void PrintTo(const SliverCase& c, std::ostream* os) { *os << c.name; }
 
 class JointSliver : public Iface, public ::testing::WithParamInterface<SliverCase> {};
 
+const char* kSmallSettle =
+    "set dyn off;set small;solve sratio 1e-4;ini xvel 0 yvel 0 xdisp 0 ydisp 0";
+const char* kDropGrid =
+    "grid 8 4;model elastic;model null j 3;model null i 6 8 j 4 4;"
+    "gen 0 0 0 2 6 2.52493 6 0.524932 i 1 9 j 1 3;"
+    "gen 0.375 2.042808 0.375 2.542808 2.875 2.76153 2.875 2.26153 i 1 6 j 4 5;"
+    "prop dens 2200 bulk 2e9 shear 1e9;fix x y j 1;"
+    "int 1 aside from 1 3 to 9 3 bside from 1 4 to 6 4;int 1 kn 1e11 ks 1e10 fric 40;set grav 10";
+const char* kDrop =
+    "int 1 fric 10;ini yvel -5 i 1 6 j 4 5;set dyn on;set large;set dy_damp rayleigh 0.05 10;"
+    "solve dytime 0.02";
+
 // The base's node just beyond the block's end gets what the block's end node, fixed with
 // its settled length, leaves of their stretch; where the grid's strain alone leaves a
-// sliver, it gets none.
+// sliver, it gets none, and none where it lies at the far edge of its share's width.
 TEST_P(JointSliver, NoShareFromTheStrainOfTheGrid) {
   const SliverCase& c = GetParam();
-  Run(std::string("config dynamic;") + c.grid +
-      ";int 1 glue;set dyn off;set small;solve sratio 1e-4;ini xvel 0 yvel 0 xdisp 0 ydisp 0;" +
-      c.push);
+  Run(std::string("config dynamic;") + c.grid + ";int 1 glue;" + c.settle + ";" + c.push);
   ASSERT_EQ(errs.ierlst, 0) << s.Output();
   for (int side = 0; side < 2; ++side)
     for (int32_t n = IA()[Record(1) + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) {
@@ -294,6 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "prop dens 2000 bulk 3e9 shear 1.5e9;fix x y j 1;"
                    "int 1 aside from 1 2 to 7 2 bside from 1 3 to 5 3;int 1 kn 1e8 ks 1e7 fric 30;"
                    "set grav 10",
+                   kSmallSettle,
                    "ini xvel 2 yvel -1 i 1 5 j 3 5;set dyn on;set large;"
                    "set dy_damp rayleigh 0.02 100 stiffness;solve dytime 0.02"},
         SliverCase{"BondedUnderATiltedLoad",
@@ -302,8 +315,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "prop dens 2000 bulk 2e9 shear 1e9;fix x y j 1 3;"
                    "int 1 aside from 1 3 to 13 3 bside from 1 4 to 5 4;"
                    "int 1 kn 1e8 ks 1e8 fric 45 tbond 1e5;set grav 10 20",
+                   kSmallSettle,
                    "int 1 fric 40;ini xvel 0.5 i 1 5 j 4 6;set dyn on;set large;"
-                   "set dy_damp rayleigh 0.05 10 mass;step 400"}),
+                   "set dy_damp rayleigh 0.05 10 mass;step 400"},
+        // A 5-zone block 1 cm above a 5 degree base whose nodes are 0.75 m apart, dropped
+        // onto it: the base's node beyond the block's end lies at the edge of its width.
+        SliverCase{"DroppedOnASlopeAfterStaticLargeSteps", kDropGrid,
+                   "set dyn off;set large;step 500;ini xvel 0 yvel 0 xdisp 0 ydisp 0", kDrop},
+        SliverCase{"DroppedOnASlope", kDropGrid, "set large", kDrop}),
     [](const ::testing::TestParamInfo<SliverCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -356,5 +375,198 @@ INSTANTIATE_TEST_SUITE_P(
              (std::get<1>(info.param) ? "SettledFirst" : "FromTheStart") +
              (std::get<2>(info.param) ? "Large" : "Small");
     });
+
+}  // namespace
+
+namespace {
+
+// A block of nb zones hanging from a fixed ceiling 1:k sloping, by a glued or bonded joint.
+// The ceiling's bottom runs y = 1 + x/k over x in [0, 3] (4 zones); the block's top over
+// [x0, x1]: within the ceiling, its nodes off the ceiling's (4 zones), or its nodes on
+// the ceiling's interior ones (2 zones), typed at other corners, so that GEN's rounding
+// puts them either side of the ceiling's line.
+struct SlopeGeometry {
+  const char* name;
+  double x0, x1;
+  int nb;
+};
+void PrintTo(const SlopeGeometry& c, std::ostream* os) { *os << c.name; }
+
+using SlopeRow = std::tuple<int, SlopeGeometry, bool, bool>;  // k, geometry, bonded, large
+
+class SlopingJointEnds : public Iface, public ::testing::WithParamInterface<SlopeRow> {};
+
+// Settled in static stepping, small or large strain, the block hangs by every node of the
+// joint: each node within the overlap touches, the lengths sum to the overlap, and every
+// contact bears the joint's stress, rho g cos^2 of the slope in tension; the joint carries
+// the weight's components across and along it. A tension bond of twice that stress holds
+// at every node (the static solve's first swing under the weight, applied at once, takes
+// the stress half as far again at 1:1).
+TEST_P(SlopingJointEnds, EveryNodeHoldsItsShare) {
+  const auto& [k, g, bonded, large] = GetParam();
+  const double cos2 = 1.0 / (1.0 + 1.0 / (k * k)), stress = 2000 * 10 * cos2;
+  const auto y = [&](double x) { return 1 + x / k; };
+  const auto pt = [](double x, double yy) { return Num(x) + "," + Num(yy) + " "; };
+  const std::string nb = std::to_string(g.nb);
+  Run("config dynamic;grid 4 3;model elastic;model null j 2;" +
+      (g.nb < 4 ? "model null i " + std::to_string(g.nb + 1) + " 4 j 1;" : std::string()) +
+      "gen " + pt(g.x0, y(g.x0) - 1) + pt(g.x0, y(g.x0)) + pt(g.x1, y(g.x1)) +
+      pt(g.x1, y(g.x1) - 1) + "i 1 " + std::to_string(g.nb + 1) + " j 1 2;gen " + pt(0, y(0)) +
+      pt(0, y(0) + 1) + pt(3, y(3) + 1) + pt(3, y(3)) +
+      "i 1 5 j 3 4;prop dens 2000 bulk 2e8 shear 1e8;fix x y j 3 4;int 1 aside from 1 2 to " +
+      std::to_string(g.nb + 1) + " 2 bside from 1 3 to 5 3;int 1 kn 1e8 ks 1e8 fric 30;int 1 " +
+      (bonded ? "tbond " + Num(2 * stress) : std::string("glue")) + ";set grav 10;" +
+      (large ? "set large;" : "set small;") + "set dyn off;solve");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const double weight = 2000 * 10 * (g.x1 - g.x0), overlap = (g.x1 - g.x0) / std::sqrt(cos2);
+  double sum = 0, fn = 0, fs = 0;
+  for (int side = 0; side < 2; ++side)
+    for (int32_t n = IA()[Record(1) + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) {
+      const double len = A()[n + inw::LEN], x = A()[n + inw::X];
+      const std::string at = "node (" + std::to_string(IA()[n + inw::I]) + "," +
+                             std::to_string(IA()[n + inw::J]) + ")";
+      if (x > g.x0 + 1e-3 && x < g.x1 - 1e-3) {
+        EXPECT_GT(len, 0) << at << " within the overlap";
+        if (bonded) {
+          EXPECT_EQ(IA()[n + inw::BOND], 1) << at;
+        }
+      }
+      if (len > 0) {
+        EXPECT_NEAR(A()[n + inw::FN] / len / -stress, 1.0, 0.05) << at;
+      }
+      sum += len;
+      fn += A()[n + inw::FN];
+      fs += A()[n + inw::FS];
+    }
+  EXPECT_NEAR(sum / overlap, 1.0, 0.01) << "lengths sum to " << sum;
+  EXPECT_NEAR(fn / (-weight * std::sqrt(cos2)), 1.0, 0.01) << "normal force " << fn;
+  EXPECT_NEAR(std::fabs(fs) / (weight * std::sqrt(1 - cos2)), 1.0, 0.02) << "shear force " << fs;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Iface, SlopingJointEnds,
+    ::testing::Combine(::testing::Values(1, 2, 3, 5, 10),
+                       ::testing::Values(SlopeGeometry{"NodesOffTheCeilings", 0.3, 2.7, 4},
+                                         SlopeGeometry{"NodesOnTheCeilings", 0.75, 2.25, 2}),
+                       ::testing::Bool(), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<SlopeRow>& info) {
+      return "Slope1To" + std::to_string(std::get<0>(info.param)) + std::get<1>(info.param).name +
+             (std::get<2>(info.param) ? "Bonded" : "Glued") +
+             (std::get<3>(info.param) ? "Large" : "Small");
+    });
+
+}  // namespace
+
+namespace {
+
+// A 4 m block of nb zones hanging from a fixed 4 m ceiling of nc zones by a glued or bonded
+// joint, their ends d apart: closer than the tolerance of the coarser side's segments
+// (tolint x 4/min(nb, nc)) but not of the finer side's.
+struct WindowMesh {
+  int nb, nc;
+  double d;
+};
+void PrintTo(const WindowMesh& c, std::ostream* os) { *os << c.nb << "/" << c.nc << " " << c.d; }
+
+using WindowRow = std::tuple<WindowMesh, bool, const char*>;  // each end beyond the other
+
+class JointEndsInTheWindow : public Iface, public ::testing::WithParamInterface<WindowRow> {};
+
+// Settled in static small strain, stepped on in large-strain dynamic stepping: the lengths
+// sum to the overlap, with the ends beyond each other (the settle gives the node beyond one
+// end a quarter segment and the node beyond the other none) as with the finer side's ends
+// within the coarser side's (the settle gives the nodes beyond both ends none), and no
+// contact is a sliver.
+TEST_P(JointEndsInTheWindow, SettledThenDynamicCountTheOverlapOnce) {
+  const auto& [m, beyond, joint] = GetParam();
+  double b0 = 0, b1 = 4, c0 = m.d, c1 = 4 + m.d;
+  if (!beyond) {
+    c0 = 0;
+    c1 = 4;
+    (m.nb > m.nc ? b0 : c0) = m.d;
+    (m.nb > m.nc ? b1 : c1) = 4 - m.d;
+  }
+  const int n = std::max(m.nb, m.nc);
+  const auto rect = [](double x0, double y0, double x1) {
+    return Num(x0) + "," + Num(y0) + " " + Num(x0) + "," + Num(y0 + 1) + " " + Num(x1) + "," +
+           Num(y0 + 1) + " " + Num(x1) + "," + Num(y0);
+  };
+  const auto nulls = [&](int zones, int j) {
+    return zones < n ? "model null i " + std::to_string(zones + 1) + " " + std::to_string(n) +
+                           " j " + std::to_string(j) + ";"
+                     : std::string();
+  };
+  Run("config dynamic;grid " + std::to_string(n) + " 3;model elastic;model null j 2;" +
+      nulls(m.nb, 1) + nulls(m.nc, 3) + "gen " + rect(b0, 0, b1) + " i 1 " +
+      std::to_string(m.nb + 1) + " j 1 2;gen " + rect(c0, 1, c1) + " i 1 " +
+      std::to_string(m.nc + 1) +
+      " j 3 4;prop dens 2000 bulk 2e8 shear 1e8;fix x y j 3 4;int 1 aside from 1 2 to " +
+      std::to_string(m.nb + 1) + " 2 bside from 1 3 to " + std::to_string(m.nc + 1) +
+      " 3;int 1 kn 1e8 ks 1e8 fric 30;int 1 " + joint +
+      ";set grav 10;set small;set dyn off;solve;set large;set dyn on;"
+      "set dy_damp rayleigh 0.5 10 mass;solve dytime 1.5");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  double sum = 0;
+  for (int side = 0; side < 2; ++side)
+    for (int32_t k = IA()[Record(1) + irw::HEADA + side]; k != 0; k = IA()[k + inw::NEXT]) {
+      const double len = A()[k + inw::LEN];
+      EXPECT_TRUE(len == 0 || len > 1e-3) << "node at x " << A()[k + inw::X] << ", length " << len;
+      sum += len;
+    }
+  EXPECT_NEAR(sum / (std::min(b1, c1) - std::max(b0, c0)), 1.0, 1e-3) << "lengths sum to " << sum;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Iface, JointEndsInTheWindow,
+    ::testing::Combine(::testing::Values(WindowMesh{1, 4, 1.5e-4}, WindowMesh{1, 4, 3.5e-4},
+                                         WindowMesh{4, 1, 1.5e-4}, WindowMesh{4, 1, 3.5e-4},
+                                         WindowMesh{2, 3, 1.4e-4}, WindowMesh{2, 3, 1.9e-4},
+                                         WindowMesh{3, 2, 1.4e-4}, WindowMesh{3, 2, 1.9e-4}),
+                       ::testing::Bool(), ::testing::Values("glue", "tbond 1e6")),
+    [](const ::testing::TestParamInfo<WindowRow>& info) {
+      const WindowMesh& m = std::get<0>(info.param);
+      return "Block" + std::to_string(m.nb) + "Ceiling" + std::to_string(m.nc) + "Offset" +
+             std::to_string(static_cast<int>(m.d * 1e6 + 0.5)) + "um" +
+             (std::get<1>(info.param) ? "EachEndBeyondTheOther" : "FinerWithinCoarser") +
+             (std::get<2>(info.param)[0] == 'g' ? "Glued" : "Bonded");
+    });
+
+}  // namespace
+
+namespace {
+
+class JointShareUnderStrain : public Iface, public ::testing::WithParamInterface<double> {};
+
+// The block of BlockWithinTheCeiling settled in static small strain on a glued joint: each
+// end node of the block holds its half of the stretch to the ceiling's next node (0.45 m),
+// the ceiling's node beyond it none. The grid is then stretched along the joint by a strain
+// e and stepped in large-strain dynamic stepping: the node beyond each end takes what the
+// end node leaves of their half, e/2 of the stretch as it was, where that passes a
+// hundredth of the stretch (e above 2 %), else nothing; the two never hold more than half.
+TEST_P(JointShareUnderStrain, NodeBeyondTheEndTakesWhatTheStrainAdds) {
+  const double e = GetParam();
+  Run(Hanging(JointEnds{"", 0.1, 3.9, 0, 4}) +
+      "int 1 kn 1e8 ks 1e8 fric 30;int 1 glue;set grav 10;set small;set dyn off;solve;"
+      "ini x mul " + Num(1 + e) + ";set large;set dyn on;set dy_damp rayleigh 0.5 10 mass;step 10");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const int32_t ir = Record(1);
+  // (end node of the block, the ceiling's node beyond it, the ceiling's next node inwards)
+  const int32_t ends[2][3] = {{Node(ir, 0, 0), Node(ir, 1, 4), Node(ir, 1, 3)},
+                              {Node(ir, 0, 4), Node(ir, 1, 0), Node(ir, 1, 1)}};
+  const bool takes = 0.5 * e / (1 + e) > 1e-2;
+  EXPECT_EQ(takes, e > 0.0205);
+  for (const auto& [t, n, next] : ends) {
+    const double lt = A()[t + inw::LEN], len = A()[n + inw::LEN];
+    EXPECT_NEAR(lt, 0.45, 1e-6);
+    EXPECT_NEAR(len, takes ? 0.5 * e * 0.9 : 0.0, 1e-6) << "strain " << e;
+    EXPECT_LE(lt + len, 0.5 * INTNDIST(A(), IA(), t, next) * (1 + 1e-6)) << "strain " << e;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Iface, JointShareUnderStrain, ::testing::Values(0.015, 0.03, 0.05),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return "Strain" + std::to_string(static_cast<int>(info.param * 1000)) +
+                                  "PerMille";
+                         });
 
 }  // namespace

@@ -211,7 +211,14 @@ INSTANTIATE_TEST_SUITE_P(Iface, DynamicSlide, ::testing::Values("set small", "se
 
 namespace {
 
-class DilationReversal : public Iface, public ::testing::WithParamInterface<const char*> {};
+struct ReversalCase {
+  const char* name;
+  const char* stepping;
+  bool large;  // large-strain dynamic stepping
+};
+void PrintTo(const ReversalCase& c, std::ostream* os) { *os << c.name; }
+
+class DilationReversal : public Iface, public ::testing::WithParamInterface<ReversalCase> {};
 
 // A 4 x 1 m block settled on a cohesive, dilatant joint (dilation 10 degrees) slides one way
 // and then back. The slip of the first way pushes the block up; the reversal takes that
@@ -219,8 +226,11 @@ class DilationReversal : public Iface, public ::testing::WithParamInterface<cons
 // contact opens in tension (no shear, slip) as the law has it: in static stepping as in
 // small-strain dynamic stepping, whose steps that do not part the sides are no case of the
 // rounding of a tilted normal. The ledger of the contact steps books openings and no
-// force set by the rounding rule.
+// force set by the rounding rule. In large-strain dynamic stepping such a tension, where
+// the sides still touch, is taken for the rounding of the geometry and set to 0 without
+// opening the contact: the ledger books forces set by the rounding rule.
 TEST_P(DilationReversal, OpensWhereTheReversalLeavesTension) {
+  const ReversalCase& c = GetParam();
   Run(std::string("config dynamic;grid 4 3;model elastic;model null j 2;"
                   "gen 0 0 0 1 4 1 4 0 i 1 5 j 1 2;gen 0 1 0 2 4 2 4 1 i 1 5 j 3 4;"
                   "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 2;"
@@ -229,23 +239,36 @@ TEST_P(DilationReversal, OpensWhereTheReversalLeavesTension) {
   ASSERT_EQ(errs.ierlst, 0) << s.Output();
   contactLedger = ContactLedger{};
   contactLedger.on = true;
-  Run(GetParam());
+  Run(c.stepping);
   const ContactLedger books = contactLedger;
   contactLedger = ContactLedger{};
   ASSERT_EQ(errs.ierlst, 0) << s.Output();
-  EXPECT_NE(books.dilation, 0) << "the dilation taken back";
-  EXPECT_NE(books.opened, 0) << "contacts opened at the reversal";
-  EXPECT_EQ(books.rounding, 0) << "no force set by the rounding rule";
+  EXPECT_NE(books.dilation, 0) << c.name << ": the dilation taken back";
+  if (c.large) {
+    EXPECT_NE(books.rounding, 0) << c.name << ": tension where the sides touch set to 0";
+  } else {
+    EXPECT_NE(books.opened, 0) << c.name << ": contacts opened at the reversal";
+    EXPECT_EQ(books.rounding, 0) << c.name << ": no force set by the rounding rule";
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Iface, DilationReversal,
-                         ::testing::Values("set dyn on;ini xvel 0.2 j 3 4;solve dytime 0.2;"
-                                           "ini xvel -0.2 j 3 4;solve dytime 0.4",
-                                           "fix x j 4;ini xvel 1e-5 j 4;step 1000;"
-                                           "ini xvel -1e-5 j 4;step 1000"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.index == 0 ? "SmallStrainDynamic" : "Static");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Iface, DilationReversal,
+    ::testing::Values(ReversalCase{"SmallStrainDynamic",
+                                   "set dyn on;ini xvel 0.2 j 3 4;solve dytime 0.2;"
+                                   "ini xvel -0.2 j 3 4;solve dytime 0.4",
+                                   false},
+                      ReversalCase{"Static",
+                                   "fix x j 4;ini xvel 1e-5 j 4;step 1000;"
+                                   "ini xvel -1e-5 j 4;step 1000",
+                                   false},
+                      ReversalCase{"LargeStrainDynamic",
+                                   "set dyn on;set large;ini xvel 0.2 j 3 4;solve dytime 0.2;"
+                                   "ini xvel -0.2 j 3 4;solve dytime 0.4",
+                                   true}),
+    [](const ::testing::TestParamInfo<ReversalCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 
