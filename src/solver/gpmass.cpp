@@ -19,6 +19,7 @@
 #include "records/mechstate.h"
 #include "records/gpb.h"
 #include "solver/threads.h"
+#include "solver/zkernend.h"
 
 namespace {
 
@@ -155,6 +156,28 @@ bool WalkMassInputs(Real* A, int32_t* IA, Put put) {
 }
 
 }  // namespace
+
+void MovedZoneCheck(Real* A, int32_t* IA) {
+  const int32_t nx = grd.izones, ny = grd.jzones;
+  const int32_t oi = grd.ioffi, oj = grd.ioffj, oij = grd.ioffij;
+  for (int32_t j = 1; j <= ny; ++j) {
+    int32_t zs = GPREC(1, j);
+    for (int32_t i = 1; i <= nx; ++i, zs += oi) {
+      if (IA[zs + gw::MODEL] == gm::NULLMODEL) continue;
+      const int32_t rec[4] = {zs + oij, zs + oj, zs, zs + oi};  // c, d, a, b
+      double x[4], y[4];
+      for (int k = 0; k < 4; ++k) {
+        x[k] = double(A[rec[k] + gw::X]) + A[rec[k] + gw::XLS];
+        y[k] = double(A[rec[k] + gw::Y]) + A[rec[k] + gw::YLS];
+      }
+      const int32_t flags = IA[zs + gw::FLAGS];
+      if (PairTriangleFlat(x, y, (flags & gf::OFFAB) != 0, (flags & gf::OFFCD) != 0)) {
+        RAISEIJ(err::kBadGeometry, i, j);
+        return;
+      }
+    }
+  }
+}
 
 bool MASSCURRENT(Real* A, int32_t* IA) {
   const int64_t run = MechRun();

@@ -56,7 +56,7 @@ void Gradients(const double* x, const double* y, const double* ux, const double*
 }  // namespace
 
 double ZoneKernelAxi(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
-                     ZoneModelState& st) {
+                     ZoneModelState& st, int32_t& badZone) {
   const int32_t rec[4] = {zs + grd.ioffij, zs + grd.ioffj, zs, zs + grd.ioffi};
   const bool dyn = cfg.idynon != 0 && cfg.idynam != 0;
   const bool gwf = cfg.igwflo != 0;
@@ -127,6 +127,10 @@ double ZoneKernelAxi(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine
       y[k] -= 0.5 * uy[k];
     }
   }
+  if (large && IncrementFlattens(x, y, ux, uy, off[0], off[1])) {
+    if (badZone == 0) badZone = zs;
+    return 0.0;
+  }
   AxiTri tri[4];
   for (int t = 0; t < 4; ++t) tri[t] = Triangle(x, y, t);
   const double vz = tri[0].vol + tri[1].vol;
@@ -174,6 +178,10 @@ double ZoneKernelAxi(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine
     }
   }
   const int np = (off[0] ? 0 : 1) + (off[1] ? 0 : 1);
+  if (large && IncrementEmptiesZone(A[zs + gw::DENS], (epsp[0] + epsp[1]) * (1.0 / np))) {
+    if (badZone == 0) badZone = zs;
+    return 0.0;
+  }
 
   // Hysteretic damping factor from the volume-weighted mean increments.
   st.zhfac = 1.0;
@@ -461,6 +469,8 @@ double ZoneKernelAxi(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine
 
 void ZKERNAXI(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
               ZoneModelState& st) {
-  zsmsum += ZoneKernelAxi(A, IA, zs, blk, model, st);
+  int32_t bad = 0;
+  zsmsum += ZoneKernelAxi(A, IA, zs, blk, model, st, bad);
   ++nzupd;
+  if (bad != 0) BadZoneGeometry(bad);
 }

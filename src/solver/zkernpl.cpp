@@ -163,6 +163,8 @@ inline void TriangleForces(const double* __restrict x, const double* __restrict 
 }
 
 // One zone; returns its stress measure (the caller counts the zone and sums the measure).
+// Large strain: a zone whose increment flattens it or leaves it no volume is left alone,
+// named in out.badZone.
 // kPlain: no flow, two-phase flow or dynamic calculation is configured, so their
 // branches are left out. offab/offcd: the zone's pair switches.
 // out: the loop's or the band's outputs (its flow terms, fast-flow stress norm).
@@ -269,6 +271,10 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
       y[k] -= 0.5 * uy[k];
     }
   });
+  if (large && IncrementFlattens(x, y, ux, uy, offab, offcd)) {
+    if (out.badZone == 0) out.badZone = zs;
+    return 0.0;
+  }
   double zarea = 0;
   if (Model::kViaState || fast) {
     zarea = 0.5 * ((x[kA] * y[kB] - x[kB] * y[kA]) + (x[kB] * y[kC] - x[kC] * y[kB]) +
@@ -349,6 +355,10 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
   strains(Ix<0>{});
   strains(Ix<1>{});
   const int np = (offab ? 0 : 1) + (offcd ? 0 : 1);
+  if (large && IncrementEmptiesZone(A[zs + gw::DENS], (epsp[0] + epsp[1]) * (1.0 / np))) {
+    if (out.badZone == 0) out.badZone = zs;
+    return 0.0;
+  }
 
   // 8. Hysteretic damping factor.
   if constexpr (Model::kViaState) {
@@ -673,6 +683,7 @@ void LeaveOutputs(const ZoneLoopOut& out) {
   if (out.flowZone) zmeanev = out.meanev;
   if (out.perc != 0) igwperc = 1;
   fsnmax = std::max(fsnmax, out.snmax);
+  if (out.badZone != 0) BadZoneGeometry(out.badZone);
 }
 
 }  // namespace
@@ -858,7 +869,7 @@ void ZONELOOP(Real* A, int32_t* IA) {
       if (axi) {
         // The axisymmetric kernel leaves its flow terms and fast-flow stress norm in the
         // globals themselves (its fluid model's coupling service reads them there).
-        smsum += ZoneKernelAxi(A, IA, zs, blk, routine, st);
+        smsum += ZoneKernelAxi(A, IA, zs, blk, routine, st, out.badZone);
       } else if (plain && routine == CMELAS) {
         smsum += Kernel<true>(A, IA, zs, offab, offcd,
                               ElasticInline{ElasticConstants(A + blk, pstress, 1.0)}, kc, out);
