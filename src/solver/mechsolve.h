@@ -22,9 +22,9 @@ bool MASSCURRENT(Real* A, int32_t* IA);
 void ZKERNPL(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
              ZoneModelState& st);
 // The axisymmetric twin. Both add the zone to nzupd and its stress measure to zsmsum.
-// In large strain a zone whose increment leaves a triangle of a pair in use flat or inside
-// out at the middle positions the kernel works at, or leaves the zone no volume by the
-// density update, is left alone (nothing written) and error 21 names it.
+// In large strain a zone whose increment lays a triangle of a pair in use flat or inside
+// out, or leaves the zone no volume by the density update, is left alone (its words and
+// its corners' unchanged) and error 21 names it.
 void ZKERNAXI(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
               ZoneModelState& st);
 // ZKERNAXI without the sums: returns the zone's stress measure (the zone loop sums them),

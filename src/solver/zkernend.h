@@ -8,50 +8,21 @@
 #include "records/gridrec.h"
 #include "records/gpb.h"
 
-// Area of triangle t of a zone with its corners at (x, y) in the order c, d, a, b:
-// A = (c,d,a), B = (c,a,b), C = (c,d,b), D = (d,a,b); positive when counterclockwise.
-inline double ZoneTriangleArea(const double* x, const double* y, int t) {
-  constexpr int tri[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 1, 3}, {1, 2, 3}};
-  const int p = tri[t][0], q = tri[t][1], r = tri[t][2];
-  return 0.5 * ((x[q] - x[p]) * (y[r] - y[p]) - (x[r] - x[p]) * (y[q] - y[p]));
-}
-
-// Whether a triangle of a pair in use (offab, offcd: the pairs switched off) has no
-// positive area with the corners at (x, y). The kernels' strains and corner forces hold
-// for counterclockwise triangles only.
-inline bool PairTriangleFlat(const double* x, const double* y, bool offab, bool offcd) {
-  for (int t = 0; t < 4; ++t)
-    if (!(t < 2 ? offab : offcd) && !(ZoneTriangleArea(x, y, t) > 0.0)) return true;
-  return false;
-}
-
-// Large strain: whether the increment (ux, uy), taken at the corners' middle positions
-// (x, y), leaves a triangle of a pair in use flat there: not positive, or not above a
-// millionth of its area where the increment ends (x + ux/2, y + uy/2). A step's increment
-// of a valid grid changes no triangle by such a factor; one that does divides by an area
-// lost in the rounding of the positions.
-inline bool IncrementFlattens(const double* x, const double* y, const double* ux, const double* uy,
-                              bool offab, bool offcd) {
-  constexpr double kFlat = 1e-6;
-  double xe[4], ye[4];
-  for (int k = 0; k < 4; ++k) {
-    xe[k] = x[k] + 0.5 * ux[k];
-    ye[k] = y[k] + 0.5 * uy[k];
-  }
-  for (int t = 0; t < 4; ++t) {
-    if (t < 2 ? offab : offcd) continue;
-    const double mid = ZoneTriangleArea(x, y, t);
-    if (!(mid > 0.0) || mid <= kFlat * ZoneTriangleArea(xe, ye, t)) return true;
-  }
-  return false;
+// Large strain: whether the increment lays a triangle flat, from the triangle's area mid
+// at the middle positions the kernel works at and the gradients there of the increment
+// (uxx = dux/dx, uxy = dux/dy, uyx = duy/dx, uyy = duy/dy): mid not positive, or not above
+// a millionth of the area where the increment ends, mid det(I + grad/2). A step's
+// increment of a valid grid changes no triangle by such a factor; one that does has
+// divided by an area lost in the rounding of the positions.
+inline bool IncrementFlattensTriangle(double mid, double uxx, double uxy, double uyx, double uyy) {
+  const double grow = (1.0 + 0.5 * uxx) * (1.0 + 0.5 * uyy) - 0.25 * uxy * uyx;
+  return !(mid > 0.0) || !(grow < 1e6);
 }
 
 // Large strain: whether the increment leaves the zone no volume by the density update
-// dens / (1 + eb), eb the mean volumetric increment of its pairs in use: 1 + eb not
-// positive, or a density beyond the stored reals.
-inline bool IncrementEmptiesZone(double dens, double eb) {
-  return !(1.0 + eb > 0.0) || !std::isfinite(static_cast<Real>(dens / (1.0 + eb)));
-}
+// dens / (1 + eb), eb the mean volumetric increment of its pairs in use. (A positive 1 + eb
+// is at least 2^-53, so no density a model holds goes beyond the stored reals.)
+inline bool IncrementEmptiesZone(double eb) { return !(1.0 + eb > 0.0); }
 
 // Error 21 (bad geometry) naming the zone whose record starts at zs.
 inline void BadZoneGeometry(int32_t zs) {

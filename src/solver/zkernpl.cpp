@@ -271,10 +271,6 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
       y[k] -= 0.5 * uy[k];
     }
   });
-  if (large && IncrementFlattens(x, y, ux, uy, offab, offcd)) {
-    if (out.badZone == 0) out.badZone = zs;
-    return 0.0;
-  }
   double zarea = 0;
   if (Model::kViaState || fast) {
     zarea = 0.5 * ((x[kA] * y[kB] - x[kB] * y[kA]) + (x[kB] * y[kC] - x[kC] * y[kB]) +
@@ -332,6 +328,7 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
   double area[4] = {0, 0, 0, 0}, de11[4] = {0, 0, 0, 0}, de22[4] = {0, 0, 0, 0},
          de12[4] = {0, 0, 0, 0}, rot[4] = {0, 0, 0, 0}, epsp[2] = {0, 0}, apair[2] = {0, 0};
   const bool off[2] = {offab, offcd};
+  bool flat = false;  // large strain: the increment lays a triangle of a pair in use flat
   auto strains = [&](auto pc) {
     constexpr int pair = pc;
     if (off[pair]) return;
@@ -347,7 +344,10 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
       de11[t] = 0.5 * (e + delta);
       de22[t] = 0.5 * (e - delta);
       de12[t] = 0.5 * (g.uxy + g.uyx);
-      if (large) rot[t] = 0.5 * (g.uyx - g.uxy);
+      if (large) {
+        rot[t] = 0.5 * (g.uyx - g.uxy);
+        flat = flat || IncrementFlattensTriangle(g.area, g.uxx, g.uxy, g.uyx, g.uyy);
+      }
     };
     one(g1, t0);
     one(g2, t0 + 1);
@@ -355,7 +355,9 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
   strains(Ix<0>{});
   strains(Ix<1>{});
   const int np = (offab ? 0 : 1) + (offcd ? 0 : 1);
-  if (large && IncrementEmptiesZone(A[zs + gw::DENS], (epsp[0] + epsp[1]) * (1.0 / np))) {
+  // Nothing is written before here: a zone the increment lays flat or leaves no volume is
+  // left as it was (its strains may not be finite).
+  if (large && (flat || IncrementEmptiesZone((epsp[0] + epsp[1]) * (1.0 / np)))) {
     if (out.badZone == 0) out.badZone = zs;
     return 0.0;
   }

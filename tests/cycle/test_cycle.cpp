@@ -25,6 +25,7 @@
 #include "records/mechstate.h"
 #include "cycle/solvecommand.h"
 #include "solver/testgrid.h"
+#include "solver/threads.h"
 #include "solver/timestep.h"
 #include "records/gpb.h"
 #include "state/history.h"
@@ -577,6 +578,16 @@ TEST_F(Cycle, LargeStrainStepThatFlattensAZoneEndsWithBadGeometry) {
     Run("step 1");
     EXPECT_EQ(errs.ierlst, 21);
   }
+  // Rows 10 and 30 of a grid the check takes in bands: the first zone in zone order is
+  // named whatever the thread count.
+  for (const int threads : {1, 4}) {
+    SetMechThreads(threads);
+    Run("new;grid 40 40;" + elastic + "ini yvel -1.9 j 30;ini yvel -1.9 j 10");
+    const std::string out = Run("step 1");
+    EXPECT_NE(out.find(" *** Bad geometry ... impossible to continue: zone   1,  10\n"), std::string::npos)
+        << threads << out;
+  }
+  SetMechThreads(0);
 }
 
 }  // namespace
