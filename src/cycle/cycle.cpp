@@ -227,6 +227,8 @@ bool Step(Real* A, int32_t* IA, RunState& run) {
   }
   TCALLRUN(A, IA, 19);
   if (run.recompute && sc.ncycle % run.interval == 0 && CYCRECAL(A, IA) != 0) return false;
+  // Large strain: a step that left a zone flat or inside out ends the run after it.
+  if (sc.ilarge != 0 && sc.nmechdn > 0 && !ERRFLG()) MovedZoneCheck(A, IA);
   if (sc.ncycle % std::max(prg.ncwrite, 1) == 0) {
     if (FOSPROG(A, IA) != 0) return false;
     if (job.imsgon != 0) PROGLINE(A, IA, run.creep);

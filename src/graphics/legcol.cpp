@@ -35,8 +35,7 @@ void ColourScale(LegendPainter& p, const LegendUnits& u) {
     return;
   const double xl = u.boxLeft, xr = xl + u.boxWidth, xt = xr + (xr - xl) / 10;
   csleg.colourPos = u.restartColour ? 2 : csleg.colourPos + 2;
-  int32_t nb = csleg.levelAbove - csleg.levelBelow;
-  if (csleg.levelBelow * csleg.levelAbove < 0) nb += 1;
+  const int32_t nb = ColourScaleBands(csleg);
   int32_t band = 1;
   double& y = gks.legy;
   bool drawn = false;

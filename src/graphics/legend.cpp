@@ -88,6 +88,12 @@ std::vector<ColourScaleLevel> ColourScaleLevels(const ColourScaleLegend& c, int3
   return out;
 }
 
+int32_t ColourScaleBands(const ColourScaleLegend& c) {
+  // Signs compared, not multiplied: level numbers pass 46341 far from 0.
+  const bool across = (c.levelBelow < 0 && c.levelAbove > 0) || (c.levelBelow > 0 && c.levelAbove < 0);
+  return c.levelAbove - c.levelBelow + (across ? 1 : 0);
+}
+
 std::string ColourScaleValue(int32_t k) { return ff::X(7) + ff::E(k * plmod.pltint, 9, 2, 1); }
 
 int32_t ContourColour(int32_t pos) { return pos >= 1 && pos <= 13 ? plps.icntcol[pos - 1] : 0; }

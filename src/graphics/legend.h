@@ -32,6 +32,9 @@ struct ColourScaleLevel {
 std::vector<ColourScaleLevel> ColourScaleLevels(const ColourScaleLegend& c, int32_t& perLine);
 // 7 blanks and the level's value k * interval as 1PE9.2 (1500: " 1.50E+03").
 std::string ColourScaleValue(int32_t k);
+// The bands the grey levels of a colour scale count: levelAbove - levelBelow, plus one when
+// the two ends lie on opposite sides of 0.
+int32_t ColourScaleBands(const ColourScaleLegend& c);
 // The palette index at a position of the contour colour order (0 outside 1-13).
 int32_t ContourColour(int32_t pos);
 // The position after pos in the contour colour order: 1-12 in the colour-class screen

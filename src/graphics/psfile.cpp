@@ -89,13 +89,6 @@ void FillBox(const double* x, const double* y, double g) {
 
 double Clamp01(double g) { return std::clamp(g, 0.0, 1.0); }
 
-// Classes of the colour scale for the grey levels.
-int32_t ScaleClasses() {
-  int32_t k = csleg.levelAbove - csleg.levelBelow;
-  if (csleg.levelBelow * csleg.levelAbove < 0) k += 1;
-  return k;
-}
-
 // The legend column in PostScript: each text a move and a " (...) @s " line; the keys'
 // edges black (colour 15, or 0.0 setgray around each line in monochrome).
 class PsLegend final : public LegendPainter {
@@ -259,7 +252,7 @@ class PostScriptDevice final : public PlotDevice, private PlotViews {
     if (csleg.levelBelow == 0 && csleg.levelAbove == 0) {
       g = 1.0 - double(shade) / 15.0;
     } else {
-      g = Clamp01(1.0 - double(shade - 1) / double(ScaleClasses() + 1));
+      g = Clamp01(1.0 - double(shade - 1) / double(ColourScaleBands(csleg) + 1));
       if (plps.invers != 0) g = 1.0 - g;
     }
     Line(" closepath " + F(g, 4, 2) + " setgray fill 0. setgray");

@@ -238,8 +238,7 @@ void WDPOLYW(const double* x, const double* y, int32_t n, int32_t shade, int32_t
   }
   double g = 0;
   if (csleg.levelBelow != 0 || csleg.levelAbove != 0) {
-    int32_t nb = csleg.levelAbove - csleg.levelBelow;
-    if (csleg.levelBelow * csleg.levelAbove < 0) nb += 1;
+    const int32_t nb = ColourScaleBands(csleg);
     g = Clamp01(1.0 - double(shade - 1) / double(nb + 1));
     if (plps.invers != 0) g = 1.0 - g;
   } else {

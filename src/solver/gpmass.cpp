@@ -156,6 +156,80 @@ bool WalkMassInputs(Real* A, int32_t* IA, Put put) {
 
 }  // namespace
 
+namespace {
+
+// The first zone of rows j0..j1, in zone order, of a model other than null with a triangle
+// of a pair in use flat or inside out; false when there is none.
+bool FirstFlatZone(const Real* A, const int32_t* IA, int32_t j0, int32_t j1, int32_t& fi, int32_t& fj) {
+  const int32_t nx = grd.izones;
+  const int32_t oi = grd.ioffi, oj = grd.ioffj, oij = grd.ioffij;
+  for (int32_t j = j0; j <= j1; ++j) {
+    int32_t zs = GPREC(1, j);
+    for (int32_t i = 1; i <= nx; ++i, zs += oi) {
+      if (IA[zs + gw::MODEL] == gm::NULLMODEL) continue;
+      auto x = [&](int32_t r) { return double(A[r + gw::X]) + A[r + gw::XLS]; };
+      auto y = [&](int32_t r) { return double(A[r + gw::Y]) + A[r + gw::YLS]; };
+      const int32_t c = zs + oij, d = zs + oj, b = zs + oi;
+      const double xc = x(c), yc = y(c);
+      const double dx = x(d) - xc, dy = y(d) - yc, ax = x(zs) - xc, ay = y(zs) - yc;
+      const double bx = x(b) - xc, by = y(b) - yc;
+      // Twice the areas of triangles A (c,d,a), B (c,a,b), C (c,d,b) and D (d,a,b): the
+      // two pairs cover the same quadrilateral.
+      const double ta = dx * ay - ax * dy, tb = ax * by - bx * ay, tc = dx * by - bx * dy;
+      const double td = ta + tb - tc;
+      const int32_t flags = IA[zs + gw::FLAGS];
+      if (((flags & gf::OFFAB) == 0 && !(ta > 0.0 && tb > 0.0)) ||
+          ((flags & gf::OFFCD) == 0 && !(tc > 0.0 && td > 0.0))) {
+        fi = i;
+        fj = j;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The check in bands of rows, each band's first zone apart.
+constexpr int kCheckBands = 64;
+struct FlatCheckJob {
+  const Real* A;
+  const int32_t* IA;
+  int32_t rows;
+  int nb, threads;
+  int32_t fi[kCheckBands], fj[kCheckBands];  // fj 0: none in the band
+};
+
+void FlatCheckBands(void* p, int t) {
+  FlatCheckJob& job = *static_cast<FlatCheckJob*>(p);
+  int first, end;
+  BandsOfThread(t, job.threads, job.nb, first, end);
+  for (int b = first; b < end; ++b) {
+    job.fj[b] = 0;
+    FirstFlatZone(job.A, job.IA, BandStart(b, job.nb, job.rows), BandStart(b + 1, job.nb, job.rows) - 1,
+                  job.fi[b], job.fj[b]);
+  }
+}
+
+}  // namespace
+
+void MovedZoneCheck(Real* A, int32_t* IA) {
+  const int32_t ny = grd.jzones;
+  int32_t fi = 0, fj = 0;
+  const int threads = std::min(MechThreadsFor(ny, grd.izones), kCheckBands);
+  if (threads <= 1) {
+    if (FirstFlatZone(A, IA, 1, ny, fi, fj)) RAISEIJ(err::kBadGeometry, fi, fj);
+    return;
+  }
+  FlatCheckJob job{A, IA, ny, BandCount(threads, ny), threads, {}, {}};
+  MechParallel(threads, FlatCheckBands, &job);
+  for (int b = 0; b < job.nb; ++b) {
+    if (job.fj[b] != 0) {
+      RAISEIJ(err::kBadGeometry, job.fi[b], job.fj[b]);
+      return;
+    }
+  }
+}
+
 bool MASSCURRENT(Real* A, int32_t* IA) {
   const int64_t run = MechRun();
   if (run == 0 || run != massInputs.run) return false;

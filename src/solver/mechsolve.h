@@ -22,11 +22,15 @@ bool MASSCURRENT(Real* A, int32_t* IA);
 void ZKERNPL(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
              ZoneModelState& st);
 // The axisymmetric twin. Both add the zone to nzupd and its stress measure to zsmsum.
+// In large strain a zone whose increment lays a triangle of a pair in use flat or inside
+// out, or leaves the zone no volume by the density update, is left alone (its words and
+// its corners' unchanged) and error 21 names it.
 void ZKERNAXI(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
               ZoneModelState& st);
-// ZKERNAXI without the sums: returns the zone's stress measure (the zone loop sums them).
+// ZKERNAXI without the sums: returns the zone's stress measure (the zone loop sums them),
+// and a zone it leaves alone in badZone (when that is 0) instead of the error.
 double ZoneKernelAxi(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
-                     ZoneModelState& st);
+                     ZoneModelState& st, int32_t& badZone);
 
 // What the zone loop leaves, besides the main array, for the routines after it: each
 // member names the global it goes to. The one-thread loop fills one as it goes; in bands
@@ -42,6 +46,9 @@ struct ZoneLoopOut {
   double snmax = 0;        // fsnmax at least: the largest zone stress norm under fast flow
   int32_t updated = 0;     // nzupd: the zones updated
   double smsum = 0;        // zsmsum (when measured): the sum of their stress measures
+  int32_t badZone = 0;     // error 21: the first zone, in zone order, left alone because the
+                           // large-strain increment flattened or emptied it (its record
+                           // start), 0 none
   bool operator==(const ZoneLoopOut&) const = default;
 };
 
@@ -51,6 +58,11 @@ void ZONELOOP(Real* A, int32_t* IA);
 // The outputs of the last zone loop.
 const ZoneLoopOut& LastZoneLoop();
 StateObject LastZoneLoopState();
+
+// Large strain, after a step has moved the grid: error 21 for the first zone, in zone
+// order, of a model other than null with a triangle of a pair in use flat or inside out.
+// Nothing else is written.
+void MovedZoneCheck(Real* A, int32_t* IA);
 
 // Law of motion of the grid point whose record starts at s, as cgp describes it.
 void GPMOTION(Real* A, int32_t* IA, int32_t s);

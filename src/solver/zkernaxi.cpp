@@ -56,7 +56,7 @@ void Gradients(const double* x, const double* y, const double* ux, const double*
 }  // namespace
 
 double ZoneKernelAxi(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
-                     ZoneModelState& st) {
+                     ZoneModelState& st, int32_t& badZone) {
   const int32_t rec[4] = {zs + grd.ioffij, zs + grd.ioffj, zs, zs + grd.ioffi};
   const bool dyn = cfg.idynon != 0 && cfg.idynam != 0;
   const bool gwf = cfg.igwflo != 0;
@@ -152,13 +152,16 @@ double ZoneKernelAxi(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine
   double de11[4] = {0, 0, 0, 0}, de22[4] = {0, 0, 0, 0}, de33[4] = {0, 0, 0, 0},
          de12[4] = {0, 0, 0, 0}, rot[4] = {0, 0, 0, 0}, epsp[2] = {0, 0}, vpair[2] = {0, 0},
          apair[2] = {0, 0};
+  bool flat = false;  // large strain: the increment lays a triangle of a pair in use flat
   for (int pair = 0; pair < 2; ++pair) {
     if (off[pair]) continue;
     const int t0 = 2 * pair;
     double ev = 0;
     for (int t = t0; t < t0 + 2; ++t) {
-      Gradients(x, y, ux, uy, t, tri[t]);
-      ev += tri[t].vol * (tri[t].uxx + tri[t].uyy + tri[t].hoop);
+      AxiTri& g = tri[t];
+      Gradients(x, y, ux, uy, t, g);
+      ev += g.vol * (g.uxx + g.uyy + g.hoop);
+      if (large) flat = flat || IncrementFlattensTriangle(g.area, g.uxx, g.uxy, g.uyx, g.uyy);
     }
     vpair[pair] = tri[t0].vol + tri[t0 + 1].vol;
     apair[pair] = tri[t0].area + tri[t0 + 1].area;
@@ -174,6 +177,12 @@ double ZoneKernelAxi(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine
     }
   }
   const int np = (off[0] ? 0 : 1) + (off[1] ? 0 : 1);
+  // Nothing is written before here: a zone the increment lays flat or leaves no volume is
+  // left as it was (its strains may not be finite).
+  if (large && (flat || IncrementEmptiesZone((epsp[0] + epsp[1]) * (1.0 / np)))) {
+    if (badZone == 0) badZone = zs;
+    return 0.0;
+  }
 
   // Hysteretic damping factor from the volume-weighted mean increments.
   st.zhfac = 1.0;
@@ -461,6 +470,8 @@ double ZoneKernelAxi(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine
 
 void ZKERNAXI(Real* A, int32_t* IA, int32_t zs, int32_t blk, ModelRoutine model,
               ZoneModelState& st) {
-  zsmsum += ZoneKernelAxi(A, IA, zs, blk, model, st);
+  int32_t bad = 0;
+  zsmsum += ZoneKernelAxi(A, IA, zs, blk, model, st, bad);
   ++nzupd;
+  if (bad != 0) BadZoneGeometry(bad);
 }

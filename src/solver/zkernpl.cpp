@@ -163,6 +163,8 @@ inline void TriangleForces(const double* __restrict x, const double* __restrict 
 }
 
 // One zone; returns its stress measure (the caller counts the zone and sums the measure).
+// Large strain: a zone whose increment flattens it or leaves it no volume is left alone,
+// named in out.badZone.
 // kPlain: no flow, two-phase flow or dynamic calculation is configured, so their
 // branches are left out. offab/offcd: the zone's pair switches.
 // out: the loop's or the band's outputs (its flow terms, fast-flow stress norm).
@@ -326,6 +328,7 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
   double area[4] = {0, 0, 0, 0}, de11[4] = {0, 0, 0, 0}, de22[4] = {0, 0, 0, 0},
          de12[4] = {0, 0, 0, 0}, rot[4] = {0, 0, 0, 0}, epsp[2] = {0, 0}, apair[2] = {0, 0};
   const bool off[2] = {offab, offcd};
+  bool flat = false;  // large strain: the increment lays a triangle of a pair in use flat
   auto strains = [&](auto pc) {
     constexpr int pair = pc;
     if (off[pair]) return;
@@ -341,7 +344,10 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
       de11[t] = 0.5 * (e + delta);
       de22[t] = 0.5 * (e - delta);
       de12[t] = 0.5 * (g.uxy + g.uyx);
-      if (large) rot[t] = 0.5 * (g.uyx - g.uxy);
+      if (large) {
+        rot[t] = 0.5 * (g.uyx - g.uxy);
+        flat = flat || IncrementFlattensTriangle(g.area, g.uxx, g.uxy, g.uyx, g.uyy);
+      }
     };
     one(g1, t0);
     one(g2, t0 + 1);
@@ -349,6 +355,12 @@ inline double Kernel(Real* A, int32_t* IA, int32_t zs, bool offab, bool offcd,
   strains(Ix<0>{});
   strains(Ix<1>{});
   const int np = (offab ? 0 : 1) + (offcd ? 0 : 1);
+  // Nothing is written before here: a zone the increment lays flat or leaves no volume is
+  // left as it was (its strains may not be finite).
+  if (large && (flat || IncrementEmptiesZone((epsp[0] + epsp[1]) * (1.0 / np)))) {
+    if (out.badZone == 0) out.badZone = zs;
+    return 0.0;
+  }
 
   // 8. Hysteretic damping factor.
   if constexpr (Model::kViaState) {
@@ -673,6 +685,7 @@ void LeaveOutputs(const ZoneLoopOut& out) {
   if (out.flowZone) zmeanev = out.meanev;
   if (out.perc != 0) igwperc = 1;
   fsnmax = std::max(fsnmax, out.snmax);
+  if (out.badZone != 0) BadZoneGeometry(out.badZone);
 }
 
 }  // namespace
@@ -858,7 +871,7 @@ void ZONELOOP(Real* A, int32_t* IA) {
       if (axi) {
         // The axisymmetric kernel leaves its flow terms and fast-flow stress norm in the
         // globals themselves (its fluid model's coupling service reads them there).
-        smsum += ZoneKernelAxi(A, IA, zs, blk, routine, st);
+        smsum += ZoneKernelAxi(A, IA, zs, blk, routine, st, out.badZone);
       } else if (plain && routine == CMELAS) {
         smsum += Kernel<true>(A, IA, zs, offab, offcd,
                               ElasticInline{ElasticConstants(A + blk, pstress, 1.0)}, kc, out);

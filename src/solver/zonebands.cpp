@@ -64,6 +64,7 @@ void MergeZoneOut(ZoneLoopOut& into, const ZoneLoopOut& band) {
     into.meanev = band.meanev;
   }
   if (band.perc != 0) into.perc = 1;
+  if (into.badZone == 0) into.badZone = band.badZone;
   into.snmax = std::max(into.snmax, band.snmax);
   into.updated += band.updated;
 }

@@ -9,6 +9,7 @@
 
 #include "app/errrept.h"
 #include "flow/flow.h"
+#include "fmt/format.h"
 #include "frame/errors.h"
 #include "frame/mainarray.h"
 #include "frame/pager.h"
@@ -24,6 +25,7 @@
 #include "records/mechstate.h"
 #include "cycle/solvecommand.h"
 #include "solver/testgrid.h"
+#include "solver/threads.h"
 #include "solver/timestep.h"
 #include "records/gpb.h"
 #include "state/history.h"
@@ -521,6 +523,71 @@ TEST_F(Cycle, ErrorStopsAfterTheStep) {
   EXPECT_EQ(errs.ierlst, 206);
   EXPECT_EQ(g_points.back(), 18);
   EXPECT_EQ(std::count(g_points.begin(), g_points.end(), 14), 2);
+}
+
+// Static large-strain steps on unit zones whose increments carry grid points onto or past
+// their neighbours. The zone kernel works at the corners' middle positions x - v/2: a row
+// 2 moving up at 2 lies there on row 1 (zone (1,1) flat). A row 2 moving down at 1.9 leaves
+// zone (1,2) sound midway, but the step's own move takes row 3 below row 2. Either way the
+// step ends the run with bad geometry naming the zone, leaves every value finite, and the
+// next STEP refuses the grid again.
+TEST_F(Cycle, LargeStrainStepThatFlattensAZoneEndsWithBadGeometry) {
+  const std::string elastic = "model elastic;prop dens 2000 bulk 2e8 shear 1e8;set large;";
+  const struct Case {
+    const char* what;
+    std::string lines;
+    int i, j;
+    bool inverted;  // zone (i,j) is inside out after the step
+  } cases[] = {
+      {"row 2 onto row 1 midway", "grid 2 2;" + elastic + "ini yvel 0 var 0 2 j 1 2", 1, 1, false},
+      {"a longer row", "grid 4 2;" + elastic + "ini yvel 2 j 2", 1, 1, false},
+      {"axisymmetric", "config axi;grid 2 2;" + elastic + "ini yvel 0 var 0 2 j 1 2", 1, 1, false},
+      {"Mohr-Coulomb zones through a polygon range",
+       "grid 3 3;model mohr;prop dens 2000 bulk 1e8 shear 5e7 fric 30 coh 1e4 tens 1e4;"
+       "table 14 1.44 0.49 0.81 0.25 0.24 0.04 0.87 1.70 0.39 1.89 1.31 -0.06;"
+       "ini yvel 1e-3 var 0 2 region table 14;set large",
+       1, 1, false},
+      {"row 3 below row 2 after the move", "grid 2 2;" + elastic + "ini yvel -1.9 j 2", 1, 2, true},
+      {"axisymmetric, after the move", "config axi;grid 2 2;" + elastic + "ini yvel -1.9 j 2", 1, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Run("new");
+    Run(c.lines);
+    ASSERT_EQ(errs.ierlst, 0);
+    const std::string out = Run("step 3");
+    EXPECT_EQ(errs.ierlst, 21);
+    EXPECT_NE(out.find(fmt::format(" *** Bad geometry ... impossible to continue: zone{:4},{:4}\n", c.i, c.j)),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(sc.ncycle, 1);
+    const Real* A = s.A();
+    for (int j = 1; j <= grd.jzones + 1; ++j) {
+      for (int i = 1; i <= grd.izones + 1; ++i) {
+        const int32_t r = GPREC(i, j);
+        for (int w : {gw::XLS, gw::YLS, gw::XVEL, gw::YVEL, gw::XDISP, gw::YDISP})
+          EXPECT_TRUE(std::isfinite(A[r + w])) << i << "," << j << " word " << w;
+        if (i > grd.izones || j > grd.jzones) continue;
+        for (int w = gw::SIG; w <= gw::DENS; ++w) EXPECT_TRUE(std::isfinite(A[r + w])) << i << "," << j << " word " << w << " " << A[r + w];
+      }
+    }
+    auto y = [&](int i, int j) { return double(A[GPREC(i, j) + gw::Y]) + A[GPREC(i, j) + gw::YLS]; };
+    if (c.inverted) {
+      EXPECT_LT(y(c.i, c.j + 1), y(c.i, c.j));
+    }
+    Run("step 1");
+    EXPECT_EQ(errs.ierlst, 21);
+  }
+  // Rows 10 and 30 of a grid the check takes in bands: the first zone in zone order is
+  // named whatever the thread count.
+  for (const int threads : {1, 4}) {
+    SetMechThreads(threads);
+    Run("new;grid 40 40;" + elastic + "ini yvel -1.9 j 30;ini yvel -1.9 j 10");
+    const std::string out = Run("step 1");
+    EXPECT_NE(out.find(" *** Bad geometry ... impossible to continue: zone   1,  10\n"), std::string::npos)
+        << threads << out;
+  }
+  SetMechThreads(0);
 }
 
 }  // namespace

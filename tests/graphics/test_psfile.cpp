@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -347,6 +348,41 @@ TEST_F(PostScriptFile, EscapeStopsAColourScale) {
   // The stopped plot is dropped: no file, no temporary.
   EXPECT_FALSE(std::filesystem::exists("mura.eps"));
   EXPECT_EQ(Temporary(), "");
+}
+
+// A filled contour of a field far from 0 against its interval, in greys: levels 50711 to
+// 50717 (all above 0) make nb = 8 bands, so the scale's half boxes run 1 - j/9 and each
+// band between two levels is filled with 1 - m/9 (m = 2 .. 8 for the seven bands).
+TEST_F(PostScriptFile, GreyScaleOfLevelsFarFromZero) {
+  Fresh(4, 4);
+  s.Run("model elastic");
+  s.Run("initialize sxx 5.0711e5 var 70 0");
+  plset.iwauto = 1;  // the window around the grid
+  ASSERT_EQ(Code("set plot postscript bw"), 0);
+  ASSERT_EQ(Code("plot sxx fill"), 0);
+  ASSERT_EQ(Code("copy mura.eps"), 0);
+  const std::string page = dir.Read("mura.eps");
+  auto greys = [&](const std::string& before, const std::string& after) {
+    std::vector<std::string> out;
+    for (size_t at = page.find(after); at != std::string::npos; at = page.find(after, at + 1)) {
+      const size_t from = page.rfind(before, at) + before.size();
+      out.push_back(page.substr(from, at - from));
+    }
+    return out;
+  };
+  std::vector<std::string> boxes, bands;
+  for (int t = 1; t <= 7; ++t) {
+    boxes.push_back(fmt::format("{:.2f}", 1.0 - t / 9.0));
+    boxes.push_back(fmt::format("{:.2f}", 1.0 - (t + 1) / 9.0));
+  }
+  for (int m = 2; m <= 8; ++m) bands.push_back(fmt::format("{:.2f}", 1.0 - m / 9.0));
+  EXPECT_EQ(greys(" gsave ", " setgray fill grestore"), boxes);
+  std::vector<std::string> fills = greys(" closepath ", " setgray fill 0. setgray");
+  std::sort(fills.begin(), fills.end());
+  fills.erase(std::unique(fills.begin(), fills.end()), fills.end());
+  std::sort(bands.begin(), bands.end());
+  EXPECT_EQ(fills, bands);
+  Render();
 }
 
 TEST_F(PostScriptFile, GridPageMatchesTheReferenceImage) {
