@@ -209,6 +209,16 @@ bool Escaped(RunState& run) {
   return true;
 }
 
+// Whether the grid-point loop alone moves grid points: no structure, attachment, TALO
+// function or TALO-written model steps with the grid, and no factor-of-safety search runs.
+bool OnlyGridLoopMoves() {
+  if (mp.istpnt != 0 || mp.iatpnt != 0 || mp.iumpnt != 0 || tcallhook != nullptr || scmd.ifos != 0)
+    return false;
+  for (int32_t head : tls.saved.italcl)
+    if (head != 0) return false;
+  return true;
+}
+
 // One step; false when the run stops after it.
 bool Step(Real* A, int32_t* IA, RunState& run) {
   sc.ncycle += 1;
@@ -228,7 +238,7 @@ bool Step(Real* A, int32_t* IA, RunState& run) {
   TCALLRUN(A, IA, 19);
   if (run.recompute && sc.ncycle % run.interval == 0 && CYCRECAL(A, IA) != 0) return false;
   // Large strain: a step that left a zone flat or inside out ends the run after it.
-  if (sc.ilarge != 0 && sc.nmechdn > 0 && !ERRFLG()) MovedZoneCheck(A, IA);
+  if (sc.ilarge != 0 && sc.nmechdn > 0 && !ERRFLG()) MovedZoneCheck(A, IA, OnlyGridLoopMoves());
   if (sc.ncycle % std::max(prg.ncwrite, 1) == 0) {
     if (FOSPROG(A, IA) != 0) return false;
     if (job.imsgon != 0) PROGLINE(A, IA, run.creep);

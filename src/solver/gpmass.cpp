@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "boundary/boundary.h"
@@ -159,10 +160,15 @@ bool WalkMassInputs(Real* A, int32_t* IA, Put put) {
 namespace {
 
 // The first zone of rows j0..j1, in zone order, of a model other than null with a triangle
-// of a pair in use flat or inside out; false when there is none.
-bool FirstFlatZone(const Real* A, const int32_t* IA, int32_t j0, int32_t j1, int32_t& fi, int32_t& fj) {
+// of a pair in use flat or inside out; false when there is none. clear falls to the
+// clearance of each triangle in use: with u and v its edges from the vertex its area is
+// taken at, a, (|ux|+|uy|+|vx|+|vy|) and a half the area, no vertex moving by less than
+// a / (2 L) can make its area 0, since the area then changes by at most 9/16 of it.
+bool FirstFlatZone(const Real* A, const int32_t* IA, int32_t j0, int32_t j1, int32_t& fi, int32_t& fj,
+                   double& clear) {
   const int32_t nx = grd.izones;
   const int32_t oi = grd.ioffi, oj = grd.ioffj, oij = grd.ioffij;
+  const auto l1 = [](double x, double y) { return std::fabs(x) + std::fabs(y); };
   for (int32_t j = j0; j <= j1; ++j) {
     int32_t zs = GPREC(1, j);
     for (int32_t i = 1; i <= nx; ++i, zs += oi) {
@@ -178,12 +184,17 @@ bool FirstFlatZone(const Real* A, const int32_t* IA, int32_t j0, int32_t j1, int
       const double ta = dx * ay - ax * dy, tb = ax * by - bx * ay, tc = dx * by - bx * dy;
       const double td = ta + tb - tc;
       const int32_t flags = IA[zs + gw::FLAGS];
-      if (((flags & gf::OFFAB) == 0 && !(ta > 0.0 && tb > 0.0)) ||
-          ((flags & gf::OFFCD) == 0 && !(tc > 0.0 && td > 0.0))) {
+      const bool ab = (flags & gf::OFFAB) == 0, cd = (flags & gf::OFFCD) == 0;
+      if ((ab && !(ta > 0.0 && tb > 0.0)) || (cd && !(tc > 0.0 && td > 0.0))) {
         fi = i;
         fj = j;
         return true;
       }
+      const double ld = l1(dx, dy), la = l1(ax, ay), lb = l1(bx, by);
+      if (ab) clear = std::min({clear, ta / (4.0 * (ld + la)), tb / (4.0 * (la + lb))});
+      if (cd)
+        clear = std::min({clear, tc / (4.0 * (ld + lb)),
+                          td / (4.0 * (l1(ax - dx, ay - dy) + l1(bx - dx, by - dy)))});
     }
   }
   return false;
@@ -197,6 +208,7 @@ struct FlatCheckJob {
   int32_t rows;
   int nb, threads;
   int32_t fi[kCheckBands], fj[kCheckBands];  // fj 0: none in the band
+  double clear[kCheckBands];
 };
 
 void FlatCheckBands(void* p, int t) {
@@ -205,29 +217,52 @@ void FlatCheckBands(void* p, int t) {
   BandsOfThread(t, job.threads, job.nb, first, end);
   for (int b = first; b < end; ++b) {
     job.fj[b] = 0;
+    job.clear[b] = std::numeric_limits<double>::infinity();
     FirstFlatZone(job.A, job.IA, BandStart(b, job.nb, job.rows), BandStart(b + 1, job.nb, job.rows) - 1,
-                  job.fi[b], job.fj[b]);
+                  job.fi[b], job.fj[b], job.clear[b]);
   }
 }
 
+// What the last full check found, for the steps after it in the same run: the least
+// clearance of a triangle in use, and the sum since of each step's largest move of a grid
+// point. While the sum stays below the clearance no triangle can have gone flat.
+struct MoveClearance {
+  int64_t run = 0;  // the stepping run it was found in; 0: none
+  double clear = 0;
+  double moved = 0;
+  bool operator==(const MoveClearance&) const = default;
+};
+MoveClearance moveClear;
+
 }  // namespace
 
-void MovedZoneCheck(Real* A, int32_t* IA) {
+void NoteGridMove(double move) { moveClear.moved += move; }
+
+void MovedZoneCheck(Real* A, int32_t* IA, bool tracked) {
+  const int64_t run = MechRun();
+  if (tracked && run != 0 && moveClear.run == run && moveClear.moved < moveClear.clear) return;
+  moveClear.run = 0;
   const int32_t ny = grd.jzones;
   int32_t fi = 0, fj = 0;
+  double clear = std::numeric_limits<double>::infinity();
   const int threads = std::min(MechThreadsFor(ny, grd.izones), kCheckBands);
   if (threads <= 1) {
-    if (FirstFlatZone(A, IA, 1, ny, fi, fj)) RAISEIJ(err::kBadGeometry, fi, fj);
-    return;
-  }
-  FlatCheckJob job{A, IA, ny, BandCount(threads, ny), threads, {}, {}};
-  MechParallel(threads, FlatCheckBands, &job);
-  for (int b = 0; b < job.nb; ++b) {
-    if (job.fj[b] != 0) {
-      RAISEIJ(err::kBadGeometry, job.fi[b], job.fj[b]);
+    if (FirstFlatZone(A, IA, 1, ny, fi, fj, clear)) {
+      RAISEIJ(err::kBadGeometry, fi, fj);
       return;
     }
+  } else {
+    FlatCheckJob job{A, IA, ny, BandCount(threads, ny), threads, {}, {}, {}};
+    MechParallel(threads, FlatCheckBands, &job);
+    for (int b = 0; b < job.nb; ++b) {
+      if (job.fj[b] != 0) {
+        RAISEIJ(err::kBadGeometry, job.fi[b], job.fj[b]);
+        return;
+      }
+      clear = std::min(clear, job.clear[b]);
+    }
   }
+  moveClear = {run, clear, 0.0};
 }
 
 bool MASSCURRENT(Real* A, int32_t* IA) {
@@ -242,6 +277,7 @@ bool MASSCURRENT(Real* A, int32_t* IA) {
 
 void GPMASS(Real* A, int32_t* IA) {
   massInputs.run = 0;
+  moveClear.run = 0;  // the pairs in use may change
   if (cfg.igwflo != 0 || cfg.itpflo != 0) cfg.effpp = 1;
   const int32_t nx = grd.izones, ny = grd.jzones;
   const int32_t oi = grd.ioffi, oj = grd.ioffj, oij = grd.ioffij;

@@ -4,6 +4,7 @@
 // by one thread, and the bands' maxima are taken in row order.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "boundary/boundary.h"
@@ -34,6 +35,7 @@ inline double MaxKeepNaN(double m, double v) { return (v > m || v != v) ? v : m;
 struct MotionOut {
   double unb = 0;    // unbalanced force of the point
   double ratio = 0;  // its force ratio
+  double move = 0;   // large strain: a bound on how far the step moved its stored position
 };
 
 // New velocity of one component in the (possibly local) axes.
@@ -141,13 +143,17 @@ inline MotionOut Motion(Real* A, int32_t* IA, int32_t s, const CurGridPoint& g, 
   }
   r[gw::XDISP] = static_cast<Real>(r[gw::XDISP] + dx);
   r[gw::YDISP] = static_cast<Real>(r[gw::YDISP] + dy);
+  MotionOut out;
   if (mc.large) {
-    r[gw::XLS] = static_cast<Real>(r[gw::XLS] + dx);
-    r[gw::YLS] = static_cast<Real>(r[gw::YLS] + dy);
+    const Real xls = static_cast<Real>(r[gw::XLS] + dx), yls = static_cast<Real>(r[gw::YLS] + dy);
+    r[gw::XLS] = xls;
+    r[gw::YLS] = yls;
+    // The move with the rounding of the stored offsets.
+    constexpr double eps = std::numeric_limits<Real>::epsilon();
+    out.move = std::fabs(dx) + std::fabs(dy) + eps * (std::fabs(xls) + std::fabs(yls));
   }
   r[gw::XUNBAL] = static_cast<Real>(fxl);
   r[gw::YUNBAL] = static_cast<Real>(fyl);
-  MotionOut out;
   out.unb = std::max(std::fabs(ux), std::fabs(uy)) + NotFinite(fxl, fyl, svx, svy);
   if (mc.measure) {
     const double n = r[gw::FNORM];
@@ -203,6 +209,7 @@ void NotFiniteStop(Real* A) {
 // Maxima and the last point with applied conditions of a run of rows.
 struct RowsOut {
   double umax = 0, rmax = 0;
+  double move = 0;  // the largest move of a point (large strain)
   bool moved = false;
   int32_t appRec = 0;  // the last point whose applied conditions were read, and its values
   CurGridPoint app;
@@ -216,7 +223,7 @@ void MoveRows(Real* A, int32_t* IA, int32_t j0, int32_t j1, double ref, const Mo
   // Multi-stepping skips points as the zone loop skips zones, also after SET dynamic off.
   const bool multi = sc.imultst != 0 && cfg.idynam != 0;
   const int32_t ncycle = sc.ncycle;
-  double umax = out.umax, rmax = out.rmax;
+  double umax = out.umax, rmax = out.rmax, move = out.move;
   CurGridPoint g;  // the point being moved
   for (int32_t j = j0; j <= j1; ++j) {
     int32_t s = GPREC(1, j);
@@ -256,10 +263,12 @@ void MoveRows(Real* A, int32_t* IA, int32_t j0, int32_t j1, double ref, const Mo
       out.moved = true;
       umax = MaxKeepNaN(umax, o.unb);
       rmax = MaxKeepNaN(rmax, o.ratio);
+      move = MaxKeepNaN(move, o.move);
     }
   }
   out.umax = umax;
   out.rmax = rmax;
+  out.move = move;
 }
 
 std::vector<RowsOut> pointBands;
@@ -308,12 +317,13 @@ void Loop(Real* A, int32_t* IA) {
     MoveRows<kDyn>(A, IA, 1, ny + 1, ref, mc, pointBands[0]);
   }
   // The maxima over the bands in row order are those of one pass over the rows.
-  double umax = start.umax, rmax = start.rmax;
+  double umax = start.umax, rmax = start.rmax, move = 0;
   bool moved = false;  // the reference is raised (and kept) once a point is moved
   for (int b = 0; b < teams; ++b) {
     const RowsOut& out = pointBands[b];
     umax = MaxKeepNaN(umax, out.umax);
     rmax = MaxKeepNaN(rmax, out.rmax);
+    move = MaxKeepNaN(move, out.move);
     moved = moved || out.moved;
     if (out.appRec != 0) {
       icurrec = out.appRec;
@@ -321,6 +331,7 @@ void Loop(Real* A, int32_t* IA) {
     }
   }
   if (moved) zsmmean = ref;
+  if (mc.large) NoteGridMove(move);
   sc.unbmax = static_cast<Real>(umax);
   sc.ratmax = static_cast<Real>(rmax);
   if (!std::isfinite(sc.unbmax)) NotFiniteStop(A);

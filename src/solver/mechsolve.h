@@ -61,8 +61,13 @@ StateObject LastZoneLoopState();
 
 // Large strain, after a step has moved the grid: error 21 for the first zone, in zone
 // order, of a model other than null with a triangle of a pair in use flat or inside out.
-// Nothing else is written.
-void MovedZoneCheck(Real* A, int32_t* IA);
+// Nothing else is written. tracked: only the grid-point loop has moved grid points since
+// the last check of the run (no structure, attachment or TALO code stepped with the grid);
+// then the check is left out while the moves the loop noted (NoteGridMove) cannot have
+// made any triangle flat.
+void MovedZoneCheck(Real* A, int32_t* IA, bool tracked);
+// The largest move of a grid point in the step's grid-point loop (large strain).
+void NoteGridMove(double move);
 
 // Law of motion of the grid point whose record starts at s, as cgp describes it.
 void GPMOTION(Real* A, int32_t* IA, int32_t s);

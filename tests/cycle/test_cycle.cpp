@@ -578,6 +578,19 @@ TEST_F(Cycle, LargeStrainStepThatFlattensAZoneEndsWithBadGeometry) {
     Run("step 1");
     EXPECT_EQ(errs.ierlst, 21);
   }
+  // Row 2 held at 1/64 a step towards row 1 lays zone (1,1) flat at the end of step 64,
+  // exactly: the check left out while the moves cannot flatten a triangle still stops
+  // that step, also with the masses kept over the whole run.
+  for (const char* update : {"", "set update 1000;"}) {
+    SCOPED_TRACE(update);
+    Run(std::string("new;grid 2 2;") + elastic + update +
+        "fix x;fix y j 1;fix y j 3;fix y j 2;ini yvel -0.015625 j 2");
+    const std::string out = Run("step 100");
+    EXPECT_EQ(errs.ierlst, 21);
+    EXPECT_NE(out.find(" *** Bad geometry ... impossible to continue: zone   1,   1\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(sc.ncycle, 64);
+  }
   // Rows 10 and 30 of a grid the check takes in bands: the first zone in zone order is
   // named whatever the thread count.
   for (const int threads : {1, 4}) {

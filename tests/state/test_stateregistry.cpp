@@ -285,7 +285,7 @@ constexpr Unregistered kUnregistered[] = {
      "solver/threads.cpp:inRun solver/threads.cpp:startFailed solver/threads.cpp:ThePool()::pool",
      "the process's worker threads, their count, whether they could be started in this run, and "
      "the run counter (it never repeats a value)"},
-    {"solver/gpmass.cpp:massInputs solver/zonebands.cpp:shareableRun",
+    {"solver/gpmass.cpp:massInputs solver/gpmass.cpp:moveClear solver/zonebands.cpp:shareableRun",
      "kept for one stepping run only: each names the run it belongs to"},
     {"solver/gpmotion.cpp:pointBands solver/zonebands.cpp:bands",
      "scratch of the banded passes, written by each step before it is read"},
