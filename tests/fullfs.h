@@ -1,7 +1,11 @@
 // A small file system of a test's own, to fill up: a tmpfs of 256 kB mounted on a folder
-// (root only; a test skips with the reason when the mount is refused).
+// (root only; a test skips with the reason when the mount is refused); and a limit on the
+// size of the files the process writes, a full disk for any user.
 #pragma once
 #include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cerrno>
@@ -44,6 +48,29 @@ class SmallFileSystem {
   std::string dir_;
   bool mounted_ = false;
   std::string why_;
+};
+
+// Files of the process can grow to at most bytes while the object lives (the signal the
+// limit would raise is ignored, so the write fails instead).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &kept_);
+    rlimit r = kept_;
+    r.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &r);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &kept_);
+    std::signal(SIGXFSZ, old_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit kept_{};
+  void (*old_)(int) = SIG_DFL;
 };
 
 // The names in a folder, sorted.

@@ -464,28 +464,6 @@ class ReadOnlyFolder {
   bool mounted_ = false;
 };
 
-// A limit on the size of a file written, for the object's lifetime: a disk that is full.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_ = signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &kept_);
-    rlimit r = kept_;
-    r.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &r);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &kept_);
-    signal(SIGXFSZ, old_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit kept_{};
-  sighandler_t old_ = nullptr;
-};
-
 class FosFolders : public ::testing::TestWithParam<FolderCase> {};
 
 // SOLVE fos, and SOLVE elastic, in every kind of folder, on a model without contacts (a
@@ -516,7 +494,7 @@ TEST_P(FosFolders, TheModelAndTheUsersFilesAsTheyWere) {
     const std::string before = s.Run(testutil::SplitLines(listing));
     std::string mine;  // a file of the user's where the search would put its own
     std::unique_ptr<ReadOnlyFolder> readOnly;
-    std::unique_ptr<FileSizeLimit> limit;
+    std::unique_ptr<testutil::FileSizeLimit> limit;
     switch (c.kind) {
       case Folder::kReadOnly:
         readOnly = std::make_unique<ReadOnlyFolder>("ro");
@@ -534,7 +512,7 @@ TEST_P(FosFolders, TheModelAndTheUsersFilesAsTheyWere) {
     }
     if (!mine.empty()) dir.Write(mine, "my notes\n");
     const std::vector<std::string> files = testutil::FilesIn(".");
-    if (c.kind == Folder::kFull) limit = std::make_unique<FileSizeLimit>(1024);
+    if (c.kind == Folder::kFull) limit = std::make_unique<testutil::FileSizeLimit>(1024);
     errs.ierlst = 0;
     std::string out = s.Run("solve fos");
     if (c.elastic != nullptr) {

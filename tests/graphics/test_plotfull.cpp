@@ -24,25 +24,6 @@
 
 namespace {
 
-// Files of the process can grow to at most bytes while the object lives (the signal the
-// limit would raise is ignored, so the write fails instead).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit r = old_;
-    r.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &r);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-};
-
 TEST(PlotFiles, AFullDiskIsReportedForEveryKindOfPlotFile) {
   for (const char* device : {"ps", "hpgl", "dxf", "_rinter", "emf", "bmp"}) {
     SCOPED_TRACE(device);
@@ -53,7 +34,7 @@ TEST(PlotFiles, AFullDiskIsReportedForEveryKindOfPlotFile) {
     std::string out;
     errs.ierlst = 0;
     {
-      const FileSizeLimit limit(512);
+      const testutil::FileSizeLimit limit(512);
       out = s.Run("copy p.out");
     }
     RecordScreen(false);

@@ -32,6 +32,7 @@
 #include "state/history.h"
 #include "state/savefile.h"
 #include "state/model_snapshot.h"
+#include "fullfs.h"
 #include "testutil.h"
 
 namespace {
@@ -616,26 +617,6 @@ TEST_F(SaveRestore, PlainTextSampleHeadersAHistoryCannotHoldAreRefused) {
   EXPECT_EQ(errs.ierlst, 0) << out;
 }
 
-// Files may grow no larger than the limit while this lives (writes beyond it fail).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_ = signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &kept_);
-    rlimit r = kept_;
-    r.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &r);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &kept_);
-    signal(SIGXFSZ, old_);
-  }
-
- private:
-  rlimit kept_{};
-  sighandler_t old_ = SIG_DFL;
-};
-
 std::vector<std::string> Names(const std::string& path) {
   std::vector<std::string> out;
   // The scratch files of the run (QC, QH) aside.
@@ -661,7 +642,7 @@ TEST_F(SaveRestore, FailedWritesKeepTheOldFile) {
     Run(std::string("set xform ") + form);
     std::string out;
     {
-      FileSizeLimit limit(binary.size() + text.size());
+      testutil::FileSizeLimit limit(binary.size() + text.size());
       out = Run("save " + name);
     }
     EXPECT_EQ(errs.ierlst, 17) << out;
@@ -670,7 +651,7 @@ TEST_F(SaveRestore, FailedWritesKeepTheOldFile) {
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"keep.sav", "keep.txt"}));
   }
   {
-    FileSizeLimit limit(0);
+    testutil::FileSizeLimit limit(0);
     Run("history write 1");
   }
   EXPECT_EQ(errs.ierlst, 17);
