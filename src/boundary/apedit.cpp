@@ -127,25 +127,15 @@ void HandOverReactions(Real* A, int32_t* IA, int32_t item, int32_t node) {
   }
 }
 
-// Unit tangent of item `it`'s boundary at its node q, from the nodes either side; false when
-// the item gives none.
-bool Tangent(const Real* A, const int32_t* IA, int32_t it, int32_t q, double& tx, double& ty) {
-  int32_t prev = 0;
-  for (int32_t p = IA[it + ai::HEAD]; p != 0 && p != q; p = IA[p + an::LINK]) prev = p;
-  const int32_t next = IA[q + an::LINK];
-  if (prev == 0 && next == 0) return false;
-  auto pos = [&](int32_t n, double& x, double& y) {
-    const int32_t r = GPRECOF(IA[n + an::GP]);
-    x = double(A[r + gw::X]) + A[r + gw::XLS];
-    y = double(A[r + gw::Y]) + A[r + gw::YLS];
-  };
-  double xa = 0, ya = 0, xb = 0, yb = 0;
-  pos(prev != 0 ? prev : q, xa, ya);
-  pos(next != 0 ? next : q, xb, yb);
-  const double len = std::hypot(xb - xa, yb - ya);
+// Unit tangent of item `it`'s boundary at its node q, along which its local axes run; false
+// when it gives none.
+bool Tangent(Real* A, int32_t* IA, int32_t it, int32_t q, double& tx, double& ty) {
+  double dx = 0, dy = 0;
+  if (!APNCHORD(A, IA, APNPREV(A, IA, it, q), q, dx, dy)) return false;
+  const double len = std::hypot(dx, dy);
   if (len == 0) return false;
-  tx = (xb - xa) / len;
-  ty = (yb - ya) / len;
+  tx = dx / len;
+  ty = dy / len;
   return true;
 }
 

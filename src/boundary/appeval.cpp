@@ -146,20 +146,9 @@ void MechBoundary(Real* A, int32_t* IA, const Item& t, int mode, bool warn) {
     for (int32_t n = head; n != 0; prev = n, n = IA[n + an::LINK]) {
       const int32_t r = Rec(IA, n);
       if (aps.iapaxs == 1) {
-        const int32_t next = IA[n + an::LINK];
-        XY pa, pb;
-        if (prev == 0 && next == 0) {
-          int32_t i1 = 0, j1 = 0, i2 = 0, j2 = 0;
-          GPBNDNB(A, IA, IA[n + an::I], IA[n + an::J], i1, j1, i2, j2);
-          if (i1 == 0 || j1 == 0 || i2 == 0 || j2 == 0) continue;
-          pa = Pos(A, GPINDEX(i1, j1) + 1);
-          pb = Pos(A, GPINDEX(i2, j2) + 1);
-        } else {
-          pa = Pos(A, Rec(IA, prev != 0 ? prev : n));
-          pb = Pos(A, Rec(IA, next != 0 ? next : n));
-        }
-        const double dx = pb.x - pa.x, dy = pb.y - pa.y;
-        const double ds = std::sqrt(dx * dx + dy * dy);
+        double dx = 0, dy = 0, ds = 0;
+        if (!APNCHORD(A, IA, prev, n, dx, dy)) continue;
+        ds = std::sqrt(dx * dx + dy * dy);
         if (ds == 0.0) {
           if (warn) ConWrite(" error: ds=0.0 \n");
           continue;
@@ -372,6 +361,24 @@ bool FlowInterior(Real* A, int32_t* IA, const Item& t) {
 }
 
 }  // namespace
+
+bool APNCHORD(Real* A, int32_t* IA, int32_t prev, int32_t n, double& dx, double& dy) {
+  const int32_t next = IA[n + an::LINK];
+  XY pa, pb;
+  if (prev == 0 && next == 0) {
+    int32_t i1 = 0, j1 = 0, i2 = 0, j2 = 0;
+    GPBNDNB(A, IA, IA[n + an::I], IA[n + an::J], i1, j1, i2, j2);
+    if (i1 == 0 || j1 == 0 || i2 == 0 || j2 == 0) return false;
+    pa = Pos(A, GPINDEX(i1, j1) + 1);
+    pb = Pos(A, GPINDEX(i2, j2) + 1);
+  } else {
+    pa = Pos(A, Rec(IA, prev != 0 ? prev : n));
+    pb = Pos(A, Rec(IA, next != 0 ? next : n));
+  }
+  dx = pb.x - pa.x;
+  dy = pb.y - pa.y;
+  return true;
+}
 
 // Clears the time-varying applied forces (words 36, 37) of every grid point.
 static void APFZERO(Real* A, int32_t*) {

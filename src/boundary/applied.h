@@ -111,6 +111,10 @@ int32_t APNPREV(Real* A, int32_t* IA, int32_t item, int32_t node);
 // grid points, 2 non-null zones, else every grid point. Error 9 stops the walk.
 void APNCOLL(Real* A, int32_t* IA, int mode, int32_t i1, int32_t j1, int32_t i2, int32_t j2,
              int32_t& head);
+// The chord the local axes of node n (after prev in its item's chain, 0 for the first) run
+// along: from the node before it to the node after it (n itself at an end), or between the
+// boundary neighbours of a lone node's grid point; false when a lone node has none.
+bool APNCHORD(Real* A, int32_t* IA, int32_t prev, int32_t n, double& dx, double& dy);
 // The two boundary neighbours of a boundary grid point; zeros elsewhere.
 void GPBNDNB(Real* A, int32_t* IA, int32_t i, int32_t j, int32_t& i1, int32_t& j1, int32_t& i2,
              int32_t& j2);

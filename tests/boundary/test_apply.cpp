@@ -449,7 +449,7 @@ TEST_F(Apply, RemovalKeepsTheFixityOfTheKeptEnds) {
        gf::FIXNWPP, &ConfigRecord::oftp2, 1e4},
       {"temperature",
        {"config thermal", "grid 4 4", "model elastic", "prop dens 2000 shear 1e8 bulk 2e8",
-        "model th_isotropic", "prop cond 1.6 spec 1000 thexp 0", "set mech off", "ini temp 0",
+        "model th_isotropic", "prop cond 1.6 spec_heat 1000 thexp 0", "set mech off", "ini temp 0",
         "apply temp 100 j 1", "apply temp 50 j 5", "set thdt 500"},
        gf::FIXTEMP, &ConfigRecord::oftemp, 50},
   };
