@@ -18,9 +18,7 @@ inline int BOPENR(const std::string& packed, int& slot, bool regularOnly = false
 }
 // Opens the file for binary writing; a file the program holds is refused with its message
 // (frame/heldfiles.h) as status 6.
-inline int BOPENW(const std::string& packed, int& slot, bool whole = false) {
-  return OpenStreamForWrite(packed, slot, whole);
-}
+int BOPENW(const std::string& packed, int& slot, bool whole = false);
 inline int BCLOSE(int slot) { return CloseStream(slot); }
 inline int BREAD(void* buffer, int slot, int64_t& count) { return ReadStream(buffer, slot, count); }
 inline int BWRITE(const void* buffer, int slot, int64_t count) { return WriteStream(buffer, slot, count); }
