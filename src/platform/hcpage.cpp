@@ -454,7 +454,7 @@ int OpenHardCopyDevice(int kind, const std::string& file, int colour, int width,
   while (!page.file.empty() && page.file.back() == ' ') page.file.pop_back();
   // A bitmap is written when the page is closed: a held file is refused before anything
   // is drawn.
-  if (kind >= kHcMetafile && kind <= kHcJpeg && FileHeld(page.file)) {
+  if (kind >= kHcPcx && kind <= kHcJpeg && FileHeld(page.file)) {
     fault = HardCopyFault::Held;
     return 0;
   }
