@@ -32,7 +32,8 @@ import sys
 
 # Lowest first; folders of one layer may include each other.
 LAYERS = [
-    ["records", "frame", "platform"],
+    ["platform"],
+    ["records", "frame"],
     ["grid", "models"],
     ["boundary", "interface", "flow", "structure"],
     ["solver"],

@@ -3,6 +3,7 @@
 #include "app/loopcmds.h"
 #include "app/startup.h"
 #include "bridge/bridge.h"
+#include "frame/heldfiles.h"
 #include "frame/hooks.h"
 #include "models/talomodels.h"
 #include "plot/histplot.h"
@@ -33,6 +34,7 @@ void InstallHooks() {
                     .replot = ReplotStep};
   hooks.history = {.structRecordFreed = UnbindStructHistories};
   hooks.program = {.closeFiles = FRAMECLOSE};
+  heldAbove = {.holds = FrameHoldsFile};
   hooks.plot = {.historyOption = HISPLOPT};
   hooks.talo = {.symbolOfToken = TSYMTOK,
                 .symbolInt = TSYMINT,

@@ -362,11 +362,11 @@ const StateRecord kRecords[] = {
              [](Real*, int32_t*) { SettingsSetMachinePath(kMachineSettingsPath); }),
     ResetRow("platform/files.cpp:g_streams", "frame", kHandles, Life::kRun, "the binary file streams",
              [](Real*, int32_t*) { CloseAllStreams(); }),
-    ResetRow("frame/heldfiles.cpp:g_held", "frame", kHandles, Life::kRun,
+    ResetRow("platform/heldfiles.cpp:g_held", "frame", kHandles, Life::kRun,
              "the files the program holds besides the log, the CALL files and the streams: each "
              "is let go by its holder (OPENOUT's units, the scratch files of the histories, the "
              "overflow store and SOLVE)",
-             nullptr, "frame/heldfiles.cpp:g_lastKey"),
+             nullptr, "platform/heldfiles.cpp:g_lastKey"),
     RUN(prg, "frame", kTransient, "ncwrite is in the save file's scalars record"),
     RUN(tok, "frame", kTransient, "holds the NEW line for the first line of the pass"),
     RUN_BY(cst, &StartCallFiles, "frame", kHandles,

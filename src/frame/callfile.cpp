@@ -51,6 +51,14 @@ bool ReadRecord(int rec, std::string& name, int32_t& line) {
   return true;
 }
 
+// The name of a CALL file made absolute in the working folder of its CALL (as it stands
+// when that cannot be found).
+std::string AbsoluteName(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(txt::TrimRight(name), ec);
+  return ec ? txt::TrimRight(name) : p.string();
+}
+
 }  // namespace
 
 int OpenCallScratch(const std::string& dir, int secondsOfDay, std::string& path) {
@@ -130,6 +138,8 @@ void CALLPUSH(Real* A, int32_t* IA) {
       cst.nclin = 0;
       cst.ncdep += 1;
       pushed = true;
+      cst.levelPaths.resize(cst.ncdep - 1);
+      cst.levelPaths.push_back(AbsoluteName(name));
       if (!WriteRecord(cst.ncdep, name, 0)) code = err::kScratchIO;
     }
     if (code == err::kUnreported) {
@@ -145,7 +155,10 @@ void CALLPUSH(Real* A, int32_t* IA) {
   if (prg.inicall == 1) {
     prg.inicall = 0;
     // Nothing was being read: the start-up file's level must not stay on the stack.
-    if (pushed && prg.ikbinp == 1) cst.ncdep = std::max(cst.ncdep - 1, 0);
+    if (pushed && prg.ikbinp == 1) {
+      cst.ncdep = std::max(cst.ncdep - 1, 0);
+      cst.levelPaths.resize(cst.ncdep);
+    }
   } else {
     CALLRSET();
   }
@@ -160,8 +173,10 @@ void CALLPOP(Real*, int32_t*) {
     prg.ikbinp = 1;
     cst.nclin = 0;
     cst.sectionCalls = 0;
+    cst.levelPaths.clear();
     return;
   }
+  cst.levelPaths.resize(std::min<size_t>(cst.levelPaths.size(), static_cast<size_t>(cst.ncdep)));
   std::string name;
   int32_t line = 0;
   if (!ReadRecord(cst.ncdep, name, line)) {
@@ -171,7 +186,9 @@ void CALLPOP(Real*, int32_t*) {
   }
   tok.strarg = name;
   tok.lenarg = txt::LastNonBlank(name);
-  if (!TXTOPEN(name)) {
+  // The file of this level, wherever the working folder is now.
+  const size_t level = static_cast<size_t>(cst.ncdep);
+  if (!TXTOPEN(cst.levelPaths.size() == level ? cst.levelPaths[level - 1] : name)) {
     RAISEFILE(err::kCannotOpen, name);
     CALLRSET();
     return;
@@ -226,4 +243,5 @@ void CALLRSET() {
   cst.ncdep = 0;
   cst.nclin = 0;
   cst.sectionCalls = 0;
+  cst.levelPaths.clear();
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frame/build.h"
 
@@ -12,6 +13,10 @@ struct CallStack {
   // Levels opened by CALLs of the COMMAND section in progress (its lines or its files'):
   // CALLPUSH counts them up, CALLPOP down, CALLRSET and the loop's end of the section clear.
   int32_t sectionCalls = 0;
+  // The file of each level (levelPaths[d - 1] that of level d), its name made absolute at
+  // its CALL: RETURN opens an outer file again by it, and it is held, whatever folder SET
+  // cd has gone to since. The stack's records keep the names as given.
+  std::vector<std::string> levelPaths;
   bool operator==(const CallStack&) const = default;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frame/heldfiles.h"
+
 std::string PACKNAME(std::string_view name) {
   std::string_view n = name.substr(0, std::min<size_t>(name.size(), 80));
   size_t blank = n.find(' ');
@@ -19,7 +21,19 @@ int CopyToPaddedField(std::string& field, size_t offset, std::string_view text) 
   return static_cast<int>(n);
 }
 
+namespace {
+
+// A file routine's status, a held file reported.
+int Reported(int status) {
+  if (status == kStatusHeld) ReportHeldFile();
+  return status;
+}
+
+}  // namespace
+
+int BOPENW(const std::string& packed, int& slot, bool whole) { return Reported(OpenStreamForWrite(packed, slot, whole)); }
+
 int FRENAME(const std::string& oldPacked, const std::string& newPacked) {
-  return RenameFile(std::string_view(oldPacked).substr(0, std::min<size_t>(oldPacked.size(), 40)),
-                    std::string_view(newPacked).substr(0, std::min<size_t>(newPacked.size(), 40)));
+  return Reported(RenameFile(std::string_view(oldPacked).substr(0, std::min<size_t>(oldPacked.size(), 40)),
+                             std::string_view(newPacked).substr(0, std::min<size_t>(newPacked.size(), 40))));
 }

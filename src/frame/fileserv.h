@@ -16,15 +16,13 @@ int CopyToPaddedField(std::string& field, size_t offset, std::string_view text);
 inline int BOPENR(const std::string& packed, int& slot, bool regularOnly = false) {
   return OpenStreamForRead(packed, slot, regularOnly);
 }
-// Opens the file for binary writing; a file the program holds is refused with its message
-// (frame/heldfiles.h) as status 6.
-inline int BOPENW(const std::string& packed, int& slot, bool whole = false) {
-  return OpenStreamForWrite(packed, slot, whole);
-}
 inline int BCLOSE(int slot) { return CloseStream(slot); }
 inline int BREAD(void* buffer, int slot, int64_t& count) { return ReadStream(buffer, slot, count); }
 inline int BWRITE(const void* buffer, int slot, int64_t count) { return WriteStream(buffer, slot, count); }
 inline int FDELETE(const std::string& packed) { return RemoveFile(packed); }
+// Opens the file for binary writing; a file the program holds is refused with its message
+// (frame/heldfiles.h) as status 6.
+int BOPENW(const std::string& packed, int& slot, bool whole = false);
 // Renames a file, each name counted with at most its first 40 characters; a held new
 // name is refused with its message as status 6.
 int FRENAME(const std::string& oldPacked, const std::string& newPacked);

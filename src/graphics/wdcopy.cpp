@@ -9,6 +9,7 @@
 #include "frame/errors.h"
 #include "frame/fieldfmt.h"
 #include "frame/filename.h"
+#include "frame/heldfiles.h"
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "frame/text.h"
@@ -51,8 +52,11 @@ bool Active() { return cdev.ipldev == kDevHardCopy; }
 void Fault(const std::string& name) {
   switch (HardCopyLastFault()) {
     case HardCopyFault::None:
-    case HardCopyFault::Cancelled:
-    case HardCopyFault::Held: RAISE(err::kUnreported); return;
+    case HardCopyFault::Cancelled: RAISE(err::kUnreported); return;
+    case HardCopyFault::Held:
+      ReportHeldFile();
+      RAISE(err::kUnreported);
+      return;
     case HardCopyFault::FileOpen: RAISEFILE(err::kCannotOpen, name); return;
     case HardCopyFault::FileWrite: RAISE(err::kDiskFull); return;
     case HardCopyFault::NoPrinter: PAGELINE(" *** No printer available (no CUPS destination)", 3); break;
@@ -324,7 +328,7 @@ class HardCopyPlotDevice final : public PlotDevice {
     // get nothing. One cut short by ESC or a stop signal leaves no file.
     if (!errorEnded || !HardCopyDeviceOpen()) return;
     if (PlotInterrupted()) DiscardHardCopyDevice();
-    else CloseHardCopyDevice(true);
+    else if (CloseHardCopyDevice(true) != 0 && HardCopyLastFault() == HardCopyFault::Held) ReportHeldFile();
   }
   void Pen(int32_t colour, int32_t style) override {
     WDLSTYLE(style);

@@ -7,6 +7,7 @@
 #include "fmt/format.h"
 #include "frame/errors.h"
 #include "frame/filename.h"
+#include "frame/heldfiles.h"
 #include "frame/text.h"
 #include "graphics/appearance.h"
 #include "graphics/graphics.h"
@@ -38,9 +39,9 @@ void SavePlotWindowPcx(std::string_view name) {
   const std::string path = txt::TrimRight(name.substr(0, std::min<size_t>(name.size(), 80)));
   WindowImage im;
   if (!Capture(im)) return;
-  // A failed write leaves the old file as it was (and a device as it is); a held file has
-  // been refused with its message.
+  // A failed write leaves the old file as it was (and a device as it is).
   const int status = WriteBitmapBytes(path, EncodeWindowPcx(im));
+  if (status == kBitmapHeld) ReportHeldFile();
   if (status == kBitmapWritten || status == kBitmapHeld) return;
   SaveFailed(status);
 }
@@ -50,7 +51,10 @@ void AppendMovieFrame(std::string_view name, int32_t fullPalette) {
   WindowImage im;
   if (!Capture(im)) return;
   const int frames = DcxPageCount(path);
-  if (frames == kDcxHeldFile) return;
+  if (frames == kDcxHeldFile) {
+    ReportHeldFile();
+    return;
+  }
   if (frames < 0) {
     RAISE(err::kNotDcx);
     return;
@@ -64,11 +68,13 @@ void AppendMovieFrame(std::string_view name, int32_t fullPalette) {
   const std::vector<uint8_t> page = fullPalette != 0 ? EncodeRgbPcx(im) : EncodePcx(WindowInPlotColours(im));
   int number = 0;
   const int status = AppendDcxPage(path, page, number);
-  if (status == kDcxNotDcx) {
+  if (status == kDcxHeld) {
+    ReportHeldFile();
+  } else if (status == kDcxNotDcx) {
     RAISE(err::kNotDcx);
   } else if (status == kDcxFull) {
     ConWrite(" *** movie file full (1024 frames maximum)\n");
-  } else if (status != kDcxAppended && status != kDcxHeld) {
+  } else if (status != kDcxAppended) {
     SaveFailed(status);
   }
 }

@@ -6,7 +6,6 @@
 
 #include <jpeglib.h>
 
-#include "frame/heldfiles.h"
 #include "platform/replacefile.h"
 
 namespace {
@@ -126,8 +125,9 @@ std::vector<uint8_t> EncodeBmp(const IndexedImage& im) {
 // A bitmap replaces an older file of its name only once it is whole on disk.
 int WriteBitmapBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::string tmp;
-  std::FILE* f = ReplaceOpen(path, true, tmp);
-  if (f == nullptr) return FileHeld(path) ? kBitmapHeld : kBitmapNoFile;
+  bool held = false;
+  std::FILE* f = ReplaceOpen(path, true, tmp, held);
+  if (f == nullptr) return held ? kBitmapHeld : kBitmapNoFile;
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
                   ReplaceCommit(f, tmp, path);
   if (!ok) {
@@ -181,8 +181,9 @@ int EncodeJpeg(std::FILE* f, int width, int height, const uint8_t* rgb, int qual
 int WriteJpegFile(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, int quality) {
   if (width < 1 || height < 1 || rgb.size() < size_t(width) * size_t(height) * 3) return kBitmapWriteFailed;
   std::string tmp;
-  std::FILE* f = ReplaceOpen(path, true, tmp);
-  if (f == nullptr) return FileHeld(path) ? kBitmapHeld : kBitmapNoFile;
+  bool held = false;
+  std::FILE* f = ReplaceOpen(path, true, tmp, held);
+  if (f == nullptr) return held ? kBitmapHeld : kBitmapNoFile;
   int status = EncodeJpeg(f, width, height, rgb.data(), quality);
   if (status != kBitmapWritten || !ReplaceCommit(f, tmp, path)) {
     ReplaceDiscard(f, tmp);

@@ -18,7 +18,7 @@ struct IndexedImage {
 };
 
 // Status of a write: 0 written, 1 the file could not be opened, 2 a write failed, 3 the
-// program holds the file (refused with its message, platform/replacefile.h).
+// program holds the file (refused without a word, platform/heldfiles.h).
 inline constexpr int kBitmapWritten = 0, kBitmapNoFile = 1, kBitmapWriteFailed = 2, kBitmapHeld = 3;
 
 // The PCX encoding of an image (also one page of a multi-page file): 4 planes of 1 bit

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "frame/heldfiles.h"
+#include "platform/heldfiles.h"
 #include "platform/inputfile.h"
 #include "platform/replacefile.h"
 
@@ -61,8 +61,9 @@ bool WriteAt(std::FILE* f, uint64_t at, const uint8_t* data, size_t n) {
 int CreateWith(const std::string& path, const std::vector<uint8_t>& page, int& pageNumber) {
   // The new movie replaces an empty file of its name only once it is whole.
   std::string tmp;
-  std::FILE* f = ReplaceOpen(path, true, tmp);
-  if (f == nullptr) return FileHeld(path) ? kDcxHeld : kDcxNoFile;
+  bool held = false;
+  std::FILE* f = ReplaceOpen(path, true, tmp, held);
+  if (f == nullptr) return held ? kDcxHeld : kDcxNoFile;
   std::vector<uint8_t> table(kDcxTableBytes, 0);
   Put32(table.data(), kDcxMark);
   Put32(table.data() + 4, uint32_t(kDcxTableBytes));
@@ -80,7 +81,7 @@ int CreateWith(const std::string& path, const std::vector<uint8_t>& page, int& p
 }  // namespace
 
 int DcxPageCount(const std::string& path) {
-  if (RefuseHeldFile(path)) return kDcxHeldFile;
+  if (FileHeld(path)) return kDcxHeldFile;
   // Only a regular file can hold pages: a FIFO or a device is never opened (nor waited on).
   const OutputKind kind = ResolveOutput(path).kind;
   if (kind == OutputKind::kMissing || kind == OutputKind::kBroken) return 0;
@@ -99,8 +100,9 @@ int AppendDcxPage(const std::string& path, const std::vector<uint8_t>& page, int
   std::error_code ec;
   if (kind != OutputKind::kRegular || std::filesystem::file_size(path, ec) == 0)
     return CreateWith(path, page, pageNumber);
-  std::FILE* f = OpenRegularFile(path, "r+b");
-  if (f == nullptr) return FileHeld(path) ? kDcxHeld : kDcxNoFile;
+  bool held = false;
+  std::FILE* f = OpenRegularFile(path, "r+b", &held);
+  if (f == nullptr) return held ? kDcxHeld : kDcxNoFile;
   Table t;
   const int n = ReadTable(f, t);
   if (n < 0) {

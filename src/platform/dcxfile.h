@@ -12,11 +12,11 @@ inline constexpr int kDcxTableBytes = 4 + 4 * (kDcxMaxPages + 1);
 // Pages of the file: 0 when it does not exist or is empty, -1 when it is something else
 // than a multi-page PCX file (no mark, offsets outside the file, or not a regular file: a
 // FIFO or a device is never opened), kDcxHeldFile when the program holds it (a file no page
-// goes onto: refused with its message, platform/replacefile.h).
+// goes onto, platform/heldfiles.h). Nothing is printed.
 inline constexpr int kDcxHeldFile = -2;
 int DcxPageCount(const std::string& path);
 
-// Status of an append (kDcxHeld: the program holds the file, refused with its message).
+// Status of an append (kDcxHeld: the program holds the file, refused without a word).
 inline constexpr int kDcxAppended = 0, kDcxNoFile = 1, kDcxWriteFailed = 2, kDcxNotDcx = 3, kDcxFull = 4,
                      kDcxHeld = 5;
 // Adds a page after the last; pageNumber receives its number (from 1). A new file is

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fmt/format.h"
-#include "frame/heldfiles.h"
+#include "platform/heldfiles.h"
 #include "platform/inputfile.h"
 #include "platform/replacefile.h"
 #include "platform/terminal.h"
@@ -66,9 +66,10 @@ int OpenStream(std::string_view name, const char* mode, int& slot, bool strict =
     f = strict ? OpenRegularFile(n, "rb") : OpenInputFile(n, false);
   } else {
     const OutputKind kind = ResolveOutput(n).kind;
-    if (kind == OutputKind::kRegular || (strict && kind == OutputKind::kMissing)) f = ReplaceOpen(n, true, tmp);
-    else f = CreateOutput(n, true);
-    if (!f) return FileHeld(n) ? kStatusHeld : 1;
+    bool held = false;
+    if (kind == OutputKind::kRegular || (strict && kind == OutputKind::kMissing)) f = ReplaceOpen(n, true, tmp, held);
+    else f = CreateOutput(n, true, held);
+    if (!f) return held ? kStatusHeld : 1;
   }
   if (!f) return 1;
   g_streams.slot[s] = f;
@@ -255,7 +256,7 @@ int RenameFile(std::string_view oldName, std::string_view newName) {
   std::string from = Trimmed(oldName);
   std::string to = Trimmed(newName);
   if (from.empty() || to.empty()) return 1;
-  if (RefuseHeldFile(to)) return kStatusHeld;
+  if (FileHeld(to)) return kStatusHeld;
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   int err = errno;
   if (err == EINVAL || err == ENOSYS) {

@@ -3,8 +3,8 @@
 // Names are plain strings; trailing blanks (of a padded field) are ignored.
 // Status codes: 0 success; 1 bad or empty slot, no free slot, a file that does not open or
 // a missing name; 2 file not found; 3 path not found; 4 too many files open; 5 access
-// denied or target exists; 6 a file the program holds (frame/heldfiles.h), refused with
-// its message; 7 end of file; 8 a read that failed or was stopped; 9 short write; 17 not
+// denied or target exists; 6 a file the program holds (platform/heldfiles.h), refused
+// without a word (the caller reports it); 7 end of file; 8 a read that failed or was stopped; 9 short write; 17 not
 // the same device.
 #pragma once
 #include <cstdint>

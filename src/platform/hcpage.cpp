@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/heldfiles.h"
+#include "platform/heldfiles.h"
 #include "platform/replacefile.h"
 #include "platform/terminal.h"
 
@@ -454,7 +454,7 @@ int OpenHardCopyDevice(int kind, const std::string& file, int colour, int width,
   while (!page.file.empty() && page.file.back() == ' ') page.file.pop_back();
   // A bitmap is written when the page is closed: a held file is refused before anything
   // is drawn.
-  if (kind >= kHcMetafile && kind <= kHcJpeg && RefuseHeldFile(page.file)) {
+  if (kind >= kHcPcx && kind <= kHcJpeg && FileHeld(page.file)) {
     fault = HardCopyFault::Held;
     return 0;
   }
@@ -479,10 +479,11 @@ int OpenHardCopyDevice(int kind, const std::string& file, int colour, int width,
     page.e = 792;
     page.f = 612;
     // A metafile replaces an older file of its name only once it is whole.
-    page.sink.file = kind == kHcMetafile ? ReplaceOpen(page.file, true, page.sink.tmp)
+    bool held = false;
+    page.sink.file = kind == kHcMetafile ? ReplaceOpen(page.file, true, page.sink.tmp, held)
                                          : std::fopen(page.file.c_str(), "wb");
     if (page.sink.file == nullptr) {
-      fault = HardCopyFault::FileOpen;
+      fault = held ? HardCopyFault::Held : HardCopyFault::FileOpen;
       return 0;
     }
     page.surface = cairo_svg_surface_create_for_stream(SinkWrite, &page.sink, page.e, page.f);

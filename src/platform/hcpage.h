@@ -22,7 +22,7 @@ enum class HardCopyFault {
   NoDisplay,      // the clipboard needs an X display
   NoClipTool,     // xclip is not installed
   FileOpen,       // the file cannot be created
-  Held,           // the file is one the program holds (refused with its message)
+  Held,           // the file is one the program holds (refused without a word)
   FileWrite,      // writing or finishing the file failed
   PrintRejected,  // lp did not take the job
   ClipRejected    // xclip did not take the plot
@@ -32,7 +32,7 @@ HardCopyFault HardCopyLastFault();
 // Opens a target: kind 1-6, the file of kinds 3-6, colour flag, bitmap width and height,
 // ask flag (the printer is chosen at the keyboard among the CUPS destinations). 1 when a
 // target is open, 0 when not (see HardCopyLastFault). The file of a metafile or a bitmap
-// is refused at the open when the program holds it (frame/heldfiles.h).
+// is refused at the open when the program holds it (platform/heldfiles.h).
 int OpenHardCopyDevice(int kind, const std::string& file, int colour, int width, int height, int ask);
 // Finishes the target and releases everything; with abandon, a printer or clipboard page
 // is dropped (files are still written). 0 when the target was finished and handed on, 1 on a failure.

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "frame/heldfiles.h"
+#include "platform/heldfiles.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -91,13 +91,17 @@ int GuardClose(void* cookie) {
 
 void SetInputInterruptCheck(bool (*check)()) { g_check = check; }
 
-std::FILE* OpenRegularFile(const std::string& name, const char* mode) {
+std::FILE* OpenRegularFile(const std::string& name, const char* mode, bool* held) {
+  if (held != nullptr) *held = false;
   struct stat st {};
   if (name.empty() || stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   // Not blocking in the open, and looked at again once open: a name that has become a
   // FIFO or a device since is closed unread.
   const bool update = std::strchr(mode, '+') != nullptr;
-  if (update && RefuseHeldFile(name)) return nullptr;
+  if (update && FileHeld(name)) {
+    if (held != nullptr) *held = true;
+    return nullptr;
+  }
   const int fd = open(name.c_str(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   const int flags = fcntl(fd, F_GETFL);

@@ -16,7 +16,8 @@ std::FILE* OpenInputFile(const std::string& name, bool text);
 // opens name (symbolic links followed) with the fopen mode "r", "rb", "r+" or "r+b" only
 // when it is a regular file. Anything else (a FIFO, a device, a directory) is never opened,
 // so nothing is waited for: nullptr, as when the open fails. A file the program holds is
-// never opened for update (platform/replacefile.h).
-std::FILE* OpenRegularFile(const std::string& name, const char* mode);
+// never opened for update: nullptr with *held (when given) set, nothing printed
+// (platform/heldfiles.h).
+std::FILE* OpenRegularFile(const std::string& name, const char* mode, bool* held = nullptr);
 // The check made while a guarded file is read or waited for: true ends the input.
 void SetInputInterruptCheck(bool (*check)());

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "frame/heldfiles.h"
+#include "platform/heldfiles.h"
 
 namespace fs = std::filesystem;
 
@@ -98,13 +98,15 @@ OutputTarget ResolveOutput(const std::string& name) {
   return t;
 }
 
-std::FILE* OpenAsDevice(const std::string& name, bool binary) {
-  if (RefuseHeldFile(name)) return nullptr;
+std::FILE* OpenAsDevice(const std::string& name, bool binary, bool& held) {
+  held = FileHeld(name);
+  if (held) return nullptr;
   return DeviceStream(name, binary);
 }
 
-std::FILE* CreateOutput(const std::string& name, bool binary) {
-  if (RefuseHeldFile(name)) return nullptr;
+std::FILE* CreateOutput(const std::string& name, bool binary, bool& held) {
+  held = FileHeld(name);
+  if (held) return nullptr;
   const OutputTarget t = ResolveOutput(name);
   switch (t.kind) {
     case OutputKind::kOther: return DeviceStream(t.path, binary);
@@ -120,9 +122,10 @@ std::FILE* CreateOutput(const std::string& name, bool binary) {
   return Stream(fd, binary, false);
 }
 
-std::FILE* ReplaceOpen(const std::string& name, bool binary, std::string& tmp) {
+std::FILE* ReplaceOpen(const std::string& name, bool binary, std::string& tmp, bool& held) {
   tmp.clear();
-  if (RefuseHeldFile(name)) return nullptr;
+  held = FileHeld(name);
+  if (held) return nullptr;
   const OutputTarget t = ResolveOutput(name);
   if (t.kind == OutputKind::kOther) return DeviceStream(t.path, binary);
   if (t.kind != OutputKind::kMissing && t.kind != OutputKind::kRegular) return nullptr;

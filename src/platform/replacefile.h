@@ -9,10 +9,10 @@
 // name in the same directory and renamed over the final name after it has been flushed
 // to disk, so a full disk, a failed write or a killed run leaves the old file whole.
 //
-// The openers below refuse a file the program holds (frame/heldfiles.h: the log, a CALL
-// file, a scratch file, a file it writes), by whatever name it is reached, with
-// " *** Error, File Already Opened": nullptr, and FileHeld then tells the refusal from
-// another failure.
+// The openers below refuse a file the program holds (platform/heldfiles.h: a file it
+// writes, the log, a CALL file, a scratch file), by whatever name it is reached: nullptr
+// with held set, nothing printed (the writer reports it). held is false after any other
+// failure.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -34,16 +34,16 @@ OutputTarget ResolveOutput(const std::string& name);
 // Opens name as it stands for writing at its end, creating it when it is missing (a
 // device, a pipe, a port name, a file the user wants appended to as a device). A pipe
 // without a reader is not waited for: nullptr, as for any open that fails.
-std::FILE* OpenAsDevice(const std::string& name, bool binary);
+std::FILE* OpenAsDevice(const std::string& name, bool binary, bool& held);
 // A new file under name at once: a regular file is deleted first (the file a link leads
 // to: the link stays), a missing one is created; a device or pipe is opened as it stands.
 // nullptr for a directory or when the open fails.
-std::FILE* CreateOutput(const std::string& name, bool binary);
+std::FILE* CreateOutput(const std::string& name, bool binary, bool& held);
 
 // Creates the temporary file for name (binary or text stream); nullptr when it cannot be
 // made. tmp receives its path. An existing file's permission bits are taken over. A name
 // that exists but is not a regular file is opened as it stands, tmp empty.
-std::FILE* ReplaceOpen(const std::string& name, bool binary, std::string& tmp);
+std::FILE* ReplaceOpen(const std::string& name, bool binary, std::string& tmp, bool& held);
 // Flushes the stream, syncs it, and renames tmp over the file name leads to (the stream
 // stays open and now writes the file of that name); with tmp empty it only flushes. False
 // when a write or the rename failed, or when name no longer leads to a regular file or a

@@ -89,14 +89,15 @@ SettingsFile Read(const std::string& path) {
 }
 
 // Writes the file whole through a temporary file, so that a failed write never leaves a
-// cut-off settings file behind.
+// cut-off settings file behind. A file the program holds is left as it is (false).
 bool Write(const std::string& path, const SettingsFile& f) {
   if (f.foreign || ResolveOutput(path).kind == OutputKind::kOther) return false;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   // A settings file that is a link to another stays a link.
   std::string tmp;
-  std::FILE* out = ReplaceOpen(path, false, tmp);
+  bool held = false;
+  std::FILE* out = ReplaceOpen(path, false, tmp, held);
   if (out == nullptr) return false;
   for (const std::string& l : f.lines) {
     std::fputs(l.c_str(), out);

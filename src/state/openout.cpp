@@ -90,9 +90,9 @@ Decision Ask(int mode) {
 
 // Appending: the new lines start after two blank lines on a line of their own. size
 // receives the file's size before them. Only a regular file is appended to this way.
-std::FILE* OpenAppend(const std::string& name, bool& endFailed, long& size) {
+std::FILE* OpenAppend(const std::string& name, bool& endFailed, long& size, bool& held) {
   endFailed = false;
-  std::FILE* f = OpenRegularFile(name, "r+");
+  std::FILE* f = OpenRegularFile(name, "r+", &held);
   if (!f) return nullptr;
   if (std::fseek(f, 0, SEEK_END) != 0) {
     endFailed = true;
@@ -133,8 +133,10 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
   if (RefuseHeldFile(name)) return;
   if (IsPort(name)) {
     // A port is a device: opened as it stands, without a question, and not held.
-    std::FILE* f = OpenAsDevice(name, false);
+    bool held = false;
+    std::FILE* f = OpenAsDevice(name, false, held);
     if (!f) {
+      if (held) ReportHeldFile();
       PAGELINE(" *** Error opening file");
       return;
     }
@@ -166,17 +168,18 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
   std::FILE* f = nullptr;
   std::string tmp;
   long keep = -1;
+  bool held = false;
   switch (d) {
     case Decision::kCancel:
       PAGELINE(" File Operation Canceled");
       return;
     case Decision::kDevice:
-      f = OpenAsDevice(name, binary);
+      f = OpenAsDevice(name, binary, held);
       break;
     case Decision::kAppend: {
       PAGELINE(" Appending to existing file");
       bool endFailed = false;
-      f = OpenAppend(name, endFailed, keep);
+      f = OpenAppend(name, endFailed, keep, held);
       if (endFailed) {
         PAGELINE(" *** Error reaching end-of-file");
         return;
@@ -187,14 +190,15 @@ void OPENOUT(Real*, int32_t*, std::FILE*& unit, std::string_view field, int32_t&
       PAGELINE(" Deleting existing file");
       // The old file goes only when the new one is complete (OUTCOMMIT, OUTCLOSE), or at
       // once for a file written in place.
-      f = replacing ? ReplaceOpen(name, binary, tmp) : CreateOutput(name, binary);
+      f = replacing ? ReplaceOpen(name, binary, tmp, held) : CreateOutput(name, binary, held);
       break;
     case Decision::kCreate:
       PAGELINE(" Creating new file");
-      f = replacing && !createNow ? ReplaceOpen(name, binary, tmp) : CreateOutput(name, binary);
+      f = replacing && !createNow ? ReplaceOpen(name, binary, tmp, held) : CreateOutput(name, binary, held);
       break;
   }
   if (!f) {
+    if (held) ReportHeldFile();
     PAGELINE(" *** Error opening file");
     return;
   }

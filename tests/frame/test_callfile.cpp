@@ -235,6 +235,43 @@ TEST_F(CallFiles, AFileThatCannotBeOpenedAgainIsReported) {
   EXPECT_EQ(prg.ikbinp, 1);
 }
 
+// SET cd at any depth of a nesting: the file of every level stays held, by whatever name
+// relative to the new folder an output reaches it, and each RETURN opens its outer file
+// again where it was called, going on after its CALL line.
+TEST_F(CallFiles, EveryLevelStaysHeldAndIsReturnedToAfterAChangeOfFolder) {
+  s.Run(std::vector<std::string>{"grid 2 2", "model elastic"});
+  constexpr int kDepth = 3;
+  for (int cdAt = 0; cdAt <= kDepth; ++cdAt) {
+    SCOPED_TRACE("set cd at depth " + std::to_string(cdAt));
+    TempDir row;
+    fs::create_directory("sub");
+    // Level k's file is called from the folder of the level above it: the first folder
+    // down to the level that changes it, sub below.
+    auto file = [&](int k) { return (cdAt == 0 || k <= cdAt ? "" : "sub/") + std::string("l") + std::to_string(k) + ".dat"; };
+    std::vector<std::string> texts(kDepth + 1);
+    for (int k = 1; k <= kDepth; ++k) {
+      std::string& t = texts[k];
+      if (k == cdAt) t += "set cd name sub\n";
+      if (k < kDepth) t += "call l" + std::to_string(k + 1) + ".dat\n";
+      // The deepest level writes onto every level by its name from the folder it is in.
+      for (int j = 1; k == kDepth && j <= kDepth; ++j)
+        t += "save " + std::string(cdAt > 0 && j <= cdAt ? "../" : "") + "l" + std::to_string(j) + ".dat\n";
+      t += "; back in l" + std::to_string(k) + "\n";
+      row.Write(file(k), t);
+    }
+    const std::string out = s.Run("call l1.dat");
+    EXPECT_EQ(testutil::Count(out, " *** Error, File Already Opened\n"), kDepth) << out;
+    EXPECT_EQ(out.find("Cannot open"), std::string::npos) << out;
+    EXPECT_NE(out.find(" >; back in l3\n >; back in l2\n >; back in l1\n"), std::string::npos) << out;
+    for (int k = 1; k <= kDepth; ++k) {
+      std::ifstream in(fs::path(row.Path()) / file(k), std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), texts[k]) << file(k);
+    }
+    EXPECT_EQ(cst.ncdep, 0);
+    EXPECT_TRUE(cst.levelPaths.empty());
+  }
+}
+
 TEST_F(CallFiles, AStartUpFileThatDoesNotOpenLeavesNoLevel) {
   fs::create_directory("mura.ini");
   prg.inicall = 1;

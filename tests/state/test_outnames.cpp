@@ -10,11 +10,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/session.h"
 #include "frame/callfile.h"
+#include "frame/fileserv.h"
 #include "frame/pager.h"
 #include "frame/program.h"
 #include "graphics/record.h"
@@ -126,13 +129,16 @@ TEST(OutputNames, APipeIsOpenedAsItStandsAndNeverWaitedFor) {
   testutil::TempDir dir;
   ASSERT_EQ(mkfifo("p", 0600), 0);
   std::string tmp;
-  EXPECT_EQ(OpenAsDevice("p", false), nullptr);
-  EXPECT_EQ(CreateOutput("p", true), nullptr);
-  EXPECT_EQ(ReplaceOpen("p", true, tmp), nullptr);
+  bool held = false;
+  EXPECT_EQ(OpenAsDevice("p", false, held), nullptr);
+  EXPECT_EQ(CreateOutput("p", true, held), nullptr);
+  EXPECT_EQ(ReplaceOpen("p", true, tmp, held), nullptr);
   const int reader = open("p", O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   for (int k = 0; k < 3; ++k) {
-    std::FILE* f = k == 0 ? OpenAsDevice("p", false) : k == 1 ? CreateOutput("p", false) : ReplaceOpen("p", false, tmp);
+    std::FILE* f = k == 0   ? OpenAsDevice("p", false, held)
+                   : k == 1 ? CreateOutput("p", false, held)
+                            : ReplaceOpen("p", false, tmp, held);
     ASSERT_NE(f, nullptr) << k;
     EXPECT_TRUE(tmp.empty());
     std::fputs("abc", f);
@@ -300,7 +306,8 @@ TEST(OutputNames, NothingIsWrittenOntoAHeldFile) {
 }
 
 // The routines every writer opens, updates or renames onto a file with refuse a held one
-// themselves, by any name, with the one message each: a writer of their files need not ask.
+// themselves, by any name, and say so by their status without a word; the writer reports
+// it with the one message (here the frame's binary stream and rename).
 TEST(OutputNames, EveryOpenerRefusesAHeldFile) {
   testutil::TempDir dir;
   MuraSession s;
@@ -310,42 +317,59 @@ TEST(OutputNames, EveryOpenerRefusesAHeldFile) {
   ASSERT_EQ(symlink("held.log", "held.lnk"), 0);
   std::string out, tmp;
   ConSetCapture(&out);
-  int refusals = 0;
-  auto none = [&](std::FILE* f) {
-    ++refusals;
+  bool held = false;
+  // Nothing opened, and the opener said why.
+  auto refused = [&](std::FILE* f) {
     if (f != nullptr) std::fclose(f);
-    return f == nullptr;
+    return f == nullptr && std::exchange(held, false);
   };
-  EXPECT_TRUE(none(ReplaceOpen("held.lnk", true, tmp)));
-  EXPECT_TRUE(none(CreateOutput("./held.log", false)));
-  EXPECT_TRUE(none(OpenAsDevice("held.lnk", false)));
-  EXPECT_TRUE(none(OpenRegularFile("held.lnk", "r+")));
-  int slot = -1;
-  ++refusals;
-  EXPECT_NE(OpenStreamForWrite("held.lnk", slot, true), 0);
-  if (slot >= 0) CloseStream(slot);
-  ++refusals;
-  EXPECT_NE(WriteBitmapBytes("held.lnk", {1, 2, 3}), kBitmapWritten);
-  ++refusals;
-  EXPECT_LT(DcxPageCount("held.lnk"), 0);
-  int page = 0;
-  ++refusals;
-  EXPECT_NE(AppendDcxPage("held.lnk", {1, 2, 3}, page), kDcxAppended);
-  for (const int kind : {kHcMetafile, kHcPcx}) {
-    ++refusals;
-    EXPECT_EQ(OpenHardCopyDevice(kind, "held.lnk", 1, 64, 48, 0), 0) << kind;
+  auto stream = [](int status, int slot) {
+    if (slot >= 0) CloseStream(slot);
+    return status == kStatusHeld;
+  };
+  auto hardCopy = [](int kind) {
+    const bool r = OpenHardCopyDevice(kind, "held.lnk", 1, 64, 48, 0) == 0 && HardCopyLastFault() == HardCopyFault::Held;
     DiscardHardCopyDevice();
+    return r;
+  };
+  int slot = -1, page = 0;
+  const std::vector<std::pair<const char*, std::function<bool()>>> openers = {
+      {"ReplaceOpen", [&] { return refused(ReplaceOpen("held.lnk", true, tmp, held)); }},
+      {"CreateOutput", [&] { return refused(CreateOutput("./held.log", false, held)); }},
+      {"OpenAsDevice", [&] { return refused(OpenAsDevice("held.lnk", false, held)); }},
+      {"OpenRegularFile for update", [&] { return refused(OpenRegularFile("held.lnk", "r+", &held)); }},
+      {"OpenStreamForWrite", [&] { return stream(OpenStreamForWrite("held.lnk", slot, true), slot); }},
+      {"RenameFile", [&] { return RenameFile("src.txt", "held.lnk") == kStatusHeld; }},
+      {"WriteBitmapBytes", [&] { return WriteBitmapBytes("held.lnk", {1, 2, 3}) == kBitmapHeld; }},
+      {"WriteJpegFile", [&] { return WriteJpegFile("./held.log", 1, 1, {1, 2, 3}, 90) == kBitmapHeld; }},
+      {"DcxPageCount", [&] { return DcxPageCount("held.lnk") == kDcxHeldFile; }},
+      {"AppendDcxPage", [&] { return AppendDcxPage("held.lnk", {1, 2, 3}, page) == kDcxHeld; }},
+      {"OpenHardCopyDevice metafile", [&] { return hardCopy(kHcMetafile); }},
+      {"OpenHardCopyDevice bitmap", [&] { return hardCopy(kHcPcx); }},
+      {"BOPENW", [&] { return stream(BOPENW("held.lnk", slot, true), slot); }},
+      {"FRENAME", [&] { return FRENAME("src.txt", "held.lnk") == kStatusHeld; }},
+  };
+  int reported = 0;
+  for (const auto& [what, refuses] : openers) {
+    const size_t shown = out.size();
+    EXPECT_TRUE(refuses()) << what;
+    // The frame's wrappers report it; below them nothing is printed.
+    const bool frame = std::string_view(what) == "BOPENW" || std::string_view(what) == "FRENAME";
+    EXPECT_EQ(out.substr(shown), frame ? " *** Error, File Already Opened\n\n" : "") << what;
+    reported += frame ? 1 : 0;
   }
   ConSetCapture(nullptr);
   LogClose();
-  EXPECT_EQ(testutil::Count(out, " *** Error, File Already Opened\n"), refusals) << out;
+  EXPECT_EQ(testutil::Count(out, " *** Error, File Already Opened\n"), reported) << out;
   EXPECT_EQ(dir.Read("held.log"), "logged\n");
+  EXPECT_EQ(dir.Read("src.txt"), "a few bytes\n");
   EXPECT_TRUE(testutil::IsLink("held.lnk"));
   // Reading is no writing; nor is a file the program does not hold.
   std::FILE* f = OpenRegularFile("held.lnk", "r");
   EXPECT_NE(f, nullptr);
   if (f != nullptr) std::fclose(f);
   EXPECT_EQ(WriteBitmapBytes("held.lnk", {1, 2, 3}), kBitmapWritten);
+  EXPECT_EQ(RenameFile("src.txt", "free.txt"), 0);
 }
 
 // What a name leads to: links followed (relative ones from their own directory), a loop
@@ -376,8 +400,10 @@ TEST(OutputNames, ResolvedNames) {
   }
   std::string tmp;
   for (const char* name : {"a", "loop1"}) {
-    EXPECT_EQ(CreateOutput(name, false), nullptr) << name;
-    EXPECT_EQ(ReplaceOpen(name, false, tmp), nullptr) << name;
+    bool held = false;
+    EXPECT_EQ(CreateOutput(name, false, held), nullptr) << name;
+    EXPECT_EQ(ReplaceOpen(name, false, tmp, held), nullptr) << name;
+    EXPECT_FALSE(held) << name;
   }
   EXPECT_TRUE(fs::is_directory("a"));
 }

@@ -294,7 +294,8 @@ constexpr Unregistered kUnregistered[] = {
      "set and put back around the contact pass of an interface"},
     {"interface/intmech.cpp:PooledContacts()::nodes", "scratch of the contact pass, filled before it is read"},
     {"platform/replacefile.cpp:ReplaceOpen()::gen", "a random source for temporary names: no value is read back"},
-    {"frame/hooks.cpp:hooks models/talomodels.cpp:taloModels state/setcmd.cpp:setPlotGroups",
+    {"frame/hooks.cpp:hooks models/talomodels.cpp:taloModels state/setcmd.cpp:setPlotGroups "
+     "platform/heldfiles.cpp:heldAbove",
      "set once at start-up"},
 };
 
