@@ -66,28 +66,27 @@ class FinnModel : public ConstitutiveModel {
     const double sf = std::sin(p_[kFric - 1] * kDeg), sp = std::sin(p_[kDil - 1] * kDeg);
     const double nphi = (1 + sf) / (1 - sf), npsi = (1 + sp) / (1 - sp);
     // Yield on the three principal stresses (szz, the hoop stress in axisymmetry, among them).
-    const plug::Principal3 pr = plug::Ordered(s->s);
-    double s1 = pr.s1, s2 = pr.s2, s3 = pr.s3;
-    const double fs = s1 - s3 * nphi + 2.0 * p_[kCoh - 1] * std::sqrt(nphi);
+    principal::Stresses p = plug::Ordered(s->s);
+    const double fs = p.sig1 - p.sig3 * nphi + 2.0 * p_[kCoh - 1] * std::sqrt(nphi);
     double tens = p_[kTens - 1];
     if (sf > 0) tens = std::min(tens, p_[kCoh - 1] / std::tan(p_[kFric - 1] * kDeg));
     if (fs < 0) {
       const double lam = fs / ((a1 - a2 * npsi) - (a2 - a1 * npsi) * nphi);
-      s1 -= lam * (a1 - a2 * npsi);
-      s2 -= lam * a2 * (1 - npsi);
-      s3 -= lam * (a2 - a1 * npsi);
+      p.sig1 -= lam * (a1 - a2 * npsi);
+      p.sig2 -= lam * a2 * (1 - npsi);
+      p.sig3 -= lam * (a2 - a1 * npsi);
       s->state |= 1u | 4u;
       s->elastic = 0;
     }
-    if (s3 > tens) {
-      const double d = s3 - tens;
-      s1 -= d * a2 / a1;
-      s2 -= d * a2 / a1;
-      s3 = tens;
+    if (p.sig3 > tens) {
+      const double d = p.sig3 - tens;
+      p.sig1 -= d * a2 / a1;
+      p.sig2 -= d * a2 / a1;
+      p.sig3 = tens;
       s->state |= 2u | 8u;
       s->elastic = 0;
     }
-    plug::FromOrdered(pr, s1, s2, s3, s->s);
+    plug::FromOrdered(p, s->s);
     meanSum_ += s->area * (s->s[0] + s->s[1] + s->s[2]) / 3.0;
     areaSum_ += s->area;
     // Shear strain of the zone, tracked at its last call.

@@ -38,34 +38,33 @@ class HBModel : public ConstitutiveModel {
     if (!(sci > 0) || !(mb > 0)) return 0;
     const double a1 = k + 4.0 * g / 3.0, a2 = k - 2.0 * g / 3.0;
     // Yield on the three principal stresses (szz, the hoop stress in axisymmetry, among them).
-    const plug::Principal3 pr = plug::Ordered(s->s);
-    double s1 = pr.s1, s2 = pr.s2, s3 = pr.s3;
+    principal::Stresses p = plug::Ordered(s->s);
     const double tens = hs * sci / mb;
-    const double p3 = -s3;
+    const double p3 = -p.sig3;
     const double base = mb * p3 / sci + hs;
     if (base > 0) {
       const double yield = p3 + sci * std::pow(base, a);
-      if (-s1 > yield) {
+      if (-p.sig1 > yield) {
         // Tangent Mohr-Coulomb line at p3: p1 = n p3 + q; zero dilation (npsi = 1).
         const double n = 1.0 + a * mb * std::pow(base, a - 1.0);
         const double q = yield - n * p3;
-        const double fs = s1 - s3 * n + q;
+        const double fs = p.sig1 - p.sig3 * n + q;
         const double lam = fs / ((a1 - a2) - (a2 - a1) * n);
-        s1 -= lam * (a1 - a2);
-        s3 -= lam * (a2 - a1);
+        p.sig1 -= lam * (a1 - a2);
+        p.sig3 -= lam * (a2 - a1);
         s->state |= 1u | 4u;
         s->elastic = 0;
       }
     }
-    if (s3 > tens) {
-      const double d = s3 - tens;
-      s1 -= d * a2 / a1;
-      s2 -= d * a2 / a1;
-      s3 = tens;
+    if (p.sig3 > tens) {
+      const double d = p.sig3 - tens;
+      p.sig1 -= d * a2 / a1;
+      p.sig2 -= d * a2 / a1;
+      p.sig3 = tens;
       s->state |= 2u | 8u;
       s->elastic = 0;
     }
-    plug::FromOrdered(pr, s1, s2, s3, s->s);
+    plug::FromOrdered(p, s->s);
     return 0;
   }
   void SaveRestore(ModelSaveObject* o) override {
