@@ -2,9 +2,10 @@
 // (non-associated shear flow, tension cut-off) with the volumetric compaction of cyclic
 // shear after Byrne:
 //   d(evd) = gamma * ff_c1 * exp(-ff_c2 * evd / gamma)   (strains in percent)
-// taken at every reversal of the in-plane shear strain, gamma being the half cycle's
-// amplitude, recorded once per zone at its last call of the step (its last triangle, or
-// the one whole-zone call of a free-field column zone). Drained, the compaction relaxes
+// taken at every reversal of the zone's in-plane shear strain (the area-weighted mean over
+// its triangles in use), gamma being the half cycle's amplitude, recorded once per zone at
+// its last call of the step (its last triangle, or the one whole-zone call of a free-field
+// column zone). Drained, the compaction relaxes
 // the normal stresses of every triangle by K d(evd), so the zone compacts as a whole.
 // Where the zone's fluid takes a pore-pressure change (the record's fluid byte:
 // groundwater flow, a saturated corner, a fluid modulus, a free pore pressure) the pores
@@ -58,7 +59,10 @@ class FinnModel : public ConstitutiveModel {
     if (first) s->state &= ~3u;
     plug::Elastic(k, g, s->de, s->s);
     s->elastic = 1;
-    if (first) meanSum_ = areaSum_ = 0;
+    if (first) {
+      meanSum_ = areaSum_ = shearDev_ = 0;
+      shear0_ = s->de[3];
+    }
     // The last reversal's relaxation, drained or carried by the fluid, in every call.
     for (int i = 0; i < 3; ++i) s->s[i] += pending_ + relax_;
     s->dpp += pending_;
@@ -89,6 +93,7 @@ class FinnModel : public ConstitutiveModel {
     plug::FromOrdered(p, s->s);
     meanSum_ += s->area * (s->s[0] + s->s[1] + s->s[2]) / 3.0;
     areaSum_ += s->area;
+    shearDev_ += s->area * (s->de[3] - shear0_);
     // Shear strain of the zone, tracked at its last call.
     if (last) {
       pending_ = relax_ = 0;
@@ -125,7 +130,7 @@ class FinnModel : public ConstitutiveModel {
 
  private:
   void Compaction(double k, DllModelState* s) {
-    const double dg = 2.0 * s->de[3];
+    const double dg = 2.0 * ZoneShear();
     if (dg == 0.0) return;
     const double dir = dg > 0 ? 1.0 : -1.0;
     if (lastDir_ != 0.0 && dir != lastDir_) {
@@ -146,6 +151,12 @@ class FinnModel : public ConstitutiveModel {
     lastDir_ = dir;
     gamma_ += dg;
   }
+  // The zone's shear strain increment (tensor form): the area-weighted mean over the
+  // triangles of this step, taken as the first one's value and the mean departure from it,
+  // so that where every triangle shears alike it is their value to the last digit.
+  double ZoneShear() const {
+    return areaSum_ > 0 ? shear0_ + shearDev_ / areaSum_ : shear0_;
+  }
   // Pore-pressure rise of a compaction d (a strain) with the pores undrained, at most the
   // effective mean stress of the zone (tension positive) after this step's updates.
   double UndrainedRise(double k, double d, double n) const {
@@ -160,6 +171,7 @@ class FinnModel : public ConstitutiveModel {
   double pending_ = 0;            // pore-pressure rise still to hand out (flow)
   double relax_ = 0;              // drained relaxation still to hand out
   double meanSum_ = 0, areaSum_ = 0;  // area-weighted effective mean stress of this step
+  double shear0_ = 0, shearDev_ = 0;  // first triangle's shear strain, area-weighted departures
 };
 
 FinnModel finn(true);

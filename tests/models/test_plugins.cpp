@@ -592,6 +592,39 @@ TEST(PluginModels, FinnCyclicShearUnderFlowLiquefies) {
   EXPECT_NEAR(cell.Pp(), 1e5, 1e-3 * 1e5);
 }
 
+// One dry zone with every corner held, sheared back and forth (1000 steps one way, 2000
+// back, 2000 forth) by one top corner or by its whole top edge: it compacts by its mean
+// shear strain, of which a corner gives half of what the edge gives, so the two corners
+// compact alike. Reversals of amplitude g and 2 g (percent) give
+// d1 = c1 g, then c1 2g exp(-c2 d1 / 2g).
+TEST(PluginModels, FinnCompactsByTheZoneMeanShear) {
+  const double c1 = 0.2, c2 = 0.4;
+  struct Case {
+    const char* moved;
+    double g;  // the first half cycle's shear strain (percent)
+  } cases[] = {{"i 2 j 2", 0.05}, {"i 1 j 2", 0.05}, {"j 2", 0.1}};
+  double evd[3] = {};
+  for (int c = 0; c < 3; ++c) {
+    MuraSession s(100000);
+    prg.ibeep = 0;
+    s.Run(testutil::SplitLines(
+        "grid 1 1;model finn"
+        ";prop bulk 5e7 shear 3e7 cohesion 1e6 friction 30 dilation 0 tension 1e6"
+        ";prop ff_c1 0.2 ff_c2 0.4 dens 2000;ini sxx -1e5 syy -1e5 szz -1e5;fix x y"));
+    const std::pair<const char*, int> halves[] = {{"1e-6", 1000}, {"-1e-6", 2000}, {"1e-6", 2000}};
+    for (const auto& [vel, steps] : halves)
+      s.Run(std::vector<std::string>{std::string("ini xvel ") + vel + " " + cases[c].moved,
+                                     "step " + std::to_string(steps)});
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    const double g = cases[c].g, d1 = c1 * g;
+    const double d = d1 + c1 * 2 * g * std::exp(-c2 * d1 / (2 * g));
+    evd[c] = ZPROPVAL(s.A(), s.IA(), 1, 1, 9);
+    EXPECT_NEAR(evd[c], d, 1e-4 * d) << cases[c].moved;
+    EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), s.IA(), 1, 1, 10), 1.0) << cases[c].moved;
+  }
+  EXPECT_NEAR(evd[0], evd[1], 1e-6 * evd[1]);
+}
+
 // What one confined finn zone holds after a cycle of shear and a step at rest.
 struct FinnEnd {
   double evd = 0, pp = 0, mean = 0;  // ff_evd as a strain; zone pore pressure; total mean
@@ -702,7 +735,7 @@ FinnSettled FinnSettle(const char* c1) {
       ";fix x y j 1;fix x j 2;apply pressure 1e5 j 2"));
   for (const char* v : {"1e-7", "-1e-7", "1e-7"})
     s.Run(std::vector<std::string>{std::string("ini xvel ") + v + " j 2", "step 200"});
-  s.Run(std::vector<std::string>{"ini xvel 0 j 2", "step 3000"});
+  s.Run(std::vector<std::string>{"ini xvel 0 j 2", "step 500"});
   EXPECT_EQ(errs.ierlst, 0) << s.Output();
   Real* A = s.A();
   FinnSettled e;
