@@ -82,14 +82,7 @@ class FinnModel : public ConstitutiveModel {
       s->state |= 1u | 4u;
       s->elastic = 0;
     }
-    if (p.sig3 > tens) {
-      const double d = p.sig3 - tens;
-      p.sig1 -= d * a2 / a1;
-      p.sig2 -= d * a2 / a1;
-      p.sig3 = tens;
-      s->state |= 2u | 8u;
-      s->elastic = 0;
-    }
+    if (p.sig3 > tens) plug::TensionCut(a1, a2, tens, p, s);
     plug::FromOrdered(p, s->s);
     meanSum_ += s->area * (s->s[0] + s->s[1] + s->s[2]) / 3.0;
     areaSum_ += s->area;

@@ -44,7 +44,7 @@ class HBModel : public ConstitutiveModel {
     // Yield on the three principal stresses (szz, the hoop stress in axisymmetry, among them).
     principal::Stresses p = plug::Ordered(s->s);
     const double tens = p_[kS - 1] * sci / mb;
-    if (p.sig3 > tens && p.sig1 + p.sig3 >= 2.0 * tens) Cut(a1, a2, tens, p, s);
+    if (p.sig3 > tens && p.sig1 + p.sig3 >= 2.0 * tens) plug::TensionCut(a1, a2, tens, p, s);
     const double d = ShearReturn(-p.sig1, -p.sig3, tens);
     if (d > 0) {
       p.sig1 += d;
@@ -52,7 +52,7 @@ class HBModel : public ConstitutiveModel {
       s->state |= 1u | 4u;
       s->elastic = 0;
     }
-    if (p.sig3 > tens) Cut(a1, a2, tens, p, s);
+    if (p.sig3 > tens) plug::TensionCut(a1, a2, tens, p, s);
     plug::FromOrdered(p, s->s);
     return 0;
   }
@@ -69,15 +69,6 @@ class HBModel : public ConstitutiveModel {
   bool SupportsHysteresis() const override { return true; }
 
  private:
-  // The tension cut-off: sig3 to tens, sig1 and sig2 by the elastic share of the cut.
-  static void Cut(double a1, double a2, double tens, principal::Stresses& p, DllModelState* s) {
-    const double d = p.sig3 - tens;
-    p.sig1 -= d * a2 / a1;
-    p.sig2 -= d * a2 / a1;
-    p.sig3 = tens;
-    s->state |= 2u | 8u;
-    s->elastic = 0;
-  }
   // The amount d by which the shear return moves p1 down and p3 up (compression positive)
   // onto the envelope, 0 where (p1, p3) is inside it: between the cut-off (p3 + d >= -tens)
   // and p1 - d = p3 + d, the root of

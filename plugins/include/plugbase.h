@@ -74,4 +74,16 @@ inline void FromOrdered(const principal::Stresses& p, double* s) {
   s[3] = r * s2;
 }
 
+// The tension cut-off of our plug-ins: sig3 to the tensile strength, sig1 and sig2 by the
+// elastic share a2 / a1 of the cut; the call is marked plastic, in tension now and past.
+inline void TensionCut(double a1, double a2, double tens, principal::Stresses& p,
+                       DllModelState* s) {
+  const double d = p.sig3 - tens;
+  p.sig1 -= d * a2 / a1;
+  p.sig2 -= d * a2 / a1;
+  p.sig3 = tens;
+  s->state |= 2u | 8u;
+  s->elastic = 0;
+}
+
 }  // namespace plug
