@@ -2,9 +2,10 @@
 // (non-associated shear flow, tension cut-off) with the volumetric compaction of cyclic
 // shear after Byrne:
 //   d(evd) = gamma * ff_c1 * exp(-ff_c2 * evd / gamma)   (strains in percent)
-// taken at every reversal of the in-plane shear strain, gamma being the half cycle's
-// amplitude, recorded once per zone at its last call of the step (its last triangle, or
-// the one whole-zone call of a free-field column zone). Drained, the compaction relaxes
+// taken at every reversal of the zone's in-plane shear strain (the area-weighted mean over
+// its triangles in use), gamma being the half cycle's amplitude, recorded once per zone at
+// its last call of the step (its last triangle, or the one whole-zone call of a free-field
+// column zone). Drained, the compaction relaxes
 // the normal stresses of every triangle by K d(evd), so the zone compacts as a whole.
 // Where the zone's fluid takes a pore-pressure change (the record's fluid byte:
 // groundwater flow, a saturated corner, a fluid modulus, a free pore pressure) the pores
@@ -58,7 +59,10 @@ class FinnModel : public ConstitutiveModel {
     if (first) s->state &= ~3u;
     plug::Elastic(k, g, s->de, s->s);
     s->elastic = 1;
-    if (first) meanSum_ = areaSum_ = 0;
+    if (first) {
+      meanSum_ = areaSum_ = shearDev_ = 0;
+      shear0_ = s->de[3];
+    }
     // The last reversal's relaxation, drained or carried by the fluid, in every call.
     for (int i = 0; i < 3; ++i) s->s[i] += pending_ + relax_;
     s->dpp += pending_;
@@ -66,30 +70,23 @@ class FinnModel : public ConstitutiveModel {
     const double sf = std::sin(p_[kFric - 1] * kDeg), sp = std::sin(p_[kDil - 1] * kDeg);
     const double nphi = (1 + sf) / (1 - sf), npsi = (1 + sp) / (1 - sp);
     // Yield on the three principal stresses (szz, the hoop stress in axisymmetry, among them).
-    const plug::Principal3 pr = plug::Ordered(s->s);
-    double s1 = pr.s1, s2 = pr.s2, s3 = pr.s3;
-    const double fs = s1 - s3 * nphi + 2.0 * p_[kCoh - 1] * std::sqrt(nphi);
+    principal::Stresses p = plug::Ordered(s->s);
+    const double fs = p.sig1 - p.sig3 * nphi + 2.0 * p_[kCoh - 1] * std::sqrt(nphi);
     double tens = p_[kTens - 1];
     if (sf > 0) tens = std::min(tens, p_[kCoh - 1] / std::tan(p_[kFric - 1] * kDeg));
     if (fs < 0) {
       const double lam = fs / ((a1 - a2 * npsi) - (a2 - a1 * npsi) * nphi);
-      s1 -= lam * (a1 - a2 * npsi);
-      s2 -= lam * a2 * (1 - npsi);
-      s3 -= lam * (a2 - a1 * npsi);
+      p.sig1 -= lam * (a1 - a2 * npsi);
+      p.sig2 -= lam * a2 * (1 - npsi);
+      p.sig3 -= lam * (a2 - a1 * npsi);
       s->state |= 1u | 4u;
       s->elastic = 0;
     }
-    if (s3 > tens) {
-      const double d = s3 - tens;
-      s1 -= d * a2 / a1;
-      s2 -= d * a2 / a1;
-      s3 = tens;
-      s->state |= 2u | 8u;
-      s->elastic = 0;
-    }
-    plug::FromOrdered(pr, s1, s2, s3, s->s);
+    if (p.sig3 > tens) plug::TensionCut(a1, a2, tens, p, s);
+    plug::FromOrdered(p, s->s);
     meanSum_ += s->area * (s->s[0] + s->s[1] + s->s[2]) / 3.0;
     areaSum_ += s->area;
+    shearDev_ += s->area * (s->de[3] - shear0_);
     // Shear strain of the zone, tracked at its last call.
     if (last) {
       pending_ = relax_ = 0;
@@ -126,7 +123,7 @@ class FinnModel : public ConstitutiveModel {
 
  private:
   void Compaction(double k, DllModelState* s) {
-    const double dg = 2.0 * s->de[3];
+    const double dg = 2.0 * ZoneShear();
     if (dg == 0.0) return;
     const double dir = dg > 0 ? 1.0 : -1.0;
     if (lastDir_ != 0.0 && dir != lastDir_) {
@@ -147,6 +144,12 @@ class FinnModel : public ConstitutiveModel {
     lastDir_ = dir;
     gamma_ += dg;
   }
+  // The zone's shear strain increment (tensor form): the area-weighted mean over the
+  // triangles of this step, taken as the first one's value and the mean departure from it,
+  // so that where every triangle shears alike it is their value to the last digit.
+  double ZoneShear() const {
+    return areaSum_ > 0 ? shear0_ + shearDev_ / areaSum_ : shear0_;
+  }
   // Pore-pressure rise of a compaction d (a strain) with the pores undrained, at most the
   // effective mean stress of the zone (tension positive) after this step's updates.
   double UndrainedRise(double k, double d, double n) const {
@@ -161,6 +164,7 @@ class FinnModel : public ConstitutiveModel {
   double pending_ = 0;            // pore-pressure rise still to hand out (flow)
   double relax_ = 0;              // drained relaxation still to hand out
   double meanSum_ = 0, areaSum_ = 0;  // area-weighted effective mean stress of this step
+  double shear0_ = 0, shearDev_ = 0;  // first triangle's shear strain, area-weighted departures
 };
 
 FinnModel finn(true);

@@ -1,9 +1,10 @@
 // Pieces shared by our own plug-in models: the entry points of a plug-in object, the
-// isotropic elastic update, the in-plane principal stresses and the three ordered ones.
+// isotropic elastic update and the three ordered principal stresses.
 #pragma once
 #include <cmath>
 
 #include "conmodel.h"
+#include "principal.h"
 
 #ifdef MURA_SINGLE
 #define MURA_PLUGIN_REAL_BYTES 4
@@ -46,62 +47,43 @@ inline void Elastic(double k, double g, const double* de, double* s) {
   s[3] += 2.0 * g * de[3];
 }
 
-// In-plane principal stresses of (s11, s22, s12): major smin (most compressive), minor
-// smax, and the angle terms to rotate back.
-struct Principal {
-  double smin = 0, smax = 0, c2 = 1, s2 = 0;
-};
-inline Principal InPlane(const double* s) {
-  Principal p;
+// The three principal stresses of (s11, s22, szz, s12) ordered sig1 <= sig2 <= sig3 (sig1
+// the most compressive), which of them szz is, and the direction of the in-plane pair.
+inline principal::Stresses Ordered(const double* s) {
+  principal::Stresses p;
   const double c = 0.5 * (s[0] + s[1]), d = 0.5 * (s[0] - s[1]);
   const double r = std::sqrt(d * d + s[3] * s[3]);
-  p.smin = c - r;
-  p.smax = c + r;
+  // The angle terms of the axis of hi, negated; an isotropic pair puts hi along x.
+  p.cs = -1, p.sn = -0.0;
   if (r > 0) {
-    p.c2 = d / r;
-    p.s2 = s[3] / r;
+    p.cs = -d / r;
+    p.sn = -s[3] / r;
   }
+  principal::Order(c - r, c + r, s[2], p);
   return p;
 }
-// Back from principal values (smin, smax) in the plane, with the angle of p.
-inline void FromPrincipal(const Principal& p, double smin, double smax, double* s) {
-  const double c = 0.5 * (smin + smax), r = 0.5 * (smax - smin);
-  s[0] = c + r * p.c2;
-  s[1] = c - r * p.c2;
-  s[3] = r * p.s2;
+// Back to (s11, s22, szz, s12): szz takes the value of its rank, the in-plane pair keeps
+// the direction of p.
+inline void FromOrdered(const principal::Stresses& p, double* s) {
+  const auto [lo, hi, zz] = principal::Unorder(p);
+  const double c = 0.5 * (lo + hi), r = 0.5 * (hi - lo);
+  const double c2 = -p.cs, s2 = -p.sn;  // the angle terms of the axis of hi
+  s[0] = c + r * c2;
+  s[1] = c - r * c2;
+  s[2] = zz;
+  s[3] = r * s2;
 }
 
-// The three principal stresses of (s11, s22, szz, s12) ordered s1 <= s2 <= s3 (s1 the most
-// compressive), the in-plane angle terms, and which of them szz is (1, 2 or 3; 2 on a tie).
-struct Principal3 {
-  Principal plane;
-  double s1 = 0, s2 = 0, s3 = 0;
-  int out = 2;
-};
-inline Principal3 Ordered(const double* s) {
-  Principal3 p;
-  p.plane = InPlane(s);
-  const double lo = p.plane.smin, hi = p.plane.smax, zz = s[2];
-  if (hi < zz) {
-    p.out = 3, p.s1 = lo, p.s2 = hi, p.s3 = zz;
-  } else if (zz < lo) {
-    p.out = 1, p.s1 = zz, p.s2 = lo, p.s3 = hi;
-  } else {
-    p.out = 2, p.s1 = lo, p.s2 = zz, p.s3 = hi;
-  }
-  return p;
-}
-// Back from ordered principal values: szz takes the value of the rank it held in p, the
-// in-plane pair keeps the directions of p.
-inline void FromOrdered(const Principal3& p, double s1, double s2, double s3, double* s) {
-  double lo = s1, hi = s3, zz = s2;
-  if (p.out == 3) {
-    hi = s2, zz = s3;
-  } else if (p.out == 1) {
-    lo = s2, zz = s1;
-  }
-  FromPrincipal(p.plane, lo, hi, s);
-  s[2] = zz;
+// The tension cut-off of our plug-ins: sig3 to the tensile strength, sig1 and sig2 by the
+// elastic share a2 / a1 of the cut; the call is marked plastic, in tension now and past.
+inline void TensionCut(double a1, double a2, double tens, principal::Stresses& p,
+                       DllModelState* s) {
+  const double d = p.sig3 - tens;
+  p.sig1 -= d * a2 / a1;
+  p.sig2 -= d * a2 / a1;
+  p.sig3 = tens;
+  s->state |= 2u | 8u;
+  s->elastic = 0;
 }
 
 }  // namespace plug

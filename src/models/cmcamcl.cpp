@@ -184,7 +184,7 @@ void Update(Real* b, ZoneModelState& st) {
     work.devp[n] = delta * el;
     // Back to the axes: the in-plane pair keeps the directions of the trial.
     mohrcore::Principal pr;
-    pr.kase = 3;
+    pr.zz = mohrcore::ZzRank::kSig3;
     pr.sig1 = -sg[0];
     pr.sig2 = -sg[1];
     pr.sig3 = -sg[2];

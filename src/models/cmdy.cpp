@@ -135,7 +135,7 @@ void Update(Real* A, int32_t* IA, Real* b, ZoneModelState& st) {
 
   mohrcore::Trial(m, st);
   mohrcore::Principal p = mohrcore::Decompose(st);
-  int dys = p.kase == 1 ? 0 : 4;
+  int dys = p.zz == mohrcore::ZzRank::kSig2 ? 0 : 4;
 
   const double nphi = b[w::NPHI], npsi = b[w::NPSI], csn = b[w::CSQNPHI];
   const double pc = b[w::CAP_PRESSURE], ten = b[w::TENSION];

@@ -146,15 +146,15 @@ void Update(Real* A, int32_t* IA, Real* b, ZoneModelState& st) {
       if (!m.pstress) {
         lam = fs / e;
         mohrcore::ShearReturn(p, m, lam, npsi);
-      } else if (p.kase == 1) {  // out of plane: sig2
+      } else if (p.zz == mohrcore::ZzRank::kSig2) {
         lam = fs / e;
         p.sig1 -= lam * (m.a1 - m.a2 * npsi);
         p.sig3 -= lam * (m.a2 - m.a1 * npsi);
-      } else if (p.kase == 2) {  // out of plane: sig1
+      } else if (p.zz == mohrcore::ZzRank::kSig1) {
         lam = fs / (m.a1 * nphi * npsi);
         p.sig2 += lam * npsi * m.a2;
         p.sig3 += lam * npsi * m.a1;
-      } else {  // out of plane: sig3
+      } else {  // szz is sig3
         lam = fs / m.a1;
         p.sig1 -= lam * m.a1;
         p.sig2 -= lam * m.a2;
@@ -165,12 +165,12 @@ void Update(Real* A, int32_t* IA, Real* b, ZoneModelState& st) {
       const double lt = ft / m.a1;
       if (!m.pstress) {
         mohrcore::TensionReturn(p, m, ft, tension);
-      } else if (p.kase == 3) {
+      } else if (p.zz == mohrcore::ZzRank::kSig3) {
         RAISE(err::kPlaneStressTension);
         BUSYMSG(A, IA, 2);
         return;
       } else {
-        (p.kase == 1 ? p.sig1 : p.sig2) += lt * m.a2;
+        (p.zz == mohrcore::ZzRank::kSig2 ? p.sig1 : p.sig2) += lt * m.a2;
         p.sig3 = tension;
       }
       b[w::STATE] = 3;

@@ -8,6 +8,7 @@
 
 #include "frame/constants.h"
 #include "models/modelif.h"
+#include "principal.h"
 
 namespace mohrcore {
 
@@ -108,12 +109,8 @@ inline void Trial(const Moduli& m, ZoneModelState& st) {
 // The principal stresses of a state, ordered sig1 <= sig2 <= sig3 (compression negative:
 // sig1 is the major compressive stress), which of them is the out-of-plane one, and the
 // direction of the in-plane pair.
-struct Principal {
-  double sig1 = 0, sig2 = 0, sig3 = 0;
-  // 1: out of plane is sig2; 2: out of plane is sig1; 3: out of plane is sig3.
-  int kase = 1;
-  double cs = 1, sn = 0;  // cos and sin of twice the angle of the in-plane axes
-};
+using Principal = principal::Stresses;
+using principal::ZzRank;
 
 inline Principal Decompose(const ZoneModelState& st) {
   Principal p;
@@ -121,16 +118,7 @@ inline Principal Decompose(const ZoneModelState& st) {
   const double dxy = st.zs11 - st.zs22;
   const double r = 0.5 * std::sqrt(dxy * dxy + 4.0 * st.zs12 * st.zs12);
   const double s1 = m - r, s2 = m + r;
-  if (s2 < st.zs33) {
-    p.kase = 3;
-    p.sig1 = s1, p.sig2 = s2, p.sig3 = st.zs33;
-  } else if (st.zs33 < s1) {
-    p.kase = 2;
-    p.sig1 = st.zs33, p.sig2 = s1, p.sig3 = s2;
-  } else {
-    p.kase = 1;
-    p.sig1 = s1, p.sig2 = st.zs33, p.sig3 = s2;
-  }
+  principal::Order(s1, s2, st.zs33, p);
   const double d = s1 - s2;
   if (d != 0.0) {
     p.cs = dxy / d;
@@ -163,14 +151,7 @@ inline void TensionReturn(Principal& p, const Moduli& m, double ft, double tensi
 
 // The principal stresses back to the axes: the in-plane pair keeps the trial directions.
 inline void BackToAxes(const Principal& p, ZoneModelState& st) {
-  double lo, hi, out;
-  if (p.kase == 1) {
-    lo = p.sig1, hi = p.sig3, out = p.sig2;
-  } else if (p.kase == 2) {
-    lo = p.sig2, hi = p.sig3, out = p.sig1;
-  } else {
-    lo = p.sig1, hi = p.sig2, out = p.sig3;
-  }
+  const auto [lo, hi, out] = principal::Unorder(p);
   st.zs11 = 0.5 * ((lo + hi) + p.cs * (lo - hi));
   st.zs22 = 0.5 * ((lo + hi) - p.cs * (lo - hi));
   st.zs12 = 0.5 * p.sn * (lo - hi);

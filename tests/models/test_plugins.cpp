@@ -414,6 +414,120 @@ TEST(PluginModels, UniaxialStrengthOfOwnModels) {
   }
 }
 
+// The reaction of the top row of an nx x ny grid; in axisymmetry per radian, its grid point
+// on the axis taking a quarter of its neighbour's radius, as the listing of reactions does.
+double TopReaction(const Real* A, int nx, int ny) {
+  double f = 0;
+  for (int i = 1; i <= nx + 1; ++i) {
+    double rad = A[GPREC(i, ny + 1) + gw::X];
+    if (!cfg.iaxsym) rad = 1;
+    if (rad == 0) rad = 0.25 * A[GPREC(i + 1, ny + 1) + gw::X];
+    f += rad * A[GPREC(i, ny + 1) + gw::YUNBAL];
+  }
+  return f;
+}
+
+// Unconfined compression of a Hoek-Brown sample (1 m wide, 2 m high, sides free, on smooth
+// platens) in plane strain and in axisymmetry: the platen pressure levels off at the
+// unconfined strength hb_sci hb_s^hb_a, however weak the rock mass, down to none at
+// hb_s 0. The top is pushed to three times the elastic strain of that strength (of
+// 1e-4 hb_sci where there is none), slowly, then held still.
+TEST(PluginModels, HoekBrownUnconfinedStrengthDownToNone) {
+  struct Rock {
+    const char* label;
+    double sci, mb, s, a, bulk, shear;
+  } rocks[] = {
+      {"hb_s 1", 1e6, 1, 1, 0.5, 5e7, 3e7},
+      {"hb_s 1e-2", 1e6, 1, 1e-2, 0.5, 5e7, 3e7},
+      {"hb_s 1e-4", 1e6, 1, 1e-4, 0.5, 5e7, 3e7},
+      {"hb_s 1e-6", 1e6, 1, 1e-6, 0.5, 5e7, 3e7},
+      {"hb_s 0", 1e6, 1, 0, 0.5, 5e7, 3e7},
+      {"GSI 30, D 1", 30e6, 1.4, 8.6e-6, 0.531, 2e9, 1.2e9},
+  };
+  const int kSteps = 6000, kRest = 5000;
+  for (const char* config : {"", "config axisymmetry;"}) {
+    for (const Rock& r : rocks) {
+      const double strength = r.sci * std::pow(r.s, r.a);
+      const double e = 9 * r.bulk * r.shear / (3 * r.bulk + r.shear);
+      const double v = 3 * std::max(strength, 1e-4 * r.sci) / e * 2.0 / kSteps;
+      MuraSession s(100000);
+      prg.ibeep = 0;
+      char props[160];
+      std::snprintf(props, sizeof props, "prop bulk %g shear %g hb_sci %g hb_mb %g hb_s %g hb_a %g",
+                    r.bulk, r.shear, r.sci, r.mb, r.s, r.a);
+      s.Run(testutil::SplitLines(std::string(config) +
+                                 "grid 2 2;gen 0,0 0,2 1,2 1,0;model hoekbrown;prop dens 2000;" +
+                                 props + ";fix y j 1;fix x i 1 j 1;fix y j 3"));
+      ASSERT_EQ(errs.ierlst, 0) << s.Output();
+      for (int i = 1; i <= 3; ++i) s.A()[GPREC(i, 3) + gw::YVEL] = static_cast<Real>(-v);
+      s.Run("step " + std::to_string(kSteps));
+      // Held still, the sample settles: a lateral stress a fraction of a pascal raises the
+      // strength of a weak rock mass by a percent.
+      s.Run(std::vector<std::string>{"ini yvel 0 j 3", "step " + std::to_string(kRest)});
+      ASSERT_EQ(errs.ierlst, 0) << s.Output();
+      // The platen pressure: in axisymmetry the reaction per radian over r^2 / 2.
+      const double p = std::fabs(TopReaction(s.A(), 2, 2)) / (cfg.iaxsym ? 0.5 : 1.0);
+      if (r.s > 0) {
+        EXPECT_NEAR(p, strength, 0.02 * strength) << config << r.label;
+      } else {
+        EXPECT_LT(p, 1e-4 * r.sci) << config << r.label;
+      }
+    }
+  }
+}
+
+// One call of the Hoek-Brown update without strain, from trial stresses (minor sxx, major
+// syy, szz between) beyond the envelope where it is steep, at and beyond the tension
+// cut-off, and beyond its apex: the stress ends on the envelope
+// p1 = p3 + sci (mb p3 / sci + s)^a (compression positive), no more tensile than the
+// cut-off s sci / mb; a return in shear alone keeps sxx + syy and szz.
+TEST(PluginModels, HoekBrownReturnsOntoTheEnvelope) {
+  MuraSession session(100000);
+  ConstitutiveModel* proto = ConstitutiveModel::FindByMatch("hoekbrown");
+  ASSERT_NE(proto, nullptr);
+  struct Rock {
+    const char* label;
+    double sci, mb, s, a;
+  } rocks[] = {{"hb_s 1e-2", 1e6, 1, 1e-2, 0.5},
+               {"hb_s 1e-6", 1e6, 1, 1e-6, 0.5},
+               {"hb_s 0", 1e6, 1, 0, 0.5},
+               {"GSI 30, D 1", 30e6, 1.4, 8.6e-6, 0.531}};
+  for (const Rock& r : rocks) {
+    std::unique_ptr<ConstitutiveModel> m(proto->Create());
+    const std::pair<const char*, double> props[] = {{"bulk", 5e7},  {"shear", 3e7},
+                                                    {"hb_sci", r.sci}, {"hb_mb", r.mb},
+                                                    {"hb_s", r.s},  {"hb_a", r.a}};
+    for (const auto& [name, v] : props) m->SetPropertyValue(name, v);
+    const double tens = r.s * r.sci / r.mb;
+    const double big = 10 * r.sci * std::pow(std::max(r.s, 1e-6), r.a);  // beyond the strength
+    struct Trial {
+      const char* label;
+      double sxx, syy;
+      bool shearOnly;
+    } trials[] = {{"steep", 0.5 * tens, -big, true},
+                  {"at the cut-off", tens, -big, true},
+                  {"beyond the cut-off", tens + 1e-3 * big, -big, true},
+                  {"beyond the apex", tens + 1e-3 * big, tens - 0.5e-3 * big, false}};
+    for (const Trial& c : trials) {
+      DllModelState st;
+      st.ntri = 4;
+      const double szz = 0.5 * (c.sxx + c.syy);
+      st.s[0] = c.sxx, st.s[1] = c.syy, st.s[2] = szz;
+      m->Run(0, &st);
+      const double p1 = -st.s[1], p3 = -st.s[0];
+      const double base = std::max(r.mb * p3 / r.sci + r.s, 0.0);
+      const std::string where = std::string(r.label) + ", " + c.label;
+      EXPECT_EQ(st.elastic, 0) << where;
+      EXPECT_NEAR(p1, p3 + r.sci * std::pow(base, r.a), 1e-9 * big) << where;
+      EXPECT_LE(-p3, tens + 1e-12 * big) << where;
+      if (c.shearOnly) {
+        EXPECT_NEAR(st.s[0] + st.s[1], c.sxx + c.syy, 1e-9 * big) << where;
+        EXPECT_EQ(st.s[2], szz) << where;
+      }
+    }
+  }
+}
+
 // Yielding samples whose out-of-plane stress is not the intermediate one, against their
 // closed forms: an axisymmetric triaxial test (2 x 4 zones of radius 1, confining pressure
 // 1e5 on the side and at the start, the top platen moved down), where the hoop stress is
@@ -467,15 +581,7 @@ TEST(PluginModels, OwnModelsYieldOnAllThreePrincipalStresses) {
     s.Run(testutil::SplitLines(c.script));
     ASSERT_EQ(errs.ierlst, 0) << c.model << s.Output();
     const Real* A = s.A();
-    // The top reaction; in axisymmetry per radian, its grid point on the axis taking a
-    // quarter of its neighbour's radius, as the listing of reactions does.
-    double f = 0;
-    for (int i = 1; i <= c.nx + 1; ++i) {
-      double rad = A[GPREC(i, c.ny + 1) + gw::X];
-      if (!cfg.iaxsym) rad = 1;
-      if (rad == 0) rad = 0.25 * A[GPREC(i + 1, c.ny + 1) + gw::X];
-      f += rad * A[GPREC(i, c.ny + 1) + gw::YUNBAL];
-    }
+    const double f = TopReaction(A, c.nx, c.ny);
     EXPECT_NEAR(std::fabs(f), c.load, 0.03 * c.load) << c.model;
     for (int j = 1; j <= c.ny; ++j)
       for (int i = 1; i <= c.nx; ++i)
@@ -592,6 +698,39 @@ TEST(PluginModels, FinnCyclicShearUnderFlowLiquefies) {
   EXPECT_NEAR(cell.Pp(), 1e5, 1e-3 * 1e5);
 }
 
+// One dry zone with every corner held, sheared back and forth (1000 steps one way, 2000
+// back, 2000 forth) by one top corner or by its whole top edge: it compacts by its mean
+// shear strain, of which a corner gives half of what the edge gives, so the two corners
+// compact alike. Reversals of amplitude g and 2 g (percent) give
+// d1 = c1 g, then c1 2g exp(-c2 d1 / 2g).
+TEST(PluginModels, FinnCompactsByTheZoneMeanShear) {
+  const double c1 = 0.2, c2 = 0.4;
+  struct Case {
+    const char* moved;
+    double g;  // the first half cycle's shear strain (percent)
+  } cases[] = {{"i 2 j 2", 0.05}, {"i 1 j 2", 0.05}, {"j 2", 0.1}};
+  double evd[3] = {};
+  for (int c = 0; c < 3; ++c) {
+    MuraSession s(100000);
+    prg.ibeep = 0;
+    s.Run(testutil::SplitLines(
+        "grid 1 1;model finn"
+        ";prop bulk 5e7 shear 3e7 cohesion 1e6 friction 30 dilation 0 tension 1e6"
+        ";prop ff_c1 0.2 ff_c2 0.4 dens 2000;ini sxx -1e5 syy -1e5 szz -1e5;fix x y"));
+    const std::pair<const char*, int> halves[] = {{"1e-6", 1000}, {"-1e-6", 2000}, {"1e-6", 2000}};
+    for (const auto& [vel, steps] : halves)
+      s.Run(std::vector<std::string>{std::string("ini xvel ") + vel + " " + cases[c].moved,
+                                     "step " + std::to_string(steps)});
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    const double g = cases[c].g, d1 = c1 * g;
+    const double d = d1 + c1 * 2 * g * std::exp(-c2 * d1 / (2 * g));
+    evd[c] = ZPROPVAL(s.A(), s.IA(), 1, 1, 9);
+    EXPECT_NEAR(evd[c], d, 1e-4 * d) << cases[c].moved;
+    EXPECT_DOUBLE_EQ(ZPROPVAL(s.A(), s.IA(), 1, 1, 10), 1.0) << cases[c].moved;
+  }
+  EXPECT_NEAR(evd[0], evd[1], 1e-6 * evd[1]);
+}
+
 // What one confined finn zone holds after a cycle of shear and a step at rest.
 struct FinnEnd {
   double evd = 0, pp = 0, mean = 0;  // ff_evd as a strain; zone pore pressure; total mean
@@ -702,7 +841,7 @@ FinnSettled FinnSettle(const char* c1) {
       ";fix x y j 1;fix x j 2;apply pressure 1e5 j 2"));
   for (const char* v : {"1e-7", "-1e-7", "1e-7"})
     s.Run(std::vector<std::string>{std::string("ini xvel ") + v + " j 2", "step 200"});
-  s.Run(std::vector<std::string>{"ini xvel 0 j 2", "step 3000"});
+  s.Run(std::vector<std::string>{"ini xvel 0 j 2", "step 500"});
   EXPECT_EQ(errs.ierlst, 0) << s.Output();
   Real* A = s.A();
   FinnSettled e;
@@ -832,3 +971,4 @@ TEST(PluginModels, FinnSavedStateCarriesTheFluidModulus) {
 }
 
 }  // namespace
+
