@@ -369,7 +369,7 @@ void APPMERGE(Real* A, int32_t* IA) {
             APPSAME(A, IA, nparts[q], op, same);
             if (same == 0) continue;
             APPSET(A, IA, 2, op);
-            APPFLAGS(A, IA, 1, op);
+            APPFLAGS(A, IA, FixityMode::kSet, op);
             if (ERRFLG()) return;
             if (APNCOUNT(A, IA, nparts[q]) == APNCOUNT(A, IA, op)) {
               APPDEL(A, IA, nparts[q], aps.iapnew, 0);
@@ -402,7 +402,7 @@ void APPMERGE(Real* A, int32_t* IA) {
   } else if (aps.iapnew != 0) {
     int32_t last = 0;
     for (int32_t it = aps.iapnew; it != 0; it = Link(IA, it)) {
-      APPFLAGS(A, IA, 1, it);
+      APPFLAGS(A, IA, FixityMode::kSet, it);
       last = it;
     }
     IA[last + ai::LINK] = aps.iapcur;

@@ -382,7 +382,7 @@ void APPSAME(Real*, int32_t* IA, int32_t a, int32_t b, int32_t& result) {
 void APPDEL(Real* A, int32_t* IA, int32_t item, int32_t& head, int report) {
   if (item == 0) return;
   if (report != 0) {
-    APPFLAGS(A, IA, 3, item);
+    APPFLAGS(A, IA, FixityMode::kLeave, item);
     APPRMSG(A, IA, 3, item, 0, 0, 1);
     // What a removal takes off, whether or not it has a line to show (a zero stress).
     if (aps.iaprem != 0) ++aps.iaprmn;

@@ -149,10 +149,14 @@ void APPNEW(Real* A, int32_t* IA, int kind, int32_t& item, int32_t i1, int32_t j
             int32_t j2, int32_t& head);
 // The node of the item at the grid point of `node`, 0 when none.
 void APPFIND(Real* A, int32_t* IA, int32_t item, int32_t node, int32_t& found);
-// Fixity bits of a thermal, groundwater or two-phase item: mode 1 set, 2 clear; mode 3 the
-// item leaves the list worked on, and each of its grid points is fixed as the conditions
-// the list keeps there give.
-void APPFLAGS(Real* A, int32_t* IA, int mode, int32_t item);
+// What APPFLAGS does. kSet: the item's condition takes effect, a fixing kind sets the bit
+// and a freeing one clears it; kClear: a fixing kind clears it; kLeave: the item leaves the
+// list worked on, and each of its grid points is fixed as the conditions the list keeps
+// there give.
+enum class FixityMode { kSet, kClear, kLeave };
+// Fixity bits of a thermal, groundwater or two-phase item: its kind fixes its grid points
+// (temperature, pp, nwpp), frees them (discharge, leakage, nwdischarge) or leaves them alone.
+void APPFLAGS(Real* A, int32_t* IA, FixityMode mode, int32_t item);
 // Velocity-control bits and word 38 of the grid points, rebuilt from the mechanical list.
 void APPBITS(Real* A, int32_t* IA);
 
@@ -173,7 +177,7 @@ void APPCOMP(Real* A, int32_t* IA, int mode, int32_t target, int32_t component, 
 // 1 when every grid point of b lies on a.
 void APPSAME(Real* A, int32_t* IA, int32_t a, int32_t b, int32_t& result);
 // Deletes the item; with report its grid points keep the fixity of the conditions left on
-// them (APPFLAGS mode 3) and its removal lines are printed.
+// them (APPFLAGS kLeave) and its removal lines are printed.
 void APPDEL(Real* A, int32_t* IA, int32_t item, int32_t& head, int report);
 // Removal lines of components (1, 2, 3 both), at (i,j) when i is not 0.
 void APPRMSG(Real* A, int32_t* IA, int components, int32_t item, int32_t i, int32_t j, int marks);

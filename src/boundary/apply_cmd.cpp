@@ -566,14 +566,14 @@ static void INTAPPLY(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, i
         APPDEL(A, IA, found, aps.iapcur, 1);
       } else {
         APPSET(A, IA, 2, found);
-        APPFLAGS(A, IA, 1, found);
+        APPFLAGS(A, IA, FixityMode::kSet, found);
       }
     } else if (aps.iaprem == 0) {
       int32_t item = 0;
       APPNEW(A, IA, 1, item, i, j, 0, 0, aps.iapcur);
       if (ERRFLG()) break;
       APPSET(A, IA, 1, item);
-      APPFLAGS(A, IA, 1, item);
+      APPFLAGS(A, IA, FixityMode::kSet, item);
     }
   }
   const ErrorState kept = errs;
