@@ -444,3 +444,20 @@ void APREACTPLACE(Real* A, int32_t* IA) {
 }
 
 void APREACTFORGET(Real*, int32_t*) { pendingReactions.clear(); }
+
+void AwaitReaction(int32_t gp, int component, double value) {
+  if (value != 0.0) pendingReactions.push_back({gp, component, value});
+}
+
+void QuietReactionsAt(const Real* A, const int32_t* IA, int32_t gp, double r[2]) {
+  r[0] = r[1] = 0;
+  for (int32_t it = mp.iappnt; it != 0; it = IA[it + ai::LINK]) {
+    const bool qx = IA[it + ai::QX] != 0, qy = IA[it + ai::QY] != 0;
+    if (IA[it + ai::INT] == 1 || (!qx && !qy)) continue;
+    for (int32_t q = IA[it + ai::HEAD]; q != 0; q = IA[q + an::LINK]) {
+      if (IA[q + an::GP] != gp) continue;
+      if (qx) r[0] += A[q + an::RX];
+      if (qy) r[1] += A[q + an::RY];
+    }
+  }
+}

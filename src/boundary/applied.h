@@ -216,6 +216,12 @@ void APFIXFORGET(Real* A, int32_t* IA);
 // APREACTFORGET drops the waiting reactions.
 void APREACTPLACE(Real* A, int32_t* IA);
 void APREACTFORGET(Real* A, int32_t* IA);
+// A reaction (component 0 x, 1 y) of grid point gp (a GPINDEX offset) that waits for
+// APREACTPLACE; 0 waits for nothing.
+void AwaitReaction(int32_t gp, int component, double value);
+// The static reactions in x and y that the quiet conditions of the mechanical list apply
+// at grid point gp (a GPINDEX offset), as the evaluation adds them to its loads.
+void QuietReactionsAt(const Real* A, const int32_t* IA, int32_t gp, double r[2]);
 
 // PRINT apply: the applied conditions (mode from the PRINT keyword).
 void PRAPPLY(Real* A, int32_t* IA, int mode);
