@@ -543,3 +543,46 @@ TEST_F(Apply, QuietBaseOfOtherAxesKeepsItsReactions) {
     for (int i = 1; i <= 7; ++i) EXPECT_NEAR(RWord(i, 1, gw::YDISP), 0, 1e-6) << i;
   }
 }
+
+// A condition round a whole loop: its chain ends at its start again. A point force acts once
+// at each grid point of the loop; a pressure round it still sums to nothing, pushing each
+// edge inwards.
+TEST_F(Apply, WholeLoopCarriesAPointLoadOnce) {
+  struct Case {
+    const char* line;
+    double fx, fy;  // the load of each boundary grid point
+  } cases[] = {
+      {"apply xforce 1 from 1 1 to 1 1 long", 1, 0},
+      {"apply yforce -2 from 3 1 to 3 1 long", 0, -2},
+      {"apply xforce 1 yforce 3 from 5 4 to 5 4 long", 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    s.Run("new");
+    Start();
+    ASSERT_EQ(Code(c.line), 0);
+    SetUpPass();
+    for (int j = 1; j <= 5; ++j)
+      for (int i = 1; i <= 5; ++i) {
+        const bool edge = i == 1 || i == 5 || j == 1 || j == 5;
+        EXPECT_NEAR(RWord(i, j, gw::XLOAD), edge ? c.fx : 0, kTol) << i << "," << j;
+        EXPECT_NEAR(RWord(i, j, gw::YLOAD), edge ? c.fy : 0, kTol) << i << "," << j;
+      }
+  }
+  s.Run("new");
+  Start();
+  ASSERT_EQ(Code("apply pressure 1 from 1 1 to 1 1 long"), 0);
+  SetUpPass();
+  double sum[2] = {0, 0};
+  for (int j = 1; j <= 5; ++j)
+    for (int i = 1; i <= 5; ++i) {
+      sum[0] += RWord(i, j, gw::XLOAD);
+      sum[1] += RWord(i, j, gw::YLOAD);
+    }
+  EXPECT_NEAR(sum[0], 0, kTol);
+  EXPECT_NEAR(sum[1], 0, kTol);
+  EXPECT_NEAR(RWord(3, 1, gw::YLOAD), 1, kTol);
+  EXPECT_NEAR(RWord(1, 1, gw::XLOAD), 0.5, kTol);
+  EXPECT_NEAR(RWord(1, 1, gw::YLOAD), 0.5, kTol);
+  EXPECT_NEAR(RWord(5, 3, gw::XLOAD), -1, kTol);
+}
