@@ -380,17 +380,25 @@ void APPMERGE(Real* A, int32_t* IA) {
         }
       } else {
         if (aps.iaprem != 0 && !SomePartCovered(IA, od, cutOld, nw)) continue;
-        APPCUT(A, IA, od, cutOld[0], cutOld[1], oparts, aps.iapcur);
+        const int32_t whole = VariationCopy(A, IA, od);
         if (ERRFLG()) return;
-        for (int32_t op : oparts) {
-          if (op == 0) continue;
-          int32_t same = 0;
-          APPSAME(A, IA, nw, op, same);
-          if (same == 0) continue;
-          APPDEL(A, IA, op, aps.iapcur, 1);
-          if (ERRFLG()) return;
-          if (op == od) od = 0;  // the existing item is gone: on with the next one
+        APPCUT(A, IA, od, cutOld[0], cutOld[1], oparts, aps.iapcur);
+        if (!ERRFLG()) {
+          for (int32_t& op : oparts) {
+            if (op == 0) continue;
+            int32_t same = 0;
+            APPSAME(A, IA, nw, op, same);
+            if (same == 0) continue;
+            APPDEL(A, IA, op, aps.iapcur, 1);
+            if (ERRFLG()) break;
+            if (op == od) od = 0;  // the existing item is gone: on with the next one
+            op = 0;
+          }
         }
+        for (int32_t op : oparts)
+          if (op != 0 && !ERRFLG()) KeepVariation(A, IA, op, whole, aps.iapcur);
+        FreeVariationCopy(A, IA, whole);
+        if (ERRFLG()) return;
       }
     }
   }

@@ -171,6 +171,16 @@ void APPSPLIT(Real* A, int32_t* IA, int32_t item, int32_t i, int32_t j, int32_t&
 // Removes grid point (i,j) from the item (item 0 when it goes); an inner one splits it.
 void APPGPDEL(Real* A, int32_t* IA, int32_t& item, int32_t i, int32_t j, int32_t& newItem,
               int32_t& head, int clearBits);
+// A cut keeps the variations of its item on every part it keeps, also where a part's two
+// ends share an x (or y) that the grid points between them leave. VariationCopy copies the
+// item before the cut (0 when it has no variation; error 9); KeepVariation splits a kept
+// part until the ends of each piece carry the variations, each re-based from the copy (the
+// pieces of a segment condition share the grid point where they meet, those of a point
+// condition do not; an item with both a point force and a segment condition is left as
+// it is); FreeVariationCopy gives the copy back.
+int32_t VariationCopy(Real* A, int32_t* IA, int32_t item);
+void KeepVariation(Real* A, int32_t* IA, int32_t part, int32_t source, int32_t& head);
+void FreeVariationCopy(Real* A, int32_t* IA, int32_t copy);
 // Mode 3 clears component c (1, 2, 3 both); mode 2 nothing; else copies component c of the
 // source into the target.
 void APPCOMP(Real* A, int32_t* IA, int mode, int32_t target, int32_t component, int32_t source);
