@@ -369,7 +369,7 @@ void APPMERGE(Real* A, int32_t* IA) {
             APPSAME(A, IA, nparts[q], op, same);
             if (same == 0) continue;
             APPSET(A, IA, 2, op);
-            APPFLAGS(A, IA, 1, op);
+            APPFLAGS(A, IA, FixityMode::kSet, op);
             if (ERRFLG()) return;
             if (APNCOUNT(A, IA, nparts[q]) == APNCOUNT(A, IA, op)) {
               APPDEL(A, IA, nparts[q], aps.iapnew, 0);
@@ -380,17 +380,25 @@ void APPMERGE(Real* A, int32_t* IA) {
         }
       } else {
         if (aps.iaprem != 0 && !SomePartCovered(IA, od, cutOld, nw)) continue;
-        APPCUT(A, IA, od, cutOld[0], cutOld[1], oparts, aps.iapcur);
+        const int32_t whole = VariationCopy(A, IA, od);
         if (ERRFLG()) return;
-        for (int32_t op : oparts) {
-          if (op == 0) continue;
-          int32_t same = 0;
-          APPSAME(A, IA, nw, op, same);
-          if (same == 0) continue;
-          APPDEL(A, IA, op, aps.iapcur, 1);
-          if (ERRFLG()) return;
-          if (op == od) od = 0;  // the existing item is gone: on with the next one
+        APPCUT(A, IA, od, cutOld[0], cutOld[1], oparts, aps.iapcur);
+        if (!ERRFLG()) {
+          for (int32_t& op : oparts) {
+            if (op == 0) continue;
+            int32_t same = 0;
+            APPSAME(A, IA, nw, op, same);
+            if (same == 0) continue;
+            APPDEL(A, IA, op, aps.iapcur, 1);
+            if (ERRFLG()) break;
+            if (op == od) od = 0;  // the existing item is gone: on with the next one
+            op = 0;
+          }
         }
+        for (int32_t op : oparts)
+          if (op != 0 && !ERRFLG()) KeepVariation(A, IA, op, whole, aps.iapcur);
+        FreeVariationCopy(A, IA, whole);
+        if (ERRFLG()) return;
       }
     }
   }
@@ -402,7 +410,7 @@ void APPMERGE(Real* A, int32_t* IA) {
   } else if (aps.iapnew != 0) {
     int32_t last = 0;
     for (int32_t it = aps.iapnew; it != 0; it = Link(IA, it)) {
-      APPFLAGS(A, IA, 1, it);
+      APPFLAGS(A, IA, FixityMode::kSet, it);
       last = it;
     }
     IA[last + ai::LINK] = aps.iapcur;

@@ -139,7 +139,106 @@ bool Tangent(Real* A, int32_t* IA, int32_t it, int32_t q, double& tx, double& ty
   return true;
 }
 
+// Position of the grid point of record r.
+void RecPos(const Real* A, int32_t r, double& x, double& y) {
+  x = double(A[r + gw::X]) + A[r + gw::XLS];
+  y = double(A[r + gw::Y]) + A[r + gw::YLS];
+}
+
+void NodePos(const Real* A, const int32_t* IA, int32_t node, double& x, double& y) {
+  RecPos(A, IA[node + an::GP] + 1, x, y);
+}
+
+// The inner node of `part` at which to split it so that its ends carry the variations of
+// `source` (an item over a longer range): where its two ends share an x (y) that some node
+// of it leaves while `source` varies in x (y), the node farthest from that x (y); else 0.
+int32_t VariationSplitNode(const Real* A, const int32_t* IA, int32_t part, int32_t source) {
+  const int32_t f = IA[part + ai::HEAD], l = IA[part + ai::TAIL];
+  if (f == 0 || f == l || IA[source + ai::I2] == 0) return 0;
+  // A variation over an extent of 0 is no variation (its term is dropped).
+  const Range sr = RangeOf(IA, source);
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  RecPos(A, GPREC(sr.i1, sr.j1), x1, y1);
+  RecPos(A, GPREC(sr.i2, sr.j2), x2, y2);
+  bool vx = false, vy = false;
+  for (int k = 1; k <= 6; ++k) {
+    vx = vx || (x1 != x2 && A[source + ai::DVX(k)] != 0);
+    vy = vy || (y1 != y2 && A[source + ai::DVY(k)] != 0);
+  }
+  double fx = 0, fy = 0, lx = 0, ly = 0;
+  NodePos(A, IA, f, fx, fy);
+  NodePos(A, IA, l, lx, ly);
+  for (int axis = 0; axis < 2; ++axis) {
+    if (!(axis == 0 ? vx && lx == fx : vy && ly == fy)) continue;
+    int32_t far = 0;
+    double most = 0;
+    for (int32_t p = IA[f + an::LINK]; p != 0 && p != l; p = IA[p + an::LINK]) {
+      double x = 0, y = 0;
+      NodePos(A, IA, p, x, y);
+      const double off = axis == 0 ? std::fabs(x - fx) : std::fabs(y - fy);
+      if (off > most) {
+        most = off;
+        far = p;
+      }
+    }
+    if (far != 0) return far;
+  }
+  return 0;
+}
+
 }  // namespace
+
+int32_t VariationCopy(Real* A, int32_t* IA, int32_t item) {
+  bool varies = false;
+  for (int k = 1; k <= 6; ++k)
+    varies = varies || A[item + ai::DVX(k)] != 0 || A[item + ai::DVY(k)] != 0;
+  if (!varies) return 0;
+  int32_t copy = 0;
+  GETMEM(A, IA, ai::SIZE, copy);
+  if (ERRFLG()) return 0;
+  CopyWords(A, IA, copy, item, 1, ai::SIZE - 1);
+  return copy;
+}
+
+void KeepVariation(Real* A, int32_t* IA, int32_t part, int32_t source, int32_t& head) {
+  if (source == 0) return;
+  const int32_t k1 = IA[part + ai::IX], k2 = IA[part + ai::IY];
+  const bool mech = aps.iapmec != 0;
+  const bool force = mech && (k1 == apk::FORCE || k2 == apk::FORCE);
+  auto segment = [](int32_t k) { return k == apk::TRACT || k == apk::STRESS; };
+  const bool segments = !mech || segment(k1) || segment(k2) || IA[part + ai::QX] != 0 ||
+                        IA[part + ai::QY] != 0;
+  // Parts of a segment condition share the grid point where they meet; a point force there
+  // would count twice, so an item with both is left as it is.
+  if (force && segments) return;
+  const Range old = RangeOf(IA, source);
+  std::vector<int32_t> work{part};
+  while (!work.empty()) {
+    const int32_t p = work.back();
+    work.pop_back();
+    const int32_t node = VariationSplitNode(A, IA, p, source);
+    if (node != 0) {
+      int32_t next = 0, copy = 0;
+      if (!CopyItemAndNode(A, IA, p, segments ? node : 0, head, next, copy)) return;
+      const int32_t after = IA[node + an::LINK];
+      IA[next + ai::HEAD] = segments ? copy : after;
+      if (segments) IA[copy + an::LINK] = after;
+      IA[next + ai::TAIL] = IA[p + ai::TAIL];
+      IA[node + an::LINK] = 0;
+      IA[p + ai::TAIL] = node;
+      RangeFromEnds(IA, p);
+      RangeFromEnds(IA, next);
+      work.push_back(p);
+      work.push_back(next);
+      continue;
+    }
+    APREBASE(A, IA, source, 0, old.i1, old.j1, old.i2, old.j2, p);
+  }
+}
+
+void FreeVariationCopy(Real* A, int32_t* IA, int32_t copy) {
+  if (copy != 0) FreeKeepingError(A, IA, ai::SIZE, copy);
+}
 
 void APPLTYPS(Real* A, int32_t* IA, int components, int32_t item, int& count, int codes[8],
               int marks) {
@@ -382,7 +481,7 @@ void APPSAME(Real*, int32_t* IA, int32_t a, int32_t b, int32_t& result) {
 void APPDEL(Real* A, int32_t* IA, int32_t item, int32_t& head, int report) {
   if (item == 0) return;
   if (report != 0) {
-    APPFLAGS(A, IA, 3, item);
+    APPFLAGS(A, IA, FixityMode::kLeave, item);
     APPRMSG(A, IA, 3, item, 0, 0, 1);
     // What a removal takes off, whether or not it has a line to show (a zero stress).
     if (aps.iaprem != 0) ++aps.iaprmn;
@@ -444,3 +543,20 @@ void APREACTPLACE(Real* A, int32_t* IA) {
 }
 
 void APREACTFORGET(Real*, int32_t*) { pendingReactions.clear(); }
+
+void AwaitReaction(int32_t gp, int component, double value) {
+  if (value != 0.0) pendingReactions.push_back({gp, component, value});
+}
+
+void QuietReactionsAt(const Real* A, const int32_t* IA, int32_t gp, double r[2]) {
+  r[0] = r[1] = 0;
+  for (int32_t it = mp.iappnt; it != 0; it = IA[it + ai::LINK]) {
+    const bool qx = IA[it + ai::QX] != 0, qy = IA[it + ai::QY] != 0;
+    if (IA[it + ai::INT] == 1 || (!qx && !qy)) continue;
+    for (int32_t q = IA[it + ai::HEAD]; q != 0; q = IA[q + an::LINK]) {
+      if (IA[q + an::GP] != gp) continue;
+      if (qx) r[0] += A[q + an::RX];
+      if (qy) r[1] += A[q + an::RY];
+    }
+  }
+}

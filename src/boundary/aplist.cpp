@@ -108,6 +108,22 @@ int FixityEffect(int32_t kind) {
   return kind == 2 || (kind == 4 && aps.iapgw != 0) ? -1 : 0;
 }
 
+// Whether the items of the list worked on, other than `item`, fix (or free) grid point gp
+// (a GPINDEX offset).
+void ConditionsLeftAt(const int32_t* IA, int32_t item, int32_t gp, bool& fixes, bool& frees) {
+  fixes = frees = false;
+  for (int32_t it = aps.iapcur; it != 0 && !(fixes && frees); it = IA[it + ai::LINK]) {
+    if (it == item) continue;
+    const int e = FixityEffect(IA[it + ai::IX]);
+    if (e == 0 || (e > 0 ? fixes : frees)) continue;
+    for (int32_t q = IA[it + ai::HEAD]; q != 0; q = IA[q + an::LINK]) {
+      if (IA[q + an::GP] != gp) continue;
+      (e > 0 ? fixes : frees) = true;
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 std::string LOADTYPENAME(int row) {
@@ -199,44 +215,30 @@ void APPFIND(Real*, int32_t* IA, int32_t item, int32_t node, int32_t& found) {
   }
 }
 
-void APPFLAGS(Real*, int32_t* IA, int mode, int32_t item) {
+void APPFLAGS(Real*, int32_t* IA, FixityMode mode, int32_t item) {
   if (aps.iapthm == 0 && aps.iapgw == 0 && aps.iaptp == 0) return;
-  const int32_t kind = IA[item + ai::IX];
+  const int effect = FixityEffect(IA[item + ai::IX]);
+  if (effect == 0) return;
   const int32_t bit = FixityBit();
-  if (mode == 3) {
-    // The item leaves the list: at each of its grid points the conditions left there say
-    // whether the point stays fixed; with both kinds left, the bit stays as it is.
-    const int effect = FixityEffect(kind);
-    if (effect == 0) return;
-    for (int32_t p = IA[item + ai::HEAD]; p != 0; p = IA[p + an::LINK]) {
-      bool fixes = false, frees = false;
-      for (int32_t it = aps.iapcur; it != 0; it = IA[it + ai::LINK]) {
-        if (it == item) continue;
-        const int e = FixityEffect(IA[it + ai::IX]);
-        if (e == 0 || (e > 0 ? fixes : frees)) continue;
-        for (int32_t q = IA[it + ai::HEAD]; q != 0; q = IA[q + an::LINK]) {
-          if (IA[q + an::GP] != IA[p + an::GP]) continue;
-          (e > 0 ? fixes : frees) = true;
-          break;
-        }
-      }
-      int32_t& flags = IA[GPRECOF(IA[p + an::GP]) + gw::FLAGS];
-      if (effect > 0 && !fixes) flags &= ~bit;
-      if (effect < 0 && fixes && !frees) flags |= bit;
-    }
-    return;
-  }
-  int32_t set = 0, clear = 0;
-  if (aps.iapthm != 0) {
-    if (kind == 5) (mode == 1 ? set : clear) = bit;
-  } else {
-    // Pressure fixes; discharge and leakage (groundwater) free; a well leaves it.
-    if (kind == 3) (mode == 1 ? set : clear) = bit;
-    else if (mode == 1 && FixityEffect(kind) < 0) clear = bit;
-  }
   for (int32_t p = IA[item + ai::HEAD]; p != 0; p = IA[p + an::LINK]) {
     int32_t& flags = IA[GPRECOF(IA[p + an::GP]) + gw::FLAGS];
-    flags = (flags | set) & ~clear;
+    switch (mode) {
+      case FixityMode::kSet:
+        if (effect > 0) flags |= bit;
+        else flags &= ~bit;
+        break;
+      case FixityMode::kClear:
+        if (effect > 0) flags &= ~bit;
+        break;
+      case FixityMode::kLeave: {
+        // With both kinds left at the grid point, the bit stays as it is.
+        bool fixes = false, frees = false;
+        ConditionsLeftAt(IA, item, IA[p + an::GP], fixes, frees);
+        if (effect > 0 && !fixes) flags &= ~bit;
+        if (effect < 0 && fixes && !frees) flags |= bit;
+        break;
+      }
+    }
   }
 }
 

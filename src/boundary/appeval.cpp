@@ -73,9 +73,11 @@ void MechBoundary(Real* A, int32_t* IA, const Item& t, int mode, bool warn) {
   const int fyw = aps.iapmul != 0 ? gw::YAPPF : gw::YLOAD;
   const double s1 = aps.iapmul != 0 ? t.m1 : 1.0, s2 = aps.iapmul != 0 ? t.m2 : 1.0;
   const int32_t head = IA[it + ai::HEAD];
-  // Forces, per grid point and in x-y whatever the axes.
+  // Forces, per grid point and in x-y whatever the axes. A chain round a whole loop ends
+  // at its first grid point again: that grid point takes its force once.
   if (t.k1 == apk::FORCE || t.k2 == apk::FORCE) {
     for (int32_t n = head; n != 0; n = IA[n + an::LINK]) {
+      if (n != head && IA[n + an::LINK] == 0 && IA[n + an::GP] == IA[head + an::GP]) break;
       const int32_t r = Rec(IA, n);
       const XY p = Pos(A, r);
       const double fx = t.k1 == apk::FORCE && t.on1 ? Val(A, IA, t, 1, apk::FORCE, p) * s1 : 0.0;

@@ -149,10 +149,14 @@ void APPNEW(Real* A, int32_t* IA, int kind, int32_t& item, int32_t i1, int32_t j
             int32_t j2, int32_t& head);
 // The node of the item at the grid point of `node`, 0 when none.
 void APPFIND(Real* A, int32_t* IA, int32_t item, int32_t node, int32_t& found);
-// Fixity bits of a thermal, groundwater or two-phase item: mode 1 set, 2 clear; mode 3 the
-// item leaves the list worked on, and each of its grid points is fixed as the conditions
-// the list keeps there give.
-void APPFLAGS(Real* A, int32_t* IA, int mode, int32_t item);
+// What APPFLAGS does. kSet: the item's condition takes effect, a fixing kind sets the bit
+// and a freeing one clears it; kClear: a fixing kind clears it; kLeave: the item leaves the
+// list worked on, and each of its grid points is fixed as the conditions the list keeps
+// there give.
+enum class FixityMode { kSet, kClear, kLeave };
+// Fixity bits of a thermal, groundwater or two-phase item: its kind fixes its grid points
+// (temperature, pp, nwpp), frees them (discharge, leakage, nwdischarge) or leaves them alone.
+void APPFLAGS(Real* A, int32_t* IA, FixityMode mode, int32_t item);
 // Velocity-control bits and word 38 of the grid points, rebuilt from the mechanical list.
 void APPBITS(Real* A, int32_t* IA);
 
@@ -167,13 +171,23 @@ void APPSPLIT(Real* A, int32_t* IA, int32_t item, int32_t i, int32_t j, int32_t&
 // Removes grid point (i,j) from the item (item 0 when it goes); an inner one splits it.
 void APPGPDEL(Real* A, int32_t* IA, int32_t& item, int32_t i, int32_t j, int32_t& newItem,
               int32_t& head, int clearBits);
+// A cut keeps the variations of its item on every part it keeps, also where a part's two
+// ends share an x (or y) that the grid points between them leave. VariationCopy copies the
+// item before the cut (0 when it has no variation; error 9); KeepVariation splits a kept
+// part until the ends of each piece carry the variations, each re-based from the copy (the
+// pieces of a segment condition share the grid point where they meet, those of a point
+// condition do not; an item with both a point force and a segment condition is left as
+// it is); FreeVariationCopy gives the copy back.
+int32_t VariationCopy(Real* A, int32_t* IA, int32_t item);
+void KeepVariation(Real* A, int32_t* IA, int32_t part, int32_t source, int32_t& head);
+void FreeVariationCopy(Real* A, int32_t* IA, int32_t copy);
 // Mode 3 clears component c (1, 2, 3 both); mode 2 nothing; else copies component c of the
 // source into the target.
 void APPCOMP(Real* A, int32_t* IA, int mode, int32_t target, int32_t component, int32_t source);
 // 1 when every grid point of b lies on a.
 void APPSAME(Real* A, int32_t* IA, int32_t a, int32_t b, int32_t& result);
 // Deletes the item; with report its grid points keep the fixity of the conditions left on
-// them (APPFLAGS mode 3) and its removal lines are printed.
+// them (APPFLAGS kLeave) and its removal lines are printed.
 void APPDEL(Real* A, int32_t* IA, int32_t item, int32_t& head, int report);
 // Removal lines of components (1, 2, 3 both), at (i,j) when i is not 0.
 void APPRMSG(Real* A, int32_t* IA, int components, int32_t item, int32_t i, int32_t j, int marks);
@@ -212,6 +226,12 @@ void APFIXFORGET(Real* A, int32_t* IA);
 // APREACTFORGET drops the waiting reactions.
 void APREACTPLACE(Real* A, int32_t* IA);
 void APREACTFORGET(Real* A, int32_t* IA);
+// A reaction (component 0 x, 1 y) of grid point gp (a GPINDEX offset) that waits for
+// APREACTPLACE; 0 waits for nothing.
+void AwaitReaction(int32_t gp, int component, double value);
+// The static reactions in x and y that the quiet conditions of the mechanical list apply
+// at grid point gp (a GPINDEX offset), as the evaluation adds them to its loads.
+void QuietReactionsAt(const Real* A, const int32_t* IA, int32_t gp, double r[2]);
 
 // PRINT apply: the applied conditions (mode from the PRINT keyword).
 void PRAPPLY(Real* A, int32_t* IA, int mode);

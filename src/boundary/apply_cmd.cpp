@@ -166,9 +166,19 @@ void Keyword(Real* A, int32_t* IA, const Line& ln, const int32_t r[4]) {
   APLHEAD(aps.iapfam) = aps.iapcur;
 }
 
+// The free-field sides the mechanical list holds: 1 left, 2 right, 3 both.
+int FreeFieldSides(Real* A, int32_t* IA) {
+  const int32_t kept = aps.iapcur;
+  aps.iapcur = mp.iappnt;
+  const int sides = (APPHASFF(A, IA, 1) != 0 ? 1 : 0) | (APPHASFF(A, IA, 2) != 0 ? 2 : 0);
+  aps.iapcur = kept;
+  return sides;
+}
+
 // APPLY REMOVE over the range, family by family (0: all four).
 void RemoveCycle(Real* A, int32_t* IA, const Line& ln, int only) {
   aps.iaprmn = 0;
+  const bool columnsInUse = mp.ifflpt > 0 && FreeFieldSides(A, IA) != 0;
   for (int f = apf::MECH; f <= apf::TWOPH; ++f) {
     if (only != 0 && f != only) continue;
     if (APLHEAD(f) == 0) continue;
@@ -189,12 +199,10 @@ void RemoveCycle(Real* A, int32_t* IA, const Line& ln, int only) {
   if (aps.iapffc == 0 && aps.iaprmn == 0)
     PAGELINE("  nothing removed: no condition lies wholly within the range");
   // The columns go when the mechanical list no longer has both free-field sides.
-  if (aps.iapffc == 0 && (only == 0 || only == apf::MECH) && mp.ifflpt > 0) {
-    const int32_t kept = aps.iapcur;
-    aps.iapcur = mp.iappnt;
-    const bool both = APPHASFF(A, IA, 1) != 0 && APPHASFF(A, IA, 2) != 0;
-    aps.iapcur = kept;
-    if (!both) FFRELEASE(A, IA);
+  if (aps.iapffc == 0 && (only == 0 || only == apf::MECH) && mp.ifflpt > 0 &&
+      FreeFieldSides(A, IA) != 3) {
+    if (columnsInUse) GiveBackColumnForces(A, IA);
+    FFRELEASE(A, IA);
   }
 }
 
@@ -237,6 +245,8 @@ bool FreeField(Real* A, int32_t* IA, bool& ilimits) {
   }
   aps.iapffc = 0;
   aps.iapcur = mp.iappnt;
+  // The reactions the removals left waiting go to their nodes before the balance reads them.
+  APREACTPLACE(A, IA);
   FFEQUIL(A, IA);
   return !ERRFLG();
 }
@@ -396,12 +406,9 @@ void Command(Real* A, int32_t* IA, int mode) {
     int family = 0;
     if (tok.badtok == 0) {
       family = apf::MECH;
-      if (kw == kFfield && cfg.idynam != 0) {
-        aps.iapcur = mp.iappnt;
-        if (APPHASFF(A, IA, 1) != 0 || APPHASFF(A, IA, 2) != 0) {
-          RAISE(err::kFreeFieldSet);
-          return;
-        }
+      if (kw == kFfield && cfg.idynam != 0 && FreeFieldSides(A, IA) != 0) {
+        RAISE(err::kFreeFieldSet);
+        return;
       }
     } else if ((kw = Match(kThermWords, k)) != 0) {
       if (cfg.itherm == 0) {
@@ -566,14 +573,14 @@ static void INTAPPLY(Real* A, int32_t* IA, int32_t i1, int32_t j1, int32_t i2, i
         APPDEL(A, IA, found, aps.iapcur, 1);
       } else {
         APPSET(A, IA, 2, found);
-        APPFLAGS(A, IA, 1, found);
+        APPFLAGS(A, IA, FixityMode::kSet, found);
       }
     } else if (aps.iaprem == 0) {
       int32_t item = 0;
       APPNEW(A, IA, 1, item, i, j, 0, 0, aps.iapcur);
       if (ERRFLG()) break;
       APPSET(A, IA, 1, item);
-      APPFLAGS(A, IA, 1, item);
+      APPFLAGS(A, IA, FixityMode::kSet, item);
     }
   }
   const ErrorState kept = errs;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "boundary/applied.h"
@@ -32,6 +33,16 @@ constexpr double kBig = 1.0e20;
 constexpr int kTri[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 1, 3}, {1, 2, 3}};
 
 inline int32_t Opt(int32_t of) { return OPTW(of); }
+
+// The factor sqrt(lam^2 + 1) - lam by which stiffness damping of coefficient b shortens a
+// step t (lam = 0.4 b / t). For a large lam the difference cancels to nothing (or beyond
+// the reals to a NaN); it equals 1/(lam + sqrt(lam^2 + 1)), which is taken there. Below
+// lam = 1e4 the difference loses no more than half the digits and stays as it was.
+double StiffDampingFactor(double b, double t) {
+  const double lam = 0.4 * b / t;
+  if (lam < 1.0e4) return std::sqrt(lam * lam + 1.0) - lam;
+  return 1.0 / (lam + std::hypot(lam, 1.0));
+}
 
 // Corner shares of the zone's triangle masses (plane geometry).
 void PlaneShares(const double m[4], bool offab, bool offcd, double s[4]) {
@@ -152,10 +163,7 @@ void StructuralNodes(Real* A, int32_t* IA, double tg, double& dt) {
     ts = std::min(ts, std::sqrt(e));
   }
   const double tsRaw = ts;
-  if (dmp.raybs > 0 && ts > 0 && ts < kBig) {
-    const double lam = 0.4 * dmp.raybs / ts;
-    ts *= std::sqrt(lam * lam + 1.0) - lam;
-  }
+  if (dmp.raybs > 0 && ts > 0 && ts < kBig) ts *= StiffDampingFactor(dmp.raybs, ts);
   if (ts < dt) {
     dt = ts;
     if (dygrun.istmsg != 5) {
@@ -350,9 +358,13 @@ void DYNTSTEP(Real* A, int32_t* IA) {
   double c = 1.0;
   const double b = std::max({betaMax, double(dmp.raybs), ContactDampingMax(A, IA)});
   if (b > 0 && dt > 0) {
-    const double lam = 0.4 * b / dt;
-    c = std::sqrt(lam * lam + 1.0) - lam;
+    c = StiffDampingFactor(b, dt);
     dt *= c;
+    // A damping the stored reals cannot step: no step, or a damping per step beyond them.
+    if (!(dt >= std::numeric_limits<Real>::min() && b / dt <= std::numeric_limits<Real>::max())) {
+      RAISE(err::kDampingFrequency);
+      return;
+    }
   }
 
   // 9-10. Structural nodes and attach groups.

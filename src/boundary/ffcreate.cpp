@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "boundary/applied.h"
 #include "boundary/boundary.h"
 #include "boundary/ffield.h"
 #include "frame/alloc.h"
@@ -26,6 +27,10 @@ namespace {
 
 inline double PosX(Real* A, int32_t rs) { return double(A[rs + gw::X]) + A[rs + gw::XLS]; }
 inline double PosY(Real* A, int32_t rs) { return double(A[rs + gw::Y]) + A[rs + gw::YLS]; }
+
+// The x and y words of a grid point: fixity bit, last unbalanced force, constant load.
+constexpr int32_t kFix[2] = {gf::FIXX, gf::FIXY};
+constexpr int kUnbal[2] = {gw::XUNBAL, gw::YUNBAL}, kLoad[2] = {gw::XLOAD, gw::YLOAD};
 
 inline bool NullZone(int32_t* IA, int32_t i, int32_t j) {
   return IA[GPREC(i, j) + gw::MODEL] == gm::NULLMODEL;
@@ -228,18 +233,63 @@ void ColumnBalance(Real* A, int32_t* IA, int side) {
   }
 }
 
-void BoundaryBalance(Real* A, int32_t* IA, int side) {
+// Force of the column zones' stresses on the boundary grid point of row j: each zone gives
+// half its height times its sxx and sxy to the rows at its ends (negated on the left), as
+// the free-field step adds them.
+void Coupling(Real* A, int32_t* IA, int side, int32_t j, double& fx, double& fy) {
   const Side sd = SideOf(side);
   const double sgn = side == 1 ? -1.0 : 1.0;
-  for (int32_t j = 1; j < sd.n; ++j) {
-    const int32_t z = FFROW(side, j), u = FFROW(side, j + 1);
-    if (IA[z + gw::MODEL] == gm::NULLMODEL) continue;
-    const double h = (PosY(A, u) - PosY(A, z)) / 2.0;
-    const double fx = sgn * h * A[z + gw::TRI_SXX(0)], fy = sgn * h * A[z + gw::TRI_SXY(0)];
-    for (int32_t r : {z, u}) {
-      A[r + gw::XFORCE] = static_cast<Real>(A[r + gw::XFORCE] + fx);
-      A[r + gw::YFORCE] = static_cast<Real>(A[r + gw::YFORCE] + fy);
+  Real cx = 0, cy = 0;
+  for (int32_t z = std::max(1, j - 1); z <= std::min(j, sd.n - 1); ++z) {
+    const int32_t rz = FFROW(side, z);
+    if (IA[rz + gw::MODEL] == gm::NULLMODEL) continue;
+    const double h = (PosY(A, FFROW(side, z + 1)) - PosY(A, rz)) / 2.0;
+    cx = static_cast<Real>(cx + sgn * h * A[rz + gw::TRI_SXX(0)]);
+    cy = static_cast<Real>(cy + sgn * h * A[rz + gw::TRI_SXY(0)]);
+  }
+  fx = cx;
+  fy = cy;
+}
+
+// Half the width of the grid's boundary zone in row j, which turns a force on the boundary
+// grid point into one per unit width of the column.
+double HalfWidth(Real* A, int side, int32_t j) {
+  const Side sd = SideOf(side);
+  const int32_t c = side == 1 ? 2 : ffg.iffir;
+  return std::fabs(PosX(A, GPREC(sd.gp, j)) - PosX(A, GPREC(c, j))) / 2.0;
+}
+
+// A boundary grid point that a quiet condition released from a fixity is held by the static
+// reaction it keeps, whichever of the two commands came first. Its last unbalanced force
+// and its loads may not hold that reaction yet (no step since): they are put as the next
+// step finds them, the grid point held (unbalanced 0) and the reaction among its loads
+// (its loads less its last unbalanced force: minus its internal and varying forces), and
+// its column carries those loads.
+void HeldByReactions(Real* A, int32_t* IA, int side) {
+  const Side sd = SideOf(side);
+  for (int32_t j = 1; j <= sd.n; ++j) {
+    const int32_t b = GPREC(sd.gp, j), col = FFROW(side, j);
+    double r[2];
+    QuietReactionsAt(A, IA, GPINDEX(sd.gp, j), r);
+    const double d = HalfWidth(A, side, j);
+    const int32_t flags = IA[b + gw::FLAGS];
+    for (int c = 0; c < 2; ++c) {
+      if (r[c] == 0.0 || (flags & kFix[c]) != 0 || d == 0) continue;
+      A[b + kLoad[c]] = static_cast<Real>(double(A[b + kLoad[c]]) - A[b + kUnbal[c]]);
+      A[b + kUnbal[c]] = 0;
+      A[col + kLoad[c]] = static_cast<Real>(A[b + kLoad[c]] / d);
     }
+  }
+}
+
+void BoundaryBalance(Real* A, int32_t* IA, int side) {
+  const Side sd = SideOf(side);
+  for (int32_t j = 1; j <= sd.n; ++j) {
+    double fx = 0, fy = 0;
+    Coupling(A, IA, side, j, fx, fy);
+    const int32_t r = FFROW(side, j);
+    A[r + gw::XFORCE] = static_cast<Real>(A[r + gw::XFORCE] + fx);
+    A[r + gw::YFORCE] = static_cast<Real>(A[r + gw::YFORCE] + fy);
   }
   for (int32_t j = 1; j <= sd.n; ++j) {
     const int32_t c = FFROW(side, j), b = GPREC(sd.gp, j);
@@ -432,6 +482,24 @@ void FFCREATE(Real* A, int32_t* IA, int32_t& flag) {
   FFZERO(A, IA);
 }
 
+void GiveBackColumnForces(Real* A, int32_t* IA) {
+  if (mp.ifflpt <= 0) return;
+  for (int side = 1; side <= 2; ++side) {
+    const Side sd = SideOf(side);
+    for (int32_t j = 1; j <= sd.n; ++j) {
+      const int32_t b = GPREC(sd.gp, j), col = FFROW(side, j);
+      double f[2];
+      Coupling(A, IA, side, j, f[0], f[1]);
+      f[0] += A[col + 10];
+      f[1] += A[col + 11];
+      for (int c = 0; c < 2; ++c) {
+        A[b + kUnbal[c]] = static_cast<Real>(A[b + kUnbal[c]] - f[c]);
+        if ((IA[b + gw::FLAGS] & kFix[c]) == 0) AwaitReaction(GPINDEX(sd.gp, j), c, f[c]);
+      }
+    }
+  }
+}
+
 void FFRELEASE(Real* A, int32_t* IA) {
   if (mp.ifflpt <= 0) return;
   FFCLEAR(A, IA);
@@ -444,6 +512,8 @@ void FFEQUIL(Real* A, int32_t* IA) {
   if (mp.ifflpt == 0) return;
   FFCOUPLE(A, IA);
   if (ERRFLG()) return;
+  HeldByReactions(A, IA, 1);
+  HeldByReactions(A, IA, 2);
   ColumnBalance(A, IA, 1);
   ColumnBalance(A, IA, 2);
   BoundaryBalance(A, IA, 1);
@@ -452,19 +522,9 @@ void FFEQUIL(Real* A, int32_t* IA) {
 
 void FFREACT(Real* A, int32_t*, int32_t i, int32_t j, int component, double& value) {
   if (mp.ifflpt == 0) return;
-  int side = 0;
-  int32_t c = 0;
-  if (i == 1) {
-    side = 1;
-    c = 2;
-  } else if (i == ffg.iffir + 1) {
-    side = 2;
-    c = ffg.iffir;
-  } else {
-    return;
-  }
-  const int32_t rb = GPREC(i, j), rc = GPREC(c, j);
-  const double d = std::fabs(PosX(A, rb) - PosX(A, rc)) / 2.0;
+  const int side = i == 1 ? 1 : i == ffg.iffir + 1 ? 2 : 0;
+  if (side == 0) return;
+  const double d = HalfWidth(A, side, j);
   if (d == 0) return;
   value /= d;
   const int32_t col = FFROW(side, j);

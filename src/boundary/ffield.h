@@ -18,6 +18,11 @@ void FFEQUIL(Real* A, int32_t* IA);
 void FFCOUPLE(Real* A, int32_t* IA);
 // Releases the columns and their block; the globals return to 0.
 void FFRELEASE(Real* A, int32_t* IA);
+// Before columns in use are released: the boundary grid points lose the columns' forces (the
+// equilibrium force and the zones' stresses), so their last unbalanced forces are again
+// those without the columns, and a quiet condition left at one, not fixed there, takes the
+// force over as its static reaction (it waits for APREACTPLACE), as it would from a fixity.
+void GiveBackColumnForces(Real* A, int32_t* IA);
 
 // Record start of row j of a column (side 1 left, 2 right).
 int32_t FFROW(int side, int32_t j);

@@ -45,8 +45,10 @@ enum Key {
 
 enum class Op { kSet = 0, kAdd = 1, kMul = 2 };
 
-// While the command runs, grid-record word 32 (integer view) marks the records "in range".
-constexpr int kInRange = gw::XLOAD;
+// While the command runs, the integer view of scratch word 31 marks the records "in range"
+// (in mura_sp the two views share storage: a real word that stays meaningful between steps,
+// such as the constant loads, would be overwritten).
+constexpr int kInRange = gw::SCRATCH + 1;
 
 // The words of a quantity in a record (offsets from the record start).
 struct Words {

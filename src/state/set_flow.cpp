@@ -26,6 +26,18 @@ SetStep Fail(err::Code code) {
 
 bool FlowConfigured() { return cfg.igwflo != 0 || cfg.itpflo != 0; }
 
+// A time step the user gives (gwdt, thdt): it must stay above 0 in the stored reals (else
+// the code given); it is kept in `step` and `given` says a user gave it.
+SetStep UserStep(Real* A, int32_t* IA, int& k, Real& step, int32_t& given, err::Code code) {
+  double t = 0;
+  if (!SetReadReal(A, IA, k + 1, t)) return SetStep::kFail;
+  if (!(static_cast<Real>(t) > 0)) return Fail(code);
+  step = static_cast<Real>(t);
+  given = 1;
+  ++k;
+  return SetStep::kNext;
+}
+
 // An on/off switch whose "on" needs a condition; a refused switch is left off.
 SetStep Switch(Real* A, int32_t* IA, int& k, int32_t& flag, bool allowed, err::Code code) {
   if (SetOnOff(A, IA, k, flag) == SetStep::kFail) return SetStep::kFail;
@@ -300,24 +312,8 @@ SetStep SetFlowKeyword(Real* A, int32_t* IA, std::string_view w, int& k) {
   if (w == "nthermal") return SetIntInto(A, IA, k, sc.ntherm);
   // A user step of 0 (also one lost below the smallest real) would hold flow or thermal
   // time still while the steps go on; a negative one would run it backwards.
-  if (w == "gwdt") {
-    double t = 0;
-    if (!SetReadReal(A, IA, k + 1, t)) return SetStep::kFail;
-    if (!(static_cast<Real>(t) > 0)) return Fail(err::kFlowStepNotPositive);
-    sc.flowdt = static_cast<Real>(t);
-    fset.iflwdt = 1;
-    ++k;
-    return SetStep::kNext;
-  }
-  if (w == "thdt") {
-    double t = 0;
-    if (!SetReadReal(A, IA, k + 1, t)) return SetStep::kFail;
-    if (!(static_cast<Real>(t) > 0)) return Fail(err::kThermalStepNotPositive);
-    sc.thermdt = static_cast<Real>(t);
-    fset.ithdtu = 1;
-    ++k;
-    return SetStep::kNext;
-  }
+  if (w == "gwdt") return UserStep(A, IA, k, sc.flowdt, fset.iflwdt, err::kFlowStepNotPositive);
+  if (w == "thdt") return UserStep(A, IA, k, sc.thermdt, fset.ithdtu, err::kThermalStepNotPositive);
   if (w == "gwtime") {
     if (!FlowConfigured()) return Fail(err::kNoFlowConfig);
     return SetRealInto(A, IA, k, sc.gwtime);

@@ -232,7 +232,7 @@ TEST_F(AppliedEdits, DeleteWithItsRemovalLinesAndFixity) {
   Build(4, 1);
   const int32_t pp = Item(Row(1, 3, 1), apf::GW);
   IA()[pp + ai::IX] = 3;
-  APPFLAGS(A(), IA(), 1, pp);
+  APPFLAGS(A(), IA(), FixityMode::kSet, pp);
   EXPECT_EQ(With(gf::FIXPP), Box(1, 3, 1, 1));
   const int32_t other = Item({{5, 1}}, apf::GW);
   const std::string out = Out([&] { APPDEL(A(), IA(), pp, mp.igwpnt, 1); });

@@ -91,25 +91,26 @@ TEST_F(AppliedItems, FindNodeOfAnotherItem) {
 
 TEST_F(AppliedItems, FixityBitsOfFlowAndHeatItems) {
   Build(2, 1);
+  using enum FixityMode;
   struct Case {
     int family;
     int32_t kind;
-    int mode;
+    FixityMode mode;
     int32_t before, after;
   } cases[] = {
-      {apf::THERM, 5, 1, 0, gf::FIXTEMP},            // temperature fixes
-      {apf::THERM, 5, 2, gf::FIXTEMP, 0},
-      {apf::THERM, 3, 1, gf::FIXTEMP, gf::FIXTEMP},  // a flux leaves it
-      {apf::GW, 3, 1, 0, gf::FIXPP},
-      {apf::GW, 2, 1, gf::FIXPP, 0},                 // discharge frees
-      {apf::GW, 4, 1, gf::FIXPP, 0},                 // leakage frees
-      {apf::GW, 1, 1, gf::FIXPP, gf::FIXPP},         // a well leaves it
-      {apf::GW, 2, 2, gf::FIXPP, gf::FIXPP},         // clearing only undoes a pressure
-      {apf::GW, 3, 2, gf::FIXPP, 0},
-      {apf::TWOPH, 3, 1, 0, gf::FIXNWPP},
-      {apf::TWOPH, 2, 1, gf::FIXNWPP, 0},
-      {apf::TWOPH, 1, 1, gf::FIXNWPP, gf::FIXNWPP},
-      {apf::MECH, 3, 1, gf::FIXPP, gf::FIXPP},       // mechanical items: nothing
+      {apf::THERM, 5, kSet, 0, gf::FIXTEMP},            // temperature fixes
+      {apf::THERM, 5, kClear, gf::FIXTEMP, 0},
+      {apf::THERM, 3, kSet, gf::FIXTEMP, gf::FIXTEMP},  // a flux leaves it
+      {apf::GW, 3, kSet, 0, gf::FIXPP},
+      {apf::GW, 2, kSet, gf::FIXPP, 0},                 // discharge frees
+      {apf::GW, 4, kSet, gf::FIXPP, 0},                 // leakage frees
+      {apf::GW, 1, kSet, gf::FIXPP, gf::FIXPP},         // a well leaves it
+      {apf::GW, 2, kClear, gf::FIXPP, gf::FIXPP},       // clearing only undoes a pressure
+      {apf::GW, 3, kClear, gf::FIXPP, 0},
+      {apf::TWOPH, 3, kSet, 0, gf::FIXNWPP},
+      {apf::TWOPH, 2, kSet, gf::FIXNWPP, 0},
+      {apf::TWOPH, 1, kSet, gf::FIXNWPP, gf::FIXNWPP},
+      {apf::MECH, 3, kSet, gf::FIXPP, gf::FIXPP},       // mechanical items: nothing
   };
   const int32_t mask = gf::FIXTEMP | gf::FIXPP | gf::FIXNWPP;
   for (const Case& c : cases) {
@@ -117,7 +118,8 @@ TEST_F(AppliedItems, FixityBitsOfFlowAndHeatItems) {
     IA()[it + ai::IX] = c.kind;
     for (int i = 1; i <= 3; ++i) Flags(i, 1) = (Flags(i, 1) & ~mask) | c.before;
     APPFLAGS(A(), IA(), c.mode, it);
-    EXPECT_EQ(Flags(1, 1) & mask, c.after) << c.family << " " << c.kind << " " << c.mode;
+    EXPECT_EQ(Flags(1, 1) & mask, c.after)
+        << c.family << " " << c.kind << " " << static_cast<int>(c.mode);
     EXPECT_EQ(Flags(2, 1) & mask, c.after);
     EXPECT_EQ(Flags(3, 1) & mask, c.before);  // not on the item
   }

@@ -1,6 +1,7 @@
 // APPLY and INTERIOR as typed: how new conditions combine with or replace those on their
 // grid points, corners, APPLY REMOVE, refusals, INTERIOR points and pruning.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -541,5 +542,118 @@ TEST_F(Apply, QuietBaseOfOtherAxesKeepsItsReactions) {
     EXPECT_NEAR(sum[1], weight, weight * 1e-5);
     ASSERT_EQ(Code("step 100"), 0);
     for (int i = 1; i <= 7; ++i) EXPECT_NEAR(RWord(i, 1, gw::YDISP), 0, 1e-6) << i;
+  }
+}
+
+// A condition round a whole loop: its chain ends at its start again. A point force acts once
+// at each grid point of the loop; a pressure round it still sums to nothing, pushing each
+// edge inwards.
+TEST_F(Apply, WholeLoopCarriesAPointLoadOnce) {
+  struct Case {
+    const char* line;
+    double fx, fy;  // the load of each boundary grid point
+  } cases[] = {
+      {"apply xforce 1 from 1 1 to 1 1 long", 1, 0},
+      {"apply yforce -2 from 3 1 to 3 1 long", 0, -2},
+      {"apply xforce 1 yforce 3 from 5 4 to 5 4 long", 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    s.Run("new");
+    Start();
+    ASSERT_EQ(Code(c.line), 0);
+    SetUpPass();
+    for (int j = 1; j <= 5; ++j)
+      for (int i = 1; i <= 5; ++i) {
+        const bool edge = i == 1 || i == 5 || j == 1 || j == 5;
+        EXPECT_NEAR(RWord(i, j, gw::XLOAD), edge ? c.fx : 0, kTol) << i << "," << j;
+        EXPECT_NEAR(RWord(i, j, gw::YLOAD), edge ? c.fy : 0, kTol) << i << "," << j;
+      }
+  }
+  s.Run("new");
+  Start();
+  ASSERT_EQ(Code("apply pressure 1 from 1 1 to 1 1 long"), 0);
+  SetUpPass();
+  double sum[2] = {0, 0};
+  for (int j = 1; j <= 5; ++j)
+    for (int i = 1; i <= 5; ++i) {
+      sum[0] += RWord(i, j, gw::XLOAD);
+      sum[1] += RWord(i, j, gw::YLOAD);
+    }
+  EXPECT_NEAR(sum[0], 0, kTol);
+  EXPECT_NEAR(sum[1], 0, kTol);
+  EXPECT_NEAR(RWord(3, 1, gw::YLOAD), 1, kTol);
+  EXPECT_NEAR(RWord(1, 1, gw::XLOAD), 0.5, kTol);
+  EXPECT_NEAR(RWord(1, 1, gw::YLOAD), 0.5, kTol);
+  EXPECT_NEAR(RWord(5, 3, gw::XLOAD), -1, kTol);
+}
+
+// A condition varying 100 per metre in x round three sides of a 4 x 4 grid, from (2,5) the
+// long way to (1,5); the cut keeps the stretch from (2,5) round to (2,1), whose ends share
+// x = 1. Every kept grid point keeps the value 100 (x - 1) it had: a temperature and a pore
+// pressure (fixed values), a point force; a pressure keeps its forces but at the cut end.
+TEST_F(Apply, CutKeepsTheVariationOfItsItem) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> setup;
+    const char* apply;
+    int list;        // APPEVAL list
+    int32_t ConfigRecord::*field;  // the value set, or null for the loads
+    bool segment;    // the cut end loses its half segment
+  } cases[] = {
+      {"temperature",
+       {"config thermal", "grid 4 4", "model elastic", "prop dens 2000 shear 1e8 bulk 2e8",
+        "model th_isotropic", "prop cond 1.6 spec_heat 1000 thexp 0", "ini temp 0"},
+       "apply temp 0 var -100 0 from 2 5 to 1 5 long", 2, &ConfigRecord::oftemp, false},
+      {"pp",
+       {"config gwflow", "grid 4 4", "model elastic",
+        "prop dens 2000 shear 1e8 bulk 2e8 perm 1e-8 poro 0.5", "water bulk 1e6 dens 1000",
+        "set grav 0", "ini pp 0"},
+       "apply pp 0 var -100 0 from 2 5 to 1 5 long", 3, &ConfigRecord::ofgpp, false},
+      {"xforce", {"grid 4 4", "model elastic"},
+       "apply xforce 0 var -100 0 from 2 5 to 1 5 long", 1, nullptr, false},
+      {"pressure", {"grid 4 4", "model elastic"},
+       "apply pressure 0 var 100 0 from 2 5 to 1 5 long", 1, nullptr, true},
+  };
+  // The kept stretch, from (2,5) round to (2,1).
+  std::vector<IJ> kept;
+  for (int i = 2; i <= 5; ++i) kept.push_back({i, 5});
+  for (int j = 4; j >= 1; --j) kept.push_back({5, j});
+  for (int i = 4; i >= 2; --i) kept.push_back({i, 1});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.Run("new");
+    for (const std::string& l : c.setup) ASSERT_EQ(Code(l), 0) << l;
+    ASSERT_EQ(Code(c.apply), 0);
+    auto values = [&] {
+      std::vector<double> v;
+      for (const IJ& p : kept) {
+        const int32_t r = GPREC(p.first, p.second);
+        if (c.field != nullptr) {
+          A()[r + OPTW(cfg.*c.field)] = -1;
+        } else {
+          A()[r + gw::XLOAD] = 0;
+          A()[r + gw::YLOAD] = 0;
+        }
+      }
+      APPEVAL(A(), IA(), c.list, 2);
+      for (const IJ& p : kept) {
+        const int32_t r = GPREC(p.first, p.second);
+        if (c.field != nullptr) v.push_back(A()[r + OPTW(cfg.*c.field)]);
+        else v.push_back(std::hypot(double(A()[r + gw::XLOAD]), double(A()[r + gw::YLOAD])));
+      }
+      return v;
+    };
+    const std::vector<double> before = values();
+    // The point values are the closed form 100 (x - 1).
+    for (size_t k = 0; k < kept.size() && !c.segment; ++k)
+      EXPECT_NEAR(std::fabs(before[k]), 100.0 * (kept[k].first - 2), 1e-9 + kTol * 300);
+    ASSERT_EQ(Code("apply remove from 2 1 to 1 5"), 0);
+    const std::vector<double> after = values();
+    for (size_t k = 0; k < kept.size(); ++k) {
+      if (c.segment && k + 1 == kept.size()) continue;
+      EXPECT_NEAR(after[k], before[k], 1e-9 + kTol * 300)
+          << "(" << kept[k].first << "," << kept[k].second << ")";
+    }
   }
 }

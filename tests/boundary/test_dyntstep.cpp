@@ -211,6 +211,35 @@ TEST_F(DynStep, StepAndItsBounds) {
   EXPECT_NE(out.find(" *** Mass damping too high"), std::string::npos);
 }
 
+// Stiffness damping of a very low frequency (beta = xi / (2 pi f) = 8e6 s) asks for a step
+// of about dt^2 / (0.8 beta): it is given, and the model takes no NaN. A damping beyond what
+// the stored reals can step is refused before the model is touched (error 115).
+TEST_F(DynStep, StiffDampingOfAVeryLowFrequency) {
+  const std::string base = "config dynamic;grid 2 2;model elastic;prop dens 2000 bulk 1e8 "
+                           "shear 5e7;fix x y j 1;set grav 10;";
+  Run(base + "step 1");
+  ASSERT_EQ(errs.ierlst, 0);
+  const double dt0 = sc.dyndt;
+  const double beta = 0.05 / (2 * M_PI * 1e-9);
+  Run("ini xdisp 0 ydisp 0 xvel 0 yvel 0;set dy_damping rayleigh 0.05 1e-9;step 10");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  Near(sc.dyndt, dt0 * dt0 / (0.8 * beta), "step");
+  auto finite = [&] {
+    for (int j = 1; j <= 3; ++j)
+      for (int i = 1; i <= 3; ++i)
+        for (int w : {gw::XDISP, gw::YDISP, gw::XVEL, gw::YVEL})
+          if (!std::isfinite(A()[GPREC(i, j) + w])) return false;
+    return true;
+  };
+  EXPECT_TRUE(finite());
+  // The damping per step beta / dt, about 0.8 (beta / dt0)^2, beyond the largest real.
+  const std::string out =
+      Run(std::string("set dy_damping rayleigh 0.05 ") + (kSp ? "1e-20" : "1e-300") + ";step 10");
+  EXPECT_EQ(errs.ierlst, 115);
+  EXPECT_NE(out.find(" *** Bad damping frequency"), std::string::npos) << out;
+  EXPECT_TRUE(finite());
+}
+
 TEST_F(DynStep, DynamicOffWithQuietBoundary) {
   std::string out = Run("config dynamic;grid 2 2;model elastic;prop dens 1000 bulk 2e9 shear 1e9;"
                         "set dynamic off;step 1");

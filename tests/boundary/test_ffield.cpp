@@ -164,6 +164,42 @@ TEST_F(FreeField, EquilibriumStaysAtRest) {
   EXPECT_LT(vmax, (kSp ? 1e-4 : 1e-9) * g100) << vmax;
 }
 
+// A model settled on a fixed base, then a quiet base and the free field in either order:
+// the static reactions the quiet base keeps hold the base once, so the model stays at rest,
+// also with a step between, with one direction quiet, over part of the base, and with the
+// free field removed and given again.
+TEST_F(FreeField, QuietBaseEitherOrderStaysAtRest) {
+  const char* cases[] = {
+      "apply xquiet yquiet j 1;apply ffield",
+      "apply ffield;apply xquiet yquiet j 1",
+      "apply xquiet yquiet j 1;step 1;ini xvel 0 yvel 0;apply ffield",
+      "apply squiet nquiet j 1;apply ffield",
+      "apply ffield;apply squiet nquiet j 1",
+      "apply yquiet j 1;apply ffield",
+      "apply xquiet j 1;apply ffield",
+      "apply xquiet yquiet from 1 1 to 4 1;apply ffield",
+      "apply ffield;apply xquiet yquiet from 4 1 to 7 1",
+      "apply xquiet yquiet j 1;apply ffield;apply remove i 1;apply remove i 7;apply ffield",
+      "apply ffield;apply xquiet yquiet j 1;apply remove i 1;apply remove i 7;apply ffield",
+  };
+  for (const char* c : cases) {
+    MuraSession t(300000);
+    errs.ierlst = 0;
+    t.Run(SplitLines(std::string("config dynamic;grid 6 8;model elastic;gen 0 0 0 8 6 8 6 0;"
+                                 "prop dens 2000 bulk 1e8 shear 5e7;fix x i 1;fix x i 7;"
+                                 "fix y j 1;set grav 10;set dyn off;solve sratio 1e-6;"
+                                 "ini xdisp 0 ydisp 0 xvel 0 yvel 0;set dyn on;") +
+                     c + ";step 800"));
+    ASSERT_EQ(errs.ierlst, 0) << c << t.Output();
+    double umax = 0;
+    for (int j : {1, 9})
+      for (int i = 1; i <= 7; ++i)
+        umax = std::max({umax, std::fabs(double(t.A()[GPREC(i, j) + gw::XDISP])),
+                         std::fabs(double(t.A()[GPREC(i, j) + gw::YDISP]))});
+    EXPECT_LT(umax, 1e-5) << c;
+  }
+}
+
 // A layer of 10 x 20 zones of 1 m (Cs = 100 m/s).
 class ShearLayer : public FreeField {
  protected:

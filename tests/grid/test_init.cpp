@@ -204,6 +204,22 @@ TEST_F(Init, MarkedGridPointsOnly) {
   EXPECT_EQ(RWord(1, 1, gw::TRI_SXX(0)), 0.0);
 }
 
+// The command leaves every word it does not set as it was: the constant loads and last
+// unbalanced forces that a command between steps may read (APPLY ffield does).
+TEST_F(Init, LeavesLoadsAndUnbalancedForces) {
+  Small();
+  for (int j = 1; j <= 3; ++j)
+    for (int i = 1; i <= 4; ++i)
+      for (int w : {gw::XLOAD, gw::YLOAD, gw::XUNBAL, gw::YUNBAL})
+        A()[GPREC(i, j) + w] = static_cast<Real>(100 * w + 10 * i + j);
+  s.Run("init xvel 0 yvel 0");
+  s.Run("init sxx -1 i 1 2 j 1");
+  for (int j = 1; j <= 3; ++j)
+    for (int i = 1; i <= 4; ++i)
+      for (int w : {gw::XLOAD, gw::YLOAD, gw::XUNBAL, gw::YUNBAL})
+        EXPECT_EQ(RWord(i, j, w), 100 * w + 10 * i + j) << i << "," << j << " word " << w;
+}
+
 // Quantities in the fields of CONFIG options, on grid points (4,3 is null) or zones (3,2).
 TEST_F(Init, OptionFields) {
   struct Case {
