@@ -114,6 +114,15 @@ void INTDEL(Real* A, int32_t* IA, int32_t n);
 // 151, 135); the chain runs from the to-node back to the from-node.
 int32_t INTBEAM(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t next);
 
+// A node that holds its contact in tension: one of a glued interface, or a bonded one.
+// Once it has a length its contact is fixed (INTLOCAT) and the reset keeps its target.
+inline bool GluedOrBonded(const int32_t* IA, int32_t n, bool glued) {
+  return glued || IA[n + inw::BOND] == 1;
+}
+// The least end share of a glued or bonded node, as a fraction of its stretch: below it
+// the share is no contact (INTLOCAT's end share).
+inline constexpr double kLeastEndShare = 1e-2;
+
 // Locates node n against the side of its target t: contact weight q, normal (nx, ny),
 // contact length. Error 193 for a lone grid node. A node that loses contact hands its
 // forces to a target in vertex contact with it. In large strain the sides touch where they
@@ -140,11 +149,12 @@ int32_t INTBEAM(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t next);
 // contact where the ends lie closer than the tolerance of its segments but not of the end
 // node's, which then holds its whole half): glued and bonded lengths sum to the overlap from
 // the start as after a settle, and never count it twice. Its share below a hundredth of the
-// stretch is no contact, in every stepping, as it would keep such a sliver as its length:
-// its own share falls below that in the last 4 % of the width, and beside e fixed with its
-// half at a settle what is left is half of what the grid's strain along the joint has added
-// to the stretch since, a hundredth of the stretch at a strain of 2 %; a larger strain gives
-// the node what is left. A node neither glued nor bonded takes its share whole.
+// stretch (kLeastEndShare) is no contact, in every stepping, as it would keep such a sliver
+// as its length: its own share falls below that in the last 4 % of the width, and beside e
+// fixed with its half at a settle what is left is half of what the grid's strain along the
+// joint has added to the stretch since, a hundredth of the stretch at a strain of 2 %; a
+// larger strain gives the node what is left. A node neither glued nor bonded takes its
+// share whole.
 void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx, double& ny,
               bool glued);
 // Contact forces of every interface, once per mechanical sub-step.
