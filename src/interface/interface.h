@@ -125,20 +125,22 @@ inline constexpr double kLeastEndShare = 1e-2;
 
 // Locates node n against the side of its target t: contact weight q, normal (nx, ny),
 // contact length. Error 193 for a lone grid node. A node that loses contact hands its
-// forces to a target in vertex contact with it. In large strain the sides touch where they
-// overlap; a glued or bonded node, in static stepping too, also where it lies off the other
-// side by no more than the rounding of the stored coordinates, so that on a joint whose
-// nodes do not coincide the rounding never decides which nodes hold. In large-strain
-// dynamic stepping (DynamicLargeContact) the lengths follow the geometry continuously
-// instead: the merged nodes of both sides share the overlap, the lengths of both sides sum
-// to it, and a node hands its share to the other side's node it passes over a quarter of
-// the shorter segment at either; a node just beyond the end of the other side keeps
-// touching its end node while it holds a share; sides apart by no more than 1e-9 of the
-// segment, or by the rounding of the stored coordinates, touch. The forces are then kept
-// per unit length (scaled with the length, both ways), a lost contact drops its forces and
-// hands nothing on, and a length that runs to 0 loses the contact. A glued or bonded node
-// keeps the weight and length it had when it first touched, also while a bonded joint
-// slips with bslip: its lengths do not follow the slip.
+// forces to a target in vertex contact with it. In small strain the sides touch where they
+// are apart by no more than the interface's tolerance, tolint x the segment; so does a
+// glued or bonded node in large strain, static and dynamic, so that the same nodes of a
+// joint hold in every stepping and in both precisions, wherever the rounding of the
+// coordinates as typed puts them (a gap opened beyond the tolerance stays open). Any other
+// node touches in large strain where the sides overlap. In large-strain dynamic stepping
+// (DynamicLargeContact) the lengths follow the geometry continuously instead: the merged
+// nodes of both sides share the overlap, the lengths of both sides sum to it, and a node
+// hands its share to the other side's node it passes over a quarter of the shorter segment
+// at either; a node just beyond the end of the other side keeps touching its end node while
+// it holds a share; a node neither glued nor bonded also touches where the sides are apart
+// by no more than 1e-9 of the segment or the rounding of the stored coordinates. The
+// forces are then kept per unit length (scaled with the length, both ways), a lost contact
+// drops its forces and hands nothing on, and a length that runs to 0 loses the contact. A
+// glued or bonded node keeps the weight and length it had when it first touched, also
+// while a bonded joint slips with bslip: its lengths do not follow the slip.
 // The end share: a node just beyond the end e of the other side shares e's half of the
 // stretch from e to the next node of either side, by a share that falls linearly from a
 // half of it at e to nothing at a quarter of the shorter segment at either. A glued or

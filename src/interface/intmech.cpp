@@ -200,18 +200,23 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   const bool large = sc.ilarge != 0;
   const double tol = mset.tolint;
   const bool pressed = A[n + inw::FN] != 0;
-  // In large strain the sides touch where they overlap; in dynamic stepping also where they
-  // are apart by no more than the rounding of the coordinates, so that a joint that bears
-  // no normal stress keeps its contact (and its cohesion) through the noise of its nodes.
-  // In static stepping so does a glued or bonded node: on a joint whose nodes do not
-  // coincide, which side of the other the rounding puts it never decides whether it holds.
+  // In small strain the sides touch within the interface's tolerance, tolint x the segment.
+  // So does a glued or bonded node in large strain, static and dynamic: which nodes of a
+  // joint hold never rests on how far off the other side the rounding of the coordinates
+  // as typed puts them, and it is the same in every stepping and in both precisions (a gap
+  // opened beyond the tolerance stays open). Any other node touches in large strain where
+  // the sides overlap, in dynamic stepping also where they are apart by no more than the
+  // rounding of the stored coordinates, so that a joint that bears no normal stress keeps
+  // its contact (and its cohesion) through the noise of its nodes.
   const bool holds = GluedOrBonded(IA, n, glued);
+  const double offset = dynLarge ? contactOffset : 0.0;
   const double rounding =
-      dynLarge || (large && holds)
+      dynLarge && !holds
           ? CoordRounding(std::max({std::fabs(px), std::fabs(py), std::fabs(tx), std::fabs(ty)}))
           : 0.0;
   const auto touches = [&](double h, double l) {
-    return dynLarge ? h <= kTouch * l + rounding + contactOffset : h <= rounding;
+    if (!large || holds) return h <= tol * l + offset;
+    return dynLarge ? h <= kTouch * l + rounding + offset : h <= 0;
   };
 
   // Segment 1: target to its next node; segment 2: its previous node to the target.
@@ -229,7 +234,7 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
       s1 = dx * (px - tx) + dy * (py - ty);
       h1 = e1x * (px - tx) + e1y * (py - ty);
       a1 = s1 > -tol * l1;
-      b1 = (large ? touches(h1, l1) : h1 <= tol * l1) || pressed;
+      b1 = touches(h1, l1) || pressed;
     }
   }
   double l2 = 0, e2x = 0, e2y = 0, s2 = 0, h2 = 0;
@@ -245,7 +250,7 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
       s2 = dx * (px - tx) + dy * (py - ty);
       h2 = e2x * (px - tx) + e2y * (py - ty);
       a2 = s2 > -tol * l2;
-      b2 = (large ? touches(h2, l2) : h2 <= tol * l2) || pressed;
+      b2 = touches(h2, l2) || pressed;
     }
   }
   const int32_t own = IA[n + inw::NEXT], ownPrev = IA[n + inw::PREV];
