@@ -141,16 +141,19 @@ inline constexpr double kLeastEndShare = 1e-2;
 // drops its forces and hands nothing on, and a length that runs to 0 loses the contact. A
 // glued or bonded node keeps the weight and length it had when it first touched, also
 // while a bonded joint slips with bslip: its lengths do not follow the slip.
+// The static rule's vertex contact: where either node ends its side, the tolerance is that
+// of the longest segment at either node, so that two end nodes are in vertex contact with
+// each other or neither is, and a settle's lengths sum to the overlap also where the ends
+// lie closer than the tolerance of one side's segments but not of the other's.
 // The end share: a node just beyond the end e of the other side shares e's half of the
 // stretch from e to the next node of either side, by a share that falls linearly from a
 // half of it at e to nothing at a quarter of the shorter segment at either. A glued or
 // bonded node takes no more of it than e, glued or bonded and fixed with a length of its
 // own (from a settle in other stepping, say), leaves of that half, and nothing of what the
 // lengths a settle fixed beyond the other end of the joint hold over what their end nodes
-// leave them (a settle's tolerances give a node beyond an end a quarter segment in vertex
-// contact where the ends lie closer than the tolerance of its segments but not of the end
-// node's, which then holds its whole half): glued and bonded lengths sum to the overlap from
-// the start as after a settle, and never count it twice. Its share below a hundredth of the
+// leave them (a node beyond an end fixed with a quarter segment in vertex contact while the
+// end node holds its whole half): glued and bonded lengths sum to the overlap from the
+// start as after a settle, and never count it twice. Its share below a hundredth of the
 // stretch (kLeastEndShare) is no contact, in every stepping, as it would keep such a sliver
 // as its length: its own share falls below that in the last 4 % of the width, and beside e
 // fixed with its half at a settle what is left is half of what the grid's strain along the

@@ -117,10 +117,8 @@ int32_t SecondNode(const int32_t* IA, int32_t t, double& q) {
 // A node of a glued or bonded interface fixed with a length beyond the end e of the other
 // side: what it holds over what e, fixed with its own length, leaves of their half of the
 // stretch from e to the next node of either side, where that is more than the least end
-// share (kLeastEndShare) of the stretch; else 0. A settle in other stepping leaves such
-// lengths where the ends lie closer than its tolerance of one side's segments but not of
-// the other's: the node beyond the end then holds a quarter segment in vertex contact with
-// e, which holds its whole half.
+// share (kLeastEndShare) of the stretch; else 0: a node beyond the end fixed with a
+// quarter segment in vertex contact with e, which holds its whole half.
 double EndExcess(Real* A, int32_t* IA, bool glued, int32_t k) {
   const auto holds = [&](int32_t m) { return GluedOrBonded(IA, m, glued); };
   const int32_t e = IA[k + inw::TARGET];
@@ -326,7 +324,14 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   } else if ((a1 && b1 && a2 && b2) || (b1 && b2 && !a1 && !a2)) {
     go = Go::kVertex;
   } else {
-    const double lmax = std::max(l1, l2);
+    // Where either node ends its side, the static rule takes the tolerance of the longest
+    // segment at either node, so that the two are in vertex contact with each other or
+    // neither is. A node in vertex contact takes a quarter of the stretch beside it and
+    // counts on the other for a quarter: alone, it would count the stretch twice where it
+    // lies beyond the other's end (which holds its half on this node's segment) and short
+    // where it lies within (the other, beyond this side's end, has no contact).
+    const bool atEnd = nn == 0 || pp == 0 || own == 0 || ownPrev == 0;
+    const double lmax = !dynLarge && atEnd ? std::max({l1, l2, dn, dp}) : std::max(l1, l2);
     bool near = false;
     if (!large) near = std::hypot(px - tx, py - ty) <= tol * lmax;
     else near = (b2 && std::fabs(s2) <= tol * lmax) || (b1 && std::fabs(s1) <= tol * lmax);

@@ -578,23 +578,42 @@ struct WindowMesh {
 };
 void PrintTo(const WindowMesh& c, std::ostream* os) { *os << c.nb << "/" << c.nc << " " << c.d; }
 
-using WindowRow = std::tuple<WindowMesh, bool, const char*>;  // each end beyond the other
+// Where the ends lie: each beyond the other, the finer side's within the coarser side's, or
+// the coarser side's within the finer side's.
+enum class Ends { kBeyond, kFinerWithin, kCoarserWithin };
+const char* const kEndsName[] = {"EachEndBeyondTheOther", "FinerWithinCoarser", "CoarserWithinFiner"};
+using WindowRow = std::tuple<WindowMesh, Ends, const char*>;
 
-class JointEndsInTheWindow : public Iface, public ::testing::WithParamInterface<WindowRow> {};
+class JointEndsInTheWindow : public Iface, public ::testing::WithParamInterface<WindowRow> {
+ protected:
+  // The lengths sum to the overlap and no contact is a sliver.
+  void CheckSum(double overlap, const std::string& what) {
+    double sum = 0;
+    for (int side = 0; side < 2; ++side)
+      for (int32_t k = IA()[Record(1) + irw::HEADA + side]; k != 0; k = IA()[k + inw::NEXT]) {
+        const double len = A()[k + inw::LEN];
+        EXPECT_TRUE(len == 0 || len > 1e-3)
+            << what << ": node at x " << A()[k + inw::X] << ", length " << len;
+        sum += len;
+      }
+    EXPECT_NEAR(sum / overlap, 1.0, 1e-3) << what << ": lengths sum to " << sum;
+  }
+};
 
-// Settled in static small strain, stepped on in large-strain dynamic stepping: the lengths
-// sum to the overlap, with the ends beyond each other (the settle gives the node beyond one
-// end a quarter segment and the node beyond the other none) as with the finer side's ends
-// within the coarser side's (the settle gives the nodes beyond both ends none), and no
-// contact is a sliver.
+// Settled in static small or large strain, then stepped on in large-strain dynamic stepping:
+// the lengths sum to the overlap after the settle and after the steps. The settle takes two
+// end nodes in vertex contact with each other, or neither: each takes a quarter of the end
+// stretch where both do, and where neither does, the one within the overlap its half on the
+// other's segment and the one beyond it none.
 TEST_P(JointEndsInTheWindow, SettledThenDynamicCountTheOverlapOnce) {
-  const auto& [m, beyond, joint] = GetParam();
+  const auto& [m, ends, joint] = GetParam();
   double b0 = 0, b1 = 4, c0 = m.d, c1 = 4 + m.d;
-  if (!beyond) {
+  if (ends != Ends::kBeyond) {
     c0 = 0;
     c1 = 4;
-    (m.nb > m.nc ? b0 : c0) = m.d;
-    (m.nb > m.nc ? b1 : c1) = 4 - m.d;
+    const bool blockIn = (m.nb > m.nc) == (ends == Ends::kFinerWithin);
+    (blockIn ? b0 : c0) = m.d;
+    (blockIn ? b1 : c1) = 4 - m.d;
   }
   const int n = std::max(m.nb, m.nc);
   const auto rect = [](double x0, double y0, double x1) {
@@ -606,24 +625,22 @@ TEST_P(JointEndsInTheWindow, SettledThenDynamicCountTheOverlapOnce) {
                            " j " + std::to_string(j) + ";"
                      : std::string();
   };
-  Run("config dynamic;grid " + std::to_string(n) + " 3;model elastic;model null j 2;" +
-      nulls(m.nb, 1) + nulls(m.nc, 3) + "gen " + rect(b0, 0, b1) + " i 1 " +
-      std::to_string(m.nb + 1) + " j 1 2;gen " + rect(c0, 1, c1) + " i 1 " +
-      std::to_string(m.nc + 1) +
-      " j 3 4;prop dens 2000 bulk 2e8 shear 1e8;fix x y j 3 4;int 1 aside from 1 2 to " +
-      std::to_string(m.nb + 1) + " 2 bside from 1 3 to " + std::to_string(m.nc + 1) +
-      " 3;int 1 kn 1e8 ks 1e8 fric 30;int 1 " + joint +
-      ";set grav 10;set small;set dyn off;solve;set large;set dyn on;"
-      "set dy_damp rayleigh 0.5 10 mass;solve dytime 1.5");
-  ASSERT_EQ(errs.ierlst, 0) << s.Output();
-  double sum = 0;
-  for (int side = 0; side < 2; ++side)
-    for (int32_t k = IA()[Record(1) + irw::HEADA + side]; k != 0; k = IA()[k + inw::NEXT]) {
-      const double len = A()[k + inw::LEN];
-      EXPECT_TRUE(len == 0 || len > 1e-3) << "node at x " << A()[k + inw::X] << ", length " << len;
-      sum += len;
-    }
-  EXPECT_NEAR(sum / (std::min(b1, c1) - std::max(b0, c0)), 1.0, 1e-3) << "lengths sum to " << sum;
+  const double overlap = std::min(b1, c1) - std::max(b0, c0);
+  for (const char* settle : {"set small", "set large"}) {
+    Run("new;config dynamic;grid " + std::to_string(n) + " 3;model elastic;model null j 2;" +
+        nulls(m.nb, 1) + nulls(m.nc, 3) + "gen " + rect(b0, 0, b1) + " i 1 " +
+        std::to_string(m.nb + 1) + " j 1 2;gen " + rect(c0, 1, c1) + " i 1 " +
+        std::to_string(m.nc + 1) +
+        " j 3 4;prop dens 2000 bulk 2e8 shear 1e8;fix x y j 3 4;int 1 aside from 1 2 to " +
+        std::to_string(m.nb + 1) + " 2 bside from 1 3 to " + std::to_string(m.nc + 1) +
+        " 3;int 1 kn 1e8 ks 1e8 fric 30;int 1 " + joint + ";set grav 10;" + settle +
+        ";set dyn off;solve");
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    CheckSum(overlap, std::string(settle) + ", settled");
+    Run("set large;set dyn on;set dy_damp rayleigh 0.5 10 mass;solve dytime 1.5");
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    CheckSum(overlap, std::string(settle) + ", then dynamic");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -632,12 +649,13 @@ INSTANTIATE_TEST_SUITE_P(
                                          WindowMesh{4, 1, 1.5e-4}, WindowMesh{4, 1, 3.5e-4},
                                          WindowMesh{2, 3, 1.4e-4}, WindowMesh{2, 3, 1.9e-4},
                                          WindowMesh{3, 2, 1.4e-4}, WindowMesh{3, 2, 1.9e-4}),
-                       ::testing::Bool(), ::testing::Values("glue", "tbond 1e6")),
+                       ::testing::Values(Ends::kBeyond, Ends::kFinerWithin, Ends::kCoarserWithin),
+                       ::testing::Values("glue", "tbond 1e6")),
     [](const ::testing::TestParamInfo<WindowRow>& info) {
       const WindowMesh& m = std::get<0>(info.param);
       return "Block" + std::to_string(m.nb) + "Ceiling" + std::to_string(m.nc) + "Offset" +
              std::to_string(static_cast<int>(m.d * 1e6 + 0.5)) + "um" +
-             (std::get<1>(info.param) ? "EachEndBeyondTheOther" : "FinerWithinCoarser") +
+             kEndsName[static_cast<int>(std::get<1>(info.param))] +
              (std::get<2>(info.param)[0] == 'g' ? "Glued" : "Bonded");
     });
 
