@@ -117,8 +117,8 @@ int32_t SecondNode(const int32_t* IA, int32_t t, double& q) {
 // A node of a glued or bonded interface fixed with a length beyond the end e of the other
 // side: what it holds over what e, fixed with its own length, leaves of their half of the
 // stretch from e to the next node of either side, where that is more than the least end
-// share (kLeastEndShare) of the stretch; else 0: a node beyond the end fixed with a
-// quarter segment in vertex contact with e, which holds its whole half.
+// share (kLeastEndShare) of the stretch; else 0. Such a node holds a quarter segment in
+// vertex contact with e while e holds its whole half.
 double EndExcess(Real* A, int32_t* IA, bool glued, int32_t k) {
   const auto holds = [&](int32_t m) { return GluedOrBonded(IA, m, glued); };
   const int32_t e = IA[k + inw::TARGET];
