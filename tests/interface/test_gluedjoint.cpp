@@ -586,14 +586,19 @@ using WindowRow = std::tuple<WindowMesh, Ends, const char*>;
 
 class JointEndsInTheWindow : public Iface, public ::testing::WithParamInterface<WindowRow> {
  protected:
-  // The lengths sum to the overlap and no contact is a sliver.
-  void CheckSum(double overlap, const std::string& what) {
+  // The lengths sum to the overlap, no contact is a sliver, and each contact bears the
+  // stress given, the block's weight over the overlap, within 5 % (0: not checked).
+  void CheckSum(double overlap, double stress, const std::string& what) {
     double sum = 0;
     for (int side = 0; side < 2; ++side)
       for (int32_t k = IA()[Record(1) + irw::HEADA + side]; k != 0; k = IA()[k + inw::NEXT]) {
         const double len = A()[k + inw::LEN];
         EXPECT_TRUE(len == 0 || len > 1e-3)
             << what << ": node at x " << A()[k + inw::X] << ", length " << len;
+        if (len > 0 && stress != 0) {
+          EXPECT_NEAR(A()[k + inw::FN] / len / -stress, 1.0, 0.05)
+              << what << ": node at x " << A()[k + inw::X] << ", length " << len;
+        }
         sum += len;
       }
     EXPECT_NEAR(sum / overlap, 1.0, 1e-3) << what << ": lengths sum to " << sum;
@@ -601,10 +606,11 @@ class JointEndsInTheWindow : public Iface, public ::testing::WithParamInterface<
 };
 
 // Settled in static small or large strain, then stepped on in large-strain dynamic stepping:
-// the lengths sum to the overlap after the settle and after the steps. The settle takes two
-// end nodes in vertex contact with each other, or neither: each takes a quarter of the end
-// stretch where both do, and where neither does, the one within the overlap its half on the
-// other's segment and the one beyond it none.
+// the lengths sum to the overlap after the settle and after the steps, and each contact of
+// the settle bears the block's weight over the overlap. The settle takes two end nodes in
+// vertex contact with each other, or neither: each takes a quarter of the end stretch where
+// both do, and where neither does, the one within the overlap its half on the other's
+// segment and the one beyond it none.
 TEST_P(JointEndsInTheWindow, SettledThenDynamicCountTheOverlapOnce) {
   const auto& [m, ends, joint] = GetParam();
   double b0 = 0, b1 = 4, c0 = m.d, c1 = 4 + m.d;
@@ -636,10 +642,10 @@ TEST_P(JointEndsInTheWindow, SettledThenDynamicCountTheOverlapOnce) {
         " 3;int 1 kn 1e8 ks 1e8 fric 30;int 1 " + joint + ";set grav 10;" + settle +
         ";set dyn off;solve");
     ASSERT_EQ(errs.ierlst, 0) << s.Output();
-    CheckSum(overlap, std::string(settle) + ", settled");
+    CheckSum(overlap, 2000 * 10 * (b1 - b0) / overlap, std::string(settle) + ", settled");
     Run("set large;set dyn on;set dy_damp rayleigh 0.5 10 mass;solve dytime 1.5");
     ASSERT_EQ(errs.ierlst, 0) << s.Output();
-    CheckSum(overlap, std::string(settle) + ", then dynamic");
+    CheckSum(overlap, 0, std::string(settle) + ", then dynamic");
   }
 }
 
