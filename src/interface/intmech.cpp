@@ -324,13 +324,14 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   } else if ((a1 && b1 && a2 && b2) || (b1 && b2 && !a1 && !a2)) {
     go = Go::kVertex;
   } else {
-    // Where either node ends its side, the static rule takes the tolerance of the longest
-    // segment at either node, so that the two are in vertex contact with each other or
-    // neither is. A node in vertex contact takes a quarter of the stretch beside it and
-    // counts on the other for a quarter: alone, it would count the stretch twice where it
-    // lies beyond the other's end (which holds its half on this node's segment) and short
-    // where it lies within (the other, beyond this side's end, has no contact).
-    const bool atEnd = nn == 0 || pp == 0 || own == 0 || ownPrev == 0;
+    // Where either node of a glued or bonded joint ends its side, the static rule takes the
+    // tolerance of the longest segment at either node, so that the two are in vertex
+    // contact with each other or neither is. A node in vertex contact takes a quarter of
+    // the stretch beside it and counts on the other for a quarter: alone, it would count
+    // the stretch twice where it lies beyond the other's end (which holds its half on this
+    // node's segment) and short where it lies within (the other, beyond this side's end,
+    // has no contact). Other joints keep the rule of each node's own segments.
+    const bool atEnd = holds && (nn == 0 || pp == 0 || own == 0 || ownPrev == 0);
     const double lmax = !dynLarge && atEnd ? std::max({l1, l2, dn, dp}) : std::max(l1, l2);
     bool near = false;
     if (!large) near = std::hypot(px - tx, py - ty) <= tol * lmax;
