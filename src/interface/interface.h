@@ -114,37 +114,52 @@ void INTDEL(Real* A, int32_t* IA, int32_t n);
 // 151, 135); the chain runs from the to-node back to the from-node.
 int32_t INTBEAM(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t next);
 
+// A node that holds its contact in tension: one of a glued interface, or a bonded one.
+// Once it has a length its contact is fixed (INTLOCAT) and the reset keeps its target.
+inline bool GluedOrBonded(const int32_t* IA, int32_t n, bool glued) {
+  return glued || IA[n + inw::BOND] == 1;
+}
+// The least end share of a glued or bonded node, as a fraction of its stretch: below it
+// the share is no contact (INTLOCAT's end share).
+inline constexpr double kLeastEndShare = 1e-2;
+
 // Locates node n against the side of its target t: contact weight q, normal (nx, ny),
 // contact length. Error 193 for a lone grid node. A node that loses contact hands its
-// forces to a target in vertex contact with it. In large strain the sides touch where they
-// overlap; a glued or bonded node, in static stepping too, also where it lies off the other
-// side by no more than the rounding of the stored coordinates, so that on a joint whose
-// nodes do not coincide the rounding never decides which nodes hold. In large-strain
-// dynamic stepping (DynamicLargeContact) the lengths follow the geometry continuously
-// instead: the merged nodes of both sides share the overlap, the lengths of both sides sum
-// to it, and a node hands its share to the other side's node it passes over a quarter of
-// the shorter segment at either; a node just beyond the end of the other side keeps
-// touching its end node while it holds a share; sides apart by no more than 1e-9 of the
-// segment, or by the rounding of the stored coordinates, touch. The forces are then kept
-// per unit length (scaled with the length, both ways), a lost contact drops its forces and
-// hands nothing on, and a length that runs to 0 loses the contact. A glued or bonded node
-// keeps the weight and length it had when it first touched, also while a bonded joint
-// slips with bslip: its lengths do not follow the slip.
+// forces to a target in vertex contact with it. In small strain the sides touch where they
+// are apart by no more than the interface's tolerance, tolint x the segment; so does a
+// glued or bonded node in large strain, static and dynamic, so that the same nodes of a
+// joint hold in every stepping and in both precisions, wherever the rounding of the
+// coordinates as typed puts them (a gap opened beyond the tolerance stays open). Any other
+// node touches in large strain where the sides overlap. In large-strain dynamic stepping
+// (DynamicLargeContact) the lengths follow the geometry continuously instead: the merged
+// nodes of both sides share the overlap, the lengths of both sides sum to it, and a node
+// hands its share to the other side's node it passes over a quarter of the shorter segment
+// at either; a node just beyond the end of the other side keeps touching its end node while
+// it holds a share; a node neither glued nor bonded also touches where the sides are apart
+// by no more than 1e-9 of the segment or the rounding of the stored coordinates. The
+// forces are then kept per unit length (scaled with the length, both ways), a lost contact
+// drops its forces and hands nothing on, and a length that runs to 0 loses the contact. A
+// glued or bonded node keeps the weight and length it had when it first touched, also
+// while a bonded joint slips with bslip: its lengths do not follow the slip.
+// The static rule's vertex contact: where either node ends its side, the tolerance is that
+// of the longest segment at either node, so that two end nodes are in vertex contact with
+// each other or neither is, and a settle's lengths sum to the overlap also where the ends
+// lie closer than the tolerance of one side's segments but not of the other's.
 // The end share: a node just beyond the end e of the other side shares e's half of the
 // stretch from e to the next node of either side, by a share that falls linearly from a
 // half of it at e to nothing at a quarter of the shorter segment at either. A glued or
 // bonded node takes no more of it than e, glued or bonded and fixed with a length of its
 // own (from a settle in other stepping, say), leaves of that half, and nothing of what the
 // lengths a settle fixed beyond the other end of the joint hold over what their end nodes
-// leave them (a settle's tolerances give a node beyond an end a quarter segment in vertex
-// contact where the ends lie closer than the tolerance of its segments but not of the end
-// node's, which then holds its whole half): glued and bonded lengths sum to the overlap from
-// the start as after a settle, and never count it twice. Its share below a hundredth of the
-// stretch is no contact, in every stepping, as it would keep such a sliver as its length:
-// its own share falls below that in the last 4 % of the width, and beside e fixed with its
-// half at a settle what is left is half of what the grid's strain along the joint has added
-// to the stretch since, a hundredth of the stretch at a strain of 2 %; a larger strain gives
-// the node what is left. A node neither glued nor bonded takes its share whole.
+// leave them (a node beyond an end fixed with a quarter segment in vertex contact while the
+// end node holds its whole half): glued and bonded lengths sum to the overlap from the
+// start as after a settle, and never count it twice. Its share below a hundredth of the
+// stretch (kLeastEndShare) is no contact, in every stepping, as it would keep such a sliver
+// as its length: its own share falls below that in the last 4 % of the width, and beside e
+// fixed with its half at a settle what is left is half of what the grid's strain along the
+// joint has added to the stretch since, a hundredth of the stretch at a strain of 2 %; a
+// larger strain gives the node what is left. A node neither glued nor bonded takes its
+// share whole.
 void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx, double& ny,
               bool glued);
 // Contact forces of every interface, once per mechanical sub-step.

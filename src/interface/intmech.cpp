@@ -116,12 +116,11 @@ int32_t SecondNode(const int32_t* IA, int32_t t, double& q) {
 
 // A node of a glued or bonded interface fixed with a length beyond the end e of the other
 // side: what it holds over what e, fixed with its own length, leaves of their half of the
-// stretch from e to the next node of either side, where that is more than a hundredth of
-// the stretch; else 0. A settle in other stepping leaves such lengths where the ends lie
-// closer than its tolerance of one side's segments but not of the other's: the node beyond
-// the end then holds a quarter segment in vertex contact with e, which holds its whole half.
+// stretch from e to the next node of either side, where that is more than the least end
+// share (kLeastEndShare) of the stretch; else 0. Such a node holds a quarter segment in
+// vertex contact with e while e holds its whole half.
 double EndExcess(Real* A, int32_t* IA, bool glued, int32_t k) {
-  const auto holds = [&](int32_t m) { return glued || IA[m + inw::BOND] == 1; };
+  const auto holds = [&](int32_t m) { return GluedOrBonded(IA, m, glued); };
   const int32_t e = IA[k + inw::TARGET];
   if (A[k + inw::LEN] == 0 || !holds(k) || e == 0 || A[e + inw::LEN] == 0 || !holds(e)) return 0.0;
   const int32_t enext = IA[e + inw::NEXT], eprev = IA[e + inw::PREV];
@@ -139,7 +138,7 @@ double EndExcess(Real* A, int32_t* IA, bool glued, int32_t k) {
   const double own = Dist(A, IA, k, enext != 0 ? IA[k + inw::PREV] : IA[k + inw::NEXT]);
   const double stretch = std::min(l, std::max(0.0, own + s));
   const double excess = A[k + inw::LEN] - std::max(0.0, 0.5 * stretch - A[e + inw::LEN]);
-  return excess > 1e-2 * stretch ? excess : 0.0;
+  return excess > kLeastEndShare * stretch ? excess : 0.0;
 }
 
 // The EndExcess of the nodes of the two sides that n and t belong to.
@@ -166,7 +165,7 @@ bool DynamicLargeContact() { return cfg.idynam != 0 && cfg.idynon != 0 && sc.ila
 
 void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx, double& ny,
               bool glued) {
-  const bool fixed = (glued || IA[n + inw::BOND] == 1) && A[n + inw::LEN] != 0;
+  const bool fixed = GluedOrBonded(IA, n, glued) && A[n + inw::LEN] != 0;
   const bool dynLarge = DynamicLargeContact();
   const auto lose = [&] {
     if (dynLarge) {
@@ -199,18 +198,23 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   const bool large = sc.ilarge != 0;
   const double tol = mset.tolint;
   const bool pressed = A[n + inw::FN] != 0;
-  // In large strain the sides touch where they overlap; in dynamic stepping also where they
-  // are apart by no more than the rounding of the coordinates, so that a joint that bears
-  // no normal stress keeps its contact (and its cohesion) through the noise of its nodes.
-  // In static stepping so does a glued or bonded node: on a joint whose nodes do not
-  // coincide, which side of the other the rounding puts it never decides whether it holds.
-  const bool holds = glued || IA[n + inw::BOND] == 1;
+  // In small strain the sides touch within the interface's tolerance, tolint x the segment.
+  // So does a glued or bonded node in large strain, static and dynamic: which nodes of a
+  // joint hold never rests on how far off the other side the rounding of the coordinates
+  // as typed puts them, and it is the same in every stepping and in both precisions (a gap
+  // opened beyond the tolerance stays open). Any other node touches in large strain where
+  // the sides overlap, in dynamic stepping also where they are apart by no more than the
+  // rounding of the stored coordinates, so that a joint that bears no normal stress keeps
+  // its contact (and its cohesion) through the noise of its nodes.
+  const bool holds = GluedOrBonded(IA, n, glued);
+  const double offset = dynLarge ? contactOffset : 0.0;
   const double rounding =
-      dynLarge || (large && holds)
+      dynLarge && !holds
           ? CoordRounding(std::max({std::fabs(px), std::fabs(py), std::fabs(tx), std::fabs(ty)}))
           : 0.0;
   const auto touches = [&](double h, double l) {
-    return dynLarge ? h <= kTouch * l + rounding + contactOffset : h <= rounding;
+    if (!large || holds) return h <= tol * l + offset;
+    return dynLarge ? h <= kTouch * l + rounding + offset : h <= 0;
   };
 
   // Segment 1: target to its next node; segment 2: its previous node to the target.
@@ -228,7 +232,7 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
       s1 = dx * (px - tx) + dy * (py - ty);
       h1 = e1x * (px - tx) + e1y * (py - ty);
       a1 = s1 > -tol * l1;
-      b1 = (large ? touches(h1, l1) : h1 <= tol * l1) || pressed;
+      b1 = touches(h1, l1) || pressed;
     }
   }
   double l2 = 0, e2x = 0, e2y = 0, s2 = 0, h2 = 0;
@@ -244,7 +248,7 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
       s2 = dx * (px - tx) + dy * (py - ty);
       h2 = e2x * (px - tx) + e2y * (py - ty);
       a2 = s2 > -tol * l2;
-      b2 = (large ? touches(h2, l2) : h2 <= tol * l2) || pressed;
+      b2 = touches(h2, l2) || pressed;
     }
   }
   const int32_t own = IA[n + inw::NEXT], ownPrev = IA[n + inw::PREV];
@@ -278,7 +282,7 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   // own (from a settle in other stepping, say), leaves of their half of the stretch from t
   // to the next node of either side, and nothing of what a settle's lengths beyond the
   // other end of the joint hold over theirs (SettledEndExcess): the overlap is never counted
-  // twice. Its share is no contact below a hundredth of the stretch, in every stepping: it
+  // twice. Its share is no contact below kLeastEndShare of the stretch, in every stepping: it
   // would keep such a sliver as its length for good. Its share of its own falls below that
   // within the last 4 % of the width; beside t fixed with its half at a settle, what is
   // left is what the grid's strain along the joint since then adds to the stretch, half
@@ -287,9 +291,9 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
     if (!holds) return share;
     const double lt = A[t + inw::LEN];
     double len =
-        lt != 0 && (glued || IA[t + inw::BOND] == 1) ? std::min(share, 0.5 * stretch - lt) : share;
-    if (len > 1e-2 * stretch) len -= SettledEndExcess(A, IA, glued, n, t);
-    return len > 1e-2 * stretch ? len : 0.0;
+        lt != 0 && GluedOrBonded(IA, t, glued) ? std::min(share, 0.5 * stretch - lt) : share;
+    if (len > kLeastEndShare * stretch) len -= SettledEndExcess(A, IA, glued, n, t);
+    return len > kLeastEndShare * stretch ? len : 0.0;
   };
   const auto seg1Len = [&] {
     if (s1 < 0 && pp == 0)
@@ -320,7 +324,15 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   } else if ((a1 && b1 && a2 && b2) || (b1 && b2 && !a1 && !a2)) {
     go = Go::kVertex;
   } else {
-    const double lmax = std::max(l1, l2);
+    // Where either node of a glued or bonded joint ends its side, the static rule takes the
+    // tolerance of the longest segment at either node, so that the two are in vertex
+    // contact with each other or neither is. A node in vertex contact takes a quarter of
+    // the stretch beside it and counts on the other for a quarter: alone, it would count
+    // the stretch twice where it lies beyond the other's end (which holds its half on this
+    // node's segment) and short where it lies within (the other, beyond this side's end,
+    // has no contact). Other joints keep the rule of each node's own segments.
+    const bool atEnd = holds && (nn == 0 || pp == 0 || own == 0 || ownPrev == 0);
+    const double lmax = !dynLarge && atEnd ? std::max({l1, l2, dn, dp}) : std::max(l1, l2);
     bool near = false;
     if (!large) near = std::hypot(px - tx, py - ty) <= tol * lmax;
     else near = (b2 && std::fabs(s2) <= tol * lmax) || (b1 && std::fabs(s1) <= tol * lmax);
@@ -657,7 +669,7 @@ void ContactLaw(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool cl
   // that rounding gives a normal, times its slip (a step that does not part them, whose
   // tension a shear reversal left by taking back dilation, opens it). A glued or bonded
   // joint holds its tension; static stepping has no such rule.
-  if (dyn && fn < 0 && !glued && IA[n + inw::BOND] != 1 && len > 0) {
+  if (dyn && fn < 0 && !GluedOrBonded(IA, n, glued) && len > 0) {
     const double rounded = CoordRounding(CoordScale(A, IA, n, t));
     const bool rounding = dynLarge ? Gap(A, IA, n, t, second, q, nx, ny) <= kTouch * len + rounded
                                    : una > 0 && una <= 2 * rounded / len * std::fabs(usa);
@@ -738,7 +750,7 @@ void ContactLaw(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool cl
     if (beta > 0 && sc.dyndt > 0) {
       const double c = beta / sc.dyndt;
       fdn = c * dfn;
-      if (IA[n + inw::BOND] != 1 && !glued) fdn = std::max(fdn, -fn);
+      if (!GluedOrBonded(IA, n, glued)) fdn = std::max(fdn, -fn);
       if (slip == 0) fds = c * dfs;
     }
   }

@@ -29,7 +29,7 @@ int INTRESET(Real* A, int32_t* IA, int mode) {
       const int32_t other = IA[ir + irw::HEADB - side];
       for (int32_t n = IA[ir + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT]) {
         const bool keep = mode == 0 && A[n + inw::LEN] != 0 &&
-                          (IA[n + inw::BOND] == 1 || glued) && IA[n + inw::TARGET] != 0;
+                          GluedOrBonded(IA, n, glued) && IA[n + inw::TARGET] != 0;
         if (gridOnly && !intnode::IsBeam(IA, n))
           intnode::SetSlots(A, IA, intnode::Rs(IA, n), n);
         if (!keep) {

@@ -161,9 +161,11 @@ namespace {
 
 // The first zone of rows j0..j1, in zone order, of a model other than null with a triangle
 // of a pair in use flat or inside out; false when there is none. clear falls to the
-// clearance of each triangle in use: with u and v its edges from the vertex its area is
-// taken at, a, (|ux|+|uy|+|vx|+|vy|) and a half the area, no vertex moving by less than
-// a / (2 L) can make its area 0, since the area then changes by at most 9/16 of it.
+// clearance of each triangle in use, ta / (4 L): ta is twice its area, u x v for u and v
+// its edges from the vertex the area is taken at, and L = |ux| + |uy| + |vx| + |vy|. While
+// no vertex moves by more than d < ta / (4 L), summed as |dx| + |dy|, u x v changes by no
+// more than 2 d L + 4 d^2 < ta / 2 + ta / 16 (as ta <= L^2 / 4): the triangle keeps at
+// least 7/16 of its area.
 bool FirstFlatZone(const Real* A, const int32_t* IA, int32_t j0, int32_t j1, int32_t& fi, int32_t& fj,
                    double& clear) {
   const int32_t nx = grd.izones;

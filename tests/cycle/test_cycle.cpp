@@ -591,6 +591,23 @@ TEST_F(Cycle, LargeStrainStepThatFlattensAZoneEndsWithBadGeometry) {
         << out;
     EXPECT_EQ(sc.ncycle, 64);
   }
+  // The check is left out only while the moves since the last one stay below ta / (4 L) of
+  // every triangle (ta twice its area, L the sum of |dx| + |dy| of its two edges from the
+  // vertex the area is taken at). One zone, corners a (0,0), b (2,-1), c (4,0), d (2,1/4):
+  // triangle (c,d,a) has ta = 1, L = 6.25 and the least clearance, 0.04. d moves at 1/64 a
+  // step towards the edge from a to c, which moves towards d as fast: the triangle is flat
+  // at the end of step 8, when the moves since the run's first check (after step 1, which
+  // finds 0.0352) are 7/64, 3.1 times that. A bound 4 times looser would leave step 8 out.
+  Run("new;grid 1 1;gen 0,0 2,0.25 4,0 2,-1;" + elastic +
+      "fix x;fix y;ini yvel 0.015625 i 1 j 1;ini yvel 0.015625 i 2 j 2;ini yvel -0.015625 i 1 j 2");
+  ASSERT_EQ(errs.ierlst, 0);
+  {
+    const std::string out = Run("step 100");
+    EXPECT_EQ(errs.ierlst, 21);
+    EXPECT_NE(out.find(" *** Bad geometry ... impossible to continue: zone   1,   1\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(sc.ncycle, 8);
+  }
   // Rows 10 and 30 of a grid the check takes in bands: the first zone in zone order is
   // named whatever the thread count.
   for (const int threads : {1, 4}) {

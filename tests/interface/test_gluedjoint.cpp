@@ -392,55 +392,80 @@ struct SlopeGeometry {
 };
 void PrintTo(const SlopeGeometry& c, std::ostream* os) { *os << c.name; }
 
+// The corners typed to `digits` significant digits.
+std::string Typed(double v, int digits) {
+  std::ostringstream s;
+  s.precision(digits);
+  s << v;
+  return s.str();
+}
+
+class SlopeHang : public Iface {
+ protected:
+  // Hangs the block of g under the 1:k ceiling by a glued joint, or a tension bond of twice
+  // the joint's stress, its corners typed to `digits` digits (fewer where a GEN line would
+  // pass 80 columns), and steps it by `stepping`.
+  // The block then hangs by every node of the joint: each node within the overlap touches,
+  // the lengths sum to the overlap, and every contact bears the joint's stress, rho g cos^2
+  // of the slope in tension; the joint carries the weight's components across and along it.
+  // A tension bond of twice that stress holds at every node (the static solve's first swing
+  // under the weight, applied at once, takes the stress half as far again at 1:1).
+  void HangsByEveryNode(int k, const SlopeGeometry& g, bool bonded, const std::string& stepping,
+                        int digits) {
+    const double cos2 = 1.0 / (1.0 + 1.0 / (k * k)), stress = 2000 * 10 * cos2;
+    const auto y = [&](double x) { return 1 + x / k; };
+    // A GEN line of four corners, with as many of the digits as fit its 80 columns.
+    const auto gen = [&](double x0, double y0, double x1, double y1, const std::string& range) {
+      for (int d = digits;; --d) {
+        const auto pt = [&](double x, double yy) { return Typed(x, d) + "," + Typed(yy, d) + " "; };
+        const std::string line =
+            "gen " + pt(x0, y0 - 1) + pt(x0, y0) + pt(x1, y1) + pt(x1, y1 - 1) + range;
+        if (line.size() <= 80) return line;
+      }
+    };
+    Run("config dynamic;grid 4 3;model elastic;model null j 2;" +
+        (g.nb < 4 ? "model null i " + std::to_string(g.nb + 1) + " 4 j 1;" : std::string()) +
+        gen(g.x0, y(g.x0), g.x1, y(g.x1), "i 1 " + std::to_string(g.nb + 1) + " j 1 2") + ";" +
+        gen(0, y(0) + 1, 3, y(3) + 1, "i 1 5 j 3 4") +
+        ";prop dens 2000 bulk 2e8 shear 1e8;fix x y j 3 4;int 1 aside from 1 2 to " +
+        std::to_string(g.nb + 1) + " 2 bside from 1 3 to 5 3;int 1 kn 1e8 ks 1e8 fric 30;int 1 " +
+        (bonded ? "tbond " + Num(2 * stress) : std::string("glue")) + ";set grav 10;" + stepping);
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    const double weight = 2000 * 10 * (g.x1 - g.x0), overlap = (g.x1 - g.x0) / std::sqrt(cos2);
+    double sum = 0, fn = 0, fs = 0;
+    for (int side = 0; side < 2; ++side)
+      for (int32_t n = IA()[Record(1) + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) {
+        const double len = A()[n + inw::LEN], x = A()[n + inw::X];
+        const std::string at = "node (" + std::to_string(IA()[n + inw::I]) + "," +
+                               std::to_string(IA()[n + inw::J]) + ")";
+        if (x > g.x0 + 1e-3 && x < g.x1 - 1e-3) {
+          EXPECT_GT(len, 0) << at << " within the overlap";
+          if (bonded) {
+            EXPECT_EQ(IA()[n + inw::BOND], 1) << at;
+          }
+        }
+        if (len > 0) {
+          EXPECT_NEAR(A()[n + inw::FN] / len / -stress, 1.0, 0.05) << at;
+        }
+        sum += len;
+        fn += A()[n + inw::FN];
+        fs += A()[n + inw::FS];
+      }
+    EXPECT_NEAR(sum / overlap, 1.0, 0.01) << "lengths sum to " << sum;
+    EXPECT_NEAR(fn / (-weight * std::sqrt(cos2)), 1.0, 0.01) << "normal force " << fn;
+    EXPECT_NEAR(std::fabs(fs) / (weight * std::sqrt(1 - cos2)), 1.0, 0.02) << "shear force " << fs;
+  }
+};
+
 using SlopeRow = std::tuple<int, SlopeGeometry, bool, bool>;  // k, geometry, bonded, large
 
-class SlopingJointEnds : public Iface, public ::testing::WithParamInterface<SlopeRow> {};
+class SlopingJointEnds : public SlopeHang, public ::testing::WithParamInterface<SlopeRow> {};
 
-// Settled in static stepping, small or large strain, the block hangs by every node of the
-// joint: each node within the overlap touches, the lengths sum to the overlap, and every
-// contact bears the joint's stress, rho g cos^2 of the slope in tension; the joint carries
-// the weight's components across and along it. A tension bond of twice that stress holds
-// at every node (the static solve's first swing under the weight, applied at once, takes
-// the stress half as far again at 1:1).
+// Settled in static stepping, small or large strain, the corners exact to the last digits.
 TEST_P(SlopingJointEnds, EveryNodeHoldsItsShare) {
   const auto& [k, g, bonded, large] = GetParam();
-  const double cos2 = 1.0 / (1.0 + 1.0 / (k * k)), stress = 2000 * 10 * cos2;
-  const auto y = [&](double x) { return 1 + x / k; };
-  const auto pt = [](double x, double yy) { return Num(x) + "," + Num(yy) + " "; };
-  const std::string nb = std::to_string(g.nb);
-  Run("config dynamic;grid 4 3;model elastic;model null j 2;" +
-      (g.nb < 4 ? "model null i " + std::to_string(g.nb + 1) + " 4 j 1;" : std::string()) +
-      "gen " + pt(g.x0, y(g.x0) - 1) + pt(g.x0, y(g.x0)) + pt(g.x1, y(g.x1)) +
-      pt(g.x1, y(g.x1) - 1) + "i 1 " + std::to_string(g.nb + 1) + " j 1 2;gen " + pt(0, y(0)) +
-      pt(0, y(0) + 1) + pt(3, y(3) + 1) + pt(3, y(3)) +
-      "i 1 5 j 3 4;prop dens 2000 bulk 2e8 shear 1e8;fix x y j 3 4;int 1 aside from 1 2 to " +
-      std::to_string(g.nb + 1) + " 2 bside from 1 3 to 5 3;int 1 kn 1e8 ks 1e8 fric 30;int 1 " +
-      (bonded ? "tbond " + Num(2 * stress) : std::string("glue")) + ";set grav 10;" +
-      (large ? "set large;" : "set small;") + "set dyn off;solve");
-  ASSERT_EQ(errs.ierlst, 0) << s.Output();
-  const double weight = 2000 * 10 * (g.x1 - g.x0), overlap = (g.x1 - g.x0) / std::sqrt(cos2);
-  double sum = 0, fn = 0, fs = 0;
-  for (int side = 0; side < 2; ++side)
-    for (int32_t n = IA()[Record(1) + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) {
-      const double len = A()[n + inw::LEN], x = A()[n + inw::X];
-      const std::string at = "node (" + std::to_string(IA()[n + inw::I]) + "," +
-                             std::to_string(IA()[n + inw::J]) + ")";
-      if (x > g.x0 + 1e-3 && x < g.x1 - 1e-3) {
-        EXPECT_GT(len, 0) << at << " within the overlap";
-        if (bonded) {
-          EXPECT_EQ(IA()[n + inw::BOND], 1) << at;
-        }
-      }
-      if (len > 0) {
-        EXPECT_NEAR(A()[n + inw::FN] / len / -stress, 1.0, 0.05) << at;
-      }
-      sum += len;
-      fn += A()[n + inw::FN];
-      fs += A()[n + inw::FS];
-    }
-  EXPECT_NEAR(sum / overlap, 1.0, 0.01) << "lengths sum to " << sum;
-  EXPECT_NEAR(fn / (-weight * std::sqrt(cos2)), 1.0, 0.01) << "normal force " << fn;
-  EXPECT_NEAR(std::fabs(fs) / (weight * std::sqrt(1 - cos2)), 1.0, 0.02) << "shear force " << fs;
+  HangsByEveryNode(k, g, bonded, large ? "set large;set dyn off;solve" : "set small;set dyn off;solve",
+                   10);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -453,6 +478,91 @@ INSTANTIATE_TEST_SUITE_P(
       return "Slope1To" + std::to_string(std::get<0>(info.param)) + std::get<1>(info.param).name +
              (std::get<2>(info.param) ? "Bonded" : "Glued") +
              (std::get<3>(info.param) ? "Large" : "Small");
+    });
+
+using TypedRow = std::tuple<int, SlopeGeometry, bool, int>;  // k, geometry, bonded, stepping
+
+class TypedSlopingJoint : public SlopeHang, public ::testing::WithParamInterface<TypedRow> {};
+
+const char* const kSlopeStepping[] = {
+    "set small;set dyn off;solve", "set large;set dyn off;solve",
+    "set large;set dyn on;set dy_damp rayleigh 0.5 10 mass;solve dytime 1.5"};
+const char* const kSlopeSteppingName[] = {"StaticSmall", "StaticLarge", "DynamicLarge"};
+
+// A 1:7 slope, rising or falling, typed with the 7 or 8 digits a GEN line of 80 columns
+// allows: the block's nodes lie 4e-8 to 5e-8 m off the ceiling's line, either side. Small
+// and large strain, static and dynamic, hold the block by every node of the joint, in both
+// precisions.
+TEST_P(TypedSlopingJoint, EveryNodeHoldsInEveryStepping) {
+  const auto& [k, g, bonded, stepping] = GetParam();
+  HangsByEveryNode(k, g, bonded, kSlopeStepping[stepping], 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Iface, TypedSlopingJoint,
+    ::testing::Combine(::testing::Values(7, -7),
+                       ::testing::Values(SlopeGeometry{"NodesOffTheCeilings", 0.3, 2.7, 4},
+                                         SlopeGeometry{"NodesOnTheCeilings", 0.75, 2.25, 2}),
+                       ::testing::Bool(), ::testing::Values(0, 1, 2)),
+    [](const ::testing::TestParamInfo<TypedRow>& info) {
+      return std::string(std::get<0>(info.param) > 0 ? "Rising" : "Falling") +
+             std::get<1>(info.param).name + (std::get<2>(info.param) ? "Bonded" : "Glued") +
+             kSlopeSteppingName[std::get<3>(info.param)];
+    });
+
+using GapRow = std::tuple<double, bool, int>;  // gap, bonded, stepping
+
+class UniformGap : public Iface, public ::testing::WithParamInterface<GapRow> {};
+
+// A 2.4 m block of 4 zones hung under a flat ceiling (y = 1, x from 0 to 3) by a glued joint
+// or a tension bond of twice its stress, then lowered by a gap d. Within the interface's
+// tolerance (tolint x the segment, 6e-5 m) every node touches, in every stepping and in both
+// precisions, and the block hangs by all of them at its stress, rho g; beyond it (1 mm) none
+// does, and the block falls.
+TEST_P(UniformGap, EveryNodeOrNone) {
+  const auto& [d, bonded, stepping] = GetParam();
+  const char* const steps[] = {"set small;set dyn off;step 3000", "set large;set dyn off;step 3000",
+                               "set large;set dyn on;set dy_damp rayleigh 0.5 10 mass;solve dytime 0.5"};
+  Run("config dynamic;grid 4 3;model elastic;model null j 2;gen 0.3 0 0.3 1 2.7 1 2.7 0 i 1 5 j 1 2;"
+      "gen 0 1 0 2 3 2 3 1 i 1 5 j 3 4;prop dens 2000 bulk 2e8 shear 1e8;fix x y j 3 4;ini y add -" +
+      Num(d) + " j 1 2;int 1 aside from 1 2 to 5 2 bside from 1 3 to 5 3;int 1 kn 1e8 ks 1e8 fric 30;" +
+      (bonded ? "int 1 tbond 4e4;" : "int 1 glue;") + "set grav 10;" + steps[stepping]);
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  const bool holds = d < 6e-5;
+  double sum = 0;
+  for (int side = 0; side < 2; ++side)
+    for (int32_t n = IA()[Record(1) + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) {
+      const double len = A()[n + inw::LEN], x = A()[n + inw::X];
+      const std::string at = "node (" + std::to_string(IA()[n + inw::I]) + "," +
+                             std::to_string(IA()[n + inw::J]) + ")";
+      if (!holds) {
+        EXPECT_EQ(len, 0) << at;
+        continue;
+      }
+      if (x > 0.301 && x < 2.699) {
+        EXPECT_GT(len, 0) << at << " within the overlap";
+      }
+      if (len > 0) {
+        EXPECT_NEAR(A()[n + inw::FN] / len / -2e4, 1.0, 0.05) << at;
+      }
+      sum += len;
+    }
+  const double uy = GpWord(3, 2, gw::YDISP);
+  if (holds) {
+    EXPECT_NEAR(sum / 2.4, 1.0, 0.01) << "lengths sum to " << sum;
+    EXPECT_GT(uy, -1e-3) << "the block hangs";
+  } else {
+    EXPECT_LT(uy, -0.1) << "the block falls";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Iface, UniformGap,
+    ::testing::Combine(::testing::Values(1e-6, 1e-3), ::testing::Bool(), ::testing::Values(0, 1, 2)),
+    [](const ::testing::TestParamInfo<GapRow>& info) {
+      return std::string(std::get<0>(info.param) < 1e-4 ? "Gap1um" : "Gap1mm") +
+             (std::get<1>(info.param) ? "Bonded" : "Glued") +
+             kSlopeSteppingName[std::get<2>(info.param)];
     });
 
 }  // namespace
@@ -468,23 +578,48 @@ struct WindowMesh {
 };
 void PrintTo(const WindowMesh& c, std::ostream* os) { *os << c.nb << "/" << c.nc << " " << c.d; }
 
-using WindowRow = std::tuple<WindowMesh, bool, const char*>;  // each end beyond the other
+// Where the ends lie: each beyond the other, the finer side's within the coarser side's, or
+// the coarser side's within the finer side's.
+enum class Ends { kBeyond, kFinerWithin, kCoarserWithin };
+const char* const kEndsName[] = {"EachEndBeyondTheOther", "FinerWithinCoarser", "CoarserWithinFiner"};
+using WindowRow = std::tuple<WindowMesh, Ends, const char*>;
 
-class JointEndsInTheWindow : public Iface, public ::testing::WithParamInterface<WindowRow> {};
+class JointEndsInTheWindow : public Iface, public ::testing::WithParamInterface<WindowRow> {
+ protected:
+  // The lengths sum to the overlap, no contact is a sliver, and each contact bears the
+  // stress given, the block's weight over the overlap, within 5 % (0: not checked).
+  void CheckSum(double overlap, double stress, const std::string& what) {
+    double sum = 0;
+    for (int side = 0; side < 2; ++side)
+      for (int32_t k = IA()[Record(1) + irw::HEADA + side]; k != 0; k = IA()[k + inw::NEXT]) {
+        const double len = A()[k + inw::LEN];
+        EXPECT_TRUE(len == 0 || len > 1e-3)
+            << what << ": node at x " << A()[k + inw::X] << ", length " << len;
+        if (len > 0 && stress != 0) {
+          EXPECT_NEAR(A()[k + inw::FN] / len / -stress, 1.0, 0.05)
+              << what << ": node at x " << A()[k + inw::X] << ", length " << len;
+        }
+        sum += len;
+      }
+    EXPECT_NEAR(sum / overlap, 1.0, 1e-3) << what << ": lengths sum to " << sum;
+  }
+};
 
-// Settled in static small strain, stepped on in large-strain dynamic stepping: the lengths
-// sum to the overlap, with the ends beyond each other (the settle gives the node beyond one
-// end a quarter segment and the node beyond the other none) as with the finer side's ends
-// within the coarser side's (the settle gives the nodes beyond both ends none), and no
-// contact is a sliver.
+// Settled in static small or large strain, then stepped on in large-strain dynamic stepping:
+// the lengths sum to the overlap after the settle and after the steps, and each contact of
+// the settle bears the block's weight over the overlap. The settle takes two end nodes in
+// vertex contact with each other, or neither: each takes a quarter of the end stretch where
+// both do, and where neither does, the one within the overlap its half on the other's
+// segment and the one beyond it none.
 TEST_P(JointEndsInTheWindow, SettledThenDynamicCountTheOverlapOnce) {
-  const auto& [m, beyond, joint] = GetParam();
+  const auto& [m, ends, joint] = GetParam();
   double b0 = 0, b1 = 4, c0 = m.d, c1 = 4 + m.d;
-  if (!beyond) {
+  if (ends != Ends::kBeyond) {
     c0 = 0;
     c1 = 4;
-    (m.nb > m.nc ? b0 : c0) = m.d;
-    (m.nb > m.nc ? b1 : c1) = 4 - m.d;
+    const bool blockIn = (m.nb > m.nc) == (ends == Ends::kFinerWithin);
+    (blockIn ? b0 : c0) = m.d;
+    (blockIn ? b1 : c1) = 4 - m.d;
   }
   const int n = std::max(m.nb, m.nc);
   const auto rect = [](double x0, double y0, double x1) {
@@ -496,24 +631,22 @@ TEST_P(JointEndsInTheWindow, SettledThenDynamicCountTheOverlapOnce) {
                            " j " + std::to_string(j) + ";"
                      : std::string();
   };
-  Run("config dynamic;grid " + std::to_string(n) + " 3;model elastic;model null j 2;" +
-      nulls(m.nb, 1) + nulls(m.nc, 3) + "gen " + rect(b0, 0, b1) + " i 1 " +
-      std::to_string(m.nb + 1) + " j 1 2;gen " + rect(c0, 1, c1) + " i 1 " +
-      std::to_string(m.nc + 1) +
-      " j 3 4;prop dens 2000 bulk 2e8 shear 1e8;fix x y j 3 4;int 1 aside from 1 2 to " +
-      std::to_string(m.nb + 1) + " 2 bside from 1 3 to " + std::to_string(m.nc + 1) +
-      " 3;int 1 kn 1e8 ks 1e8 fric 30;int 1 " + joint +
-      ";set grav 10;set small;set dyn off;solve;set large;set dyn on;"
-      "set dy_damp rayleigh 0.5 10 mass;solve dytime 1.5");
-  ASSERT_EQ(errs.ierlst, 0) << s.Output();
-  double sum = 0;
-  for (int side = 0; side < 2; ++side)
-    for (int32_t k = IA()[Record(1) + irw::HEADA + side]; k != 0; k = IA()[k + inw::NEXT]) {
-      const double len = A()[k + inw::LEN];
-      EXPECT_TRUE(len == 0 || len > 1e-3) << "node at x " << A()[k + inw::X] << ", length " << len;
-      sum += len;
-    }
-  EXPECT_NEAR(sum / (std::min(b1, c1) - std::max(b0, c0)), 1.0, 1e-3) << "lengths sum to " << sum;
+  const double overlap = std::min(b1, c1) - std::max(b0, c0);
+  for (const char* settle : {"set small", "set large"}) {
+    Run("new;config dynamic;grid " + std::to_string(n) + " 3;model elastic;model null j 2;" +
+        nulls(m.nb, 1) + nulls(m.nc, 3) + "gen " + rect(b0, 0, b1) + " i 1 " +
+        std::to_string(m.nb + 1) + " j 1 2;gen " + rect(c0, 1, c1) + " i 1 " +
+        std::to_string(m.nc + 1) +
+        " j 3 4;prop dens 2000 bulk 2e8 shear 1e8;fix x y j 3 4;int 1 aside from 1 2 to " +
+        std::to_string(m.nb + 1) + " 2 bside from 1 3 to " + std::to_string(m.nc + 1) +
+        " 3;int 1 kn 1e8 ks 1e8 fric 30;int 1 " + joint + ";set grav 10;" + settle +
+        ";set dyn off;solve");
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    CheckSum(overlap, 2000 * 10 * (b1 - b0) / overlap, std::string(settle) + ", settled");
+    Run("set large;set dyn on;set dy_damp rayleigh 0.5 10 mass;solve dytime 1.5");
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    CheckSum(overlap, 0, std::string(settle) + ", then dynamic");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -522,12 +655,13 @@ INSTANTIATE_TEST_SUITE_P(
                                          WindowMesh{4, 1, 1.5e-4}, WindowMesh{4, 1, 3.5e-4},
                                          WindowMesh{2, 3, 1.4e-4}, WindowMesh{2, 3, 1.9e-4},
                                          WindowMesh{3, 2, 1.4e-4}, WindowMesh{3, 2, 1.9e-4}),
-                       ::testing::Bool(), ::testing::Values("glue", "tbond 1e6")),
+                       ::testing::Values(Ends::kBeyond, Ends::kFinerWithin, Ends::kCoarserWithin),
+                       ::testing::Values("glue", "tbond 1e6")),
     [](const ::testing::TestParamInfo<WindowRow>& info) {
       const WindowMesh& m = std::get<0>(info.param);
       return "Block" + std::to_string(m.nb) + "Ceiling" + std::to_string(m.nc) + "Offset" +
              std::to_string(static_cast<int>(m.d * 1e6 + 0.5)) + "um" +
-             (std::get<1>(info.param) ? "EachEndBeyondTheOther" : "FinerWithinCoarser") +
+             kEndsName[static_cast<int>(std::get<1>(info.param))] +
              (std::get<2>(info.param)[0] == 'g' ? "Glued" : "Bonded");
     });
 
