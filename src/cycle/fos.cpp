@@ -3,10 +3,8 @@
 // the force ratio either falls below its limit (stable) or stops changing (unstable).
 #include "cycle/fos.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -27,6 +25,7 @@
 #include "grid/recaddr.h"
 #include "interface/interface.h"
 #include "models/blockwords.h"
+#include "platform/newfile.h"
 #include "platform/replacefile.h"
 #include "plot/plot.h"
 #include "records/gpb.h"
@@ -199,22 +198,17 @@ void DropScratchSave(const std::string& name) {
   RemoveScratchFile(name);
 }
 
+std::string FosFoundName(int n) { return "$$fos$$" + (n == 0 ? std::string() : std::to_string(n)) + ".org"; }
+
 bool SaveFoundModel(Real* A, int32_t* IA) {
   // The name is made here, so that no file or folder of the user's is ever taken.
-  constexpr int kNames = 1000;
-  for (int n = 0;; ++n) {
-    foundFile = n == 0 ? std::string(kFosFoundFile) : "$$fos$$" + std::to_string(n) + ".org";
-    const int fd = ::open(foundFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
-      break;
-    }
-    if (errno != EEXIST || n + 1 == kNames) {
-      RAISEFILE(err::kCannotOpen, foundFile);
-      foundFile.clear();
-      return false;
-    }
+  const int fd = CreateFirstFree(FosFoundName, kFosFoundNames, foundFile, NewFileAccess::kWrite, 0600);
+  if (fd < 0) {
+    RAISEFILE(err::kCannotOpen, foundFile);
+    foundFile.clear();
+    return false;
   }
+  ::close(fd);
   HoldScratchSave(foundFile);
   FOSSAVE(A, IA, 3, foundFile);
   return !ERRFLG();

@@ -24,9 +24,11 @@ inline constexpr const char* kFosOptDictionary = "associated file include exclud
 // Temporary and result files.
 inline constexpr const char* kFosTempFile = "$$fos$$.tmp";
 // The model as SOLVE fos found it, before the command's set-up: given back at the end.
-// A name no file or folder holds when the command starts: this one, else the first free
-// of "$$fos$$1.org", "$$fos$$2.org", ... (FoundModelFile).
-inline constexpr const char* kFosFoundFile = "$$fos$$.org";
+// Under the first name of the series FosFoundName(0), (1), ... ("$$fos$$.org",
+// "$$fos$$1.org", "$$fos$$2.org", ...) that no file or folder holds when the command
+// starts (FoundModelFile).
+std::string FosFoundName(int n);
+inline constexpr int kFosFoundNames = 1000;
 inline constexpr const char* kFosModeFile = "FoSmode.fsv";
 inline constexpr const char* kSolElTempFile = "$sol_el$.tmp";
 

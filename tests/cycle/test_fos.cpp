@@ -278,7 +278,7 @@ TEST(Fos, ItsSavesAreHeldAgainstEveryOtherWriter) {
     factor[writer] = sc.fosval;
     listing[writer] = s.Run(testutil::SplitLines("print ydisp syy coh"));
     EXPECT_FALSE(fs::exists(kFosTempFile));
-    EXPECT_FALSE(fs::exists(kFosFoundFile));
+    EXPECT_FALSE(fs::exists(FosFoundName(0)));
   }
   EXPECT_GT(factor[0], 1);
   EXPECT_EQ(factor[1], factor[0]);
