@@ -153,6 +153,11 @@ const char* kSmallCut =
     "prop shear 3e7 bulk 5e7 dens 2000 coh 6e4 fric 0 dil 0 ten 1e10;"
     "set grav 10;fix x i=1;fix x i=9;fix x y j=1";
 
+// A cut slope on a small grid, settled: a factor of safety of 5.41.
+const char* kSmallSlope =
+    "grid 6 3;model mohr;model null i 4 6 j 3;prop dens 2000 bulk 1e8 shear 3e7 fric 25 coh 2e4 tens 1e4;"
+    "fix x i 1;fix x i 7;fix y j 1;set grav 10;solve sratio 1e-4";
+
 // A stage ended by the clock limit has found no equilibrium: the trial says so (1) rather
 // than counting the factor as stable, and a search stopped by it ends early with the
 // model and its strengths as they were.
@@ -256,16 +261,13 @@ TEST(Fos, NoRestoreLeavesFailureStateAndSettings) {
 // trial puts its variables back) cannot write over them, and the search finds the factor
 // and gives the model back as without the function.
 TEST(Fos, ItsSavesAreHeldAgainstEveryOtherWriter) {
-  const std::string model =
-      "grid 6 3;model mohr;model null i 4 6 j 3;prop dens 2000 bulk 1e8 shear 3e7 fric 25 coh 2e4 tens 1e4;"
-      "fix x i 1;fix x i 7;fix y j 1;set grav 10;solve sratio 1e-4";
   std::string listing[2];
   double factor[2] = {};
   for (const bool writer : {false, true}) {
     testutil::TempDir dir;
     MuraSession s(200000);
     prg.ibeep = 0;
-    s.Run(testutil::SplitLines(model));
+    s.Run(testutil::SplitLines(kSmallSlope));
     if (writer) {
       s.Run(testutil::SplitLines(
           "def zw;while_stepping;if fos_f > 0 then;if tries = 0 then;tries = 1;"
@@ -526,9 +528,7 @@ class FosFolders : public ::testing::TestWithParam<FolderCase> {};
 TEST_P(FosFolders, TheModelAndTheUsersFilesAsTheyWere) {
   const FolderCase c = GetParam();
   const char* const models[] = {
-      "grid 6 3;model mohr;model null i 4 6 j 3;"
-      "prop dens 2000 bulk 1e8 shear 3e7 fric 25 coh 2e4 tens 1e4;"
-      "fix x i 1;fix x i 7;fix y j 1;set grav 10;solve sratio 1e-4",
+      kSmallSlope,
       "grid 8 5;model mohr;model null j 3;model null i 5 8 j 4 5;"
       "gen 0 0 0 1 6 1 6 0 i 1 9 j 1 3;gen 0.55 1 0.55 2 2.55 2 2.55 1 i 1 5 j 4 6;"
       "prop dens 2000 bulk 2e8 shear 1e8 fric 30 coh 1e4 tens 1e5;"
@@ -609,11 +609,6 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 
 namespace {
-
-// The cut of a slope on a small grid: a factor of safety of 5.41.
-const char* kSmallSlope =
-    "grid 6 3;model mohr;model null i 4 6 j 3;prop dens 2000 bulk 1e8 shear 3e7 fric 25 coh 2e4 tens 1e4;"
-    "fix x i 1;fix x i 7;fix y j 1;set grav 10;solve sratio 1e-4";
 
 // SOLVE fos `file` naming a file the program holds (the log) or a name of the scratch saves
 // (the copy it gives back, in use or not, its scratch save and SOLVE elastic's): by its
