@@ -3,10 +3,9 @@
 // the force ratio either falls below its limit (stable) or stops changing (unstable).
 #include "cycle/fos.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "grid/recaddr.h"
 #include "interface/interface.h"
 #include "models/blockwords.h"
+#include "platform/newfile.h"
 #include "platform/replacefile.h"
 #include "plot/plot.h"
 #include "records/gpb.h"
@@ -182,6 +182,14 @@ int ScratchKey(const std::string& name) {
   return 0;
 }
 
+// Whether an entry of the working directory bears a name of the scratch saves.
+bool ScratchSaveName(const std::string& leaf) {
+  if (leaf == kFosTempFile || leaf == kSolElTempFile) return true;
+  for (int n = 0; n < kFosFoundNames; ++n)
+    if (leaf == FosFoundName(n)) return true;
+  return false;
+}
+
 }  // namespace
 
 void HoldScratchSave(const std::string& name) {
@@ -199,22 +207,30 @@ void DropScratchSave(const std::string& name) {
   RemoveScratchFile(name);
 }
 
+bool WriteScratchSave(Real* A, int32_t* IA, const std::string& name) {
+  // The file a link leads to is the user's, and so is the link.
+  if (IsSymbolicLink(name)) {
+    RAISEFILE(err::kCannotOpen, name);
+    return false;
+  }
+  HoldScratchSave(name);
+  FOSSAVE(A, IA, 3, name);
+  if (!ERRFLG()) return true;
+  LetGoScratchSave(name);
+  return false;
+}
+
+std::string FosFoundName(int n) { return "$$fos$$" + (n == 0 ? std::string() : std::to_string(n)) + ".org"; }
+
 bool SaveFoundModel(Real* A, int32_t* IA) {
   // The name is made here, so that no file or folder of the user's is ever taken.
-  constexpr int kNames = 1000;
-  for (int n = 0;; ++n) {
-    foundFile = n == 0 ? std::string(kFosFoundFile) : "$$fos$$" + std::to_string(n) + ".org";
-    const int fd = ::open(foundFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
-      break;
-    }
-    if (errno != EEXIST || n + 1 == kNames) {
-      RAISEFILE(err::kCannotOpen, foundFile);
-      foundFile.clear();
-      return false;
-    }
+  const int fd = CreateFirstFree(FosFoundName, kFosFoundNames, foundFile, NewFileAccess::kWrite, 0600);
+  if (fd < 0) {
+    RAISEFILE(err::kCannotOpen, foundFile);
+    foundFile.clear();
+    return false;
   }
+  ::close(fd);
   HoldScratchSave(foundFile);
   FOSSAVE(A, IA, 3, foundFile);
   return !ERRFLG();
@@ -386,27 +402,23 @@ int FOSPROG(Real*, int32_t*) {
   return 0;
 }
 
-void FOSSRCH(Real* A, int32_t* IA) {
-  std::string modeFile = kFosModeFile;
-  fos.nfosstg = 0;
-  fos.foslo = fos.foshi = 0;
+bool ReadSearchOptions(Real* A, int32_t* IA) {
+  fos.modeFile = kFosModeFile;
   fos.ifosasc = 0;
-  fos.fostrial = 0;
-  fos.ifosesc = 0;
-  bool restoreAtEnd = true;
-  int32_t flags[kFosFlags + 1] = {};
-  flags[fosf::FRICTION] = flags[fosf::COHESION] = 1;
-  flags[fosf::JFRICTION] = flags[fosf::JCOHESION] = 1;
+  fos.restoreAtEnd = 1;
+  std::fill(std::begin(fos.include), std::end(fos.include), 0);
+  fos.include[fosf::FRICTION] = fos.include[fosf::COHESION] = 1;
+  fos.include[fosf::JFRICTION] = fos.include[fosf::JCOHESION] = 1;
   // The options follow fos, wherever it stands on the line.
   const int first = scmd.ifostok > 0 ? scmd.ifostok : 3;
   int n = 0;
   KWGET(kFosOptDictionary, first, n);
   if (n == -1) {  // the dictionary was listed
     CLRERR();
-    return;
+    return false;
   }
   CLRERR();
-  if (grd.izones == 0 && grd.jzones == 0) return;
+  if (grd.izones == 0 && grd.jzones == 0) return false;
 
   for (int k = first;; ++k) {
     KWMATCH(kFosOptDictionary, k, n);
@@ -416,23 +428,51 @@ void FOSSRCH(Real* A, int32_t* IA) {
     }
     if (tok.badtok) {
       RAISE(err::kBadKeyword);
-      return;
+      return false;
     }
     switch (n) {
       case 1: fos.ifosasc = 1; break;
       case 2: {
         STRARG(A, IA, k + 1);
         const std::string name = txt::Trim(STRARGTXT());
-        if (!name.empty()) modeFile = name.substr(0, 80);
+        if (!name.empty()) fos.modeFile = name.substr(0, 80);
         ++k;
         break;
       }
-      case 3: FOSINCL(A, IA, k, flags, 0); break;
-      case 4: FOSINCL(A, IA, k, flags, 1); break;
-      case 5: restoreAtEnd = false; break;
+      case 3: FOSINCL(A, IA, k, fos.include, 0); break;
+      case 4: FOSINCL(A, IA, k, fos.include, 1); break;
+      case 5: fos.restoreAtEnd = 0; break;
       default: break;
     }
   }
+  // The failure-mode file is the user's: never a file the program holds, nor a name of the
+  // scratch saves in the working directory, by whatever path or link it is reached. The
+  // refusal stops the command as a held file's does.
+  std::string leaf;
+  if (RefuseHeldFile(fos.modeFile)) {
+    RAISE(err::kUnreported);
+    return false;
+  }
+  if (LeadsIntoWorkingDirectory(fos.modeFile, leaf) && ScratchSaveName(leaf)) {
+    ReportHeldFile();
+    RAISE(err::kUnreported);
+    return false;
+  }
+  return true;
+}
+
+static_assert(std::size(FosSearch{}.include) == kFosFlags + 1);
+
+void FOSSRCH(Real* A, int32_t* IA) {
+  // The options, read by ReadSearchOptions before the command's set-up.
+  const std::string modeFile = fos.modeFile;
+  const bool restoreAtEnd = fos.restoreAtEnd != 0;
+  int32_t flags[kFosFlags + 1] = {};
+  std::copy(std::begin(fos.include), std::end(fos.include), flags);
+  fos.nfosstg = 0;
+  fos.foslo = fos.foshi = 0;
+  fos.fostrial = 0;
+  fos.ifosesc = 0;
 
   KeptSettings kept;
   kept.Take();
@@ -445,12 +485,9 @@ void FOSSRCH(Real* A, int32_t* IA) {
     if (!ERRFLG()) modeWritten = true;
   };
 
-  HoldScratchSave(kFosTempFile);
-  FOSSAVE(A, IA, 3, kFosTempFile);
-  if (ERRFLG()) {
+  if (!WriteScratchSave(A, IA, kFosTempFile)) {
     // Nothing has been stepped: the model goes back to what the command found, and the
     // error of the save stays; what stands under the name is not the search's.
-    LetGoScratchSave(kFosTempFile);
     const ErrorState pending = errs;
     CLRERR();
     FOSSAVE(A, IA, 4, foundFile);

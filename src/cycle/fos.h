@@ -24,11 +24,19 @@ inline constexpr const char* kFosOptDictionary = "associated file include exclud
 // Temporary and result files.
 inline constexpr const char* kFosTempFile = "$$fos$$.tmp";
 // The model as SOLVE fos found it, before the command's set-up: given back at the end.
-// A name no file or folder holds when the command starts: this one, else the first free
-// of "$$fos$$1.org", "$$fos$$2.org", ... (FoundModelFile).
-inline constexpr const char* kFosFoundFile = "$$fos$$.org";
+// Under the first name of the series FosFoundName(0), (1), ... ("$$fos$$.org",
+// "$$fos$$1.org", "$$fos$$2.org", ...) that no file or folder holds when the command
+// starts (FoundModelFile).
+std::string FosFoundName(int n);
+inline constexpr int kFosFoundNames = 1000;
 inline constexpr const char* kFosModeFile = "FoSmode.fsv";
 inline constexpr const char* kSolElTempFile = "$sol_el$.tmp";
+
+// Reads the options after fos into the search's state (fos), before anything is done:
+// false when there is nothing to search (the dictionary listed, no grid) or, with the
+// error raised, an option is bad or the failure-mode file is refused (a file the program
+// holds, or a name of the scratch saves, by whatever name it is reached).
+bool ReadSearchOptions(Real* A, int32_t* IA);
 
 // The scratch saves of SOLVE fos and SOLVE elastic in the working directory: from
 // HoldScratchSave the file is held (frame/heldfiles.h) against every writer but FOSSAVE,
@@ -38,6 +46,10 @@ inline constexpr const char* kSolElTempFile = "$sol_el$.tmp";
 void HoldScratchSave(const std::string& name);
 void DropScratchSave(const std::string& name);
 void LetGoScratchSave(const std::string& name);
+// Saves the model under a scratch name of the working directory, held from then on; false
+// with the error raised when it cannot be written (nothing held). A symbolic link of that
+// name is neither written through nor replaced: error 16 naming it, nothing written.
+bool WriteScratchSave(Real* A, int32_t* IA, const std::string& name);
 // Saves the model as SOLVE fos found it, under a name made for it now and held; false,
 // with error 16 or 17 naming the file, when it cannot be made or written whole (the model
 // is as it was).

@@ -56,10 +56,7 @@ void SOLVELAS(Real* A, int32_t* IA) {
     sc.ielast = 0;
     return;
   }
-  HoldScratchSave(kSolElTempFile);
-  FOSSAVE(A, IA, 3, kSolElTempFile);
-  if (ERRFLG()) {
-    LetGoScratchSave(kSolElTempFile);
+  if (!WriteScratchSave(A, IA, kSolElTempFile)) {
     sc.ielast = 0;
     return;
   }

@@ -222,10 +222,18 @@ void SOLVEOPT(Real* A, int32_t* IA) {
     }
   }
   if (scmd.nsteps < 1) return;
-  // The search gives back the model as the command found it: before the set-up locates
-  // its contacts for the search's static stepping.
-  // A save that cannot be written whole stops the command here, with the model untouched.
-  if (scmd.ifos != 0 && !SaveFoundModel(A, IA)) return;
+  if (scmd.ifos != 0) {
+    // Every option of the search is read first: with a bad one, or nothing to search,
+    // nothing is done.
+    if (!ReadSearchOptions(A, IA)) {
+      scmd.nsteps = 0;
+      return;
+    }
+    // The search gives back the model as the command found it: before the set-up locates
+    // its contacts for the search's static stepping.
+    // A save that cannot be written whole stops the command here, with the model untouched.
+    if (!SaveFoundModel(A, IA)) return;
+  }
   STEPSETUP(A, IA, SetUpFor::kCommand);
 }
 

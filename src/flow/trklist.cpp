@@ -1,6 +1,5 @@
 // Particle track output: the particle listing (PRINT track, TRACK list), the point listing
 // (TRACK dump) and the track file "mura.trk" (TRACK write).
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "frame/pager.h"
 #include "frame/text.h"
 #include "frame/tokens.h"
+#include "platform/newfile.h"
 #include "records/gpb.h"
 
 namespace {
@@ -60,7 +60,7 @@ void TRKWRITE(Real* A, int32_t* IA, int mode) {
   std::FILE* unit = nullptr;
   if (mode == 2) {
     // A new file only: an existing one is never overwritten.
-    const int fd = ::open(kTrackFile, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = CreateNewFile(kTrackFile, NewFileAccess::kWrite, 0666);
     if (fd >= 0) unit = ::fdopen(fd, "w");
     if (unit == nullptr) {
       if (fd >= 0) {

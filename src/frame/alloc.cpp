@@ -1,7 +1,6 @@
 // Record allocator and grid indexing.
 #include "frame/alloc.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "frame/errors.h"
 #include "frame/heldfiles.h"
 #include "frame/mainarray.h"
+#include "platform/newfile.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ bool OverflowOpen() {
   GETTIME(h, m, sec, hs);
   char name[16];
   std::snprintf(name, sizeof name, "QM%02d%02d%02d.tmp", h, m, sec);
-  int fd = ::open(name, O_RDWR | O_CREAT | O_EXCL, 0644);
+  const int fd = CreateNewFile(name, NewFileAccess::kReadWrite, 0644);
   if (fd < 0) return false;
   std::error_code ec;
   std::filesystem::path p = std::filesystem::absolute(name, ec);

@@ -1,11 +1,9 @@
 // CALL files and the input stack.
 #include "frame/callfile.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -17,6 +15,7 @@
 #include "frame/text.h"
 #include "frame/tokens.h"
 #include "platform/inputfile.h"
+#include "platform/newfile.h"
 #include "platform/textfile.h"
 
 namespace {
@@ -62,15 +61,13 @@ std::string AbsoluteName(const std::string& name) {
 }  // namespace
 
 int OpenCallScratch(const std::string& dir, int secondsOfDay, std::string& path) {
-  for (int k = 0; k < 86400; ++k) {
-    int t = (secondsOfDay + k) % 86400;
-    path = fmt::format("{}/QC{:02d}{:02d}{:02d}.tmp", dir, t / 3600, t / 60 % 60, t % 60);
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) break;
-  }
-  path.clear();
-  return -1;
+  auto nameOf = [&](int k) {
+    const int t = (secondsOfDay + k) % 86400;
+    return fmt::format("{}/QC{:02d}{:02d}{:02d}.tmp", dir, t / 3600, t / 60 % 60, t % 60);
+  };
+  const int fd = CreateFirstFree(nameOf, 86400, path, NewFileAccess::kReadWrite, 0600);
+  if (fd < 0) path.clear();
+  return fd;
 }
 
 const std::string& CallScratchPath() { return g_scratchPath; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/heldfiles.h"
+#include "platform/newfile.h"
 
 namespace fs = std::filesystem;
 
@@ -117,7 +118,7 @@ std::FILE* CreateOutput(const std::string& name, bool binary, bool& held) {
       break;
     case OutputKind::kMissing: break;
   }
-  const int fd = ::open(t.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = CreateNewFile(t.path, NewFileAccess::kWrite, 0666);
   if (fd < 0) return nullptr;
   return Stream(fd, binary, false);
 }
@@ -135,16 +136,14 @@ std::FILE* ReplaceOpen(const std::string& name, bool binary, std::string& tmp, b
   static std::mt19937 gen(static_cast<unsigned>(::getpid()) ^
                           static_cast<unsigned>(::time(nullptr)));
   static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  int fd = -1;
-  std::string path;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+  auto nameOf = [&](int) {
     std::string suffix;
     for (int k = 0; k < 6; ++k) suffix += kDigits[gen() % 36];
     const std::string leaf = "." + base + "." + suffix + ".tmp";
-    path = p.has_parent_path() ? (p.parent_path() / leaf).string() : leaf;
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return nullptr;
-  }
+    return p.has_parent_path() ? (p.parent_path() / leaf).string() : leaf;
+  };
+  std::string path;
+  const int fd = CreateFirstFree(nameOf, 100, path, NewFileAccess::kWrite, 0666);
   if (fd < 0) return nullptr;
   struct stat target {};
   if (t.kind == OutputKind::kRegular && ::stat(t.path.c_str(), &target) == 0 && S_ISREG(target.st_mode))

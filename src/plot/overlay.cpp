@@ -491,11 +491,9 @@ void OVUSER(Real* A, int32_t* IA) {
   Caption(A, IA, "User defined overlay");
   if (ERRFLG()) return;
   const std::string name = plset.ovrfil.empty() ? kOverlayDefault : plset.ovrfil;
+  // A user overlay that cannot be read draws nothing and is no error.
   OverlayFile f;
-  if (!f.Open(name)) {
-    AccessError(name);
-    return;
-  }
+  if (!f.Open(name)) return;
   bool started = false;
   double px = 0, py = 0;
   std::string line;

@@ -15,6 +15,10 @@ struct FosSearch {
   int32_t ifosesc = 0;           // ESC stopped the last stage
   int32_t ifosasc = 0;           // associated: the dilation follows the reduced friction
   int32_t ifosint = 0;           // the last search was ended by ESC
+  // The options of the search, read before anything is done.
+  std::string modeFile;          // the failure-mode file
+  int32_t restoreAtEnd = 1;      // the model before the search comes back at its end
+  int32_t include[12] = {};      // include/exclude flags 1 to 11 (index 0 unused)
   bool operator==(const FosSearch&) const = default;
 };
 inline FosSearch fos;

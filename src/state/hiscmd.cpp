@@ -535,8 +535,7 @@ static void HISSEL(Real* A, int32_t* IA, int mode, int& k, int32_t& number) {
     }
     const StructQuantity& q =
         node ? kNodeQuantities[static_cast<size_t>(w - 1)] : kElementQuantities[static_cast<size_t>(w - 1)];
-    const std::string title =
-        std::string(q.title) + (node ? " (Nd " : " (El ") + ff::I(id, 5) + ")";
+    const std::string title = std::string(q.title) + StructTitleTag(node, id);
     int32_t given = made == 0 ? number : -1;
     HISNEW(A, IA, q.code, title, rec, 0, given, node ? hk::NODE : hk::ELEMENT);
     if (ERRFLG()) return;

@@ -257,7 +257,8 @@ void HIS2TAB(Real* A, int32_t* IA, int32_t table) {
     }
   }
   // The old table stays until the new one is whole: the samples are read first, and the
-  // points go into a table of a number no other has, which then takes the table's number.
+  // points go into a table of a number no other has nor the table asked for (which may be
+  // free), and that table then takes the number asked for.
   const int32_t number = std::abs(hpo.list[0]);
   hpo.current = number;
   hpo.negy = hpo.list[0] < 0 ? 1 : 0;
@@ -279,7 +280,7 @@ void HIS2TAB(Real* A, int32_t* IA, int32_t table) {
   }
   int32_t header = 0;
   int32_t spare = -1;
-  while (spare > INT32_MIN && (TABFIND(A, IA, spare, header), header != 0)) --spare;
+  while (spare > INT32_MIN && (spare == table || (TABFIND(A, IA, spare, header), header != 0))) --spare;
   // On a failure the new table goes; the error stands.
   auto dropSpare = [&] {
     const ErrorState pending = errs;

@@ -20,6 +20,7 @@
 #include "frame/pager.h"
 #include "frame/text.h"
 #include "platform/files.h"
+#include "platform/newfile.h"
 #include "records/mechstate.h"
 #include "records/gpb.h"
 #include "state/history.h"
@@ -29,9 +30,7 @@ namespace {
 
 constexpr off_t kRecordBytes = sizeof(Real);
 
-int OpenNew(const std::string& path) {
-  return open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-}
+int OpenNew(const std::string& path) { return CreateNewFile(path, NewFileAccess::kReadWrite, 0600); }
 
 // Writes n reals as records first, first+1, ...; false when the write fails.
 bool WriteRecords(const Real* values, int32_t n, int32_t first) {

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -176,6 +177,11 @@ void HISNEW(Real* A, int32_t* IA, int32_t code, std::string_view title, int32_t 
             int32_t& number, int32_t kind);
 // The first n characters of the title of a sampled (kind 0) or input (kind 1) history record.
 std::string HISTITLE(const int32_t* IA, int32_t kind, int32_t rec, int n);
+// The tag that ends the title of a node (node true) or element history and names it,
+// " (Nd     3)" or " (El     3)"; StructTitleNumber reads that number back from a title
+// (none when it holds no such tag).
+std::string StructTitleTag(bool node, int32_t id);
+std::optional<int32_t> StructTitleNumber(std::string_view title, bool node);
 // The number link of a new history (input: 1 for an input history).
 void HISNUM(Real* A, int32_t* IA, int32_t input, int32_t target, int32_t& number);
 // Gives back history number of an input history that could not be read: its number link,

@@ -4,8 +4,10 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "flow/flow.h"
+#include "frame/fieldfmt.h"
 #include "frame/geometry.h"
 #include "grid/zonegeom.h"
 #include "records/gridrec.h"
@@ -57,15 +59,24 @@ int32_t StructHead(const int32_t* IA, bool node) {
   return mp.istpnt == 0 ? 0 : IA[mp.istpnt + (node ? stb::NODES : stb::ELEMS)];
 }
 
-// The node or element number named in the title of a structural history ("... (Nd     3)",
-// "... (El     3)"); none when the title holds no such number.
-std::optional<int32_t> TitleNumber(const int32_t* IA, int32_t rec, bool node) {
-  const std::string title = HISTITLE(IA, 0, rec, hr::TITLELEN);
-  const std::string tag = node ? "(Nd " : "(El ";
+}  // namespace
+
+// The tag of a node or element history's title and its reader, beside each other.
+namespace {
+constexpr std::string_view kNodeTag = "(Nd ";
+constexpr std::string_view kElementTag = "(El ";
+}  // namespace
+
+std::string StructTitleTag(bool node, int32_t id) {
+  return " " + std::string(node ? kNodeTag : kElementTag) + ff::I(id, 5) + ")";
+}
+
+std::optional<int32_t> StructTitleNumber(std::string_view title, bool node) {
+  const std::string_view tag = node ? kNodeTag : kElementTag;
   const size_t at = title.find(tag);
-  if (at == std::string::npos) return std::nullopt;
+  if (at == std::string_view::npos) return std::nullopt;
   const size_t close = title.find(')', at);
-  if (close == std::string::npos) return std::nullopt;
+  if (close == std::string_view::npos) return std::nullopt;
   const char* first = title.data() + at + tag.size();
   const char* last = title.data() + close;
   while (first < last && *first == ' ') ++first;
@@ -74,8 +85,6 @@ std::optional<int32_t> TitleNumber(const int32_t* IA, int32_t rec, bool node) {
   if (ec != std::errc() || end != last || first == last) return std::nullopt;
   return number;
 }
-
-}  // namespace
 
 void PRIN2D(double sxx, double syy, double sxy, double& smin, double& smax, double& angle) {
   const double c = 0.5 * (sxx + syy);
@@ -237,7 +246,8 @@ void UnbindLostStructHistories(Real*, int32_t* IA) {
     }
     // A record freed and taken again by another node or element: the title still names
     // the one the history was made for.
-    const std::optional<int32_t> named = TitleNumber(IA, r, node);
+    const std::optional<int32_t> named =
+        StructTitleNumber(HISTITLE(IA, 0, r, hr::TITLELEN), node);
     if (named && *named != IA[s + (node ? sn::NUMBER : se::NUMBER)]) IA[r + hr::I] = 0;
   }
 }

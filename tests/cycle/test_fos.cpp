@@ -153,6 +153,11 @@ const char* kSmallCut =
     "prop shear 3e7 bulk 5e7 dens 2000 coh 6e4 fric 0 dil 0 ten 1e10;"
     "set grav 10;fix x i=1;fix x i=9;fix x y j=1";
 
+// A cut slope on a small grid, settled: a factor of safety of 5.41.
+const char* kSmallSlope =
+    "grid 6 3;model mohr;model null i 4 6 j 3;prop dens 2000 bulk 1e8 shear 3e7 fric 25 coh 2e4 tens 1e4;"
+    "fix x i 1;fix x i 7;fix y j 1;set grav 10;solve sratio 1e-4";
+
 // A stage ended by the clock limit has found no equilibrium: the trial says so (1) rather
 // than counting the factor as stable, and a search stopped by it ends early with the
 // model and its strengths as they were.
@@ -256,16 +261,13 @@ TEST(Fos, NoRestoreLeavesFailureStateAndSettings) {
 // trial puts its variables back) cannot write over them, and the search finds the factor
 // and gives the model back as without the function.
 TEST(Fos, ItsSavesAreHeldAgainstEveryOtherWriter) {
-  const std::string model =
-      "grid 6 3;model mohr;model null i 4 6 j 3;prop dens 2000 bulk 1e8 shear 3e7 fric 25 coh 2e4 tens 1e4;"
-      "fix x i 1;fix x i 7;fix y j 1;set grav 10;solve sratio 1e-4";
   std::string listing[2];
   double factor[2] = {};
   for (const bool writer : {false, true}) {
     testutil::TempDir dir;
     MuraSession s(200000);
     prg.ibeep = 0;
-    s.Run(testutil::SplitLines(model));
+    s.Run(testutil::SplitLines(kSmallSlope));
     if (writer) {
       s.Run(testutil::SplitLines(
           "def zw;while_stepping;if fos_f > 0 then;if tries = 0 then;tries = 1;"
@@ -278,7 +280,7 @@ TEST(Fos, ItsSavesAreHeldAgainstEveryOtherWriter) {
     factor[writer] = sc.fosval;
     listing[writer] = s.Run(testutil::SplitLines("print ydisp syy coh"));
     EXPECT_FALSE(fs::exists(kFosTempFile));
-    EXPECT_FALSE(fs::exists(kFosFoundFile));
+    EXPECT_FALSE(fs::exists(FosFoundName(0)));
   }
   EXPECT_GT(factor[0], 1);
   EXPECT_EQ(factor[1], factor[0]);
@@ -343,31 +345,31 @@ struct GiveBack {
 };
 void PrintTo(const GiveBack& c, std::ostream* os) { *os << c.name; }
 
-class FosGivesBack : public ::testing::TestWithParam<GiveBack> {
- protected:
-  // A block sliding mid-slide on a sloping base across an interface: every word of the
-  // interface nodes and of the grid points, and the listing of the interface.
-  struct State {
-    std::vector<double> words;
-    std::string listing;
-  };
-  static State Take(MuraSession& s) {
-    State st;
-    for (int32_t ir = mp.intpnt; ir != 0; ir = s.IA()[ir + irw::NEXT])
-      for (int side = 0; side < 2; ++side)
-        for (int32_t n = s.IA()[ir + irw::HEADA + side]; n != 0; n = s.IA()[n + inw::NEXT])
-          for (const int w : {inw::LEN, inw::Q, inw::NX, inw::NY, inw::FN, inw::FS, inw::USUM,
-                              inw::UNSUM, inw::PSHEAR})
-            st.words.push_back(s.A()[n + w]);
-    for (int j = 1; j <= grd.jgpts; ++j)
-      for (int i = 1; i <= grd.igpts; ++i)
-        for (const int w : {gw::XLS, gw::YLS, gw::XVEL, gw::YVEL, gw::XDISP, gw::YDISP,
-                            gw::TRI_SXX(0), gw::TRI_SYY(0)})
-          st.words.push_back(s.A()[GPREC(i, j) + w]);
-    st.listing = s.Run("print int");
-    return st;
-  }
+// A model with contacts: every word of the interface nodes and of the grid points, and the
+// listing of the interfaces.
+struct State {
+  std::vector<double> words;
+  std::string listing;
 };
+State Take(MuraSession& s) {
+  State st;
+  for (int32_t ir = mp.intpnt; ir != 0; ir = s.IA()[ir + irw::NEXT])
+    for (int side = 0; side < 2; ++side)
+      for (int32_t n = s.IA()[ir + irw::HEADA + side]; n != 0; n = s.IA()[n + inw::NEXT])
+        for (const int w : {inw::LEN, inw::Q, inw::NX, inw::NY, inw::FN, inw::FS, inw::USUM,
+                            inw::UNSUM, inw::PSHEAR})
+          st.words.push_back(s.A()[n + w]);
+  for (int j = 1; j <= grd.jgpts; ++j)
+    for (int i = 1; i <= grd.igpts; ++i)
+      for (const int w : {gw::XLS, gw::YLS, gw::XVEL, gw::YVEL, gw::XDISP, gw::YDISP,
+                          gw::TRI_SXX(0), gw::TRI_SYY(0)})
+        st.words.push_back(s.A()[GPREC(i, j) + w]);
+  st.listing = s.Run("print int");
+  return st;
+}
+
+// A block mid-slide on a sloping base across an interface.
+class FosGivesBack : public ::testing::TestWithParam<GiveBack> {};
 
 // The block stepped mid-slide in each stepping (dynamic: from rest, with Rayleigh stiffness
 // damping), then with and without `solve fos` between (in dynamic stepping under SET dyn
@@ -409,6 +411,58 @@ TEST_P(FosGivesBack, TheWholeModelItFoundContactsIncluded) {
   EXPECT_TRUE(before[0].words == before[1].words) << "the model given back";
   EXPECT_EQ(after[0].listing, after[1].listing);
   EXPECT_TRUE(after[0].words == after[1].words) << "the steps after it";
+}
+
+// A bad option, or the option dictionary listed, after a large-strain settle of a block on
+// a base across an interface (and after a few steps of a nudge from there): the search
+// does nothing; every word of the main array is as the command found it, and the listing
+// as before (the set-up of a search would have located the contacts again).
+TEST(Fos, ABadOptionDoesNothingAfterALargeStrainSettle) {
+  for (const char* settle : {"solve", "solve;ini xvel 1e-3 i 1 5 j 4 6;step 3"}) {
+    SCOPED_TRACE(settle);
+    testutil::TempDir dir;
+    MuraSession s(300000);
+    prg.ibeep = 0;
+    s.Run(testutil::SplitLines(
+        "config dynamic;grid 8 5;model mohr;model null j 3;model null i 5 8 j 4 5;"
+        "gen 0 0 0 1 6 1 6 0 i 1 9 j 1 3;gen 0.5 1 0.55 2 2.55 2 2.55 1 i 1 5 j 4 6;"
+        "prop dens 2000 bulk 2e8 shear 1e8 fric 30 coh 1e4 tens 1e5;"
+        "fix x y j 1;fix x i 1 j 1 3;fix x i 9 j 1 3;"
+        "int 1 aside from 1 3 to 9 3 bside from 1 4 to 5 4;int 1 kn 1e8 ks 1e8 fric 30 cohesion 1000;"
+        "set grav 10 0;set dyn off;set large;" + std::string(settle)));
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    // Both views of the array, bit for bit.
+    auto words = [&] {
+      std::vector<unsigned char> out(reinterpret_cast<const unsigned char*>(s.A() + 1),
+                                     reinterpret_cast<const unsigned char*>(s.A() + mp.mfree));
+      out.insert(out.end(), reinterpret_cast<const unsigned char*>(s.IA() + 1),
+                 reinterpret_cast<const unsigned char*>(s.IA() + mp.mfree));
+      return out;
+    };
+    const std::string listing = s.Run("print int");
+    const int32_t steps = sc.ncycle;
+    const std::vector<std::string> files = testutil::FilesIn(".");
+    const struct {
+      const char* line;
+      int code;
+    } cases[] = {
+        {"solve fos step 500", 4},
+        {"solve fos include cohesion bogus", 4},
+        {"solve fos file f.fsv no_restore 3", 4},
+        {"solve fos ?", 0},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.line);
+      const std::vector<unsigned char> before = words();
+      errs.ierlst = 0;
+      const std::string out = s.Run(c.line);
+      EXPECT_EQ(errs.ierlst, c.code) << out;
+      EXPECT_TRUE(words() == before);
+      EXPECT_EQ(s.Run("print int"), listing);
+      EXPECT_EQ(sc.ncycle, steps);
+      EXPECT_EQ(testutil::FilesIn("."), files);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fos, FosGivesBack,
@@ -474,9 +528,7 @@ class FosFolders : public ::testing::TestWithParam<FolderCase> {};
 TEST_P(FosFolders, TheModelAndTheUsersFilesAsTheyWere) {
   const FolderCase c = GetParam();
   const char* const models[] = {
-      "grid 6 3;model mohr;model null i 4 6 j 3;"
-      "prop dens 2000 bulk 1e8 shear 3e7 fric 25 coh 2e4 tens 1e4;"
-      "fix x i 1;fix x i 7;fix y j 1;set grav 10;solve sratio 1e-4",
+      kSmallSlope,
       "grid 8 5;model mohr;model null j 3;model null i 5 8 j 4 5;"
       "gen 0 0 0 1 6 1 6 0 i 1 9 j 1 3;gen 0.55 1 0.55 2 2.55 2 2.55 1 i 1 5 j 4 6;"
       "prop dens 2000 bulk 2e8 shear 1e8 fric 30 coh 1e4 tens 1e5;"
@@ -553,5 +605,94 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"FolderOfTheScratchName", Folder::kFolderOfScratchName,
                                  " *** Cannot open file $$fos$$.tmp", nullptr}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// SOLVE fos `file` naming a file the program holds (the log) or a name of the scratch saves
+// (the copy it gives back, in use or not, its scratch save and SOLVE elastic's): by its
+// name, as "./name", through a link to the folder, by its absolute path, or by a link of
+// its own that leads to it (or to where it would be): refused with the held file's message
+// before anything is done. The model and the folder are as they were.
+TEST(Fos, AFailureModeFileOfTheProgramsOwnIsRefusedFirst) {
+  testutil::TempDir dir;
+  MuraSession s;
+  prg.ibeep = 0;
+  s.Run(testutil::SplitLines(kSmallSlope));
+  s.Run(testutil::SplitLines("set log log.txt;set log on"));
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  ASSERT_EQ(symlink(".", "dl"), 0);
+  dir.Write(FosFoundName(0), "my notes\n");  // the copy takes "$$fos$$1.org"
+  const std::string listing = "print ydisp syy coh";
+  const std::string before = s.Run(testutil::SplitLines(listing));
+  const int32_t steps = sc.ncycle;
+  for (const std::string& name : {FosFoundName(0), FosFoundName(1), FosFoundName(7),
+                                 std::string(kFosTempFile), std::string(kSolElTempFile),
+                                 std::string("log.txt")}) {
+    ASSERT_EQ(symlink(name.c_str(), "to.fsv"), 0);
+    const std::vector<std::string> files = testutil::FilesIn(".");
+    for (const std::string& spelling :
+         {name, "./" + name, "dl/" + name, dir.Path() + "/" + name, std::string("to.fsv")}) {
+      SCOPED_TRACE(spelling);
+      errs.ierlst = 0;
+      const std::string out = s.Run("solve fos file " + spelling);
+      EXPECT_NE(out.find("\n *** Error, File Already Opened\n"), std::string::npos) << out;
+      EXPECT_EQ(out.find("Safety Factor"), std::string::npos) << out;
+      EXPECT_EQ(sc.ncycle, steps);
+      EXPECT_EQ(testutil::FilesIn("."), files);
+      EXPECT_EQ(s.Run(testutil::SplitLines(listing)), before);
+    }
+    fs::remove("to.fsv");
+  }
+  EXPECT_EQ(dir.Read(FosFoundName(0)), "my notes\n");
+}
+
+// A symbolic link under a scratch save's name, to a file of the user's or to nothing, is
+// never written through nor replaced: under "$$fos$$.tmp" and "$sol_el$.tmp" SOLVE fos and
+// SOLVE elastic stop with that name and the model as it was; "$$fos$$.org" is passed over
+// for the next free name and the search runs. The user's file and the link are as they
+// were, and no save is left.
+TEST(Fos, ALinkOfAScratchNameIsNeverWrittenThrough) {
+  const struct {
+    const char* link;
+    const char* command;
+    const char* refused;  // null: the search runs
+  } cases[] = {
+      {"$$fos$$.tmp", "solve fos", " *** Cannot open file $$fos$$.tmp"},
+      {"$sol_el$.tmp", "solve elastic", " *** Cannot open file $sol_el$.tmp"},
+      {"$$fos$$.org", "solve fos", nullptr},
+  };
+  for (const auto& c : cases) {
+    for (const char* target : {"user.txt", "nowhere.txt"}) {
+      SCOPED_TRACE(std::string(c.link) + " -> " + target);
+      testutil::TempDir dir;
+      MuraSession s;
+      prg.ibeep = 0;
+      s.Run(testutil::SplitLines(kSmallSlope));
+      ASSERT_EQ(errs.ierlst, 0) << s.Output();
+      dir.Write("user.txt", "user data\n");
+      ASSERT_EQ(symlink(target, c.link), 0);
+      const std::string listing = "print ydisp syy coh";
+      const std::string before = s.Run(testutil::SplitLines(listing));
+      const std::vector<std::string> files = testutil::FilesIn(".");
+      errs.ierlst = 0;
+      const std::string out = s.Run(c.command);
+      if (c.refused != nullptr) {
+        EXPECT_EQ(errs.ierlst, 16);
+        EXPECT_NE(out.find(std::string(c.refused) + "\n"), std::string::npos) << out;
+        EXPECT_EQ(sc.ielast, 0);
+      } else {
+        EXPECT_NE(out.find(" *** Final estimate for Safety Factor = 5.41\n"), std::string::npos) << out;
+      }
+      EXPECT_EQ(s.Run(testutil::SplitLines(listing)), before);
+      std::vector<std::string> left = testutil::FilesIn(".");
+      std::erase(left, std::string(kFosModeFile));
+      EXPECT_EQ(left, files);
+      EXPECT_EQ(dir.Read("user.txt"), "user data\n");
+      EXPECT_EQ(fs::read_symlink(c.link), target);
+    }
+  }
+}
 
 }  // namespace

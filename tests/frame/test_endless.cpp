@@ -122,8 +122,9 @@ TEST(Endless, AFifoOrAnEndlessDeviceWhereAFileIsMeant) {
       {"MOVIE onto a device", "mv.dcx", 'z', movie, notDcx},
       {"MODEL LOAD of a FIFO", "ff.so", 'f', "config cppudm\ngrid 2 2\nmodel load ff.so",
        "    *** Error: cannot load model library ./ff.so (not a regular file)\n"},
+      // A user overlay that cannot be read draws nothing and says nothing.
       {"PLOT overlay of a FIFO", "f.ovr", 'f', "grid 2 2\nset overlay filename f.ovr\nplot overlay",
-       " *** Error accessing file f.ovr"},
+       "mura:plot overlay\n\rmura:set vector 321\n"},
       {"PLOT dxf of a device", "z.dxf", 'z', "grid 2 2\nplot dxf z.dxf", " *** Error accessing file z.dxf"},
       {"settings file a FIFO", settings, 'f', "set dravpath /opt/x",
        "SaveKeyStringInRegistry key=[dravpath], data=[/opt/x]\n"},

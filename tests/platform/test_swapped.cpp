@@ -94,14 +94,14 @@ TEST(SwappedNames, AFifoPutInPlaceAfterTheLookIsNeverWaitedOn) {
     std::string name;
     std::string file;  // made a regular file, then swapped for a FIFO
     std::vector<std::string> lines;
-    std::string shown;  // what the run says (empty: the JVM library, which says nothing)
+    std::string shown;  // what the run says (empty: no message)
   } cases[] = {
       // The loader is given the file that was opened: a text file is no library.
       {"MODEL LOAD", "ff.so", {"config cppudm", "grid 1 1", "model load ff.so"},
        "    *** Error: cannot load model library ./ff.so (./ff.so: invalid ELF header)\n"},
       {"PLOT dxf", "f.dxf", {"grid 2 2", "plot dxf f.dxf"}, " *** Error accessing file f.dxf"},
-      {"PLOT overlay", "f.ovr", {"grid 2 2", "set overlay filename f.ovr", "plot overlay"},
-       " *** Error accessing file f.ovr"},
+      // A user overlay that cannot be read draws nothing and says nothing.
+      {"PLOT overlay", "f.ovr", {"grid 2 2", "set overlay filename f.ovr", "plot overlay"}, ""},
       {"JVM library", "libjvm.so", {}, ""},
   };
   for (const Case& c : cases) {
@@ -117,7 +117,9 @@ TEST(SwappedNames, AFifoPutInPlaceAfterTheLookIsNeverWaitedOn) {
           if (c.lines.empty()) return JvmLoadLibrary(dir.Path() + "/" + c.file) == 1 && g_watched.empty();
           MuraSession s(100000);
           const std::string out = s.Run(c.lines);
-          if (out.find(c.shown) == std::string::npos || out.find("/proc/") != std::string::npos) {
+          const bool said = c.shown.empty() ? out.find("***") == std::string::npos
+                                            : out.find(c.shown) != std::string::npos;
+          if (!said || out.find("/proc/") != std::string::npos) {
             std::fprintf(stderr, "%s\n", out.c_str());
             return false;
           }

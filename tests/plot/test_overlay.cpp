@@ -229,28 +229,36 @@ TEST_F(OverlayTest, UserOverlayOnAGraphIsClippedAndMapped) {
   PLOTCLOS(A(), IA());
 }
 
-// An overlay file that cannot be opened is an error for the user overlay as for DXF: a
-// plot silently missing its overlay would pass for a complete one.
-TEST_F(OverlayTest, MissingFilesAreErrorSeventeenWithTheirName) {
+// An overlay file that cannot be opened: the user overlay draws nothing and raises no
+// error (a data file reads on); the DXF overlay is error 17 naming the file. The plot is
+// drawn and closed either way.
+TEST_F(OverlayTest, MissingFilesDrawNothingAndOnlyDxfIsAnError) {
+  dir.Write("shown.dat", "plot grid overlay\nset vector 321\n");
   const struct {
     const char* setup;
     const char* line;
-    const char* message;
+    int code;
+    const char* message;  // null: none
   } cases[] = {
-      {"set overlay filename", "plot overlay", " *** Error accessing file mura.ovr"},
-      {"set overlay filename gone.ovr", "plot grid overlay", " *** Error accessing file gone.ovr"},
-      {"set dxf reset", "plot dxf gone.dxf", " *** Error accessing file gone.dxf"},
+      {"set overlay filename", "plot overlay", 0, nullptr},
+      {"set overlay filename gone.ovr", "plot grid overlay", 0, nullptr},
+      {"set overlay filename .", "plot overlay", 0, nullptr},
+      {"set overlay filename", "call shown.dat", 0, nullptr},
+      {"set dxf reset", "plot dxf gone.dxf", 17, " *** Error accessing file gone.dxf"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
     ASSERT_EQ(Code(c.setup), 0);
     PlotRecordClear();
     errs.ierlst = 0;
     const std::string out = s.Run(c.line);
-    EXPECT_EQ(errs.ierlst, 17) << c.line;
-    EXPECT_NE(out.find(c.message), std::string::npos) << out;
-    EXPECT_EQ(Lines("close").size(), 1u) << c.line;
+    EXPECT_EQ(errs.ierlst, c.code) << out;
+    if (c.message != nullptr) EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    else EXPECT_EQ(out.find("***"), std::string::npos) << out;
+    EXPECT_EQ(Lines("close").size(), 1u);
     EXPECT_TRUE(Drawn("User defined overlay").empty());
   }
+  EXPECT_EQ(plset.nvecmx, 321) << "the data file read on";
   // A directory is no file; PLOT dxf without a name reads nothing.
   EXPECT_EQ(Plot("plot dxf ."), 17);
   EXPECT_EQ(Plot("plot dxf"), 4);

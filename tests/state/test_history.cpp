@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -188,6 +189,51 @@ TEST_F(History, WriteTableReplacesTheOldTableOnlyWhenWhole) {
   for (const Sample& m : unbal) want.emplace_back(m.x, static_cast<Real>(m.y));
   EXPECT_EQ(points().size(), 20u);
   EXPECT_EQ(points(), want);
+}
+
+// WRITE TABLE to a negative number, with and without negative tables standing: the samples
+// go into the table asked for, the others are as they were, and no spare table is left.
+TEST_F(History, WriteTableToANegativeNumber) {
+  using Points = std::vector<std::pair<double, double>>;
+  // Every table, by number, with its points.
+  auto tables = [&] {
+    std::vector<std::pair<int32_t, Points>> out;
+    for (int32_t h = mp.itbpnt; h != 0; h = IA()[h + tbh::LINK]) {
+      Points pts;
+      for (int32_t p = IA()[h + tbh::FIRST]; p != 0; p = IA()[p + tbp::LINK])
+        pts.emplace_back(A()[p + tbp::X], A()[p + tbp::Y]);
+      out.emplace_back(IA()[h + tbh::NUMBER], pts);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const Points mine = {{1, 1}, {2, 2}};
+  const struct {
+    const char* tables;  // made before the write
+    int32_t table;
+    std::vector<int32_t> mineAt;  // the numbers that keep the points (1,1) (2,2)
+  } cases[] = {
+      {"", -1, {}},
+      {"", -2, {}},
+      {"table -1 1,1 2,2", -2, {-1}},
+      {"table -1 1,1 2,2", -1, {}},
+      {"table -2 1,1 2,2;table 5 1,1 2,2", -1, {-2, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tables) + " write to " + std::to_string(c.table));
+    Run(std::string("new;set message off;grid 1 1;model elastic;prop dens 1000 bulk 1e8 shear 1e8;"
+                    "history nstep 3 unbal;step 9;") + c.tables);
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    Run("history write 1 table " + std::to_string(c.table));
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    Points samples;
+    for (const Sample& m : Samples(1)) samples.emplace_back(m.x, static_cast<Real>(m.y));
+    ASSERT_EQ(samples.size(), 3u);
+    std::vector<std::pair<int32_t, Points>> want = {{c.table, samples}};
+    for (const int32_t n : c.mineAt) want.emplace_back(n, mine);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(tables(), want);
+  }
 }
 
 // Table 0 is no table: WRITE TABLE 0 gives the error of adding a point to it and leaves the
