@@ -463,8 +463,8 @@ TEST_F(TaloIo, SocketRoundTripOnLoopback) {
     }
   } reset;
   const std::string records = SampleRecords();
-  // The peer echoes the three records, then sends a record of type 4, one string of
-  // negative length and one of the largest length.
+  // The peer echoes the three records, then sends a type word 4 (no value follows), one
+  // string of negative length and one of the largest length.
   std::thread peer(Peer, base + 2, kTaloKindWord, records.size(),
                    Word(4) + Word(3) + Word(-1) + Word(3) + Word(0x7fffffff) + "abcd");
   Define("sock", "array aa(3) bb(3) cc(1)|aa(1) = 7|aa(2) = 2.5|aa(3) = 'hello'|"
@@ -478,7 +478,7 @@ TEST_F(TaloIo, SocketRoundTripOnLoopback) {
   EXPECT_EQ(Int("sw"), 0);
   EXPECT_EQ(Int("sr"), 3);
   ExpectSample("bb");
-  EXPECT_EQ(Int("sx"), -1);  // type 4 refused
+  EXPECT_EQ(Int("sx"), 1);  // type 4: read, no value follows
   EXPECT_EQ(Int("sy"), -1);  // negative string length refused
   EXPECT_EQ(Int("slong"), -1);  // a length beyond the free memory is refused
   EXPECT_EQ(Int("sc"), 0);
