@@ -161,7 +161,10 @@ int CMDLOOP(Real* A, int32_t* IA) {
         tok.inplin = INITCALL();
         TOKENIZE(A, IA);
         CALLPUSH(A, IA);
-        if (ERRFLG() && errs.iercod == err::kCannotOpen) errs.ierflg = 0;
+        if (ERRFLG() && errs.iercod == err::kCannotOpen) {
+          errs.ierflg = 0;
+          errs.iername[0] = '\0';
+        }
         prg.inicall = 0;
         prg.istart = 0;
       }
@@ -198,8 +201,15 @@ int CMDLOOP(Real* A, int32_t* IA) {
       keyboard = true;
     } else if (prg.itacmd == 1 && cst.sectionCalls > 0) {
       // A file CALLed from the section: its end acts as RETURN (CALLPOP counts it off), and
-      // once the last of them has ended the section goes on.
-      if (NextFileLine(A, IA) != 0) continue;
+      // once the last of them has ended the section goes on. A line continued with '&'
+      // takes the next line as NEXTLINE gives it: the enclosing file's, or a blank one
+      // at the end of the section's own file.
+      if (tok.icontp == 1) {
+        NEXTLINE(A, IA);
+        if (ERRFLG()) continue;
+      } else if (NextFileLine(A, IA) != 0) {
+        continue;
+      }
       echo = prg.iecho != 0;
     } else if (prg.itacmd == 1 && g_cs.line == 0) {
       prg.itacmd = 0;

@@ -103,10 +103,14 @@ void ERRREPT(Real* A, int32_t* IA) {
   errs.ierlst = errs.iercod;
   int32_t code = errs.iercod;
   if (code <= 0) {
+    errs.iername[0] = '\0';
     TERRMSG(A, IA);
     return;
   }
   for (const std::string& line : ErrorMessageLines(code)) PAGELINE(line, 3);
+  // The stored name belongs to this error: one raised later without a name (a TALO
+  // function's code) names the file in strarg.
+  errs.iername[0] = '\0';
   PAGELINE(" ", 3);
   if (prg.ikbinp == 0) {
     tok.icontp = 0;

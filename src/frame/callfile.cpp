@@ -225,14 +225,18 @@ int NextFileLine(Real* A, int32_t* IA) {
   return 1;
 }
 
+// Lines come from a file CALLed from the COMMAND section in progress.
+static bool ReadingSectionFile() { return prg.itacmd == 1 && prg.ikbinp == 0 && cst.sectionCalls > 0; }
+
 void NEXTLINE(Real* A, int32_t* IA) {
   while (prg.ikbinp == 0) {
     const bool sectionFile = ReadingSectionFile();
-    if (NextFileLine(A, IA) == 0 || ERRFLG() || sectionFile) return;
+    if (NextFileLine(A, IA) == 0 || ERRFLG()) return;
+    // The section's own file ended (the line stays blank); a file nested in it hands on
+    // to the enclosing file's next line, as outside a section.
+    if (sectionFile && cst.sectionCalls == 0) return;
   }
 }
-
-bool ReadingSectionFile() { return prg.itacmd == 1 && prg.ikbinp == 0 && cst.sectionCalls > 0; }
 
 void CALLRSET() {
   TXTCLOSE();

@@ -49,13 +49,13 @@ void TXTCLOSE();
 // CALL files.
 void CALLPUSH(Real* A, int32_t* IA);
 void CALLPOP(Real* A, int32_t* IA);
-// The next line of the current file. The end of a file CALLed from the COMMAND section acts
-// as RETURN and gives a blank line: the section goes on, nothing is read from the outer file.
+// The next line of the current file; at its end, the next line of the file it was CALLed
+// from, and a blank line once input is back at the keyboard. The end of a file CALLed by the
+// COMMAND section itself acts as RETURN and gives a blank line: the section goes on, nothing
+// is read from the outer file.
 void NEXTLINE(Real* A, int32_t* IA);
 // Drops every level: the open file closed, input from the keyboard.
 void CALLRSET();
-// Lines come from a file CALLed from the COMMAND section in progress.
-bool ReadingSectionFile();
 // One line of the current file, as NEXTLINE reads it (ESC polled first): 0 with the line in
 // the input line. 1 without one: no file is being read, or the file has ended and its level
 // was left as RETURN leaves it (CALLPOP), nothing being read from the outer file; or an

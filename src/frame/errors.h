@@ -19,6 +19,8 @@ struct ErrorState {
   int64_t nbyavl = 0;
   // The file messages 16 and 17 name when the routine that raised them gave it (empty:
   // the name in strarg when the message is shown, which a caller may have changed since).
+  // The report of the error and the dropping of the flag by CLRERR clear it, so that a
+  // code raised later without a name (a TALO function's) never shows an old one.
   char iername[81] = {};
   bool operator==(const ErrorState&) const = default;
 };

@@ -142,6 +142,7 @@ void CLRERR() {
   tok.badtok = 0;
   errs.iercod = 0;
   errs.ierflg = 0;
+  errs.iername[0] = '\0';
 }
 
 static void TOKFLD(int k) {

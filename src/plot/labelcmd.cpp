@@ -73,9 +73,9 @@ static int32_t LBLLEN(std::string_view text) {
 }
 
 // Reads the text line (keyboard, front end or CALL file): the first 79 characters and a
-// blank, and its length. False when no line could be read (the error, if any, raised;
-// 6 when the CALL files ended before it). A file CALLed from a COMMAND section that ends
-// before it gives a blank line, as RETURN there would, and the section goes on.
+// blank, and its length. False when no line could be read (the error, if any, raised).
+// CALL files that end before it give a blank line (NEXTLINE): the last one back to the
+// keyboard, or the one the COMMAND section CALLed, whose section then goes on.
 static bool LBLREAD(Real* A, int32_t* IA, std::string& text, int32_t& len) {
   std::string line;
   if (prg.ikbinp == 1) {
@@ -88,14 +88,8 @@ static bool LBLREAD(Real* A, int32_t* IA, std::string& text, int32_t& len) {
     line = tok.inplin;
     if (prg.ilogon != 0 && drav.attached == 0) LogWriteLine(txt::TrimRight(" >" + line.substr(0, 77)));
   } else {
-    const bool sectionFile = ReadingSectionFile();
     NEXTLINE(A, IA);
     if (ERRFLG()) return false;
-    // The CALL files ended: input went back to the keyboard with no line read.
-    if (prg.ikbinp == 1 && !sectionFile) {
-      RAISE(err::kEndOfFile);
-      return false;
-    }
     line = tok.inplin;
     if (prg.iecho != 0) {
       PAGELINE(txt::TrimRight(" >" + line.substr(0, 77)));

@@ -111,8 +111,9 @@ std::string ElementRecord(const Real* A, const int32_t* IA, int32_t p) {
 // Reads the record of one element into p through get(buffer, bytes), which answers 0
 // when all bytes came, 1 when none came at the end of the data, 2 on a short or failed
 // read. 0 read, 1 nothing left before the element, 2 ended inside it, -1 an error: a
-// type other than 1 to 3, a string length that is negative or larger than the free
-// memory, a failed read or a full array.
+// string length that is negative or larger than the free memory, a failed read or a full
+// array. No value follows a type other than 1 to 3: the element is read, left the
+// integer 0 (such a word is no type a value may carry).
 template <typename Get>
 int ReadElement(Real* A, int32_t* IA, int32_t p, Get get) {
   ClearElement(A, IA, p);
@@ -164,7 +165,7 @@ int ReadElement(Real* A, int32_t* IA, int32_t p, Get get) {
       IA[p + tarr::ELVALUE] = s;
       return 0;
     }
-    default: return -1;
+    default: return 0;
   }
 }
 

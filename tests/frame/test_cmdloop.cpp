@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "child.h"
 
+#include "frame/callfile.h"
 #include "frame/errors.h"
 #include "frame/program.h"
 #include "app/loopcmds.h"
@@ -86,9 +88,9 @@ TEST(CommandLoop, SlopeModeOnlyFromTheFirstWord) {
 
 // A file CALLed from a COMMAND section runs its lines, then the rest of the section, then
 // the function goes on, whether the file ends with RETURN or not, with or without a last
-// line end, with a CALL nested in it, or with a LABEL whose text line is missing (a label
-// with a blank text); the function is typed or read from a data file. Each of q2..q5
-// appends its digit to qy, so the order shows in its value.
+// line end, with a CALL nested in it, or with a LABEL last in it or in the file it calls
+// (whose text is then the outer file's next line); the function is typed or read from a
+// data file. Each of q2..q5 appends its digit to qy, so the order shows in its value.
 TEST(CommandLoop, AFileCalledFromACommandSectionEndsAsReturn) {
   std::string defs;
   for (int k = 2; k <= 5; ++k)
@@ -106,7 +108,7 @@ TEST(CommandLoop, AFileCalledFromACommandSectionEndsAsReturn) {
       {"a nested CALL, no RETURN", "q2\ncall qn.dat\nq4", "q3\n"},
       {"a nested CALL, RETURN in the inner file", "q2\ncall qn.dat\nq4\n", "q3\nreturn\n"},
       {"a LABEL without its text last", "q2\nq3\nq4\nlabel plot 1 0 0\n", ""},
-      {"a LABEL without its text last in the inner file", "q2\ncall qn.dat\nq4", "q3\nlabel plot 1 0 0"},
+      {"a LABEL without its text last in the inner file", "q2\ncall qn.dat\nits text\nq4", "q3\nlabel plot 1 0 0"},
   };
   for (const Case& c : cases) {
     for (const bool fromFile : {false, true}) {
@@ -128,11 +130,82 @@ TEST(CommandLoop, AFileCalledFromACommandSectionEndsAsReturn) {
       ASSERT_TRUE(ended);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
       EXPECT_EQ(testutil::Count(out, " qy =  123456\n"), 3) << out;
-      // The label, its text blank, when a file ended where its text should be.
+      // The label, when a file ended where its text should be.
       const bool label = (c.qe + c.qn).find("label") != std::string::npos;
-      EXPECT_EQ(testutil::Count(out, "\nplot   1\n"), label ? 1 : 0) << out;
+      const bool inner = c.qn.find("label") != std::string::npos;
+      EXPECT_EQ(testutil::Count(out, inner ? "\nplot   1 its text\n" : "\nplot   1\n"), label ? 1 : 0) << out;
       EXPECT_EQ(out.find(" *** "), std::string::npos) << out;
       EXPECT_NE(out.find("mura:stop"), std::string::npos) << out;
+    }
+  }
+}
+
+// A LABEL or a line continued with '&' last in a CALL file reads on in the file that
+// CALLed it. Where input goes back to the keyboard, or where the file a COMMAND section
+// CALLed ends, the line read is blank: a label with a blank text, a command run with an
+// empty continuation; then the keyboard or the section goes on. The files are CALLed from
+// the keyboard, from a section typed and from a section in a data file. q1 sets qy to 1
+// and q2..q6 append their digits, so the lines run show in its value.
+TEST(CommandLoop, ALabelOrAContinuationLastInACallFileReadsOn) {
+  std::string defs = "def q1\nqy = 1\nend\n";
+  for (int k = 2; k <= 6; ++k)
+    defs += "def q" + std::to_string(k) + "\nqy = qy * 10 + " + std::to_string(k) + "\nend\n";
+  const std::string section = "def qf\n q1\n command\n  call qe.dat\n  q5\n end_command\n q6\nend\n";
+  struct Case {
+    const char* name;
+    std::string qe, qn;  // the file CALLed, and the one it calls in turn
+    const char* label;   // the text of label table 5 (nullptr: no label)
+    std::vector<int> qy;  // the values printed, the last by PRINT after the run
+  } cases[] = {
+      {"LABEL last", "q2\nq3\nq4\nlabel table 5\n", "", "", {123456}},
+      {"LABEL last, no line end", "q2\nq3\nq4\nlabel table 5", "", "", {123456}},
+      {"LABEL last in the nested file", "q2\ncall qn.dat\nouter text\nq4\n", "q3\nlabel table 5\n", "outer text",
+       {123456}},
+      {"LABEL last in the nested file, its CALL last", "q2\nq3\ncall qn.dat\n", "q4\nlabel table 5", "", {123456}},
+      {"& last", "q2\nq3\nq4\nprint qy &\n", "", nullptr, {1234, 123456}},
+      {"& last in the nested file", "q2\ncall qn.dat\n5\nouter text\nq4\n", "q3\nlabel table &\n", "outer text",
+       {123456}},
+      {"& last in the nested file, its CALL last", "q2\nq3\ncall qn.dat", "q4\nprint qy &", nullptr,
+       {1234, 123456}},
+  };
+  enum class From { kKeyboard, kSection, kSectionInAFile };
+  for (const Case& c : cases) {
+    for (const From from : {From::kKeyboard, From::kSection, From::kSectionInAFile}) {
+      SCOPED_TRACE(std::string(c.name) + (from == From::kKeyboard  ? ", from the keyboard"
+                                          : from == From::kSection ? ", from a section typed"
+                                                                   : ", from a section in a data file"));
+      testutil::TempDir dir;
+      dir.Write("qe.dat", c.qe);
+      dir.Write("qn.dat", c.qn);
+      dir.Write("outer.dat", defs + section + "qf\n");
+      MuraSession s{20000};
+      std::vector<std::string> lines{"set echo off"};
+      if (from == From::kSectionInAFile) {
+        lines.push_back("call outer.dat");
+      } else {
+        for (const std::string& l : testutil::TextLines(defs)) lines.push_back(l);
+        if (from == From::kKeyboard) {
+          for (const char* l : {"q1", "call qe.dat", "q5", "q6"}) lines.push_back(l);
+        } else {
+          for (const std::string& l : testutil::TextLines(section + "qf")) lines.push_back(l);
+        }
+      }
+      lines.push_back("print qy");
+      lines.push_back("print label");
+      const std::string out = s.Run(lines);
+      EXPECT_EQ(out.find(" *** "), std::string::npos) << out;
+      EXPECT_EQ(errs.ierlst, 0) << out;
+      std::vector<int> printed;
+      for (size_t at = out.find(" qy = "); at != std::string::npos; at = out.find(" qy = ", at + 1))
+        printed.push_back(std::atoi(out.c_str() + at + 6));
+      EXPECT_EQ(printed, c.qy) << out;
+      EXPECT_EQ(testutil::Count(out, "\ntable  5"), c.label == nullptr ? 0 : 1) << out;
+      if (c.label != nullptr) {
+        const std::string entry = txt::TrimRight(std::string("\ntable  5 ") + c.label) + "\n";
+        EXPECT_NE(out.find(entry), std::string::npos) << out;
+      }
+      EXPECT_EQ(prg.ikbinp, 1);
+      EXPECT_EQ(cst.ncdep, 0);
     }
   }
 }

@@ -88,4 +88,38 @@ TEST_F(Reporter, PausesACallFile) {
   EXPECT_EQ(errs.ierflg, 0);
 }
 
+// A code 16 or 17 raised by a TALO function (nerr, error) names the last file given, not
+// the file of an earlier error: the start-up file that was not there, or a file SYSTEM
+// TYPE or CALL could not open. mura_sp runs the functions optimized.
+TEST(ErrorReportFile, ATaloRaisedFileErrorNamesTheLastFileGiven) {
+  testutil::TempDir dir;
+  MuraSession s{20000, true};  // the start-up file mura.ini is not there
+  s.Run(std::vector<std::string>{"def q17", "nerr = 17", "error = 1", "end", "def q16", "nerr = 16",
+                                 "error = 1", "end"});
+  if (!kDoubleBuild) s.Run(std::vector<std::string>{"optimize q16", "optimize q17"});
+  struct Step {
+    const char* line;
+    const char* message;  // the line the step shows, nullptr none
+  } steps[] = {
+      {"save a.sav", nullptr},
+      {"q17", " *** Error accessing file a.sav\n"},
+      {"system type nofile.txt", " *** Cannot open file nofile.txt\n"},
+      {"save b.sav", nullptr},
+      {"q17", " *** Error accessing file b.sav\n"},
+      {"call none.dat", " *** Cannot open file none.dat\n"},
+      {"save c.sav", nullptr},
+      {"q16", " *** Cannot open file c.sav\n"},
+      {"q17", " *** Error accessing file c.sav\n"},
+  };
+  for (const Step& st : steps) {
+    const std::string out = s.Run(st.line);
+    if (st.message == nullptr) {
+      EXPECT_EQ(out.find(" *** "), std::string::npos) << st.line << "\n" << out;
+    } else {
+      EXPECT_NE(out.find(st.message), std::string::npos) << st.line << "\n" << out;
+      EXPECT_EQ(testutil::Count(out, " *** "), 1) << st.line << "\n" << out;
+    }
+  }
+}
+
 }  // namespace

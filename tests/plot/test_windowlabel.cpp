@@ -227,17 +227,22 @@ TEST_F(WindowLabelTest, LabelTextFromACallFile) {
   EXPECT_EQ(l[0].text, "Toe");
   EXPECT_EQ(l[1].text, "Dam crest");
 
-  // The file ends where the text line should be: the list is left as it was.
+  // The file ends where the text line should be: back at the keyboard, the text is a blank
+  // line, for a replaced label (new place) and a new one alike.
   dir.Write("cut.dat", "label plot 1 7 8\n");
-  // End of file, not announced once input is back at the keyboard.
-  EXPECT_EQ(Code("call cut.dat"), 6);
-  dir.Write("cut2.dat", "label plot 3 7 8\n");
-  s.Run("call cut2.dat");
+  EXPECT_EQ(Code("call cut.dat"), 0);
+  dir.Write("cut2.dat", "label plot 3 9 4");
+  EXPECT_EQ(Code("call cut2.dat"), 0);
   l = Labels();
-  ASSERT_EQ(l.size(), 2u);
-  EXPECT_EQ(l[1].text, "Dam crest");
-  EXPECT_EQ(l[1].x1, 5.0);
-  EXPECT_EQ(l[1].y1, 2.0);
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_EQ(l[0].id, 3);
+  EXPECT_EQ(l[0].text, " ");
+  EXPECT_EQ(l[0].x1, 9.0);
+  EXPECT_EQ(l[1].text, "Toe");
+  EXPECT_EQ(l[2].id, 1);
+  EXPECT_EQ(l[2].text, " ");
+  EXPECT_EQ(l[2].x1, 7.0);
+  EXPECT_EQ(l[2].y1, 8.0);
 }
 
 TEST_F(WindowLabelTest, LabelItemDrawsTheSelectedLabels) {

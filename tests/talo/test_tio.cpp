@@ -157,13 +157,13 @@ TEST_F(TaloIo, BinaryFileWrittenAndReadBack) {
   Run("new");
 }
 
-// A file without the kind word is refused; records of another type or of an impossible
-// string length end the read with -1 and leave no element naming a string.
+// A file without the kind word is refused; records of an impossible string length end the
+// read with -1 and leave no element naming a string. No value follows a type word other
+// than 1 to 3: the element is read as the integer 0 and the read goes on.
 TEST_F(TaloIo, BinaryReadChecksTypeAndLength) {
   const std::string kind = Word(kTaloKindWord);
   dir.Write("plain.bin", "hello world");
   dir.Write("short.bin", "TA");
-  dir.Write("type.bin", kind + Word(1) + Word(4) + Word(4) + Word(123));
   dir.Write("neg.bin", kind + Word(1) + Word(4) + Word(3) + Word(-5) + "abcd");
   dir.Write("huge.bin", kind + Word(1) + Word(4) + Word(3) + Word(0x7ffffff0) + "abcd");
   dir.Write("wrap.bin", kind + Word(1) + Word(4) + Word(3) + Word(0x7ffffffd) + "abcd");
@@ -172,9 +172,9 @@ TEST_F(TaloIo, BinaryReadChecksTypeAndLength) {
   struct Case {
     const char* file;
     int32_t open, read;
-  } cases[] = {{"plain.bin", 8, 0},  {"short.bin", 6, 0}, {"none.bin", 6, 0},
-               {"type.bin", 0, -1},  {"neg.bin", 0, -1},  {"huge.bin", 0, -1},
-               {"wrap.bin", 0, -1},  {"max.bin", 0, -1},  {"cut.bin", 0, 2}};
+  } cases[] = {{"plain.bin", 8, 0}, {"short.bin", 6, 0}, {"none.bin", 6, 0},
+               {"neg.bin", 0, -1},   {"huge.bin", 0, -1},  {"wrap.bin", 0, -1},
+               {"max.bin", 0, -1},   {"cut.bin", 0, 2}};
   Define("decl", "array ee(3)|decl = 0");
   Run("decl");
   for (const Case& c : cases) {
@@ -191,6 +191,21 @@ TEST_F(TaloIo, BinaryReadChecksTypeAndLength) {
       EXPECT_EQ(ElStr("ee", 3), "z") << c.file;
     }
   }
+  // Type words 0, 7 and 4 (no value type of a file) among an integer and a string.
+  dir.Write("type.bin", kind + Word(0) + Word(1) + Word(42) + Word(7) + Word(3) + Word(2) + std::string("ab\0\0", 4) +
+                            Word(4) + Word(1) + Word(-6));
+  Define("rdt", "array ef(7)|ef(1) = 'x'|ef(7) = 'w'|s = open('type.bin', 0, 0)|n = read(ef, 7)|c = close(0)");
+  Run("rdt");
+  ASSERT_EQ(errs.ierlst, 0);
+  EXPECT_EQ(Int("n"), 6);
+  for (int k : {1, 3, 5}) {
+    EXPECT_EQ(ElType("ef", k), tvt::INTEGER) << k;
+    EXPECT_EQ(IA[Elem("ef", k) + tarr::ELVALUE], 0) << k;
+  }
+  EXPECT_EQ(IA[Elem("ef", 2) + tarr::ELVALUE], 42);
+  EXPECT_EQ(ElStr("ef", 4), "ab");
+  EXPECT_EQ(ElType("ef", 6), tvt::INTEGER);
+  EXPECT_EQ(IA[Elem("ef", 6) + tarr::ELVALUE], -6);
   // A string longer than one chunk of the reader arrives whole; one cut short inside its
   // words is begun (counted) but leaves no string behind.
   std::string text;
@@ -448,8 +463,8 @@ TEST_F(TaloIo, SocketRoundTripOnLoopback) {
     }
   } reset;
   const std::string records = SampleRecords();
-  // The peer echoes the three records, then sends a record of type 4, one string of
-  // negative length and one of the largest length.
+  // The peer echoes the three records, then sends a type word 4 (no value follows), one
+  // string of negative length and one of the largest length.
   std::thread peer(Peer, base + 2, kTaloKindWord, records.size(),
                    Word(4) + Word(3) + Word(-1) + Word(3) + Word(0x7fffffff) + "abcd");
   Define("sock", "array aa(3) bb(3) cc(1)|aa(1) = 7|aa(2) = 2.5|aa(3) = 'hello'|"
@@ -463,7 +478,7 @@ TEST_F(TaloIo, SocketRoundTripOnLoopback) {
   EXPECT_EQ(Int("sw"), 0);
   EXPECT_EQ(Int("sr"), 3);
   ExpectSample("bb");
-  EXPECT_EQ(Int("sx"), -1);  // type 4 refused
+  EXPECT_EQ(Int("sx"), 1);  // type 4: read, no value follows
   EXPECT_EQ(Int("sy"), -1);  // negative string length refused
   EXPECT_EQ(Int("slong"), -1);  // a length beyond the free memory is refused
   EXPECT_EQ(Int("sc"), 0);
