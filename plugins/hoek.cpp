@@ -7,7 +7,6 @@
 // is cut first and then, where it is still outside the envelope, returned in shear.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "plugbase.h"
 
@@ -96,19 +95,21 @@ class HBModel : public ConstitutiveModel {
     // F' = mb / sci + k2 w / q and |F''| = (1 - a) k2^2 w / q^2, k2 = 2 / (a sci).
     const double k1 = mb * isci, k2 = 2.0 * ia * isci, k3 = std::fabs(1.0 - a) * k2 * k2;
     const double tol = 1e-12 * (std::fabs(p1) + std::fabs(p3) + std::fabs(tens));
+    const bool newton = a > 0;
     double d = lo;
     for (int it = 0; it < 100; ++it) {
-      double slope = std::numeric_limits<double>::quiet_NaN(), curv = 0;
-      if (a > 0) {
+      bool inside = false;
+      if (newton) {
         const double iq = q > 0 ? 1.0 / q : 0.0, wq = w * iq;
-        slope = k1 + k2 * wq;
-        curv = k3 * wq * iq;
+        const double slope = k1 + k2 * wq, curv = k3 * wq * iq;
+        const double step = -fd / slope, next = d + step;
+        if (next >= lo && next <= hi &&
+            (std::fabs(step) <= tol || 0.5 * curv * step * step <= tol * slope))
+          return next;
+        inside = next > lo && next < hi;
+        if (inside) d = next;
       }
-      const double step = -fd / slope, next = d + step;
-      if (next >= lo && next <= hi &&
-          (std::fabs(step) <= tol || 0.5 * curv * step * step <= tol * slope))
-        return next;
-      d = next > lo && next < hi ? next : 0.5 * (lo + hi);
+      if (!inside) d = 0.5 * (lo + hi);
       if (hi - lo <= tol) break;
       fd = f(d);
       if (fd < 0) {

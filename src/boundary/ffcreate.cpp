@@ -219,11 +219,11 @@ void ColumnBalance(Real* A, int32_t* IA, int side) {
     double fy = double(A[r + gw::YFORCE]) + A[r + gw::YLOAD] + A[r + gw::YAPPF];
     const int32_t flags = IA[r + gw::FLAGS];
     if ((flags & gf::FIXX) == 0) {
-      A[r + 13] = static_cast<Real>(-fx);
+      A[r + ffw::XEQUIL] = static_cast<Real>(-fx);
       fx = 0;
     }
     if ((flags & gf::FIXY) == 0) {
-      A[r + 14] = static_cast<Real>(-fy);
+      A[r + ffw::YEQUIL] = static_cast<Real>(-fy);
       fy = 0;
     }
     A[r + gw::XFORCE] = 0;
@@ -297,13 +297,13 @@ void BoundaryBalance(Real* A, int32_t* IA, int side) {
     const double gx = double(A[b + gw::XUNBAL]) + A[c + gw::XFORCE];
     const double gy = double(A[b + gw::YUNBAL]) + A[c + gw::YFORCE];
     if ((flags & gf::FIXX) == 0) {
-      A[c + 10] = static_cast<Real>(-gx);
+      A[c + ffw::XBOUND] = static_cast<Real>(-gx);
       A[b + gw::XUNBAL] = 0;
     } else {
       A[b + gw::XUNBAL] = static_cast<Real>(gx);
     }
     if ((flags & gf::FIXY) == 0) {
-      A[c + 11] = static_cast<Real>(-gy);
+      A[c + ffw::YBOUND] = static_cast<Real>(-gy);
       A[b + gw::YUNBAL] = 0;
     } else {
       A[b + gw::YUNBAL] = static_cast<Real>(gy);
@@ -490,8 +490,8 @@ void GiveBackColumnForces(Real* A, int32_t* IA) {
       const int32_t b = GPREC(sd.gp, j), col = FFROW(side, j);
       double f[2];
       Coupling(A, IA, side, j, f[0], f[1]);
-      f[0] += A[col + 10];
-      f[1] += A[col + 11];
+      f[0] += A[col + ffw::XBOUND];
+      f[1] += A[col + ffw::YBOUND];
       for (int c = 0; c < 2; ++c) {
         A[b + kUnbal[c]] = static_cast<Real>(A[b + kUnbal[c]] - f[c]);
         if ((IA[b + gw::FLAGS] & kFix[c]) == 0) AwaitReaction(GPINDEX(sd.gp, j), c, f[c]);
@@ -528,6 +528,6 @@ void FFREACT(Real* A, int32_t*, int32_t i, int32_t j, int component, double& val
   if (d == 0) return;
   value /= d;
   const int32_t col = FFROW(side, j);
-  if (component == 1) A[col + 13] = static_cast<Real>(-(value + A[col + gw::XUNBAL]));
-  else A[col + 14] = static_cast<Real>(-(value + A[col + gw::YUNBAL]));
+  if (component == 1) A[col + ffw::XEQUIL] = static_cast<Real>(-(value + A[col + gw::XUNBAL]));
+  else A[col + ffw::YEQUIL] = static_cast<Real>(-(value + A[col + gw::YUNBAL]));
 }

@@ -27,6 +27,18 @@ void GiveBackColumnForces(Real* A, int32_t* IA);
 // Record start of row j of a column (side 1 left, 2 right).
 int32_t FFROW(int side, int32_t j);
 
+// Words of a column record besides the grid-record words it shares (gw): the column zone
+// has one triangle, and words of the others hold the equilibrium forces of APPLY ffield and
+// the velocities before a step.
+namespace ffw {
+inline constexpr int XBOUND = 10;  // on the boundary grid point beside row j
+inline constexpr int YBOUND = 11;
+inline constexpr int XEQUIL = 13;  // on the column grid point of row j
+inline constexpr int YEQUIL = 14;
+inline constexpr int XVOLD = 15;   // velocities at the start of the column step
+inline constexpr int YVOLD = 17;
+}  // namespace ffw
+
 // Pore fluid of the columns (CONFIG gwflow). FFGWCHK: conductances, pore volumes and the
 // flow-step check, which only ever lowers flowdt (errors 149, 150). FFGWSAT: pressures and
 // saturations from the volume change of the last column step. FFZDISCH: vertical specific

@@ -153,8 +153,8 @@ void ZoneStress(Real* A, int32_t* IA, int32_t r, int32_t u) {
 // Law of motion of column row r, then the coupling dashpots onto boundary grid point b.
 void ColumnMotion(Real* A, int32_t* IA, int32_t r, int32_t b, GridPointMotion motion) {
   const double vxo = A[r + gw::XVEL], vyo = A[r + gw::YVEL];
-  A[r + 15] = static_cast<Real>(vxo);
-  A[r + 17] = static_cast<Real>(vyo);
+  A[r + ffw::XVOLD] = static_cast<Real>(vxo);
+  A[r + ffw::YVOLD] = static_cast<Real>(vyo);
   const int32_t flags = IA[r + gw::FLAGS];
   CurGridPoint g;
   g.ifixx = (flags & gf::FIXX) != 0;
@@ -235,10 +235,10 @@ void FFSTEP(Real* A, int32_t* IA, GridPointMotion motion) {
     const int32_t ib = BoundaryColumn(side);
     for (int32_t j = 1; j <= Rows(side); ++j) {
       const int32_t r = FFROW(side, j), b = GPREC(ib, j);
-      Add(A, r, gw::XFORCE, A[r + 13]);
-      Add(A, r, gw::YFORCE, A[r + 14]);
-      Add(A, b, gw::XFORCE, A[r + 10]);
-      Add(A, b, gw::YFORCE, A[r + 11]);
+      Add(A, r, gw::XFORCE, A[r + ffw::XEQUIL]);
+      Add(A, r, gw::YFORCE, A[r + ffw::YEQUIL]);
+      Add(A, b, gw::XFORCE, A[r + ffw::XBOUND]);
+      Add(A, b, gw::YFORCE, A[r + ffw::YBOUND]);
     }
   }
   if (cfg.igwflo != 0) {

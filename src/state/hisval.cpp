@@ -59,12 +59,10 @@ int32_t StructHead(const int32_t* IA, bool node) {
   return mp.istpnt == 0 ? 0 : IA[mp.istpnt + (node ? stb::NODES : stb::ELEMS)];
 }
 
-}  // namespace
-
-// The tag of a node or element history's title and its reader, beside each other.
-namespace {
+// The tag of a node or element history's title, written and read by the pair below.
 constexpr std::string_view kNodeTag = "(Nd ";
 constexpr std::string_view kElementTag = "(El ";
+
 }  // namespace
 
 std::string StructTitleTag(bool node, int32_t id) {
