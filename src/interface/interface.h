@@ -162,6 +162,29 @@ inline constexpr double kLeastEndShare = 1e-2;
 // share whole.
 void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx, double& ny,
               bool glued);
+// The allowance for the rounding of interface ir's stored coordinates: two units in the last
+// place of a Real at the largest coordinate of either side (the gap that rounding can put
+// between points typed on one line is below it). A glued or bonded node touches within it
+// beyond the interface's tolerance, alike at every node of the joint and in every stepping.
+double JointRounding(Real* A, int32_t* IA, int32_t ir);
+// The locator works on interface ir (its JointRounding) for the life of the scope; the
+// interface reset and the contact pass open one per interface.
+class JointScope {
+ public:
+  JointScope(Real* A, int32_t* IA, int32_t ir);
+  ~JointScope();
+  JointScope(const JointScope&) = delete;
+  JointScope& operator=(const JointScope&) = delete;
+};
+// Length of a node's full contact: a quarter of the distances to its neighbours on its own
+// side, or its contact length when that is larger.
+double FullContactLength(Real* A, int32_t* IA, int32_t nd);
+// A node neither glued nor bonded in static large strain, whose contact opens and closes as
+// the sides part and meet: its grid point (or structural node) takes into its mass the
+// stiffness of a full contact while it has a target, as every node does in dynamic stepping,
+// since a scaled mass that jumped with each contact made or lost would bounce on a stiff
+// contact for good.
+bool StaticFullContact(const int32_t* IA, int32_t nd, bool glued);
 // Contact forces of every interface, once per mechanical sub-step.
 // In large-strain dynamic stepping a contact that closes counts only the overlap of the
 // sides for its first normal increment, and no more than its target's spring bears; the

@@ -74,6 +74,9 @@ bool holdForces = false;
 // The interface's SettledOffset while the contact pass works on it, else 0.
 double contactOffset = 0;
 
+// The JointRounding of the interface being located (JointScope), else 0.
+double jointRounding = 0;
+
 // Sets the contact length, raising ilenchg when it was 0. In large-strain dynamic stepping,
 // outside the contact pass, the forces are kept per unit length: they scale with the
 // length, both ways.
@@ -154,11 +157,37 @@ double SettledEndExcess(Real* A, int32_t* IA, bool glued, int32_t n, int32_t t) 
 
 }  // namespace
 
+double JointRounding(Real* A, int32_t* IA, int32_t ir) {
+  double scale = 0;
+  for (int side = 0; side < 2; ++side)
+    for (int32_t n = IA[ir + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT]) {
+      double x = 0, y = 0;
+      Pos(A, IA, n, x, y);
+      scale = std::max({scale, std::fabs(x), std::fabs(y)});
+    }
+  const Real r = static_cast<Real>(scale);
+  return 2.0 * (static_cast<double>(std::nextafter(r, std::numeric_limits<Real>::infinity())) - r);
+}
+
+JointScope::JointScope(Real* A, int32_t* IA, int32_t ir) { jointRounding = JointRounding(A, IA, ir); }
+JointScope::~JointScope() { jointRounding = 0; }
+
 double INTNDIST(Real* A, int32_t* IA, int32_t a, int32_t b) {
   double xa = 0, ya = 0, xb = 0, yb = 0;
   Pos(A, IA, a, xa, ya);
   Pos(A, IA, b, xb, yb);
   return std::hypot(xb - xa, yb - ya);
+}
+
+double FullContactLength(Real* A, int32_t* IA, int32_t nd) {
+  double d = 0;
+  for (const int32_t m : {IA[nd + inw::NEXT], IA[nd + inw::PREV]})
+    if (m != 0) d += INTNDIST(A, IA, nd, m);
+  return std::max(0.25 * d, std::fabs(double(A[nd + inw::LEN])));
+}
+
+bool StaticFullContact(const int32_t* IA, int32_t nd, bool glued) {
+  return sc.ilarge != 0 && (cfg.idynam == 0 || cfg.idynon == 0) && !GluedOrBonded(IA, nd, glued);
 }
 
 bool DynamicLargeContact() { return cfg.idynam != 0 && cfg.idynon != 0 && sc.ilarge != 0; }
@@ -199,21 +228,24 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   const double tol = mset.tolint;
   const bool pressed = A[n + inw::FN] != 0;
   // In small strain the sides touch within the interface's tolerance, tolint x the segment.
-  // So does a glued or bonded node in large strain, static and dynamic: which nodes of a
-  // joint hold never rests on how far off the other side the rounding of the coordinates
-  // as typed puts them, and it is the same in every stepping and in both precisions (a gap
-  // opened beyond the tolerance stays open). Any other node touches in large strain where
-  // the sides overlap, in dynamic stepping also where they are apart by no more than the
+  // So does a glued or bonded node in large strain, static and dynamic, and its tolerance
+  // also takes the rounding of the joint's stored coordinates (jointRounding, the same at
+  // every node of the joint): which nodes of a joint hold never rests on how far off the
+  // other side the rounding of the coordinates as typed puts them, at the origin or at map
+  // coordinates, and it is the same in every stepping and in both precisions (a gap opened
+  // beyond the tolerance stays open). Any other node touches in large strain where the
+  // sides overlap, in dynamic stepping also where they are apart by no more than the
   // rounding of the stored coordinates, so that a joint that bears no normal stress keeps
   // its contact (and its cohesion) through the noise of its nodes.
   const bool holds = GluedOrBonded(IA, n, glued);
   const double offset = dynLarge ? contactOffset : 0.0;
+  const double held = holds ? jointRounding : 0.0;
   const double rounding =
       dynLarge && !holds
           ? CoordRounding(std::max({std::fabs(px), std::fabs(py), std::fabs(tx), std::fabs(ty)}))
           : 0.0;
   const auto touches = [&](double h, double l) {
-    if (!large || holds) return h <= tol * l + offset;
+    if (!large || holds) return h <= tol * l + held + offset;
     return dynLarge ? h <= kTouch * l + rounding + offset : h <= 0;
   };
 
@@ -231,7 +263,7 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
       e1y = dx;
       s1 = dx * (px - tx) + dy * (py - ty);
       h1 = e1x * (px - tx) + e1y * (py - ty);
-      a1 = s1 > -tol * l1;
+      a1 = s1 > -(tol * l1 + held);
       b1 = touches(h1, l1) || pressed;
     }
   }
@@ -247,7 +279,7 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
       e2y = -dx;
       s2 = dx * (px - tx) + dy * (py - ty);
       h2 = e2x * (px - tx) + e2y * (py - ty);
-      a2 = s2 > -tol * l2;
+      a2 = s2 > -(tol * l2 + held);
       b2 = touches(h2, l2) || pressed;
     }
   }
@@ -334,8 +366,9 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
     const bool atEnd = holds && (nn == 0 || pp == 0 || own == 0 || ownPrev == 0);
     const double lmax = !dynLarge && atEnd ? std::max({l1, l2, dn, dp}) : std::max(l1, l2);
     bool near = false;
-    if (!large) near = std::hypot(px - tx, py - ty) <= tol * lmax;
-    else near = (b2 && std::fabs(s2) <= tol * lmax) || (b1 && std::fabs(s1) <= tol * lmax);
+    const double within = tol * lmax + held;
+    if (!large) near = std::hypot(px - tx, py - ty) <= within;
+    else near = (b2 && std::fabs(s2) <= within) || (b1 && std::fabs(s1) <= within);
     if (near) go = Go::kVertex;
     else if (a1 && b1) go = Go::kSeg1;
     else if (a2 && b2) go = Go::kSeg2;
@@ -402,8 +435,23 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   ny = (bx - ax) / lc;
   if (!fixed) {
     q = 1;
-    if (!dynLarge) SetLen(A, n, 0.25 * (std::min(dn, l2) + std::min(dp, l1)));
-    else if (nn != 0 && (s1 >= 0 || pp == 0)) setDynLen(seg1Len());
+    if (!dynLarge) {
+      // Beside an end node t of the other side that a glued or bonded joint fixed with a
+      // length of its own (its half of the end stretch, located before this node came
+      // within the tolerance during a settle), n takes only what t leaves of their half, and
+      // no contact where that is below the least end share: the end is never counted twice.
+      double len = 0.25 * (std::min(dn, l2) + std::min(dp, l1));
+      const double lt = A[t + inw::LEN];
+      if (holds && (nn == 0 || pp == 0) && lt != 0 && GluedOrBonded(IA, t, glued)) {
+        const double half = 2 * len;
+        len = std::min(len, half - lt);
+        if (len <= kLeastEndShare * 2 * half) {
+          lose();
+          return;
+        }
+      }
+      SetLen(A, n, len);
+    } else if (nn != 0 && (s1 >= 0 || pp == 0)) setDynLen(seg1Len());
     else if (pp != 0 && (s2 >= 0 || nn == 0)) setDynLen(seg2Len());
     else setDynLen(SharedLength(0, dn, dp, l1, l2, width, false));
   }
@@ -571,8 +619,8 @@ bool LocateNode(Real* A, int32_t* IA, int32_t n, bool glued, NodeAccount& acct, 
   return in;
 }
 
-// The Coulomb law of node n in contact (weight q != 0); closing: it had no length before
-// this step's location.
+// The Coulomb law of node n in contact (weight q != 0); closing: a spring that bears
+// nothing yet counts only the motion after the sides meet (Closing).
 void ContactLaw(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool closing,
                 NodeAccount& acct) {
   const int32_t t = IA[n + inw::TARGET];
@@ -601,11 +649,14 @@ void ContactLaw(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool cl
     fp = p * len;
   }
   const bool dyn = cfg.idynon != 0 && cfg.idynam != 0;
-  if (dyn && closing && A[n + inw::FN] == 0) {
+  if (closing && A[n + inw::FN] == 0) {
     // (Measured from where the interface's springs are pressed beyond the overlap, as in a
-    // model settled in small strain, whose coordinates never took the settlement.)
-    const double overlap = std::min(0.0, Gap(A, IA, n, t, second, q, nx, ny) - contactOffset);
-    if (un < 0 && overlap > un) {
+    // model settled in small strain, whose coordinates never took the settlement.) A glued
+    // or bonded node within the rounding of the joint's coordinates has met the other side.
+    const double gap = Gap(A, IA, n, t, second, q, nx, ny) - contactOffset;
+    const double overlap = std::min(0.0, gap);
+    const bool met = GluedOrBonded(IA, n, glued) && gap <= jointRounding;
+    if (un < 0 && overlap > un && !met) {
       // The sides met within the step: only the motion after they met presses the
       // spring; the approach of the whole step would hand the contact energy that no
       // motion paid for (an impact would throw the node back).
@@ -771,12 +822,27 @@ void ContactLaw(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool cl
   acct.End(t, second, q, nx, ny, fn, fs, fdn, fds, una, usa);
 }
 
+// Whether node n's first normal increment, while its spring bears nothing, counts only the
+// motion after the sides meet (and no more than its target's spring where they overlap
+// already): an impact or a touch then makes no energy, and the spring bears from where
+// the sides are. In large-strain dynamic stepping a contact that closes in this step (no
+// length before it is located: the interface reset leaves such nodes to the contact pass)
+// and a glued or bonded one, which touches within the tolerance short of the other side:
+// its two sides, caught at their own segments' tolerances, then bear alike from where they
+// meet, so a landed block rests on its weight. In static large strain a contact neither
+// glued nor bonded: a stiff spring charged a whole step's approach would throw the sides
+// apart (and a contact with force stays in contact while they part), so the body bounces
+// for good.
+bool Closing(const int32_t* IA, int32_t n, bool glued, bool noLength) {
+  if (sc.ilarge == 0) return false;
+  const bool holds = GluedOrBonded(IA, n, glued);
+  return DynamicLargeContact() ? noLength || holds : !holds;
+}
+
 // The contact of node n of an interface with properties at ir; a pass over one side.
 void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool large) {
   NodeAccount acct(A, IA, n, A[ir + irw::KN], A[ir + irw::KS]);
-  // A contact that closes in this step: no length before it is located (the interface
-  // reset leaves such nodes to this pass in large-strain dynamic stepping).
-  const bool closing = DynamicLargeContact() && A[n + inw::LEN] == 0;
+  const bool closing = Closing(IA, n, glued, A[n + inw::LEN] == 0);
   if (large) {
     if (!LocateNode(A, IA, n, glued, acct, true)) return;
   } else if (A[n + inw::Q] == 0) {
@@ -839,7 +905,7 @@ void PooledContacts(Real* A, int32_t* IA, int32_t ir, bool glued) {
     if (k.in) k.acct.Located();
   }
   for (Located& k : nodes)
-    if (k.in) ContactLaw(A, IA, ir, k.n, glued, k.len == 0, k.acct);
+    if (k.in) ContactLaw(A, IA, ir, k.n, glued, Closing(IA, k.n, glued, k.len == 0), k.acct);
   if (books) contactLedger.unexplained += NodeAccount::Balance() - start;
 }
 
@@ -891,6 +957,7 @@ void INTMECH(Real* A, int32_t* IA) {
   const bool dynLarge = DynamicLargeContact();
   for (int32_t ir = mp.intpnt; ir != 0; ir = IA[ir + irw::NEXT]) {
     const bool glued = (IA[ir + irw::FLAGS] & irw::GLUED) != 0;
+    const JointScope joint(A, IA, ir);
     if (dynLarge) contactOffset = SettledOffset(A, IA, ir);
     // The first pass of large-strain dynamic stepping takes the forces other stepping left,
     // which need not be even per unit length: it hands the lengths over by its pool.

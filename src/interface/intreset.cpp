@@ -24,6 +24,7 @@ int INTRESET(Real* A, int32_t* IA, int mode) {
       }
     }
     const bool glued = (IA[ir + irw::FLAGS] & irw::GLUED) != 0;
+    const JointScope joint(A, IA, ir);
     const bool gridOnly = IA[ir + irw::BEAMA] == 0 && IA[ir + irw::BEAMB] == 0;
     for (int side = 0; side < 2; ++side) {
       const int32_t other = IA[ir + irw::HEADB - side];

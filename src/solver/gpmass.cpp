@@ -63,30 +63,23 @@ void AxiMasses(const double* x, const double* y, const double* area, double rhot
   }
 }
 
-// Length of a node's full contact: a quarter of the distances to its neighbours on its
-// own side, or its contact length when that is larger.
-double FullContactLength(Real* A, int32_t* IA, int32_t nd) {
-  double d = 0;
-  for (const int32_t m : {IA[nd + inw::NEXT], IA[nd + inw::PREV]})
-    if (m != 0) d += INTNDIST(A, IA, nd, m);
-  return std::max(0.25 * d, std::fabs(double(A[nd + inw::LEN])));
-}
-
 // Interface stiffness added to the masses of the grid points on interface sides.
 void InterfaceMasses(Real* A, int32_t* IA) {
   // In dynamic stepping a node with a contact target, and that target, count the stiffness
   // of a full contact even while it is open: the step then stays fit for the impact that
   // closes the contact, instead of growing to the zones' step while the sides are apart
-  // and letting the next impact push in by many steps' worth of penetration at once.
+  // and letting the next impact push in by many steps' worth of penetration at once. So
+  // does a node of StaticFullContact.
   const bool dynamic = cfg.idynam != 0 && cfg.idynon != 0;
   for (int32_t ir = mp.intpnt; ir != 0; ir = IA[ir + irw::NEXT]) {
     const double ks = A[ir + irw::KS], kn = A[ir + irw::KN];
     const double stiff = std::sqrt(kn * kn + ks * ks);
+    const bool glued = (IA[ir + irw::FLAGS] & irw::GLUED) != 0;
     for (int side = 0; side < 2; ++side) {
       if (IA[ir + irw::BEAMA + side] == 1) continue;  // side built on beam nodes
       for (int32_t nd = IA[ir + irw::HEADA + side]; nd != 0; nd = IA[nd + inw::NEXT]) {
         const int32_t target = IA[nd + inw::TARGET];
-        const bool full = dynamic && target != 0;
+        const bool full = target != 0 && (dynamic || StaticFullContact(IA, nd, glued));
         const double f =
             (full ? FullContactLength(A, IA, nd) : std::fabs(double(A[nd + inw::LEN]))) * stiff;
         double h = 0;

@@ -49,16 +49,20 @@ void HostCorners(const int32_t* IA, int32_t node, int32_t rec[4]) {
   rec[3] = zs + grd.ioffj;
 }
 
-// Interface nodes on beam sides add their contact stiffness to their structural nodes.
+// Interface nodes on beam sides add their contact stiffness to their structural nodes: that
+// of a full contact for a node of StaticFullContact with a target.
 void InterfaceStiffness(Real* A, int32_t* IA) {
   for (int32_t r = mp.intpnt; r != 0; r = IA[r + irw::NEXT]) {
     const double k = std::hypot(double(A[r + irw::KS]), double(A[r + irw::KN]));
+    const bool glued = (IA[r + irw::FLAGS] & irw::GLUED) != 0;
     for (int side = 0; side < 2; ++side) {
       if (IA[r + irw::BEAMA + side] == 0) continue;
       for (int32_t n = IA[r + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT]) {
         const int32_t t = IA[n + inw::TARGET];
+        const bool full = t != 0 && StaticFullContact(IA, n, glued);
         // Without a contact target the target's length is taken as 0.
-        const double ln = A[n + inw::LEN], lt = t != 0 ? double(A[t + inw::LEN]) : 0.0;
+        const double ln = full ? FullContactLength(A, IA, n) : double(A[n + inw::LEN]);
+        const double lt = full ? FullContactLength(A, IA, t) : t != 0 ? double(A[t + inw::LEN]) : 0.0;
         const double add = std::max(ln * k, lt * k);
         const int32_t node = IA[n + inw::REC];
         Add(A, node + sn::XMASS, add);
