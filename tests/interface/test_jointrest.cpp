@@ -1,0 +1,216 @@
+// Joints that must come to rest on their loads: a glued or bonded joint whose end lies near
+// the other side's end, a glued landing with unequal meshes, joints typed at map
+// coordinates, and stiff frictional contacts settled in static large strain. Each row is a
+// model and its closed form: the lengths of both sides sum to the overlap, every contact of
+// the overlap bears the stress the load gives, and the normal forces sum to the load.
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include "interface/iface_fixture.h"
+#include "records/mechstate.h"
+
+namespace {
+
+struct RestCase {
+  const char* name;
+  std::string script;     // ';' between lines
+  double overlap;         // joint length in contact, both sides together (0: not checked)
+  double stress;          // normal stress of every contact in the overlap, compression < 0
+  double tolerance;       // of each contact's stress, relative (0: not checked)
+  double load;            // normal force of the joint, summed over both sides (0: not checked)
+  double loadTolerance;   // relative
+  double x0, x1;          // nodes with x within (x0, x1) lie in the overlap and touch
+  int interfaces;         // interfaces to sum over (numbers 1 ...)
+};
+void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
+
+class JointAtRest : public Iface, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(JointAtRest, BearsItsLoadOverTheOverlap) {
+  const RestCase& c = GetParam();
+  Run("set beep off;" + c.script);
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  for (int id = 1; id <= c.interfaces; ++id) {
+    const int32_t ir = Record(id);
+    ASSERT_NE(ir, 0);
+    double sum = 0, fn = 0;
+    for (int side = 0; side < 2; ++side)
+      for (int32_t n = IA()[ir + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) {
+        const double len = A()[n + inw::LEN], x = A()[n + inw::X];
+        const std::string at = "interface " + std::to_string(id) + " node " +
+                               std::to_string(IA()[n + inw::I]) + "," +
+                               std::to_string(IA()[n + inw::J]) + " at x " + std::to_string(x);
+        if (x > c.x0 && x < c.x1) {
+          EXPECT_GT(len, 0) << at << " lies in the overlap";
+        }
+        if (len > 0 && c.tolerance > 0) {
+          EXPECT_NEAR(-A()[n + inw::FN] / len / c.stress, 1.0, c.tolerance) << at;
+        }
+        sum += len;
+        fn -= A()[n + inw::FN];
+      }
+    if (c.overlap > 0) {
+      EXPECT_NEAR(sum / c.overlap, 1.0, 0.02) << "lengths of interface " << id << " sum to " << sum;
+    }
+    if (c.load != 0) {
+      EXPECT_NEAR(fn / c.load, 1.0, c.loadTolerance) << "normal force of interface " << id;
+    }
+  }
+}
+
+// A block of 4 unit-high zones hanging under a fixed 1:1 ceiling (x 0 to 3) by a glued
+// joint, its ends typed 0.1 mm inside the ceiling's: the joint stress is rho g cos^2 45.
+const std::string kEndsInside =
+    "config dynamic;grid 4 3;model elastic;model null j 2;"
+    "gen 0.0001 0.0001 0.0001 1.0001 2.9999 3.9999 2.9999 2.9999 i 1 5 j 1 2;"
+    "gen 0 1 0 2 3 5 3 4 i 1 5 j 3 4;prop dens 2000 bulk 2e8 shear 1e8;fix x y j 3 4;"
+    "int 1 aside from 1 2 to 5 2 bside from 1 3 to 5 3;int 1 kn 1e8 ks 1e8 fric 30;";
+
+// A 2.4 m block (4 zones) 1 cm above a fixed 3 m base of 3 or 4 zones, glued, falling on it in
+// large-strain dynamic stepping: it lands and rests on its weight, rho g h = 2e4.
+std::string Landing(int nc, const std::string& kn, const std::string& start) {
+  const std::string c = std::to_string(nc), c1 = std::to_string(nc + 1);
+  return "config dynamic;grid 4 3;model elastic;model null j 2;" +
+         (nc < 4 ? "model null i " + c1 + " 4 j 1;" : std::string()) +
+         "gen 0 0 0 1 3 1 3 0 i 1 " + c1 + " j 1 2;gen 0.3 1.01 0.3 2.01 2.7 2.01 2.7 1.01 i 1 5 j 3 4;"
+         "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 2;int 1 aside from 1 2 to " + c1 +
+         " 2 bside from 1 3 to 5 3;int 1 kn " + kn + " ks " + kn +
+         " fric 30;int 1 glue;set grav 10;" + start +
+         "set large;set dyn on;set dy_damp rayleigh 0.5 10 mass;solve dytime 1.0";
+}
+
+// A 4-zone block hanging under a fixed 1:1 or 1:7 ceiling at map coordinates (x 1234.5678,
+// y 2346.6789), its corners typed with 9 digits: in single precision the stored points lie
+// up to 2.4e-4 m off the typed line, more than the tolerance of the 0.85 m segments.
+const std::string kMapSlope1 =
+    "config dynamic;grid 4 3;model elastic;model null j 2;"
+    "gen 1234.8678 2345.9789 1234.8678 2346.9789 &;1237.2678 2349.3789 1237.2678 2348.3789 "
+    "i 1 5 j 1 2;gen 1234.5678 2346.6789 1234.5678 2347.6789 &;"
+    "1237.5678 2350.6789 1237.5678 2349.6789 i 1 5 j 3 4;"
+    "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 3 4;"
+    "int 1 aside from 1 2 to 5 2 bside from 1 3 to 5 3;int 1 kn 1e8 ks 1e8 fric 30;";
+const std::string kMapSlope7 =
+    "config dynamic;grid 4 3;model elastic;model null j 2;"
+    "gen 1234.8678 2345.63604 1234.8678 2346.63604 &;1237.2678 2346.29319 1237.2678 2345.29319 "
+    "i 1 5 j 1 2;gen 1234.5678 2346.6789 1234.5678 2347.6789 &;"
+    "1237.5678 2347.25033 1237.5678 2346.25033 i 1 5 j 3 4;"
+    "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 3 4;"
+    "int 1 aside from 1 2 to 5 2 bside from 1 3 to 5 3;int 1 kn 1e8 ks 1e8 fric 30;";
+
+// An 8 x 1 m block resting on a fixed-based 8 x 3 m block across a frictional interface
+// (kn = ks), settled in static large strain: it rests on its weight, 1.6e5 N.
+std::string BlockOnBlock(const char* kn) {
+  return std::string("grid 8 7;model elastic;prop dens 2000 bulk 1e8 shear 5e7;"
+                     "gen 0 0 0 3 8 3 8 0 j 1 4;gen 0 3 0 4 8 4 8 3 j 5 8;model null j 4;fix x y j 1;"
+                     "set grav 10;int 1 as from 1 4 to 9 4 bs from 9 5 to 1 5 kn ") +
+         kn + " ks " + kn + " fric 30;set large;solve step 20000";
+}
+
+const double kRoot2 = std::sqrt(2.0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Iface, JointAtRest,
+    ::testing::Values(
+        // The end node of the ceiling, 0.14 mm beyond the block's, comes within the
+        // tolerance during the settle beside the block's end node fixed with its half.
+        RestCase{"GluedEndsInsideStaticLarge",
+                 kEndsInside + "int 1 glue;set grav 10;set large;set dyn off;solve step 4000",
+                 2.9998 * kRoot2, 1e4, 0.05, 2e4 * 2.9998 / kRoot2, 0.01, 0.01, 2.99, 1},
+        // Unequal meshes (4 zones on 3 or 2): each side is caught at its own tolerance; the
+        // landed block rests on the base with its weight, no side pulling the other.
+        RestCase{"GluedLandingAt1mPerSecond4On3", Landing(3, "1e10", "ini yvel -1 j 3 4;"), 2.4,
+                 -2e4, 0.15, -2e4 * 2.4, 0.02, 0.31, 2.69, 1},
+        RestCase{"GluedLandingFromRest4On3", Landing(3, "1e9", ""), 2.4, -2e4, 0.15, -2e4 * 2.4,
+                 0.02, 0.31, 2.69, 1},
+        RestCase{"GluedLandingFromRest4On4", Landing(4, "1e9", ""), 2.4, -2e4, 0.15, -2e4 * 2.4,
+                 0.02, 0.31, 2.69, 1},
+        // Map coordinates: bonded at twice the joint stress (1:1), glued (1:7), static large
+        // and small strain and dynamic large strain hold by every node in both precisions.
+        RestCase{"BondedAtMapCoordinatesStaticLarge",
+                 kMapSlope1 + "int 1 tbond 20000;set grav 10;set large;set dyn off;solve step 4000",
+                 2.4 * kRoot2, 1e4, 0.05, 2e4 * 2.4 / kRoot2, 0.01, 1234.87, 1237.26, 1},
+        RestCase{"BondedAtMapCoordinatesStaticSmall",
+                 kMapSlope1 + "int 1 tbond 20000;set grav 10;set small;set dyn off;solve step 4000",
+                 2.4 * kRoot2, 1e4, 0.05, 2e4 * 2.4 / kRoot2, 0.01, 1234.87, 1237.26, 1},
+        RestCase{"GluedAtMapCoordinatesStaticLarge",
+                 kMapSlope7 + "int 1 glue;set grav 10;set large;set dyn off;solve step 4000",
+                 2.4 * std::sqrt(50.0) / 7, 2e4 * 49 / 50, 0.05, 2e4 * 2.4 * 7 / std::sqrt(50.0),
+                 0.01, 1234.87, 1237.26, 1},
+        RestCase{"GluedAtMapCoordinatesDynamicLarge",
+                 kMapSlope7 + "int 1 glue;set grav 10;set large;set dyn on;"
+                              "set dy_damp rayleigh 0.5 10 mass;solve dytime 1.5",
+                 2.4 * std::sqrt(50.0) / 7, 2e4 * 49 / 50, 0.05, 2e4 * 2.4 * 7 / std::sqrt(50.0),
+                 0.01, 1234.87, 1237.26, 1},
+        // A bonded block 1e-4 m short of base nodes on a 1:5 slope, and one whose end lies
+        // 1e-4 m inside the base's end on a 1:7 slope: the base node beyond the block's end
+        // takes nothing of the end the block's node holds.
+        RestCase{"BondedShortOfBaseNodesStaticLarge",
+                 "config dynamic;grid 6 4;model elastic;model null j 2;model null i 4 6 j 3 4;"
+                 "gen 0 0 0 1 6 -0.2 6 -1.2 i 1 7 j 1 2;"
+                 "gen 0.9999 0.80002 0.9999 1.46669 1.9999 1.26669 1.9999 0.60002 i 1 4 j 3 5;"
+                 "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 2;"
+                 "int 1 aside from 1 2 to 7 2 bside from 1 3 to 4 3;"
+                 "int 1 kn 1e9 ks 1e9 fric 30 tbond 10000;set grav 10;set dyn off;set large;step 800",
+                 std::sqrt(1.04), -2e4 * 0.6667 / 1.04, 0.05, -2e4 * 0.6667 / std::sqrt(1.04), 0.01,
+                 1.0, 1.999, 1},
+        RestCase{"BondedEndInsideTheBaseEndStaticLarge",
+                 "config dynamic;grid 4 4;model elastic;model null j 2;model null i 4 4 j 3 4;"
+                 "gen 0 0 0 1 2 1.28571 2 0.285714 i 1 5 j 1 2;"
+                 "gen 0.0001 1.00001 0.0001 2.00001 1.5001 2.2143 1.5001 1.2143 i 1 4 j 3 5;"
+                 "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 2;"
+                 "int 1 aside from 1 2 to 5 2 bside from 1 3 to 4 3;"
+                 "int 1 kn 1e8 ks 1e8 fric 20 tbond 1e6;set grav 10;set dyn off;set large;step 800",
+                 1.5 * std::sqrt(50.0) / 7, -2e4 * 49 / 50, 0.05, -2e4 * 1.5 * 7 / std::sqrt(50.0),
+                 0.01, 0.001, 1.5, 1},
+        // Stiff frictional contacts (kn 30 and 300 times (K + 4G/3)/dz) in static large
+        // strain: the block rests on the block, the footing beam on the ground, each with
+        // its load; the wall between two soil blocks bears the earth pressure at rest,
+        // K0 gamma z (K0 = nu / (1 - nu) = 4/7), 2.06e5 N a side.
+        RestCase{"BlockOnBlockKn1e10StaticLarge", BlockOnBlock("1e10"), 8, -2e4, 0.15, -1.6e5,
+                 0.01, -1, 9, 1},
+        RestCase{"BlockOnBlockKn1e11StaticLarge", BlockOnBlock("1e11"), 8, -2e4, 0.15, -1.6e5,
+                 0.01, -1, 9, 1},
+        RestCase{"FootingBeamKn1e10StaticLarge",
+                 "grid 8 4;model elastic;prop dens 2000 bulk 1e8 shear 5e7;fix x y j 1;fix x i 1;"
+                 "fix x i 9;struct beam begin 0.0 4.0 end 8.0 4.0 seg 8 prop 1;"
+                 "struct prop 1 e 2e10 i 1e-4 area 0.01;"
+                 "int 1 as from node 9 to node 1 bs from 1 5 to 9 5 kn 1e10 ks 1e10 fric 30;"
+                 "struct node range 1 9 load 0 -10000;set large;solve step 20000",
+                 8, 0, 0, -9e4, 0.01, -1, 9, 1},
+        RestCase{"WallBetweenSoilBlocksKn1e11StaticLarge",
+                 "grid 13 6;model elastic;prop dens 2000 bulk 1e8 shear 3e7;"
+                 "gen 0 0 0 6 6 6 6 0 i 1 7 j 1 7;gen 6 0 6 6 12 6 12 0 i 8 14 j 1 7;model null i 7;"
+                 "fix x i 1;fix x i 14;fix y j 1;set grav 10;struct beam begin 6 0 end 6 6 seg 6 prop 1;"
+                 "struct prop 1 e 2e11 i 1e-2 area 0.1;struct node 1 fix x y r;"
+                 "int 1 aside from node 1 to node 7 bside from 7 1 to 7 7 kn 1e11 ks 1e11 fric 20;"
+                 "int 2 aside from node 7 to node 1 bside from 8 7 to 8 1 kn 1e11 ks 1e11 fric 20;"
+                 "set large;solve step 20000",
+                 0, 0, 0, -0.5 * 4 / 7.0 * 2e4 * 36, 0.06, -1, -1, 2}),
+    [](const ::testing::TestParamInfo<RestCase>& info) { return std::string(info.param.name); });
+
+// The bonded block of GluedEndsInsideStaticLarge on a soft joint (kn 3e6) whose tension bond
+// is the joint stress at g = 10, settled in static large strain under gravity raised in
+// steps: every bond holds at 2 % below the strength, and the 8 bonds of the overlap (all but
+// the ceiling's end nodes, 0.14 mm beyond the block's) break at 2 % above it.
+TEST_F(Iface, BondedEndsInsideHoldBelowTheirStrengthInStaticLargeStrain) {
+  const auto broken = [&] {
+    int n = 0;
+    for (int side = 0; side < 2; ++side)
+      for (int32_t k = IA()[Record(1) + irw::HEADA + side]; k != 0; k = IA()[k + inw::NEXT])
+        if (IA()[k + inw::BOND] != 1) ++n;
+    return n;
+  };
+  std::string stages;
+  for (const char* g : {"5", "8", "9.2", "9.6", "9.8"})
+    stages += std::string("set grav ") + g + ";solve step 4000;";
+  Run("set beep off;" + kEndsInside + "int 1 kn 3e6 ks 3e6 tbond 10000;set large;set dyn off;" + stages);
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  EXPECT_EQ(broken(), 0) << "at 2 % below the strength";
+  Run("set grav 10.2;solve step 4000");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  EXPECT_EQ(broken(), 8) << "at 2 % above the strength: the bonds of the overlap break";
+}
+
+}  // namespace
