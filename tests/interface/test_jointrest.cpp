@@ -68,16 +68,21 @@ const std::string kEndsInside =
     "gen 0 1 0 2 3 5 3 4 i 1 5 j 3 4;prop dens 2000 bulk 2e8 shear 1e8;fix x y j 3 4;"
     "int 1 aside from 1 2 to 5 2 bside from 1 3 to 5 3;int 1 kn 1e8 ks 1e8 fric 30;";
 
-// A 2.4 m block (4 zones) 1 cm above a fixed 3 m base of 3 or 4 zones, glued, falling on it in
+// A 2.4 m block of nb zones 1 cm above a fixed 3 m base of nc zones, glued, falling on it in
 // large-strain dynamic stepping: it lands and rests on its weight, rho g h = 2e4.
-std::string Landing(int nc, const std::string& kn, const std::string& start) {
-  const std::string c = std::to_string(nc), c1 = std::to_string(nc + 1);
-  return "config dynamic;grid 4 3;model elastic;model null j 2;" +
-         (nc < 4 ? "model null i " + c1 + " 4 j 1;" : std::string()) +
-         "gen 0 0 0 1 3 1 3 0 i 1 " + c1 + " j 1 2;gen 0.3 1.01 0.3 2.01 2.7 2.01 2.7 1.01 i 1 5 j 3 4;"
-         "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 2;int 1 aside from 1 2 to " + c1 +
-         " 2 bside from 1 3 to 5 3;int 1 kn " + kn + " ks " + kn +
-         " fric 30;int 1 glue;set grav 10;" + start +
+std::string Landing(int nb, int nc, const std::string& kn, const std::string& start) {
+  const int n = std::max(nb, nc);
+  const auto nulls = [&](int zones, int j) {
+    return zones < n ? "model null i " + std::to_string(zones + 1) + " " + std::to_string(n) +
+                           " j " + std::to_string(j) + ";"
+                     : std::string();
+  };
+  return "config dynamic;grid " + std::to_string(n) + " 3;model elastic;model null j 2;" +
+         nulls(nc, 1) + nulls(nb, 3) + "gen 0 0 0 1 3 1 3 0 i 1 " + std::to_string(nc + 1) +
+         " j 1 2;gen 0.3 1.01 0.3 2.01 2.7 2.01 2.7 1.01 i 1 " + std::to_string(nb + 1) +
+         " j 3 4;prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 2;int 1 aside from 1 2 to " +
+         std::to_string(nc + 1) + " 2 bside from 1 3 to " + std::to_string(nb + 1) +
+         " 3;int 1 kn " + kn + " ks " + kn + " fric 30;int 1 glue;set grav 10;" + start +
          "set large;set dyn on;set dy_damp rayleigh 0.5 10 mass;solve dytime 1.0";
 }
 
@@ -118,13 +123,15 @@ INSTANTIATE_TEST_SUITE_P(
         RestCase{"GluedEndsInsideStaticLarge",
                  kEndsInside + "int 1 glue;set grav 10;set large;set dyn off;solve step 4000",
                  2.9998 * kRoot2, 1e4, 0.05, 2e4 * 2.9998 / kRoot2, 0.01, 0.01, 2.99, 1},
-        // Unequal meshes (4 zones on 3 or 2): each side is caught at its own tolerance; the
+        // Unequal meshes (3 zones on 2, 4 on 3, 2 on 8): each side is caught at its own tolerance; the
         // landed block rests on the base with its weight, no side pulling the other.
-        RestCase{"GluedLandingAt1mPerSecond4On3", Landing(3, "1e10", "ini yvel -1 j 3 4;"), 2.4,
-                 -2e4, 0.15, -2e4 * 2.4, 0.02, 0.31, 2.69, 1},
-        RestCase{"GluedLandingFromRest4On3", Landing(3, "1e9", ""), 2.4, -2e4, 0.15, -2e4 * 2.4,
+        RestCase{"GluedLandingAt1mPerSecond3On2", Landing(3, 2, "1e10", "ini yvel -1 j 3 4;"),
+                 2.4, -2e4, 0.15, -2e4 * 2.4, 0.02, 0.31, 2.69, 1},
+        RestCase{"GluedLandingFromRest4On3", Landing(4, 3, "1e9", ""), 2.4, -2e4, 0.15, -2e4 * 2.4,
                  0.02, 0.31, 2.69, 1},
-        RestCase{"GluedLandingFromRest4On4", Landing(4, "1e9", ""), 2.4, -2e4, 0.15, -2e4 * 2.4,
+        RestCase{"GluedLandingFromRest2On8", Landing(2, 8, "1e10", ""), 2.4, -2e4, 0.15,
+                 -2e4 * 2.4, 0.02, 0.31, 2.69, 1},
+        RestCase{"GluedLandingFromRest4On4", Landing(4, 4, "1e9", ""), 2.4, -2e4, 0.15, -2e4 * 2.4,
                  0.02, 0.31, 2.69, 1},
         // Map coordinates: bonded at twice the joint stress (1:1), glued (1:7), static large
         // and small strain and dynamic large strain hold by every node in both precisions.
