@@ -51,11 +51,12 @@ void TSFRIEND(Real* A, int32_t* IA, int32_t key);
 void TSASSIGN(Real* A, int32_t* IA);
 
 // Linking at END of the function from header to its return node: labels skipped and
-// removed, the argument-slot count set, then TLABELS.
+// removed, the argument-slot count set, then TLABELS (a function that gains a call there
+// loses its compact code).
 void TLINKFN(Real* A, int32_t* IA, int32_t header, int32_t retnode);
 // Deletes the function that the symbol names (nothing when none): off every TALOCALL
-// point, its nodes freed, the calls inserted for it removed, a call line's call left to
-// be resolved again.
+// point, its nodes freed, the calls inserted for it removed (with the compact code of the
+// functions that held them), a call line's call left to be resolved again.
 void TFNDEL(Real* A, int32_t* IA, int32_t sym);
 // Frees the CASE jump table or COMMAND-section lines that a node owns.
 void TNODEOWN(Real* A, int32_t* IA, int32_t node);

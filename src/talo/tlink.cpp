@@ -59,6 +59,23 @@ int32_t Predecessor(const int32_t* IA, int32_t node) {
   return 0;
 }
 
+// Leaves a function whose p-code changed under its compact code to run as p-code. The
+// optimized FRIENDs of a TALO-written model go with it: their code runs only relocated
+// through the model's chain, which a model without compact code has not.
+void DropCompact(Real* A, int32_t* IA, int32_t header) {
+  if (header == 0 || IA[header + tfun::COMPACT] == 0) return;
+  TOPTDROP(A, IA, header);
+  int32_t steps = TWALKMAX();
+  for (int32_t m = mp.iumpnt; m != 0 && steps-- > 0; m = IA[m + tmodel::LINK]) {
+    if (IA[m + tmodel::HEADER] != header) continue;
+    int32_t fsteps = TWALKMAX();
+    for (int32_t f = IA[m + tmodel::FRIENDS]; f != 0 && fsteps-- > 0; f = IA[f + tfriend::LINK]) {
+      const int32_t sym = IA[f + tfriend::SYMBOL];
+      if (sym > 0) TOPTDROP(A, IA, IA[sym + tsym::FUNC]);
+    }
+  }
+}
+
 }  // namespace
 
 int32_t TWALKMAX() { return mp.mfree; }
@@ -123,26 +140,36 @@ static bool INSJSR(Real* A, int32_t* IA, int32_t node, int32_t callee, int32_t& 
 
 static void TLABELS(Real* A, int32_t* IA) {
   int32_t before2 = 0, before = 0;
+  int32_t function = 0;  // the header of the function being walked
   int32_t steps = TWALKMAX();
   for (int32_t n = mp.ipcpnt; n != 0 && steps-- > 0; n = Link(IA, n)) {
     const int32_t op = Op(IA, n);
+    if (op == topc::HEADER) function = n;
     if ((op >= topc::POW && op <= topc::ASSIGN) || op == topc::BRANCH) {
       const int32_t a = CallNeeded(IA, n, tnode::AKIND);
       const int32_t b = IsCase(IA, n) ? 0 : CallNeeded(IA, n, tnode::BKIND);
       int32_t made = 0;
       bool ok = true;
+      // A function whose p-code gains a call leaves its compact code, which lacks it.
+      auto gains = [&] { DropCompact(A, IA, function); };
       if (a != 0 && b != 0) {
         if (IsValueCall(IA, before, b) && IsValueCall(IA, before2, a)) {
         } else if (IsValueCall(IA, before, a)) {
+          gains();
           ok = INSJSR(A, IA, before, b, made);
         } else if (IsValueCall(IA, before, b)) {
+          gains();
           ok = INSJSR(A, IA, before2, a, made);
         } else {
+          gains();
           ok = INSJSR(A, IA, before, a, made) && INSJSR(A, IA, made, b, made);
         }
       } else if (a != 0 || b != 0) {
         const int32_t h = a != 0 ? a : b;
-        if (!IsValueCall(IA, before, h)) ok = INSJSR(A, IA, before, h, made);
+        if (!IsValueCall(IA, before, h)) {
+          gains();
+          ok = INSJSR(A, IA, before, h, made);
+        }
       }
       if (!ok) return;
       if (made != 0) before = Predecessor(IA, n);
@@ -217,16 +244,21 @@ void TFNDEL(Real* A, int32_t* IA, int32_t sym) {
     n = next;
   }
   if (pred != 0) IA[pred + tnode::LINK] = after;
+  IA[sym + tsym::FUNC] = 0;  // before the walk below, which reads FRIENDs' functions
   // Calls of it: a call line's call is resolved again when it runs; a call inserted for
-  // its name read as a value goes.
+  // its name read as a value goes, and so does the compact code of the function that held
+  // it, which would run the freed node.
   int32_t prev = 0;
+  int32_t function = 0;
   steps = TWALKMAX();
   for (int32_t n = mp.ipcpnt; n != 0 && steps-- > 0;) {
     const int32_t next = Link(IA, n);
+    if (Op(IA, n) == topc::HEADER) function = n;
     if (Op(IA, n) == topc::CALL) {
       if (IA[n + tnode::CALL_SYMBOL] == sym) {
         IA[n + tnode::CALL_HEADER] = 0;
       } else if (IA[n + tnode::CALL_HEADER] == header && IA[n + tnode::CALL_SYMBOL] == 0) {
+        DropCompact(A, IA, function);
         IA[prev + tnode::LINK] = next;
         Retarget(IA, n, next);
         TFREE(A, IA, tnode::SIZE, n);
@@ -237,5 +269,4 @@ void TFNDEL(Real* A, int32_t* IA, int32_t sym) {
     prev = n;
     n = next;
   }
-  IA[sym + tsym::FUNC] = 0;
 }

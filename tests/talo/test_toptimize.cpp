@@ -280,6 +280,84 @@ TEST_F(TaloOptimize, OptimizedModelRunsPerZone) {
   EXPECT_EQ(TOPTZONE(A, IA, Header("uhelp") + 1, b1), 0);  // no header: nothing
 }
 
+// Compact code follows the p-code of the functions it reads by name: a function redefined
+// or defined after OPTIMIZE gives, through the optimized caller, what p-code gives. "OPT"
+// stands for "optimize" in the compact run and for nothing in the p-code run; "?x" prints
+// x and records its value.
+TEST_F(TaloOptimize, RedefinedCalleesFollowedByCompactCode) {
+  const std::string grid =
+      "grid 2 2;model elastic;prop bulk 1e8 shear 5e7 dens 2000;fix x y j 1;";
+  struct Case {
+    const char* what;
+    std::string lines;
+    const char* compiled;  // a function OPTIMIZE must compile
+    std::vector<double> want;
+  } cases[] = {
+      {"read by name in a plain function, redefined before and after OPTIMIZE",
+       "def fa;fa = 1.5;end;"
+       "def fg;if fa > 5.0 then;qx = fa + 1.0;else;qx = fa - 1.0;end_if;fg = qx;end;"
+       "?fg;def fa;fa = 2.5;end;?fg;OPT;def fa;qy = 7;fa = 10.5;end;?fg;"
+       "def fa;fa = 100.5;end;?fg",
+       "fg", {0.5, 1.5, 11.5, 101.5}},
+      {"read by name in a plain function, defined after OPTIMIZE",
+       "def fg;qx = later + 1.0;fg = qx;end;set later = 0.5;?fg;OPT;"
+       "def later;later = 10.0;end;?fg",
+       "fg", {1.5, 11.0}},
+      {"called by a line, its callee reading a function by name",
+       "def fb;fb = 3.5;end;def fa;qa = fb * 2.0;end;def fg;fa;qx = qa + 1.0;fg = qx;end;"
+       "?fg;OPT;def fb;fb = 4.5;end;?fg;def fa;qa = fb * 3.0;end;?fg",
+       "fa", {8.0, 10.0, 14.5}},
+      {"read by name while stepping, redefined after OPTIMIZE",
+       grid + "def load;load = 1.0;end;def ramp;while_stepping;qacc = qacc + load;end;"
+              "step 10;?qacc;OPT;def load;load = 100.0;end;step 10;?qacc;"
+              "def load;qq = 0;load = 1000.0;end;step 10;?qacc",
+       "ramp", {10.0, 1010.0, 11010.0}},
+      {"read by name while stepping, defined after OPTIMIZE",
+       grid + "def ramp;while_stepping;qacc = qacc + load;end;set load = 1.0;step 10;?qacc;"
+              "OPT;def load;load = 100.0;end;step 10;?qacc",
+       "ramp", {10.0, 1010.0}},
+      {"read by name in a TALO-written model with an optimized FRIEND",
+       "grid 2 2;def g2;g2 = 2.0;end;"
+       "def umod;constitutive_model;f_prop kk;friend uhelp;zs11 = g2 + uhelp;qs = zs11;end;"
+       "def uhelp;uhelp = kk * 2.0;end;model umod;prop kk 1.0 dens 2000;fix x y j 1;uhelp;"
+       "step 1;?qs;OPT;step 1;?qs;def g2;g2 = 3.0;end;step 1;?qs",
+       "umod", {4.0, 4.0, 5.0}},
+  };
+  for (const Case& c : cases) {
+    for (const bool compact : {false, true}) {
+      if (compact && kDoubleBuild) continue;  // no compact code in mura
+      Run("new;set beep off");
+      std::vector<double> got;
+      std::vector<std::string> batch;  // lines run together up to the next OPT or ?x
+      auto flush = [&] {
+        errs.ierlst = 0;
+        const std::string out = s.Run(batch);
+        EXPECT_EQ(errs.ierlst, 0) << c.what << "\n" << out;
+        batch.clear();
+      };
+      for (const std::string& line : testutil::SplitLines(c.lines)) {
+        if (line == "OPT") {
+          flush();
+          if (!compact) continue;
+          const std::string out = Run("optimize");
+          EXPECT_TRUE(Has(out, "% successfully optimized ----> " + std::string(c.compiled)))
+              << c.what << "\n" << out;
+        } else if (line[0] == '?') {
+          flush();
+          const std::string out = Run("print " + line.substr(1));
+          EXPECT_EQ(errs.ierlst, 0) << c.what << "\n" << out;
+          EXPECT_FALSE(Has(out, " *** ")) << c.what << "\n" << out;
+          got.push_back(Value(line.substr(1)));
+        } else {
+          batch.push_back(line);
+        }
+      }
+      flush();
+      EXPECT_EQ(got, c.want) << c.what << (compact ? " (compact code)" : " (p-code)");
+    }
+  }
+}
+
 // RESTORE compiles the optimized functions again: their code works on the restored array.
 TEST_F(TaloOptimize, RestoreOptimizesAgain) {
   if (kDoubleBuild) GTEST_SKIP() << "compact code exists in mura_sp only";
