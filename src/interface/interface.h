@@ -127,9 +127,11 @@ inline constexpr double kLeastEndShare = 1e-2;
 // contact length. Error 193 for a lone grid node. A node that loses contact hands its
 // forces to a target in vertex contact with it. In small strain the sides touch where they
 // are apart by no more than the interface's tolerance, tolint x the segment; so does a
-// glued or bonded node in large strain, static and dynamic, so that the same nodes of a
-// joint hold in every stepping and in both precisions, wherever the rounding of the
-// coordinates as typed puts them (a gap opened beyond the tolerance stays open). Any other
+// glued or bonded node in large strain, static and dynamic, its tolerance widened by the
+// rounding of the joint's stored coordinates (JointRounding, the same at every node), so
+// that the same nodes of a joint hold in every stepping and in both precisions, at the
+// origin and at map coordinates, wherever the rounding of the coordinates as typed puts
+// them (a gap opened beyond the tolerance stays open). Any other
 // node touches in large strain where the sides overlap. In large-strain dynamic stepping
 // (DynamicLargeContact) the lengths follow the geometry continuously instead: the merged
 // nodes of both sides share the overlap, the lengths of both sides sum to it, and a node
@@ -144,7 +146,10 @@ inline constexpr double kLeastEndShare = 1e-2;
 // The static rule's vertex contact: where either node ends its side, the tolerance is that
 // of the longest segment at either node, so that two end nodes are in vertex contact with
 // each other or neither is, and a settle's lengths sum to the overlap also where the ends
-// lie closer than the tolerance of one side's segments but not of the other's.
+// lie closer than the tolerance of one side's segments but not of the other's. A glued or
+// bonded node that comes into vertex contact with an end node t already fixed with a length
+// (the grid's strain in a settle brought it within the tolerance) takes only what t leaves
+// of their half of the end stretch, and no contact below the least end share.
 // The end share: a node just beyond the end e of the other side shares e's half of the
 // stretch from e to the next node of either side, by a share that falls linearly from a
 // half of it at e to nothing at a quarter of the shorter segment at either. A glued or
@@ -187,9 +192,13 @@ double FullContactLength(Real* A, int32_t* IA, int32_t nd);
 bool StaticFullContact(const int32_t* IA, int32_t nd, bool glued);
 // Contact forces of every interface, once per mechanical sub-step.
 // In large-strain dynamic stepping a contact that closes counts only the overlap of the
-// sides for its first normal increment, and no more than its target's spring bears; the
-// sides touch, and the overlap counts, from where the interface's springs are pressed
-// beyond the overlap (their mean). The first such pass after any other stepping hands
+// sides for its first normal increment, and no more than its target's spring bears; so
+// does a glued or bonded contact while its spring bears nothing (caught within the
+// tolerance short of the other side, it bears from where the sides meet, within the
+// joint's rounding); the sides touch, and the overlap counts, from where the interface's
+// springs are pressed beyond the overlap (their mean). In static large strain a contact
+// neither glued nor bonded whose spring bears nothing counts only the overlap too, so that
+// a stiff contact settles. The first such pass after any other stepping hands
 // the lengths over with their forces at the mean stress of what the shrinking contacts
 // give up, so that forces left uneven per unit length are not scaled up. In dynamic
 // stepping the tension of an unbonded, unglued contact is taken for the rounding of its
