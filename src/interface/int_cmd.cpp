@@ -111,7 +111,9 @@ int SideClause(Real* A, int32_t* IA, int32_t ir, int t) {
     RAISECODE(code);
     return 0;
   }
-  return ERRFLG() ? 0 : end;
+  if (ERRFLG()) return 0;
+  WarnIfSidesFaceAway(A, IA, ir);
+  return end;
 }
 
 // Sets the bonded flag of every node of both sides.

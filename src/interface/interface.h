@@ -251,3 +251,10 @@ void INTBEAM(Real* A, int32_t* IA, int32_t first, int32_t last, int32_t next, in
 
 // INTERFACE n with the sides, their paths and the properties of an interface.
 void INTCMD(Real* A, int32_t* IA);
+// A beam side (0 A, 1 B) of interface ir whose left, where it makes contact, sees nothing of
+// the other side: each node of either side lying across the other finds the other on the
+// beam side's right, or touching it and running the same way. False for a grid side, which
+// has its material on its right, and while a side is missing.
+bool BeamSideFacesAway(const Real* A, const int32_t* IA, int32_t ir, int side);
+// Warns, naming the interface and its beam side to reverse, when a beam side faces away.
+void WarnIfSidesFaceAway(const Real* A, const int32_t* IA, int32_t ir);

@@ -175,4 +175,65 @@ TEST_F(Iface, RemoveClearsFlowSlotsCopiedByTalo) {
   EXPECT_EQ(IA()[GPREC(3, 1) + OPTW(cfg.ofth7)], 0);
 }
 
+// A beam side makes contact on its left. Where it has the other side on its right the
+// interface is taken as typed, with a warning naming the side to reverse.
+TEST_F(Iface, SidesFacingAwayWarn) {
+  const std::string ground = "grid 8 4;model elastic;prop dens 2000 bulk 1e8 shear 5e7;";
+  const std::string beam8 = "struct beam begin 0.0 4.0 end 8.0 4.0 seg 4 prop 1;";
+  const std::string beam7 = "struct beam begin 0.5 4.0 end 7.5 4.0 seg 3 prop 1;";
+  const auto warning = [](const char* side, int from, int to) {
+    return "\n Warning! Interface    1 sides face away from each other\n"
+           "          reverse beam side " + std::string(side) + ": from node " +
+           std::to_string(from) + " to node " + std::to_string(to) + "\n";
+  };
+  struct Case {
+    std::string lines;
+    std::string text;  // the warning, or nothing
+    int beamSide, from, to;  // the beam side as typed: from-node first (-1: none)
+  } cases[] = {
+      // A beam on the ground, typed left to right: the ground lies on its right.
+      {ground + beam8 + "int 1 aside from node 1 to node 5 bside from 1 5 to 9 5 kn 1e9 glued",
+       warning("A", 5, 1), 0, 1, 5},
+      {ground + beam8 + "int 1 aside from node 5 to node 1 bside from 1 5 to 9 5 kn 1e9 glued",
+       "", 0, 5, 1},
+      {ground + beam7 + "int 1 as from node 1 to node 4 bs from 1 5 to 9 5 kn 1e9 fric 10",
+       warning("A", 4, 1), 0, 1, 4},
+      {ground + beam7 + "int 1 as from node 4 to node 1 bs from 1 5 to 9 5 kn 1e9 fric 10",
+       "", 0, 4, 1},
+      // Under the grid a beam runs left to right; its side given in a later command.
+      {ground + "struct beam begin 0 0 end 8 0 seg 4;int 1 as from 1 1 to 9 1;"
+                "int 1 kn 1e9 bs from node 5 to node 1",
+       warning("B", 1, 5), 1, 5, 1},
+      {ground + "struct beam begin 0 0 end 8 0 seg 4;int 1 as from 1 1 to 9 1;"
+                "int 1 kn 1e9 bs from node 1 to node 5",
+       "", 1, 1, 5},
+      {"grid 4 5;gen 0,0 0,5 4,5 4,0;model elastic;model null j 3;ini y add -1 j 4 6;"
+       "int 1 aside from 1 3 to 5 3 bside from 1 4 to 5 4",
+       "", -1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Run("new");
+    const std::string out = Run(c.lines);
+    EXPECT_EQ(errs.ierlst, 0) << c.lines << "\n" << out;
+    if (c.text.empty()) {
+      EXPECT_EQ(out.find("Warning!"), std::string::npos) << c.lines << "\n" << out;
+    } else {
+      EXPECT_NE(out.find(c.text), std::string::npos) << c.lines << "\n" << out;
+      EXPECT_EQ(testutil::Count(out, "Warning!"), 1) << out;
+    }
+    // The sides stand as typed.
+    const int32_t ir = Record(1);
+    ASSERT_NE(ir, 0) << out;
+    ASSERT_NE(IA()[ir + irw::HEADA], 0);
+    ASSERT_NE(IA()[ir + irw::HEADB], 0);
+    if (c.beamSide < 0) continue;
+    EXPECT_EQ(IA()[ir + irw::BEAMA + c.beamSide], 1);
+    const int32_t head = IA()[ir + irw::HEADA + c.beamSide];
+    int32_t last = head;
+    while (IA()[last + inw::NEXT] != 0) last = IA()[last + inw::NEXT];
+    EXPECT_EQ(IA()[head + inw::I], c.from) << c.lines;
+    EXPECT_EQ(IA()[last + inw::I], c.to) << c.lines;
+  }
+}
+
 }  // namespace
