@@ -99,6 +99,26 @@ OutputTarget ResolveOutput(const std::string& name) {
   return t;
 }
 
+bool IsSymbolicLink(const std::string& name) {
+  struct stat st {};
+  return ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool LeadsIntoWorkingDirectory(const std::string& name, std::string& leaf) {
+  leaf.clear();
+  const OutputTarget t = ResolveOutput(name);
+  if (t.kind == OutputKind::kBroken) return false;
+  const std::filesystem::path p(t.path);
+  const std::string base = p.filename().string();
+  if (base.empty() || base == "." || base == "..") return false;
+  const std::string dir = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+  struct stat in {}, here {};
+  if (::stat(dir.c_str(), &in) != 0 || ::stat(".", &here) != 0) return false;
+  if (in.st_dev != here.st_dev || in.st_ino != here.st_ino) return false;
+  leaf = base;
+  return true;
+}
+
 std::FILE* OpenAsDevice(const std::string& name, bool binary, bool& held) {
   held = FileHeld(name);
   if (held) return nullptr;
