@@ -104,19 +104,21 @@ bool IsSymbolicLink(const std::string& name) {
   return ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-bool LeadsIntoWorkingDirectory(const std::string& name, std::string& leaf) {
+bool NamesInWorkingDirectory(const std::string& name, std::string& leaf) {
   leaf.clear();
-  const OutputTarget t = ResolveOutput(name);
-  if (t.kind == OutputKind::kBroken) return false;
-  const std::filesystem::path p(t.path);
-  const std::string base = p.filename().string();
+  const std::string base = fs::path(name).filename().string();
   if (base.empty() || base == "." || base == "..") return false;
-  const std::string dir = p.has_parent_path() ? p.parent_path().string() : std::string(".");
   struct stat in {}, here {};
-  if (::stat(dir.c_str(), &in) != 0 || ::stat(".", &here) != 0) return false;
+  if (::stat(DirOf(name).c_str(), &in) != 0 || ::stat(".", &here) != 0) return false;
   if (in.st_dev != here.st_dev || in.st_ino != here.st_ino) return false;
   leaf = base;
   return true;
+}
+
+bool LeadsIntoWorkingDirectory(const std::string& name, std::string& leaf) {
+  leaf.clear();
+  const OutputTarget t = ResolveOutput(name);
+  return t.kind != OutputKind::kBroken && NamesInWorkingDirectory(t.path, leaf);
 }
 
 std::FILE* OpenAsDevice(const std::string& name, bool binary, bool& held) {
