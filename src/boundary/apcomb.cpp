@@ -2,6 +2,8 @@
 // overlap of a new item with an existing one, combine or replace on the shared stretch,
 // the corner pass of the mechanical list, boundary ordering, and the clean-up of
 // tractions left on a single grid point.
+#include <vector>
+
 #include "boundary/applied.h"
 #include "frame/alloc.h"
 #include "frame/errors.h"
@@ -26,7 +28,6 @@ int MulKindW(int c) { return c == 1 ? ai::HXK : ai::HYK; }
 int MulIdW(int c) { return c == 1 ? ai::HXID : ai::HYID; }
 int QuietW(int c) { return c == 1 ? ai::QX : ai::QY; }
 
-bool Point(int32_t kind) { return kind == apk::VEL || kind == apk::ACC || kind == apk::FORCE; }
 bool Motion(int32_t kind) { return kind == apk::VEL || kind == apk::ACC; }
 
 // Value at the item's grid point of the parsed triple given over the keyword's range.
@@ -195,6 +196,59 @@ bool SomePartCovered(const int32_t* IA, int32_t od, const int32_t cut[2], int32_
   return false;
 }
 
+// Combines a new item nw with an existing one od on the grid points they share: each is
+// cut at the other's ends (cutNew, cutOld), and each part of od that lies on a part of nw
+// takes the new condition; that part of nw goes when the two hold the same grid points.
+// Every part keeps the variations of the item it was cut from, and a part the new condition
+// joins keeps the condition's as well.
+void CombineCut(Real* A, int32_t* IA, int32_t nw, int32_t od, const int32_t cutNew[2],
+                const int32_t cutOld[2]) {
+  const int32_t oldWhole = VariationCopy(A, IA, od);
+  if (ERRFLG()) return;
+  const int32_t newWhole = VariationCopy(A, IA, nw);
+  int32_t oparts[3] = {}, nparts[3] = {};
+  bool joined[3] = {}, used[3] = {};
+  std::vector<int32_t> pieces;
+  [&] {
+    if (ERRFLG()) return;
+    APPCUT(A, IA, nw, cutNew[0], cutNew[1], nparts, aps.iapnew);
+    if (ERRFLG()) return;
+    APPCUT(A, IA, od, cutOld[0], cutOld[1], oparts, aps.iapcur);
+    if (ERRFLG()) return;
+    for (int k = 0; k < 3; ++k) {
+      if (oparts[k] == 0) continue;
+      for (int q = 0; q < 3; ++q) {
+        if (nparts[q] == 0 || used[q]) continue;
+        int32_t same = 0;
+        APPSAME(A, IA, nparts[q], oparts[k], same);
+        if (same == 0) continue;
+        const bool whole = APNCOUNT(A, IA, nparts[q]) == APNCOUNT(A, IA, oparts[k]);
+        if (!joined[k]) {
+          KeepVariation(A, IA, oparts[k], oldWhole, newWhole, aps.iapcur, &pieces);
+          if (ERRFLG()) return;
+          joined[k] = true;
+        }
+        for (int32_t piece : pieces) {
+          APPSET(A, IA, 2, piece);
+          APPFLAGS(A, IA, FixityMode::kSet, piece);
+          if (ERRFLG()) return;
+        }
+        if (whole) {
+          APPDEL(A, IA, nparts[q], aps.iapnew, 0);
+          if (ERRFLG()) return;
+          used[q] = true;
+        }
+      }
+    }
+    for (int k = 0; k < 3 && !ERRFLG(); ++k)
+      if (oparts[k] != 0 && !joined[k]) KeepVariation(A, IA, oparts[k], oldWhole, 0, aps.iapcur);
+    for (int q = 0; q < 3 && !ERRFLG(); ++q)
+      if (nparts[q] != 0 && !used[q]) KeepVariation(A, IA, nparts[q], newWhole, 0, aps.iapnew);
+  }();
+  FreeVariationCopy(A, IA, newWhole);
+  FreeVariationCopy(A, IA, oldWhole);
+}
+
 }  // namespace
 
 void APPSET(Real* A, int32_t* IA, int mode, int32_t item) {
@@ -318,7 +372,8 @@ static void APPCOMB(Real*, int32_t* IA, int mode, int32_t nw, int32_t od, int& o
     return;
   }
   outcome = 1;
-  const bool pN1 = Point(kN1), pN2 = Point(kN2), pO1 = Point(kO1), pO2 = Point(kO2);
+  const bool pN1 = apk::AtPoint(kN1), pN2 = apk::AtPoint(kN2), pO1 = apk::AtPoint(kO1),
+             pO2 = apk::AtPoint(kO2);
   if (aps.iapmec == 0 || aps.iaprem != 0 || (!pN1 && !pN2) || (!pO1 && !pO2)) return;
   if (!sameAxes) {
     outcome = 0;
@@ -354,32 +409,12 @@ void APPMERGE(Real* A, int32_t* IA) {
       if (count == 0) continue;
       int outcome = 0, unused1 = 0, unused2 = 0;
       APPCOMB(A, IA, 1, nw, od, outcome, unused1, unused2);
-      int32_t oparts[3] = {}, nparts[3] = {};
       if (outcome == 1) {
-        APPCUT(A, IA, nw, cutNew[0], cutNew[1], nparts, aps.iapnew);
+        CombineCut(A, IA, nw, od, cutNew, cutOld);
         if (ERRFLG()) return;
-        APPCUT(A, IA, od, cutOld[0], cutOld[1], oparts, aps.iapcur);
-        if (ERRFLG()) return;
-        bool used[3] = {};
-        for (int32_t op : oparts) {
-          if (op == 0) continue;
-          for (int q = 0; q < 3; ++q) {
-            if (nparts[q] == 0 || used[q]) continue;
-            int32_t same = 0;
-            APPSAME(A, IA, nparts[q], op, same);
-            if (same == 0) continue;
-            APPSET(A, IA, 2, op);
-            APPFLAGS(A, IA, FixityMode::kSet, op);
-            if (ERRFLG()) return;
-            if (APNCOUNT(A, IA, nparts[q]) == APNCOUNT(A, IA, op)) {
-              APPDEL(A, IA, nparts[q], aps.iapnew, 0);
-              if (ERRFLG()) return;
-              used[q] = true;
-            }
-          }
-        }
       } else {
         if (aps.iaprem != 0 && !SomePartCovered(IA, od, cutOld, nw)) continue;
+        int32_t oparts[3] = {};
         const int32_t whole = VariationCopy(A, IA, od);
         if (ERRFLG()) return;
         APPCUT(A, IA, od, cutOld[0], cutOld[1], oparts, aps.iapcur);
@@ -396,7 +431,7 @@ void APPMERGE(Real* A, int32_t* IA) {
           }
         }
         for (int32_t op : oparts)
-          if (op != 0 && !ERRFLG()) KeepVariation(A, IA, op, whole, aps.iapcur);
+          if (op != 0 && !ERRFLG()) KeepVariation(A, IA, op, whole, 0, aps.iapcur);
         FreeVariationCopy(A, IA, whole);
         if (ERRFLG()) return;
       }

@@ -73,10 +73,6 @@ void RangeFromEnds(int32_t* IA, int32_t item) {
   IA[item + ai::J2] = IA[l + an::J];
 }
 
-void Rebase(Real* A, int32_t* IA, int32_t item, const Range& old) {
-  APREBASE(A, IA, item, 0, old.i1, old.j1, old.i2, old.j2, item);
-}
-
 bool At(const int32_t* IA, int32_t node, int32_t i, int32_t j) {
   return IA[node + an::I] == i && IA[node + an::J] == j;
 }
@@ -149,17 +145,22 @@ void NodePos(const Real* A, const int32_t* IA, int32_t node, double& x, double& 
   RecPos(A, IA[node + an::GP] + 1, x, y);
 }
 
+bool SameRange(const Range& a, const Range& b) {
+  return a.i1 == b.i1 && a.j1 == b.j1 && a.i2 == b.i2 && a.j2 == b.j2;
+}
+
 // The inner node of `part` at which to split it so that its ends carry the variations of
-// `source` (an item over a longer range): where its two ends share an x (y) that some node
-// of it leaves while `source` varies in x (y), the node farthest from that x (y); else 0.
-int32_t VariationSplitNode(const Real* A, const int32_t* IA, int32_t part, int32_t source) {
+// the triples of `source`, given over `over`: where its two ends share an x (y) that some
+// node of it leaves while `source` varies in x (y), the node farthest from that x (y);
+// else 0.
+int32_t VariationSplitNode(const Real* A, const int32_t* IA, int32_t part, int32_t source,
+                           const Range& over) {
   const int32_t f = IA[part + ai::HEAD], l = IA[part + ai::TAIL];
-  if (f == 0 || f == l || IA[source + ai::I2] == 0) return 0;
+  if (f == 0 || f == l || over.i2 == 0) return 0;
   // A variation over an extent of 0 is no variation (its term is dropped).
-  const Range sr = RangeOf(IA, source);
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  RecPos(A, GPREC(sr.i1, sr.j1), x1, y1);
-  RecPos(A, GPREC(sr.i2, sr.j2), x2, y2);
+  RecPos(A, GPREC(over.i1, over.j1), x1, y1);
+  RecPos(A, GPREC(over.i2, over.j2), x2, y2);
   bool vx = false, vy = false;
   for (int k = 1; k <= 6; ++k) {
     vx = vx || (x1 != x2 && A[source + ai::DVX(k)] != 0);
@@ -186,37 +187,37 @@ int32_t VariationSplitNode(const Real* A, const int32_t* IA, int32_t part, int32
   return 0;
 }
 
-}  // namespace
-
-int32_t VariationCopy(Real* A, int32_t* IA, int32_t item) {
-  bool varies = false;
-  for (int k = 1; k <= 6; ++k)
-    varies = varies || A[item + ai::DVX(k)] != 0 || A[item + ai::DVY(k)] != 0;
-  if (!varies) return 0;
-  int32_t copy = 0;
-  GETMEM(A, IA, ai::SIZE, copy);
-  if (ERRFLG()) return 0;
-  CopyWords(A, IA, copy, item, 1, ai::SIZE - 1);
-  return copy;
-}
-
-void KeepVariation(Real* A, int32_t* IA, int32_t part, int32_t source, int32_t& head) {
-  if (source == 0) return;
-  const int32_t k1 = IA[part + ai::IX], k2 = IA[part + ai::IY];
+// Re-bases the triples of `part` from those of `source` given over `over` (source 0: its
+// own, still given over `over`), first splitting it until the two ends of each piece carry
+// the variations of those triples and of `also`'s over its own range (also 0: none). The
+// new pieces go in front of `head`; those of a segment condition share the grid point where
+// they meet, those of a point condition do not, and an item with both a point force and a
+// segment condition is not split (a point force there would count twice). A piece over
+// `over` itself keeps its triples. Every piece but the part is copied from a piece not yet
+// re-based, so each holds the part's triples until its own turn. pieces, when given,
+// receives the part and the new pieces.
+void SplitKeepingVariation(Real* A, int32_t* IA, int32_t part, int32_t source, const Range& over,
+                           int32_t also, int32_t& head, std::vector<int32_t>* pieces) {
   const bool mech = aps.iapmec != 0;
-  const bool force = mech && (k1 == apk::FORCE || k2 == apk::FORCE);
-  auto segment = [](int32_t k) { return k == apk::TRACT || k == apk::STRESS; };
-  const bool segments = !mech || segment(k1) || segment(k2) || IA[part + ai::QX] != 0 ||
-                        IA[part + ai::QY] != 0;
-  // Parts of a segment condition share the grid point where they meet; a point force there
-  // would count twice, so an item with both is left as it is.
-  if (force && segments) return;
-  const Range old = RangeOf(IA, source);
+  bool force = false, segments = !mech;
+  for (int32_t it : {part, also}) {
+    if (it == 0) continue;
+    for (int32_t k : {IA[it + ai::IX], IA[it + ai::IY]}) {
+      force = force || (mech && k == apk::FORCE);
+      segments = segments || (k != 0 && !apk::AtPoint(k));
+    }
+    segments = segments || IA[it + ai::QX] != 0 || IA[it + ai::QY] != 0;
+  }
+  const bool split = !(force && segments);
   std::vector<int32_t> work{part};
   while (!work.empty()) {
     const int32_t p = work.back();
     work.pop_back();
-    const int32_t node = VariationSplitNode(A, IA, p, source);
+    int32_t node = 0;
+    if (split) {
+      node = VariationSplitNode(A, IA, p, source != 0 ? source : p, over);
+      if (node == 0 && also != 0) node = VariationSplitNode(A, IA, p, also, RangeOf(IA, also));
+    }
     if (node != 0) {
       int32_t next = 0, copy = 0;
       if (!CopyItemAndNode(A, IA, p, segments ? node : 0, head, next, copy)) return;
@@ -232,8 +233,37 @@ void KeepVariation(Real* A, int32_t* IA, int32_t part, int32_t source, int32_t& 
       work.push_back(next);
       continue;
     }
-    APREBASE(A, IA, source, 0, old.i1, old.j1, old.i2, old.j2, p);
+    if (pieces != nullptr) pieces->push_back(p);
+    if (!SameRange(RangeOf(IA, p), over))
+      APREBASE(A, IA, source != 0 ? source : p, 0, over.i1, over.j1, over.i2, over.j2, p);
   }
+}
+
+// A part of an item whose range changed re-based from its own triples, given over the
+// item's old range; the pieces it splits into go right after it in the list.
+void Rebase(Real* A, int32_t* IA, int32_t item, const Range& old) {
+  SplitKeepingVariation(A, IA, item, 0, old, 0, IA[item + ai::LINK], nullptr);
+}
+
+}  // namespace
+
+int32_t VariationCopy(Real* A, int32_t* IA, int32_t item) {
+  bool varies = false;
+  for (int k = 1; k <= 6; ++k)
+    varies = varies || A[item + ai::DVX(k)] != 0 || A[item + ai::DVY(k)] != 0;
+  if (!varies) return 0;
+  int32_t copy = 0;
+  GETMEM(A, IA, ai::SIZE, copy);
+  if (ERRFLG()) return 0;
+  CopyWords(A, IA, copy, item, 1, ai::SIZE - 1);
+  return copy;
+}
+
+void KeepVariation(Real* A, int32_t* IA, int32_t part, int32_t source, int32_t other,
+                   int32_t& head, std::vector<int32_t>* pieces) {
+  if (pieces != nullptr) pieces->clear();
+  const Range over = RangeOf(IA, source != 0 ? source : part);
+  SplitKeepingVariation(A, IA, part, source, over, other, head, pieces);
 }
 
 void FreeVariationCopy(Real* A, int32_t* IA, int32_t copy) {
@@ -328,10 +358,12 @@ void APPCUT(Real* A, int32_t* IA, int32_t item, int32_t cut1, int32_t cut2, int3
     parts[k + 1] = part;
     prev = part;
   }
+  // Each part as cut, whatever its ends: the caller keeps the variations (KeepVariation)
+  // once it knows which parts stay.
   for (int k = 0; k < 3; ++k) {
     if (parts[k] == 0) continue;
     RangeFromEnds(IA, parts[k]);
-    Rebase(A, IA, parts[k], old);
+    APREBASE(A, IA, parts[k], 0, old.i1, old.j1, old.i2, old.j2, parts[k]);
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "boundary/apstate.h"
 #include "frame/build.h"
@@ -80,6 +81,9 @@ inline constexpr int32_t FORCE = 3;
 inline constexpr int32_t TRACT = 4;   // traction or boundary stress
 inline constexpr int32_t STRESS = 5;  // stress tensor (components xx, xy, yy)
 inline constexpr int32_t QUIET = 6;   // template kind of the quiet keywords only
+// Whether a kind acts at each grid point on its own (velocity, acceleration, force); any
+// other kind given (traction, stress) acts on the segments between grid points.
+inline constexpr bool AtPoint(int32_t kind) { return kind == VEL || kind == ACC || kind == FORCE; }
 }  // namespace apk
 
 namespace aph {  // multiplier sources
@@ -161,6 +165,15 @@ void APPFLAGS(Real* A, int32_t* IA, FixityMode mode, int32_t item);
 void APPBITS(Real* A, int32_t* IA);
 
 // ---- Editing ----
+// A part whose range changes keeps the values of its grid points: its triples are re-based
+// onto its new range. Where its two ends then share an x (or y) that the grid points between
+// them leave while its values vary in x (y), that variation would be lost: APPSPLIT and
+// APPGPDEL split such a part further, each new piece right after it in the list, until the
+// ends of every piece carry the variations (the pieces of a segment condition share the
+// grid point where they meet, those of a point condition do not; an item with both a point
+// force and a segment condition is left as it is). APPCUT leaves its parts as cut; its
+// caller keeps their variations with KeepVariation once it knows which parts stay.
+
 // Cuts the item at up to two of its inner nodes; parts[0] is the item, parts[1..2] the new
 // items in front of the list (0 when not made).
 void APPCUT(Real* A, int32_t* IA, int32_t item, int32_t cut1, int32_t cut2, int32_t parts[3],
@@ -171,15 +184,15 @@ void APPSPLIT(Real* A, int32_t* IA, int32_t item, int32_t i, int32_t j, int32_t&
 // Removes grid point (i,j) from the item (item 0 when it goes); an inner one splits it.
 void APPGPDEL(Real* A, int32_t* IA, int32_t& item, int32_t i, int32_t j, int32_t& newItem,
               int32_t& head, int clearBits);
-// A cut keeps the variations of its item on every part it keeps, also where a part's two
-// ends share an x (or y) that the grid points between them leave. VariationCopy copies the
-// item before the cut (0 when it has no variation; error 9); KeepVariation splits a kept
-// part until the ends of each piece carry the variations, each re-based from the copy (the
-// pieces of a segment condition share the grid point where they meet, those of a point
-// condition do not; an item with both a point force and a segment condition is left as
-// it is); FreeVariationCopy gives the copy back.
+// VariationCopy copies an item before it is cut (0 when it has no variation; error 9);
+// FreeVariationCopy gives the copy back. KeepVariation re-bases a kept part from the copy
+// `source` of its item (0: the part's own triples, as they are), splitting it as above, new
+// pieces in front of the list, until the ends of each piece carry the variations of source
+// and of `other` (the copy of an item whose condition is to join the part; 0 none); pieces,
+// when given, receives the part and its new pieces.
 int32_t VariationCopy(Real* A, int32_t* IA, int32_t item);
-void KeepVariation(Real* A, int32_t* IA, int32_t part, int32_t source, int32_t& head);
+void KeepVariation(Real* A, int32_t* IA, int32_t part, int32_t source, int32_t other,
+                   int32_t& head, std::vector<int32_t>* pieces = nullptr);
 void FreeVariationCopy(Real* A, int32_t* IA, int32_t copy);
 // Mode 3 clears component c (1, 2, 3 both); mode 2 nothing; else copies component c of the
 // source into the target.

@@ -28,12 +28,19 @@ void PruneItem(Real* A, int32_t* IA, int32_t item) {
     }
     if (bad != 0) {
       const int32_t i = IA[bad + an::I], j = IA[bad + an::J];
+      const int32_t front = aps.iapcur, after = IA[cur + ai::LINK];
       int32_t split = 0;
       // Only the velocity control goes; flow and heat fixities stay on the grid point.
       APPGPDEL(A, IA, cur, i, j, split, aps.iapcur, 1);
       if (ERRFLG()) return;
-      if (cur != 0) PUSHINT(A, IA, cur);
-      if (split != 0) PUSHINT(A, IA, split);
+      // The parts left, each with the pieces that keep its variation right after it: the
+      // item up to its old successor, the split part (in front) up to the old front.
+      auto push = [&](int32_t from, int32_t until) {
+        for (int32_t it = from; it != 0 && it != until && !ERRFLG(); it = IA[it + ai::LINK])
+          PUSHINT(A, IA, it);
+      };
+      if (cur != 0) push(cur, after);
+      if (split != 0) push(split, front);
       if (ERRFLG()) return;
     }
     cur = POPINT(A, IA);

@@ -445,15 +445,17 @@ bool ReadSearchOptions(Real* A, int32_t* IA) {
       default: break;
     }
   }
-  // The failure-mode file is the user's: never a file the program holds, nor a name of the
-  // scratch saves in the working directory, by whatever path or link it is reached. The
-  // refusal stops the command as a held file's does.
+  // The failure-mode file is the user's: never a name of the scratch saves in the working
+  // directory as given, whatever stands under it (a link there is not followed), nor a file
+  // the program holds or such a name by whatever path or link it is reached. The refusal
+  // stops the command as a held file's does.
   std::string leaf;
-  if (RefuseHeldFile(fos.modeFile)) {
+  const bool scratchName = NamesInWorkingDirectory(fos.modeFile, leaf) && ScratchSaveName(leaf);
+  if (!scratchName && RefuseHeldFile(fos.modeFile)) {
     RAISE(err::kUnreported);
     return false;
   }
-  if (LeadsIntoWorkingDirectory(fos.modeFile, leaf) && ScratchSaveName(leaf)) {
+  if (scratchName || (LeadsIntoWorkingDirectory(fos.modeFile, leaf) && ScratchSaveName(leaf))) {
     ReportHeldFile();
     RAISE(err::kUnreported);
     return false;

@@ -1,6 +1,6 @@
 // Files the program makes for itself: created here and now, never one that stood there
 // before (a symbolic link of the name counts as standing there, even one that leads
-// nowhere, and is never followed); and where an output name leads.
+// nowhere, and is never followed).
 #pragma once
 #include <functional>
 #include <string>
@@ -17,10 +17,3 @@ int CreateNewFile(const std::string& path, NewFileAccess access, int perms);
 // is taken or a create fails other than for a name taken, path then the name last tried.
 int CreateFirstFree(const std::function<std::string(int)>& nameOf, int count, std::string& path,
                     NewFileAccess access, int perms);
-
-// True when name is a symbolic link, to a file or to nothing.
-bool IsSymbolicLink(const std::string& name);
-
-// True when name, its symbolic links followed (to nothing included), leads to an entry
-// directly in the working directory, by whatever path; leaf receives that entry's name.
-bool LeadsIntoWorkingDirectory(const std::string& name, std::string& leaf);

@@ -99,6 +99,28 @@ OutputTarget ResolveOutput(const std::string& name) {
   return t;
 }
 
+bool IsSymbolicLink(const std::string& name) {
+  struct stat st {};
+  return ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool NamesInWorkingDirectory(const std::string& name, std::string& leaf) {
+  leaf.clear();
+  const std::string base = fs::path(name).filename().string();
+  if (base.empty() || base == "." || base == "..") return false;
+  struct stat in {}, here {};
+  if (::stat(DirOf(name).c_str(), &in) != 0 || ::stat(".", &here) != 0) return false;
+  if (in.st_dev != here.st_dev || in.st_ino != here.st_ino) return false;
+  leaf = base;
+  return true;
+}
+
+bool LeadsIntoWorkingDirectory(const std::string& name, std::string& leaf) {
+  leaf.clear();
+  const OutputTarget t = ResolveOutput(name);
+  return t.kind != OutputKind::kBroken && NamesInWorkingDirectory(t.path, leaf);
+}
+
 std::FILE* OpenAsDevice(const std::string& name, bool binary, bool& held) {
   held = FileHeld(name);
   if (held) return nullptr;

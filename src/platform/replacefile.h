@@ -31,6 +31,16 @@ struct OutputTarget {
 };
 OutputTarget ResolveOutput(const std::string& name);
 
+// True when name is a symbolic link, to a file or to nothing.
+bool IsSymbolicLink(const std::string& name);
+
+// True when name as given, its last part not followed, is an entry directly in the working
+// directory, by whatever path its folder is reached; leaf receives that entry's name.
+bool NamesInWorkingDirectory(const std::string& name, std::string& leaf);
+// True when name, its symbolic links followed (to nothing included), leads to an entry
+// directly in the working directory, by whatever path; leaf receives that entry's name.
+bool LeadsIntoWorkingDirectory(const std::string& name, std::string& leaf);
+
 // Opens name as it stands for writing at its end, creating it when it is missing (a
 // device, a pipe, a port name, a file the user wants appended to as a device). A pipe
 // without a reader is not waited for: nullptr, as for any open that fails.

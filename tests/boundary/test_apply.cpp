@@ -657,3 +657,53 @@ TEST_F(Apply, CutKeepsTheVariationOfItsItem) {
     }
   }
 }
+
+// An x-force of 100 (x - 1) from (2,5) the long way round a 4 x 4 grid to (1,5), and a second
+// keyword over part of it: a y-force over the left side (the corner pass settles (1,1)),
+// from (2,1) (the stretch kept from (2,5) round to (2,1) has both ends at x = 1), over the
+// left loop from (3,5) to (3,1) (the kept stretch runs from x = 3 round to x = 3), the same
+// two given the other way round, or a removal; or a null zone that takes (1,1) off the
+// boundary. Every grid point keeps the x-force 100 (x - 1) once, but where it was removed,
+// and the y-force acts on its own stretch alone.
+TEST_F(Apply, ASecondKeywordKeepsTheVariationOfTheItemItCuts) {
+  const std::string force = "apply xforce 0 var -100 0 from 2 5 to 1 5 long";
+  std::vector<IJ> left;  // (1,1) up to (1,5)
+  for (int j = 1; j <= 5; ++j) left.push_back({1, j});
+  std::vector<IJ> fromTwo = left, loop = left;
+  fromTwo.push_back({2, 1});
+  for (const IJ& p : {IJ{2, 1}, IJ{3, 1}, IJ{2, 5}, IJ{3, 5}}) loop.push_back(p);
+  const struct {
+    std::vector<std::string> lines;
+    std::vector<IJ> yforce;  // grid points with the y-force 1
+    std::vector<IJ> gone;    // grid points whose x-force was removed
+    bool prune = false;      // the grid points off the boundary leave the items
+  } cases[] = {
+      {{force, "apply yforce 1 from 1 1 to 1 5"}, left, {}},
+      {{force, "apply yforce 1 from 2 1 to 1 5"}, fromTwo, {}},
+      {{force, "apply yforce 1 from 3 5 to 3 1 long"}, loop, {}},
+      {{"apply yforce 1 from 2 1 to 1 5", force}, fromTwo, {}},
+      {{"apply yforce 1 from 3 5 to 3 1 long", force}, loop, {}},
+      {{force, "apply remove from 2 1 to 1 5"}, {}, left},
+      // Not a keyword: (1,1) leaves the boundary and the x-force.
+      {{force, "model null i 1 j 1"}, {}, {{1, 1}}, true},
+  };
+  auto in = [](const std::vector<IJ>& v, int i, int j) {
+    return std::find(v.begin(), v.end(), IJ{i, j}) != v.end();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    s.Run("new");
+    Start();
+    for (const std::string& l : c.lines) ASSERT_EQ(Code(l), 0) << l;
+    if (c.prune) Out([&] { APPPRUNE(A(), IA()); });
+    SetUpPass();
+    for (int j = 1; j <= 5; ++j)
+      for (int i = 1; i <= 5; ++i) {
+        const bool edge = i == 1 || i == 5 || j == 1 || j == 5;
+        const double fx = edge && !in(c.gone, i, j) ? 100.0 * (i - 2) : 0.0;
+        const double fy = in(c.yforce, i, j) ? 1.0 : 0.0;
+        EXPECT_NEAR(RWord(i, j, gw::XLOAD), fx, kTol * 300) << i << "," << j;
+        EXPECT_NEAR(RWord(i, j, gw::YLOAD), fy, kTol) << i << "," << j;
+      }
+  }
+}

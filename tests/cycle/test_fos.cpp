@@ -648,6 +648,42 @@ TEST(Fos, AFailureModeFileOfTheProgramsOwnIsRefusedFirst) {
   EXPECT_EQ(dir.Read(FosFoundName(0)), "my notes\n");
 }
 
+// A name of the scratch saves given as the failure-mode file, plain or as "./name", is
+// refused by that name whatever stands under it: a link there, to a file of the user's or
+// to nothing, is never followed. The held file's message, nothing done; the link, the
+// user's file, the folder and the model are as they were.
+TEST(Fos, AScratchNameAsTheFileIsRefusedBeforeItsLinkIsFollowed) {
+  testutil::TempDir dir;
+  MuraSession s;
+  prg.ibeep = 0;
+  s.Run(testutil::SplitLines(kSmallSlope));
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  dir.Write("user.txt", "user data\n");
+  const std::string listing = "print ydisp syy coh";
+  const std::string before = s.Run(testutil::SplitLines(listing));
+  const int32_t steps = sc.ncycle;
+  for (const std::string& name : {std::string(kSolElTempFile), std::string(kFosTempFile),
+                                 FosFoundName(0), FosFoundName(2)}) {
+    for (const char* target : {"user.txt", "nowhere.txt"}) {
+      ASSERT_EQ(symlink(target, name.c_str()), 0);
+      const std::vector<std::string> files = testutil::FilesIn(".");
+      for (const std::string& spelling : {name, "./" + name}) {
+        SCOPED_TRACE(spelling + " -> " + target);
+        errs.ierlst = 0;
+        const std::string out = s.Run("solve fos file " + spelling);
+        EXPECT_NE(out.find("\n *** Error, File Already Opened\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Safety Factor"), std::string::npos) << out;
+        EXPECT_EQ(sc.ncycle, steps);
+        EXPECT_EQ(testutil::FilesIn("."), files);
+        EXPECT_EQ(s.Run(testutil::SplitLines(listing)), before);
+        EXPECT_EQ(dir.Read("user.txt"), "user data\n");
+        EXPECT_EQ(fs::read_symlink(name), target);
+      }
+      fs::remove(name);
+    }
+  }
+}
+
 // A symbolic link under a scratch save's name, to a file of the user's or to nothing, is
 // never written through nor replaced: under "$$fos$$.tmp" and "$sol_el$.tmp" SOLVE fos and
 // SOLVE elastic stop with that name and the model as it was; "$$fos$$.org" is passed over
