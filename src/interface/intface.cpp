@@ -79,22 +79,21 @@ struct Votes {
 bool FacesAway(const std::vector<Point>& s, const std::vector<Point>& o) {
   if (s.size() < 2 || o.size() < 2) return false;
   Votes v;
-  for (size_t k = 0; k < o.size(); ++k) {
-    Point f;
-    const int seg = Foot(s, o[k], f);
-    if (seg < 0) continue;
-    const Point a = s[seg], b = s[seg + 1];
-    const double l = std::hypot(b.x - a.x, b.y - a.y);
-    v.Add(f, Point{(b.x - a.x) / l, (b.y - a.y) / l}, o[k], Tangent(o, k), l);
-  }
-  for (size_t k = 0; k < s.size(); ++k) {
-    Point f;
-    const int seg = Foot(o, s[k], f);
-    if (seg < 0) continue;
-    const Point a = o[seg], b = o[seg + 1];
-    const double l = std::hypot(b.x - a.x, b.y - a.y);
-    v.Add(s[k], Tangent(s, k), f, Point{(b.x - a.x) / l, (b.y - a.y) / l}, l);
-  }
+  // Each node of `from` across a segment of `onto`: the foot, the segment's direction and
+  // length, to `vote` with the node's own direction.
+  const auto across = [](const std::vector<Point>& from, const std::vector<Point>& onto,
+                         auto vote) {
+    for (size_t k = 0; k < from.size(); ++k) {
+      Point f;
+      const int seg = Foot(onto, from[k], f);
+      if (seg < 0) continue;
+      const Point a = onto[seg], b = onto[seg + 1];
+      const double l = std::hypot(b.x - a.x, b.y - a.y);
+      vote(from[k], Tangent(from, k), f, Point{(b.x - a.x) / l, (b.y - a.y) / l}, l);
+    }
+  };
+  across(o, s, [&](Point q, Point to, Point f, Point ts, double l) { v.Add(f, ts, q, to, l); });
+  across(s, o, [&](Point p, Point ts, Point f, Point to, double l) { v.Add(p, ts, f, to, l); });
   return v.away > 0 && v.facing == 0;
 }
 

@@ -615,6 +615,20 @@ namespace {
 // name, as "./name", through a link to the folder, by its absolute path, or by a link of
 // its own that leads to it (or to where it would be): refused with the held file's message
 // before anything is done. The model and the folder are as they were.
+// SOLVE fos with `file spelling` is refused with the held file's message: no search, no
+// step, no file made or removed, the model as the listing showed it before.
+void ExpectRefused(MuraSession& s, const std::string& spelling, int32_t steps,
+                   const std::vector<std::string>& files, const std::string& listing,
+                   const std::string& before) {
+  errs.ierlst = 0;
+  const std::string out = s.Run("solve fos file " + spelling);
+  EXPECT_NE(out.find("\n *** Error, File Already Opened\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Safety Factor"), std::string::npos) << out;
+  EXPECT_EQ(sc.ncycle, steps);
+  EXPECT_EQ(testutil::FilesIn("."), files);
+  EXPECT_EQ(s.Run(testutil::SplitLines(listing)), before);
+}
+
 TEST(Fos, AFailureModeFileOfTheProgramsOwnIsRefusedFirst) {
   testutil::TempDir dir;
   MuraSession s;
@@ -635,13 +649,7 @@ TEST(Fos, AFailureModeFileOfTheProgramsOwnIsRefusedFirst) {
     for (const std::string& spelling :
          {name, "./" + name, "dl/" + name, dir.Path() + "/" + name, std::string("to.fsv")}) {
       SCOPED_TRACE(spelling);
-      errs.ierlst = 0;
-      const std::string out = s.Run("solve fos file " + spelling);
-      EXPECT_NE(out.find("\n *** Error, File Already Opened\n"), std::string::npos) << out;
-      EXPECT_EQ(out.find("Safety Factor"), std::string::npos) << out;
-      EXPECT_EQ(sc.ncycle, steps);
-      EXPECT_EQ(testutil::FilesIn("."), files);
-      EXPECT_EQ(s.Run(testutil::SplitLines(listing)), before);
+      ExpectRefused(s, spelling, steps, files, listing, before);
     }
     fs::remove("to.fsv");
   }
@@ -669,13 +677,7 @@ TEST(Fos, AScratchNameAsTheFileIsRefusedBeforeItsLinkIsFollowed) {
       const std::vector<std::string> files = testutil::FilesIn(".");
       for (const std::string& spelling : {name, "./" + name}) {
         SCOPED_TRACE(spelling + " -> " + target);
-        errs.ierlst = 0;
-        const std::string out = s.Run("solve fos file " + spelling);
-        EXPECT_NE(out.find("\n *** Error, File Already Opened\n"), std::string::npos) << out;
-        EXPECT_EQ(out.find("Safety Factor"), std::string::npos) << out;
-        EXPECT_EQ(sc.ncycle, steps);
-        EXPECT_EQ(testutil::FilesIn("."), files);
-        EXPECT_EQ(s.Run(testutil::SplitLines(listing)), before);
+        ExpectRefused(s, spelling, steps, files, listing, before);
         EXPECT_EQ(dir.Read("user.txt"), "user data\n");
         EXPECT_EQ(fs::read_symlink(name), target);
       }
