@@ -13,6 +13,8 @@
 
 // Targets.
 inline constexpr int kHcPrinter = 1, kHcClipboard = 2, kHcMetafile = 3, kHcPcx = 4, kHcBmp = 5, kHcJpeg = 6;
+// The longest side of a bitmap page (cairo makes no larger image).
+inline constexpr int kHcBitmapMaxSide = 32767;
 
 // Why the last open or close failed.
 enum class HardCopyFault {

@@ -109,13 +109,24 @@ void DestroySurface() {
   w.img = nullptr;
 }
 
-void MakeSurface(int width, int height) {
-  if (w.img != nullptr && w.width == width && w.height == height) return;
+// The image of width x height (kept when it has that size). False, with no image, when
+// cairo cannot make one so large (a side above 32767, or too many bytes): nothing is
+// drawn and nothing can be captured then.
+bool MakeSurface(int width, int height) {
+  if (w.img != nullptr && w.width == width && w.height == height) return true;
   DestroySurface();
+  w.width = w.height = 0;
+  cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(img);
+  if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS || cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
+    cairo_surface_destroy(img);
+    return false;
+  }
   w.width = width;
   w.height = height;
-  w.img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  w.cr = cairo_create(w.img);
+  w.img = img;
+  w.cr = cr;
   cairo_set_antialias(w.cr, CAIRO_ANTIALIAS_NONE);
   cairo_set_line_width(w.cr, 1.0);
   cairo_set_line_cap(w.cr, CAIRO_LINE_CAP_SQUARE);
@@ -126,6 +137,7 @@ void MakeSurface(int width, int height) {
   cairo_set_font_options(w.cr, fo);
   cairo_font_options_destroy(fo);
   if (w.xsurf != nullptr) cairo_xlib_surface_set_size(w.xsurf, width, height);
+  return true;
 }
 
 void SetSource(uint32_t rgb) {
@@ -305,7 +317,10 @@ void SetMaximisedHints() {
   XChangeProperty(w.dpy, w.win, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(both), 2);
 }
 
-// 1 when the window could not be made.
+constexpr int kWindowMade = 0, kNoWindow = 1, kNoImage = 2;
+
+// The X window and its image: kWindowMade, kNoWindow when the window could not be made,
+// or kNoImage (and no window) when no image of its size can be made.
 int MakeXWindow(int fixed, int width, int height) {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   if (fixed != 0) {
@@ -322,6 +337,7 @@ int MakeXWindow(int fixed, int width, int height) {
     cw = DisplayWidth(w.dpy, screen);
     ch = DisplayHeight(w.dpy, screen);
   }
+  if (!MakeSurface(cw, ch)) return kNoImage;
   XSetWindowAttributes a{};
   a.background_pixel = BlackPixel(w.dpy, screen);
   a.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
@@ -332,7 +348,7 @@ int MakeXWindow(int fixed, int width, int height) {
   if (g_lost || w.win == 0) {
     DropLostDisplay();
     w.win = 0;
-    return 1;
+    return kNoWindow;
   }
   XStoreName(w.dpy, w.win, kWindowTitle);
   XSizeHints hints{};
@@ -347,11 +363,11 @@ int MakeXWindow(int fixed, int width, int height) {
   w.xsurf = cairo_xlib_surface_create(w.dpy, w.win, DefaultVisual(w.dpy, screen), cw, ch);
   XMapRaised(w.dpy, w.win);
   WaitMapped();
-  if (w.dpy == nullptr) return 1;
+  if (w.dpy == nullptr) return kNoWindow;
   XSetInputFocus(w.dpy, w.win, RevertToPointerRoot, CurrentTime);
   XSync(w.dpy, False);
   DropLostDisplay();
-  return w.dpy == nullptr ? 1 : 0;
+  return w.dpy == nullptr ? kNoWindow : kWindowMade;
 }
 
 }  // namespace
@@ -368,9 +384,14 @@ void QuietPlotWindowFailure(bool quiet) { g_quietFailure = quiet; }
 int CreatePlotWindow(int fixed, int width, int height) {
   int cw = 0, ch = 0;
   if (OpenDisplay() != nullptr) {
-    if (w.win == 0 && MakeXWindow(fixed, width, height) != 0) {
-      ReportNoWindow();
-      return 1;
+    if (w.win == 0) {
+      const int made = MakeXWindow(fixed, width, height);
+      // A size no image can hold: no window and no picture, and the plot goes on.
+      if (made == kNoImage) return 0;
+      if (made != kWindowMade) {
+        ReportNoWindow();
+        return 1;
+      }
     }
     int x = 0, y = 0;
     if (!ClientRect(x, y, cw, ch)) {
@@ -397,7 +418,7 @@ int CreatePlotWindow(int fixed, int width, int height) {
       ch = kDefaultHeight;
     }
   }
-  MakeSurface(cw, ch);
+  if (!MakeSurface(cw, ch)) return 0;  // as above
   FillRect(0x323232, 0, 0, cw, ch);
   SelectFont();
   Present();
@@ -442,6 +463,7 @@ void XorLine(int x0, int y0, int x1, int y1) {
   cairo_surface_flush(w.img);
   unsigned char* data = cairo_image_surface_get_data(w.img);
   const int stride = cairo_image_surface_get_stride(w.img);
+  if (data == nullptr) return;
   const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
   const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
@@ -667,10 +689,11 @@ std::vector<uint32_t> PlotWindowPixels(int& width, int& height) {
   width = height = 0;
   if (w.img == nullptr) return out;
   cairo_surface_flush(w.img);
-  width = w.width;
-  height = w.height;
   const unsigned char* data = cairo_image_surface_get_data(w.img);
   const int stride = cairo_image_surface_get_stride(w.img);
+  if (data == nullptr) return out;
+  width = w.width;
+  height = w.height;
   out.reserve(size_t(width) * size_t(height));
   for (int r = 0; r < height; ++r) {
     const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(r) * size_t(stride));

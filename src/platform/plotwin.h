@@ -14,6 +14,8 @@
 // (a zero size or Max = 3 opens it over the whole screen); with fixed set, (0, 0, width,
 // height). Without a display, an off-screen surface of the placement's size (else the
 // desktop size) takes its place. 0, or 1 when a display is set but no window can be made.
+// A size no image can hold (a side above 32767) gives 0 without an image, and no new
+// window is made for it: nothing is drawn, and a capture finds no window.
 int CreatePlotWindow(int fixed, int width, int height);
 // While set, a failed CreatePlotWindow writes no line of its own (the caller reports).
 void QuietPlotWindowFailure(bool quiet);

@@ -12,6 +12,7 @@
 #include "graphics/graphics.h"
 #include "graphics/hardcopy.h"
 #include "graphics/pspage.h"
+#include "platform/hcpage.h"
 #include "platform/terminal.h"
 #include "plot/setplot.h"
 #include "state/set.h"
@@ -104,11 +105,12 @@ bool PGRANGE(Real* A, int32_t* IA, int& k) {
   return true;
 }
 
-// Bitmap width and height at k+1 and k+2, each at least 1.
+// Bitmap width and height at k+1 and k+2, each at least 1 and no longer than a bitmap
+// page can be.
 bool Size(Real* A, int32_t* IA, int& k) {
   int32_t w = 0, h = 0;
-  if (GETINT(A, IA, k + 1, w) != 0 || w < 1) return Bad(k + 1);
-  if (GETINT(A, IA, k + 2, h) != 0 || h < 1) return Bad(k + 2);
+  if (GETINT(A, IA, k + 1, w) != 0 || w < 1 || w > kHcBitmapMaxSide) return Bad(k + 1);
+  if (GETINT(A, IA, k + 2, h) != 0 || h < 1 || h > kHcBitmapMaxSide) return Bad(k + 2);
   gdev.hcpagex = w;
   gdev.hcpagey = h;
   k += 2;

@@ -77,6 +77,30 @@ TEST_F(MovieX, TwoHundredStepsWithStep50LeaveFourFrames) {
   EXPECT_EQ(pages, 4);
 }
 
+// A frame size no image can hold makes no window: the plot and the replays while stepping
+// take no frame and raise no error; a size the image can hold takes its frames again.
+TEST_F(MovieX, AFrameNoImageCanHoldIsNoPictureAndNoError) {
+  Build(2, 1);
+  s.Run("prop density 1 bulk 1 shear 1");
+  for (const char* size : {"40000 600", "600 40000", "70000 2", "2147483647 2"}) {
+    ASSERT_EQ(Code(std::string("movie file big.dcx on step 5 size ") + size), 0);
+    std::deque<int32_t> keys{13};
+    ConSetKeyQueue(&keys);
+    testutil::Tok(s, "plot grid");
+    PlotCmd(A(), IA());
+    ConSetKeyQueue(nullptr);
+    EXPECT_FALSE(ERRFLG()) << size;
+    errs.ierlst = 0;
+    const std::string out = s.Run("step 10");
+    EXPECT_EQ(errs.ierlst, 0) << size << out;
+    EXPECT_EQ(out.find("Movie image"), std::string::npos) << size << out;
+    EXPECT_EQ(out.find("plot window"), std::string::npos) << size << out;
+  }
+  EXPECT_FALSE(std::filesystem::exists("big.dcx"));
+  ASSERT_EQ(Code("movie size 320 200"), 0);
+  EXPECT_EQ(testutil::Count(s.Run("step 5"), "Movie image size 320 by 200"), 1);
+}
+
 // The row is tried on an X window of the placement's size; the window does not stay.
 TEST_F(MovieX, SetModeReportsTheWindowsClientSize) {
   errs.ierlst = 0;

@@ -108,6 +108,10 @@ TEST(SetRest, PlotDeviceAndPage) {
       {"", "set plot bmp", V(hcd.iwdknd * 10 + hcd.iwdbmp), 51, 0},
       {"", "set plot size 0 600", V(gdev.hcpagex), 750, 4},
       {"", "set plot jpg size 800 -1", V(gdev.hcpagey), 564, 4},
+      // No bitmap page has a side above 32767.
+      {"", "set plot bmp size 40000 600", V(gdev.hcpagex), 750, 4},
+      {"", "set plot pcx size 600 32768", V(gdev.hcpagey), 564, 4},
+      {"", "set plot jpg size 32767 2", V(gdev.hcpagex + gdev.hcpagey), 32769, 0},
       {"", "set plot drav", V(gdev.ihcdev), 6, 0},
       {"", "set plot _rinter", V(hcs.iprmf * 10 + gdev.ihcdev), 13, 0},
       {"", "set plot foo", V(gdev.ihcdev), 5, 4},
