@@ -145,6 +145,7 @@ def run_all(a, builds, cases, outf):
     tasks = [(b, p, c) for c in cases for b, bdir in builds for p in a.programs
              if os.access(os.path.join(bdir, p), os.X_OK)]
     bdirs = dict(builds)
+    order = {b: k for k, (b, _) in enumerate(builds)}
     total = len(tasks)
     q = collections.deque(tasks)
     lock = threading.Lock()
@@ -164,7 +165,7 @@ def run_all(a, builds, cases, outf):
             except OSError as e:
                 out, status, dt = '', 'could not run: %s' % e, 0.0
             ok, fails, sm = checks.evaluate(c, out, status)
-            r = dict(build=b, prog=p, case=c['name'], family=c['family'], coords=c['coords'], mode=c['mode'],
+            r = dict(build=b, border=order[b], prog=p, case=c['name'], family=c['family'], coords=c['coords'], mode=c['mode'],
                      passed=ok, fails=fails, status=status, time=round(dt, 3), summary=sm,
                      unglued=c['unglued'], params=c['params'])
             if c['unglued']:
@@ -331,7 +332,8 @@ def main():
         return 0
     if a.report:
         results = [json.loads(l) for l in open(a.report) if l.strip()]
-        bnames = list(dict.fromkeys(r['build'] for r in results))
+        bnames = sorted(dict.fromkeys(r['build'] for r in results), key=lambda b: min(
+            r.get('border', 0) for r in results if r['build'] == b))
         lines, breaches = report(results, bnames, a)
         print('\n'.join(lines))
         return 1 if breaches else 0
