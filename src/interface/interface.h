@@ -192,11 +192,12 @@ double FullContactLength(Real* A, int32_t* IA, int32_t nd);
 bool StaticFullContact(const int32_t* IA, int32_t nd, bool glued);
 // Contact forces of every interface, once per mechanical sub-step.
 // In large-strain dynamic stepping a contact that closes counts only the overlap of the
-// sides for its first normal increment, and no more than its target's spring bears; so
-// does a glued or bonded contact while its spring bears nothing (caught within the
-// tolerance short of the other side, it bears from where the sides meet, within the
-// joint's rounding); the sides touch, and the overlap counts, from where the interface's
-// springs are pressed beyond the overlap (their mean). In static large strain a contact
+// sides for its first normal increment, and no more than its target's spring bears; the
+// sides touch, and the overlap counts, from where the interface's springs are pressed
+// beyond the overlap (their mean). There a glued or bonded node touches within the
+// tolerance at the first pass of that stepping only (the joint as it stands then); a
+// contact it makes later in the run (a block landing on a glued base) is made where the
+// sides meet, to the joint's rounding, so that both sides bear from there. In static large strain a contact
 // neither glued nor bonded whose spring bears nothing counts only the overlap too, so that
 // a stiff contact settles. The first such pass after any other stepping hands
 // the lengths over with their forces at the mean stress of what the shrinking contacts

@@ -237,15 +237,22 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   // sides overlap, in dynamic stepping also where they are apart by no more than the
   // rounding of the stored coordinates, so that a joint that bears no normal stress keeps
   // its contact (and its cohesion) through the noise of its nodes.
+  // In large-strain dynamic stepping the tolerance is for the joint as it stands when that
+  // stepping starts (its first pass, which locates every node of the joint at once): a glued
+  // or bonded contact made later in the run, a block landing on a glued base, is made where
+  // the sides meet, to the rounding of the joint's coordinates. Caught at the tolerance, its
+  // two sides would each be caught at that of the other side's segments, apart by as much
+  // as those differ, and their springs would lock that in against each other.
   const bool holds = GluedOrBonded(IA, n, glued);
+  const bool typed = holds && (!dynLarge || fixed || holdForces);
   const double offset = dynLarge ? contactOffset : 0.0;
   const double held = holds ? jointRounding : 0.0;
   const double rounding =
-      dynLarge && !holds
-          ? CoordRounding(std::max({std::fabs(px), std::fabs(py), std::fabs(tx), std::fabs(ty)}))
-          : 0.0;
+      !dynLarge ? 0.0
+      : holds   ? held
+                : CoordRounding(std::max({std::fabs(px), std::fabs(py), std::fabs(tx), std::fabs(ty)}));
   const auto touches = [&](double h, double l) {
-    if (!large || holds) return h <= tol * l + held + offset;
+    if (!large || typed) return h <= tol * l + held + offset;
     return dynLarge ? h <= kTouch * l + rounding + offset : h <= 0;
   };
 
@@ -651,12 +658,9 @@ void ContactLaw(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool cl
   const bool dyn = cfg.idynon != 0 && cfg.idynam != 0;
   if (closing && A[n + inw::FN] == 0) {
     // (Measured from where the interface's springs are pressed beyond the overlap, as in a
-    // model settled in small strain, whose coordinates never took the settlement.) A glued
-    // or bonded node within the rounding of the joint's coordinates has met the other side.
-    const double gap = Gap(A, IA, n, t, second, q, nx, ny) - contactOffset;
-    const double overlap = std::min(0.0, gap);
-    const bool met = GluedOrBonded(IA, n, glued) && gap <= jointRounding;
-    if (un < 0 && overlap > un && !met) {
+    // model settled in small strain, whose coordinates never took the settlement.)
+    const double overlap = std::min(0.0, Gap(A, IA, n, t, second, q, nx, ny) - contactOffset);
+    if (un < 0 && overlap > un) {
       // The sides met within the step: only the motion after they met presses the
       // spring; the approach of the whole step would hand the contact energy that no
       // motion paid for (an impact would throw the node back).
@@ -822,21 +826,17 @@ void ContactLaw(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool cl
   acct.End(t, second, q, nx, ny, fn, fs, fdn, fds, una, usa);
 }
 
-// Whether node n's first normal increment, while its spring bears nothing, counts only the
-// motion after the sides meet (and no more than its target's spring where they overlap
-// already): an impact or a touch then makes no energy, and the spring bears from where
-// the sides are. In large-strain dynamic stepping a contact that closes in this step (no
-// length before it is located: the interface reset leaves such nodes to the contact pass)
-// and a glued or bonded one, which touches within the tolerance short of the other side:
-// its two sides, caught at their own segments' tolerances, then bear alike from where they
-// meet, so a landed block rests on its weight. In static large strain a contact neither
-// glued nor bonded: a stiff spring charged a whole step's approach would throw the sides
-// apart (and a contact with force stays in contact while they part), so the body bounces
-// for good.
+// Whether node n's first normal increment counts only the motion after the sides meet (and
+// no more than its target's spring where they overlap already), so that an impact or a
+// touch makes no energy: in large-strain dynamic stepping a contact that closes in this
+// step (no length before it is located: the interface reset leaves such nodes to the
+// contact pass); in static large strain a contact neither glued nor bonded whose spring
+// bears nothing, since a stiff spring charged a whole step's approach would throw the sides
+// apart (and a contact with force stays in contact while they part), and the body would
+// bounce for good.
 bool Closing(const int32_t* IA, int32_t n, bool glued, bool noLength) {
   if (sc.ilarge == 0) return false;
-  const bool holds = GluedOrBonded(IA, n, glued);
-  return DynamicLargeContact() ? noLength || holds : !holds;
+  return DynamicLargeContact() ? noLength : !GluedOrBonded(IA, n, glued);
 }
 
 // The contact of node n of an interface with properties at ir; a pass over one side.
