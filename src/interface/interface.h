@@ -195,9 +195,10 @@ bool StaticFullContact(const int32_t* IA, int32_t nd, bool glued);
 // sides for its first normal increment, and no more than its target's spring bears; the
 // sides touch, and the overlap counts, from where the interface's springs are pressed
 // beyond the overlap (their mean). There a glued or bonded node touches within the
-// tolerance at the first pass of that stepping only (the joint as it stands then); a
-// contact it makes later in the run (a block landing on a glued base) is made where the
-// sides meet, to the joint's rounding, so that both sides bear from there. In static large strain a contact
+// tolerance of its target segment at the first pass of that stepping (the joint as it
+// stands then); a contact it makes later in the run (a block landing on a glued base) is
+// made within one tolerance for the whole joint, tolint x its shortest segment and its
+// rounding, so that both sides are caught alike and bear from there. In static large strain a contact
 // neither glued nor bonded whose spring bears nothing counts only the overlap too, so that
 // a stiff contact settles. The first such pass after any other stepping hands
 // the lengths over with their forces at the mean stress of what the shrinking contacts

@@ -76,6 +76,8 @@ double contactOffset = 0;
 
 // The JointRounding of the interface being located (JointScope), else 0.
 double jointRounding = 0;
+// The shortest segment of either side of the interface being located (JointScope), else 0.
+double jointShortest = 0;
 
 // Sets the contact length, raising ilenchg when it was 0. In large-strain dynamic stepping,
 // outside the contact pass, the forces are kept per unit length: they scale with the
@@ -169,8 +171,16 @@ double JointRounding(Real* A, int32_t* IA, int32_t ir) {
   return 2.0 * (static_cast<double>(std::nextafter(r, std::numeric_limits<Real>::infinity())) - r);
 }
 
-JointScope::JointScope(Real* A, int32_t* IA, int32_t ir) { jointRounding = JointRounding(A, IA, ir); }
-JointScope::~JointScope() { jointRounding = 0; }
+JointScope::JointScope(Real* A, int32_t* IA, int32_t ir) {
+  jointRounding = JointRounding(A, IA, ir);
+  jointShortest = 0;
+  for (int side = 0; side < 2; ++side)
+    for (int32_t n = IA[ir + irw::HEADA + side]; n != 0 && IA[n + inw::NEXT] != 0; n = IA[n + inw::NEXT]) {
+      const double l = INTNDIST(A, IA, n, IA[n + inw::NEXT]);
+      if (l > 0 && (jointShortest == 0 || l < jointShortest)) jointShortest = l;
+    }
+}
+JointScope::~JointScope() { jointRounding = 0; jointShortest = 0; }
 
 double INTNDIST(Real* A, int32_t* IA, int32_t a, int32_t b) {
   double xa = 0, ya = 0, xb = 0, yb = 0;
@@ -237,12 +247,13 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   // sides overlap, in dynamic stepping also where they are apart by no more than the
   // rounding of the stored coordinates, so that a joint that bears no normal stress keeps
   // its contact (and its cohesion) through the noise of its nodes.
-  // In large-strain dynamic stepping the tolerance is for the joint as it stands when that
-  // stepping starts (its first pass, which locates every node of the joint at once): a glued
-  // or bonded contact made later in the run, a block landing on a glued base, is made where
-  // the sides meet, to the rounding of the joint's coordinates. Caught at the tolerance, its
-  // two sides would each be caught at that of the other side's segments, apart by as much
-  // as those differ, and their springs would lock that in against each other.
+  // In large-strain dynamic stepping the tolerance of the target segment is for the joint
+  // as it stands when that stepping starts (its first pass, which locates every node of
+  // the joint at once): a glued or bonded contact made later in the run, a block landing on
+  // a glued base, is made within one tolerance for the whole joint, tolint x its shortest
+  // segment (jointShortest) and its rounding. Each caught at the tolerance of the other
+  // side's segments, the two sides of a landing would be caught apart by as much as those
+  // differ, and their springs would lock that in against each other.
   const bool holds = GluedOrBonded(IA, n, glued);
   const bool typed = holds && (!dynLarge || fixed || holdForces);
   const double offset = dynLarge ? contactOffset : 0.0;
@@ -253,6 +264,7 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
                 : CoordRounding(std::max({std::fabs(px), std::fabs(py), std::fabs(tx), std::fabs(ty)}));
   const auto touches = [&](double h, double l) {
     if (!large || typed) return h <= tol * l + held + offset;
+    if (dynLarge && holds) return h <= tol * jointShortest + held + offset;
     return dynLarge ? h <= kTouch * l + rounding + offset : h <= 0;
   };
 

@@ -291,7 +291,7 @@ constexpr Unregistered kUnregistered[] = {
      "scratch of the banded passes, written by each step before it is read"},
     {"platform/plotwin.cpp:g_quietFailure", "set and put back around one call by its only user"},
     {"interface/intmech.cpp:holdForces interface/intmech.cpp:contactOffset "
-     "interface/intmech.cpp:jointRounding",
+     "interface/intmech.cpp:jointRounding interface/intmech.cpp:jointShortest",
      "set and put back around the contact pass of an interface"},
     {"interface/intmech.cpp:PooledContacts()::nodes", "scratch of the contact pass, filled before it is read"},
     {"platform/replacefile.cpp:ReplaceOpen()::gen", "a random source for temporary names: no value is read back"},
