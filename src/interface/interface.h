@@ -128,7 +128,7 @@ inline constexpr double kLeastEndShare = 1e-2;
 // forces to a target in vertex contact with it. In small strain the sides touch where they
 // are apart by no more than the interface's tolerance, tolint x the segment; so does a
 // glued or bonded node in large strain, static and dynamic, its tolerance widened by the
-// rounding of the joint's stored coordinates (JointRounding, the same at every node), so
+// rounding of the joint's stored coordinates (JointScope, the same at every node), so
 // that the same nodes of a joint hold in every stepping and in both precisions, at the
 // origin and at map coordinates, wherever the rounding of the coordinates as typed puts
 // them (a gap opened beyond the tolerance stays open). Any other
@@ -167,13 +167,12 @@ inline constexpr double kLeastEndShare = 1e-2;
 // share whole.
 void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx, double& ny,
               bool glued);
-// The allowance for the rounding of interface ir's stored coordinates: two units in the last
-// place of a Real at the largest coordinate of either side (the gap that rounding can put
-// between points typed on one line is below it). A glued or bonded node touches within it
-// beyond the interface's tolerance, alike at every node of the joint and in every stepping.
-double JointRounding(Real* A, int32_t* IA, int32_t ir);
-// The locator works on interface ir (its JointRounding) for the life of the scope; the
-// interface reset and the contact pass open one per interface.
+// The locator works on interface ir (0: none) for the life of the scope; the interface
+// reset and the contact pass open one per interface. It takes the joint's rounding, two
+// units in the last place of a Real at the largest coordinate of either side (the gap that
+// rounding can put between points typed on one line is below it), within which beyond the
+// interface's tolerance a glued or bonded node touches, alike at every node of the joint
+// and in every stepping; and the joint's shortest segment (INTLOCAT).
 class JointScope {
  public:
   JointScope(Real* A, int32_t* IA, int32_t ir);

@@ -74,9 +74,9 @@ bool holdForces = false;
 // The interface's SettledOffset while the contact pass works on it, else 0.
 double contactOffset = 0;
 
-// The JointRounding of the interface being located (JointScope), else 0.
+// Of the interface being located (JointScope), else 0: the rounding of its stored
+// coordinates, and the shortest segment of either side.
 double jointRounding = 0;
-// The shortest segment of either side of the interface being located (JointScope), else 0.
 double jointShortest = 0;
 
 // Sets the contact length, raising ilenchg when it was 0. In large-strain dynamic stepping,
@@ -159,28 +159,25 @@ double SettledEndExcess(Real* A, int32_t* IA, bool glued, int32_t n, int32_t t) 
 
 }  // namespace
 
-double JointRounding(Real* A, int32_t* IA, int32_t ir) {
-  double scale = 0;
-  for (int side = 0; side < 2; ++side)
+JointScope::JointScope(Real* A, int32_t* IA, int32_t ir) {
+  double scale = 0, shortest = 0;
+  for (int side = 0; ir != 0 && side < 2; ++side)
     for (int32_t n = IA[ir + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT]) {
       double x = 0, y = 0;
       Pos(A, IA, n, x, y);
       scale = std::max({scale, std::fabs(x), std::fabs(y)});
+      const double l = Dist(A, IA, n, IA[n + inw::NEXT]);
+      if (l > 0 && (shortest == 0 || l < shortest)) shortest = l;
     }
   const Real r = static_cast<Real>(scale);
-  return 2.0 * (static_cast<double>(std::nextafter(r, std::numeric_limits<Real>::infinity())) - r);
+  const double ulp = std::nextafter(r, std::numeric_limits<Real>::infinity()) - r;
+  jointRounding = ir != 0 ? 2.0 * ulp : 0.0;
+  jointShortest = shortest;
 }
-
-JointScope::JointScope(Real* A, int32_t* IA, int32_t ir) {
-  jointRounding = JointRounding(A, IA, ir);
+JointScope::~JointScope() {
+  jointRounding = 0;
   jointShortest = 0;
-  for (int side = 0; side < 2; ++side)
-    for (int32_t n = IA[ir + irw::HEADA + side]; n != 0 && IA[n + inw::NEXT] != 0; n = IA[n + inw::NEXT]) {
-      const double l = INTNDIST(A, IA, n, IA[n + inw::NEXT]);
-      if (l > 0 && (jointShortest == 0 || l < jointShortest)) jointShortest = l;
-    }
 }
-JointScope::~JointScope() { jointRounding = 0; jointShortest = 0; }
 
 double INTNDIST(Real* A, int32_t* IA, int32_t a, int32_t b) {
   double xa = 0, ya = 0, xb = 0, yb = 0;
@@ -259,9 +256,9 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   const double offset = dynLarge ? contactOffset : 0.0;
   const double held = holds ? jointRounding : 0.0;
   const double rounding =
-      !dynLarge ? 0.0
-      : holds   ? held
-                : CoordRounding(std::max({std::fabs(px), std::fabs(py), std::fabs(tx), std::fabs(ty)}));
+      dynLarge && !holds
+          ? CoordRounding(std::max({std::fabs(px), std::fabs(py), std::fabs(tx), std::fabs(ty)}))
+          : 0.0;
   const auto touches = [&](double h, double l) {
     if (!large || typed) return h <= tol * l + held + offset;
     if (dynLarge && holds) return h <= tol * jointShortest + held + offset;
@@ -917,7 +914,7 @@ void PooledContacts(Real* A, int32_t* IA, int32_t ir, bool glued) {
     if (k.in) k.acct.Located();
   }
   for (Located& k : nodes)
-    if (k.in) ContactLaw(A, IA, ir, k.n, glued, Closing(IA, k.n, glued, k.len == 0), k.acct);
+    if (k.in) ContactLaw(A, IA, ir, k.n, glued, k.len == 0, k.acct);
   if (books) contactLedger.unexplained += NodeAccount::Balance() - start;
 }
 
@@ -969,7 +966,7 @@ void INTMECH(Real* A, int32_t* IA) {
   const bool dynLarge = DynamicLargeContact();
   for (int32_t ir = mp.intpnt; ir != 0; ir = IA[ir + irw::NEXT]) {
     const bool glued = (IA[ir + irw::FLAGS] & irw::GLUED) != 0;
-    const JointScope joint(A, IA, ir);
+    const JointScope joint(A, IA, large ? ir : 0);  // small strain locates nothing here
     if (dynLarge) contactOffset = SettledOffset(A, IA, ir);
     // The first pass of large-strain dynamic stepping takes the forces other stepping left,
     // which need not be even per unit length: it hands the lengths over by its pool.
