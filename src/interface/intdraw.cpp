@@ -25,8 +25,8 @@
 
 static void INTALT(Real* A, int32_t* IA, double scale, int32_t code, int32_t colour, int32_t style,
                    int32_t number);
-static void INTALTB(Real* A, int32_t* IA, int32_t node, double height, int32_t colour,
-                    int32_t style);
+static void INTALTB(const ContactPass& pass, Real* A, int32_t* IA, int32_t node, double height,
+                    int32_t colour, int32_t style);
 static void INTBAND(Real* A, int32_t* IA, const IfaceDistList& list, int32_t k, int32_t code,
                     double scale, int32_t colour, int32_t style);
 static void INTRECT(Real* A, int32_t* IA, double b1x, double b1y, double b2x, double b2y, double mx,
@@ -215,105 +215,43 @@ void Poly(Real* A, int32_t* IA, std::initializer_list<std::pair<double, double>>
   FILLPOLY(A, IA, x, y, n, colour, style);
 }
 
-// Ordered points of the current contact of n against its target, without changing the
-// node: base B1-B2 and its normal. False when the node has no contact now.
-bool AltBase(Real* A, int32_t* IA, int32_t n, double& b1x, double& b1y, double& b2x, double& b2y,
-             double& mx, double& my) {
-  using intnode::IsBeam;
-  using intnode::Pos;
+// Ordered points of the current contact of n against its target, as the locator finds it
+// without changing the node: base B1-B2 and its normal. False when the node has no contact
+// now.
+bool AltBase(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, double& b1x, double& b1y,
+             double& b2x, double& b2y, double& mx, double& my) {
+  using Where = ContactGeometry::Where;
   const int32_t t = IA[n + inw::TARGET];
   if (t == 0) return false;
-  double px = 0, py = 0, tx = 0, ty = 0;
-  Pos(A, IA, n, px, py);
-  Pos(A, IA, t, tx, ty);
-  const bool large = sc.ilarge != 0;
-  const double tol = mset.tolint;
-  const bool pressed = A[n + inw::FN] != 0;
-  const int32_t nn = IA[t + inw::NEXT], pp = IA[t + inw::PREV];
-  double l1 = 0, d1x = 0, d1y = 0, e1x = 0, e1y = 0, s1 = 0;
-  bool a1 = false, b1 = false;
-  if (nn != 0) {
-    double x = 0, y = 0;
-    Pos(A, IA, nn, x, y);
-    l1 = std::hypot(x - tx, y - ty);
-    if (l1 > 0) {
-      d1x = (x - tx) / l1;
-      d1y = (y - ty) / l1;
-      e1x = -d1y;
-      e1y = d1x;
-      s1 = d1x * (px - tx) + d1y * (py - ty);
-      const double h1 = e1x * (px - tx) + e1y * (py - ty);
-      a1 = s1 > -tol * l1;
-      b1 = (large ? h1 <= 0 : h1 <= tol * l1) || pressed;
-    }
-  }
-  double l2 = 0, d2x = 0, d2y = 0, e2x = 0, e2y = 0, s2 = 0;
-  bool a2 = false, b2 = false;
-  if (pp != 0) {
-    double x = 0, y = 0;
-    Pos(A, IA, pp, x, y);
-    l2 = std::hypot(x - tx, y - ty);
-    if (l2 > 0) {
-      d2x = (x - tx) / l2;
-      d2y = (y - ty) / l2;
-      e2x = d2y;
-      e2y = -d2x;
-      s2 = d2x * (px - tx) + d2y * (py - ty);
-      const double h2 = e2x * (px - tx) + e2y * (py - ty);
-      a2 = s2 > -tol * l2;
-      b2 = (large ? h2 <= 0 : h2 <= tol * l2) || pressed;
-    }
-  }
-  const int32_t own = IA[n + inw::NEXT], ownPrev = IA[n + inw::PREV];
-  const double dn = own != 0 ? INTNDIST(A, IA, n, own) : 0.0;
-  const double dp = ownPrev != 0 ? INTNDIST(A, IA, n, ownPrev) : 0.0;
-  if (!IsBeam(IA, n) && !IsBeam(IA, t) && (a1 || b1 || a2 || b2)) {
-    if (own == 0 && ownPrev == 0) return false;
-    double ox = 0, oy = 0;
-    intnode::OwnSideNormal(A, IA, own, ownPrev, px, py, dn, dp, ox, oy);
-    if (ox * (e1x + e2x) + oy * (e1y + e2y) > 0) return false;
-  }
-  int go = 0;  // 1 segment 1, 2 segment 2, 3 vertex
-  if ((a1 && b1 && a2 && b2) || (b1 && b2 && !a1 && !a2)) {
-    go = 3;
-  } else {
-    const double lmax = std::max(l1, l2);
-    const bool near = large ? (b2 && std::fabs(s2) <= tol * lmax) || (b1 && std::fabs(s1) <= tol * lmax)
-                            : std::hypot(px - tx, py - ty) <= tol * lmax;
-    if (near) go = 3;
-    else if (a1 && b1) go = 1;
-    else if (a2 && b2) go = 2;
-    else return false;
-  }
-  if (go == 1) {
+  ContactGeometry g;
+  LocateGeometry(pass, RoleOf(pass, A, IA, n), A, IA, n, t, g);
+  if (g.lone || g.where == Where::kNone) return false;
+  const double px = g.px, py = g.py, tx = g.tx, ty = g.ty, dn = g.dn, dp = g.dp;
+  const double l1 = g.l1, l2 = g.l2, s1 = g.s1, s2 = g.s2;
+  if (g.where == Where::kSeg1) {
     const double f = 0.5 * std::min(l1 - s1, dp), b = 0.5 * std::min(s1, dn);
     if (!(f + b > 0)) return false;
-    b1x = px + f * d1x;
-    b1y = py + f * d1y;
-    b2x = px - b * d1x;
-    b2y = py - b * d1y;
-    mx = e1x;
-    my = e1y;
+    b1x = px + f * g.d1x;
+    b1y = py + f * g.d1y;
+    b2x = px - b * g.d1x;
+    b2y = py - b * g.d1y;
+    mx = g.e1x;
+    my = g.e1y;
     return true;
   }
-  if (go == 2) {
+  if (g.where == Where::kSeg2) {
     const double f = 0.5 * std::min(l2 - s2, dn), b = 0.5 * std::min(s2, dp);
     if (!(f + b > 0)) return false;
-    b1x = px + f * d2x;
-    b1y = py + f * d2y;
-    b2x = px - b * d2x;
-    b2y = py - b * d2y;
-    mx = e2x;
-    my = e2y;
+    b1x = px + f * g.d2x;
+    b1y = py + f * g.d2y;
+    b2x = px - b * g.d2x;
+    b2y = py - b * g.d2y;
+    mx = g.e2x;
+    my = g.e2y;
     return true;
   }
   // Vertex: the chord from the target's previous to its next node.
-  double ax = tx, ay = ty, bx = tx, by = ty;
-  if (pp != 0) Pos(A, IA, pp, ax, ay);
-  if (nn != 0) Pos(A, IA, nn, bx, by);
-  const double lc = std::hypot(bx - ax, by - ay);
-  if (lc == 0) return false;
-  const double cx = (bx - ax) / lc, cy = (by - ay) / lc;
+  const double cx = (g.bx - g.ax) / g.lc, cy = (g.by - g.ay) / g.lc;
   const double f = 0.5 * std::min(dp, l1), b = 0.5 * std::min(dn, l2);
   if (!(0.5 * (f + b) > 0)) return false;
   b1x = tx + f * cx;
@@ -408,21 +346,23 @@ static void INTBAND(Real* A, int32_t* IA, const IfaceDistList& list, int32_t k, 
 static void INTALT(Real* A, int32_t* IA, double K, int32_t code, int32_t colour, int32_t style, int32_t number) {
   for (int32_t ir = mp.intpnt; ir != 0 && !ERRFLG(); ir = IA[ir + irw::NEXT]) {
     if (number != 0 && IA[ir + irw::ID] != number) continue;
+    const ContactPass pass = ContactPass::For(A, IA, ir, true);
     for (int side = 0; side < 2; ++side)
       for (int32_t n = IA[ir + irw::HEADA + side]; n != 0 && !ERRFLG(); n = IA[n + inw::NEXT]) {
         const double len = A[n + inw::LEN];
         if (!(len > 0)) continue;
         const double s = A[n + (code == 1 ? inw::FN : inw::FS)] / len;
-        INTALTB(A, IA, n, side == 0 ? -K * s : K * s, colour, style);
+        INTALTB(pass, A, IA, n, side == 0 ? -K * s : K * s, colour, style);
       }
   }
 }
 
 // One alternate bar of height h at node n against its target, on the contact the node
 // would have now; nothing when the node has none.
-static void INTALTB(Real* A, int32_t* IA, int32_t n, double h, int32_t colour, int32_t style) {
+static void INTALTB(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, double h,
+                    int32_t colour, int32_t style) {
   double b1x = 0, b1y = 0, b2x = 0, b2y = 0, mx = 0, my = 0;
-  if (AltBase(A, IA, n, b1x, b1y, b2x, b2y, mx, my)) INTRECT(A, IA, b1x, b1y, b2x, b2y, mx, my, h, colour, style);
+  if (AltBase(pass, A, IA, n, b1x, b1y, b2x, b2y, mx, my)) INTRECT(A, IA, b1x, b1y, b2x, b2y, mx, my, h, colour, style);
 }
 
 // The bar on base B1-B2 with normal m and height h: outlined, or filled with fill.

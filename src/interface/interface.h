@@ -1,5 +1,6 @@
 // Interfaces: the records, the INTERFACE command, contact mechanics, reset and cutting.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -119,90 +120,227 @@ int32_t INTBEAM(Real* A, int32_t* IA, int32_t from, int32_t to, int32_t next);
 inline bool GluedOrBonded(const int32_t* IA, int32_t n, bool glued) {
   return glued || IA[n + inw::BOND] == 1;
 }
-// The least end share of a glued or bonded node, as a fraction of its stretch: below it
-// the share is no contact (INTLOCAT's end share).
-inline constexpr double kLeastEndShare = 1e-2;
 
-// Locates node n against the side of its target t: contact weight q, normal (nx, ny),
-// contact length. Error 193 for a lone grid node. A node that loses contact hands its
-// forces to a target in vertex contact with it. In small strain the sides touch where they
-// are apart by no more than the interface's tolerance, tolint x the segment; so does a
-// glued or bonded node in large strain, static and dynamic, its tolerance widened by the
-// rounding of the joint's stored coordinates (JointScope, the same at every node), so
-// that the same nodes of a joint hold in every stepping and in both precisions, at the
-// origin and at map coordinates, wherever the rounding of the coordinates as typed puts
-// them (a gap opened beyond the tolerance stays open). Any other
-// node touches in large strain where the sides overlap. In large-strain dynamic stepping
-// (DynamicLargeContact) the lengths follow the geometry continuously instead: the merged
-// nodes of both sides share the overlap, the lengths of both sides sum to it, and a node
-// hands its share to the other side's node it passes over a quarter of the shorter segment
-// at either; a node just beyond the end of the other side keeps touching its end node while
-// it holds a share; a node neither glued nor bonded also touches where the sides are apart
-// by no more than 1e-9 of the segment or the rounding of the stored coordinates. The
-// forces are then kept per unit length (scaled with the length, both ways), a lost contact
-// drops its forces and hands nothing on, and a length that runs to 0 loses the contact. A
-// glued or bonded node keeps the weight and length it had when it first touched, also
-// while a bonded joint slips with bslip: its lengths do not follow the slip.
-// The static rule's vertex contact: where either node ends its side, the tolerance is that
-// of the longest segment at either node, so that two end nodes are in vertex contact with
-// each other or neither is, and a settle's lengths sum to the overlap also where the ends
-// lie closer than the tolerance of one side's segments but not of the other's. A glued or
-// bonded node that comes into vertex contact with an end node t already fixed with a length
-// (the grid's strain in a settle brought it within the tolerance) takes only what t leaves
-// of their half of the end stretch, and no contact below the least end share.
-// The end share: a node just beyond the end e of the other side shares e's half of the
-// stretch from e to the next node of either side, by a share that falls linearly from a
-// half of it at e to nothing at a quarter of the shorter segment at either. A glued or
-// bonded node takes no more of it than e, glued or bonded and fixed with a length of its
-// own (from a settle in other stepping, say), leaves of that half, and nothing of what the
-// lengths a settle fixed beyond the other end of the joint hold over what their end nodes
-// leave them (a node beyond an end fixed with a quarter segment in vertex contact while the
-// end node holds its whole half): glued and bonded lengths sum to the overlap from the
-// start as after a settle, and never count it twice. Its share below a hundredth of the
-// stretch (kLeastEndShare) is no contact, in every stepping, as it would keep such a sliver
-// as its length: its own share falls below that in the last 4 % of the width, and beside e
-// fixed with its half at a settle what is left is half of what the grid's strain along the
-// joint has added to the stretch since, a hundredth of the stretch at a strain of 2 %; a
-// larger strain gives the node what is left. A node neither glued nor bonded takes its
-// share whole.
-void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx, double& ny,
-              bool glued);
-// The locator works on interface ir (0: none) for the life of the scope; the interface
-// reset and the contact pass open one per interface. It takes the joint's rounding, two
-// units in the last place of a Real at the largest coordinate of either side (the gap that
-// rounding can put between points typed on one line is below it), within which beyond the
-// interface's tolerance a glued or bonded node touches, alike at every node of the joint
-// and in every stepping; and the joint's shortest segment (INTLOCAT).
-class JointScope {
- public:
-  JointScope(Real* A, int32_t* IA, int32_t ir);
-  ~JointScope();
-  JointScope(const JointScope&) = delete;
-  JointScope& operator=(const JointScope&) = delete;
+// ---- The contact rules ----------------------------------------------------------------
+// Every rule a node follows is decided by the stepping and the node's role, as the table
+// kContactRules below gives it: how near the sides must be to touch (TouchGap), what length
+// a contact takes (the locator, with EndShare at the ends of glued and bonded joints), what
+// a closing contact's first increment counts (ClosesFromOverlap) and what stiffness the mass
+// passes take for it (MassLength, read by the grid-point masses and the structural nodes
+// alike). A pass over an interface (ContactPass) carries what the rules read of the joint.
+// To change a rule: change its cell and its routine here and in contactrules.cpp, then run
+// the joint sweep (tools/jointsweep/) and the tests the cell names, before and after.
+
+enum class Stepping : int8_t { kStaticSmall, kStaticLarge, kDynamicSmall, kDynamicLarge };
+inline constexpr int kSteppings = 4;
+// The stepping the cycle runs now (SET large, SET dyn with CONFIG dynamic).
+Stepping CurrentStepping();
+// Large-strain dynamic stepping, where contact lengths follow the sliding geometry.
+bool DynamicLargeContact();
+
+// A node's role, taken as its step begins: glued or bonded and fixed with a length (kHeld),
+// glued or bonded without one yet (kHolding), or neither, with a length (kTouching) or
+// without (kOpen).
+enum class NodeRole : int8_t { kHeld, kHolding, kTouching, kOpen };
+inline constexpr int kRoles = 4;
+
+// How near a node must lie to the other side's segment to touch it (TouchGap): within the
+// interface's tolerance, tolint x that segment (kTolerance); in large-strain dynamic stepping
+// within tolint x the joint's shortest segment, but at the first pass of that stepping, which
+// takes the joint as it stands (kJoint); where the sides overlap (kOverlap); or where they are
+// apart by no more than 1e-9 of the segment and the rounding of the two nodes' coordinates
+// (kOverlapOrRounding). A glued or bonded node's gap also takes the joint's rounding, and in
+// large-strain dynamic stepping every gap takes the joint's settled offset (ContactPass).
+enum class Touch : int8_t { kTolerance, kJoint, kOverlap, kOverlapOrRounding };
+// The length a contact takes: the one it has (kKept); half the stretches to the nearest
+// nodes of either side, a quarter in vertex contact (kHalves); the merged nodes' share of
+// the overlap, continuous as the sides slide (kShared). Glued and bonded nodes take their
+// end share (EndShare) beside the end of the other side.
+enum class Length : int8_t { kKept, kHalves, kShared };
+// What the first normal increment of a contact whose spring bears nothing counts: the
+// whole approach of the step (kApproach), or only the overlap of the sides and no more
+// than its target's spring bears (kOverlap, ClosesFromOverlap).
+enum class Closing : int8_t { kApproach, kOverlap };
+// What the mass passes take for a node with a target: its own contact length and its
+// target's (kOwn), or a full contact's, even while it is open (kFull, FullContactLength).
+enum class Mass : int8_t { kOwn, kFull };
+
+struct ContactRule {
+  Touch touch;
+  Length length;
+  Closing closing;
+  Mass mass;
+  const char* pinnedBy;  // the tests and sweep families that hold the cell to its rule
 };
+
+// kContactRules[stepping][role].
+inline constexpr ContactRule kContactRules[kSteppings][kRoles] = {
+    {// static small strain: the sides stand still; the reset every N steps locates them
+     {Touch::kTolerance, Length::kKept, Closing::kApproach, Mass::kOwn,
+      "JointAtRest *StaticSmall; sweep hang, rest, pull SS"},
+     {Touch::kTolerance, Length::kHalves, Closing::kApproach, Mass::kOwn,
+      "JointAtRest *StaticSmall; sweep gap, ends-win, ends-x SS"},
+     {Touch::kTolerance, Length::kHalves, Closing::kApproach, Mass::kOwn,
+      "IntMech.*; sweep stiff SS, hang-unglued SS"},
+     {Touch::kTolerance, Length::kHalves, Closing::kApproach, Mass::kOwn,
+      "IntMech.*; sweep gap-unglued SS"}},
+    {// static large strain: every node is located every step
+     {Touch::kTolerance, Length::kKept, Closing::kApproach, Mass::kOwn,
+      "JointAtRest BondedAtMapCoordinatesStaticLarge; sweep pull-edge SL"},
+     {Touch::kTolerance, Length::kHalves, Closing::kApproach, Mass::kOwn,
+      "JointAtRest GluedEndsInsideStaticLarge; sweep ends-x, rest SL"},
+     {Touch::kOverlap, Length::kHalves, Closing::kOverlap, Mass::kFull,
+      "JointAtRest BlockOnBlock*, FootingBeam*; sweep stiff SL, land-unglued SL"},
+     {Touch::kOverlap, Length::kHalves, Closing::kOverlap, Mass::kFull,
+      "JointAtRest BlockOnBlock*; sweep land-unglued SL"}},
+    {// dynamic small strain
+     {Touch::kTolerance, Length::kKept, Closing::kApproach, Mass::kFull,
+      "GluedJoint.*; sweep hang DS"},
+     {Touch::kTolerance, Length::kHalves, Closing::kApproach, Mass::kFull,
+      "GluedJoint.*; sweep gap DS"},
+     {Touch::kTolerance, Length::kHalves, Closing::kApproach, Mass::kFull,
+      "DynContact.*; SlopeStop.*"},
+     {Touch::kTolerance, Length::kHalves, Closing::kApproach, Mass::kFull,
+      "DynContact.*"}},
+    {// dynamic large strain: located every step, lengths follow the geometry
+     {Touch::kTolerance, Length::kKept, Closing::kApproach, Mass::kFull,
+      "JointAtRest GluedAtMap*DynamicLarge; sweep hang DL"},
+     {Touch::kJoint, Length::kShared, Closing::kOverlap, Mass::kFull,
+      "JointAtRest GluedLanding*; sweep land DL"},
+     {Touch::kOverlapOrRounding, Length::kShared, Closing::kApproach, Mass::kFull,
+      "ContactEnergy.*, SlopeStop.*; sweep land-unglued DL"},
+     {Touch::kOverlapOrRounding, Length::kShared, Closing::kOverlap, Mass::kFull,
+      "ContactEnergy.* (impacts); sweep land-unglued DL"}}};
+
+// What a pass over one interface reads of the joint, made once per interface and pass.
+struct ContactPass {
+  int32_t ir = 0;            // the interface record (0: none)
+  bool glued = false;
+  Stepping stepping = Stepping::kStaticSmall;
+  bool pooled = false;       // the first pass of large-strain dynamic stepping (PooledContacts)
+  double tol = 0;            // the interface's tolerance, tolint
+  // Two units in the last place of a Real at the largest coordinate of either side (the gap
+  // that rounding can put between points typed on one line is below it).
+  double rounding = 0;
+  double shortest = 0;       // the joint's shortest segment
+  // Large-strain dynamic stepping: how much deeper the springs in contact are pressed than
+  // their sides overlap, on average (SettledOffset: a model settled in small strain carries
+  // its settlement in its springs, not in its coordinates); else 0.
+  double offset = 0;
+  // The pass for interface ir in the current stepping; a pass that locates nodes also
+  // takes the joint's rounding, shortest segment and offset.
+  static ContactPass For(Real* A, int32_t* IA, int32_t ir, bool locates);
+  bool Large() const {
+    return stepping == Stepping::kStaticLarge || stepping == Stepping::kDynamicLarge;
+  }
+  bool Dynamic() const {
+    return stepping == Stepping::kDynamicSmall || stepping == Stepping::kDynamicLarge;
+  }
+  bool DynamicLarge() const { return stepping == Stepping::kDynamicLarge; }
+};
+
+// The role of node n as its step begins.
+NodeRole RoleOf(const ContactPass& pass, const Real* A, const int32_t* IA, int32_t n);
+inline const ContactRule& RuleOf(const ContactPass& pass, NodeRole role) {
+  return kContactRules[static_cast<int>(pass.stepping)][static_cast<int>(role)];
+}
+// The largest gap, along the normal of a segment of length l of the other side, at which a
+// node of the role touches it; scale is the larger magnitude of the node's and its target's
+// coordinates (kOverlapOrRounding).
+double TouchGap(const ContactPass& pass, NodeRole role, double l, double scale);
+// The gap, as a fraction of the segment, that Touch::kOverlapOrRounding still takes for
+// touching; to it comes the rounding of the coordinates (CoordRounding).
+inline constexpr double kTouchShare = 1e-9;
+// How far the rounding of stored coordinates of magnitude scale may put a point off the
+// line it was generated on (a few units in the last place of Real).
+double CoordRounding(double scale);
+// How far beyond the end of a segment of length l (along it) a node of the role still lies
+// on it, and how near its target it is in vertex contact (the tolerance of the longest
+// segment lmax at either node): within the tolerance, and for a glued or bonded node also
+// the joint's rounding.
+double AlongSlack(const ContactPass& pass, NodeRole role, double l);
+
+// The least end share of a glued or bonded node, as a fraction of its stretch: below it
+// the share is no contact (EndShare).
+inline constexpr double kLeastEndShare = 1e-2;
+// The end share of a glued or bonded node beside an end node t of the other side: its own
+// share of the stretch from t to the next node of either side, but no more than what t,
+// fixed with a length lt of its own, leaves of their half, and less the excess that
+// lengths a settle fixed beyond the joint's other end hold; 0 (no contact) when that is
+// below kLeastEndShare of the stretch: such a sliver would be its length for good.
+// excess() is asked only where the share is above that least share.
+template <class Excess>
+double EndShare(double share, double stretch, double lt, Excess excess) {
+  double len = lt != 0 ? std::min(share, 0.5 * stretch - lt) : share;
+  if (len > kLeastEndShare * stretch) len -= excess();
+  return len > kLeastEndShare * stretch ? len : 0.0;
+}
+// Whether the first normal increment of node n's contact counts only the overlap of the
+// sides (Closing::kOverlap), its role taken as its step begins.
+bool ClosesFromOverlap(const ContactPass& pass, NodeRole role);
 // Length of a node's full contact: a quarter of the distances to its neighbours on its own
 // side, or its contact length when that is larger.
 double FullContactLength(Real* A, int32_t* IA, int32_t nd);
-// A node neither glued nor bonded in static large strain, whose contact opens and closes as
-// the sides part and meet: its grid point (or structural node) takes into its mass the
-// stiffness of a full contact while it has a target, as every node does in dynamic stepping,
-// since a scaled mass that jumped with each contact made or lost would bounce on a stiff
-// contact for good.
-bool StaticFullContact(const int32_t* IA, int32_t nd, bool glued);
-// Contact forces of every interface, once per mechanical sub-step.
-// In large-strain dynamic stepping a contact that closes counts only the overlap of the
-// sides for its first normal increment, and no more than its target's spring bears; the
-// sides touch, and the overlap counts, from where the interface's springs are pressed
-// beyond the overlap (their mean). There a glued or bonded node touches within the
-// tolerance of its target segment at the first pass of that stepping (the joint as it
-// stands then); a contact it makes later in the run (a block landing on a glued base) is
-// made within one tolerance for the whole joint, tolint x its shortest segment and its
-// rounding, so that both sides are caught alike and bear from there. In static large strain a contact
-// neither glued nor bonded whose spring bears nothing counts only the overlap too, so that
-// a stiff contact settles. The first such pass after any other stepping hands
-// the lengths over with their forces at the mean stress of what the shrinking contacts
-// give up, so that forces left uneven per unit length are not scaled up. In dynamic
-// stepping the tension of an unbonded, unglued contact is taken for the rounding of its
+// The length whose stiffness (times kn and ks) the mass passes add for node n and for its
+// target: the full contact's (Mass::kFull) while n has a target, else their contact
+// lengths; 0 for the target without one. The grid-point masses (solver/gpmass.cpp) and the
+// structural nodes (structure/selinit.cpp) both read it.
+void MassLength(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, double& own,
+                double& target);
+
+// Locates node n against the side of its target t in the pass: contact weight q, normal
+// (nx, ny), contact length (Length of the node's rule); touching by TouchGap, AlongSlack.
+// Error 193 for a lone grid node. In static stepping a node that loses contact hands its
+// forces to a target in vertex contact with it.
+// kHalves: the node on a segment takes half the stretches to the nearest node of either
+// side each way; in vertex contact a quarter of the stretches beside it, where either node
+// ends its side of a glued or bonded joint with the tolerance of the longest segment at
+// either node (the two end nodes are in vertex contact with each other or neither is) and
+// the end share beside an end node fixed with a length (the end is never counted twice).
+// kShared: the merged nodes of both sides share the overlap, the lengths of both sides sum
+// to it, and a node hands its share to the other side's node it passes over a quarter of
+// the shorter segment at either; a node just beyond the end of the other side keeps
+// touching its end node while it holds a share (the end share for a glued or bonded node,
+// less what lengths fixed at a settle beyond the joint's other end hold over what their end
+// nodes leave them). The forces are then kept per unit length (scaled with the length, both
+// ways; the pooled pass hands them over itself), a lost contact drops its forces and hands
+// nothing on, and a length that runs to 0 loses the contact. A glued or bonded node keeps
+// the weight and length it had when it first touched (kKept), also while a bonded joint
+// slips with bslip.
+void INTLOCAT(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, int32_t t, double& q,
+              double& nx, double& ny);
+
+// Where node n lies against the side of its target t, as the locator sees it, without
+// changing anything (the locator's geometry; the drawings read it too).
+struct ContactGeometry {
+  enum class Where : int8_t { kNone, kSeg1, kSeg2, kVertex };
+  Where where = Where::kNone;
+  bool lone = false;   // a grid node without neighbours against a grid side (error 193)
+  bool facing = true;  // false: the sides turn away from each other at n
+  double px = 0, py = 0, tx = 0, ty = 0;  // n and t
+  // Segment 1 from t to its next node nn, segment 2 from its previous node pp to t: length,
+  // unit direction (from t), unit normal, n's abscissa from t and its gap along the normal;
+  // a: n lies on the segment (within AlongSlack), b: it touches it (TouchGap, or pressed).
+  int32_t nn = 0, pp = 0;
+  double l1 = 0, d1x = 0, d1y = 0, e1x = 0, e1y = 0, s1 = 0, h1 = 0;
+  double l2 = 0, d2x = 0, d2y = 0, e2x = 0, e2y = 0, s2 = 0, h2 = 0;
+  bool a1 = false, b1 = false, a2 = false, b2 = false;
+  int32_t own = 0, ownPrev = 0;  // n's neighbours on its own side, at distances dn and dp
+  double dn = 0, dp = 0;
+  double ax = 0, ay = 0, bx = 0, by = 0, lc = 0;  // the vertex chord, pp (or t) to nn (or t)
+};
+void LocateGeometry(const ContactPass& pass, NodeRole role, const Real* A, const int32_t* IA,
+                    int32_t n, int32_t t, ContactGeometry& g);
+
+// Contact forces of every interface, once per mechanical sub-step: in large strain every
+// node is located first (its rule's touch and length), then takes its law. A closing
+// contact of Closing::kOverlap counts only the overlap of the sides for its first normal
+// increment, and no more than its target's spring bears, measured from where the springs
+// are pressed beyond the overlap (the pass's offset): an impact or a touch makes no energy,
+// and a stiff contact settles. The first pass of large-strain dynamic stepping after any
+// other stepping hands the lengths over with their forces at the mean stress of what the
+// shrinking contacts give up, so that forces left uneven per unit length are not scaled
+// up. In dynamic stepping the tension of an unbonded, unglued contact is taken for the rounding of its
 // geometry, and set to 0 without opening it: in large strain wherever its sides are apart
 // by no more than they touch, whatever left the tension (a shear reversal taking back
 // dilation too); in small strain only in a step that parts them, by no more than the
@@ -224,9 +362,6 @@ double ContactDampingMax(Real* A, int32_t* IA);
 // nodes in contact, mode 1 searches them all. In large-strain dynamic stepping it gives the
 // targets only: INTMECH locates every node, next.
 int INTRESET(Real* A, int32_t* IA, int mode);
-// Large-strain dynamic stepping (CONFIG dynamic, SET dyn on, SET large), where contact
-// lengths follow the sliding geometry.
-bool DynamicLargeContact();
 // Trims, splits and deletes interfaces next to null zones before stepping (error 9). After
 // a change it relocates the nodes and rebuilds the grid-point masses with the mass pass it
 // is handed (the solver's, which sits above this layer).

@@ -23,14 +23,6 @@ double Sign(double a, double b) { return b >= 0 ? std::fabs(a) : -std::fabs(a); 
 // linearly, so a length follows the sliding geometry without a jump.
 constexpr double kShareWidth = 0.25;
 
-// The gap, as a fraction of the segment, that large-strain dynamic stepping still takes
-// for touching; to it comes the rounding of the coordinates as they are stored.
-constexpr double kTouch = 1e-9;
-
-// How far the rounding of stored coordinates of magnitude `scale` may put a point off the
-// line it was generated on (a few units in the last place of Real).
-double CoordRounding(double scale) { return 4 * std::numeric_limits<Real>::epsilon() * scale; }
-
 // The larger magnitude of the coordinates of two nodes.
 double CoordScale(Real* A, int32_t* IA, int32_t a, int32_t b) {
   double xa = 0, ya = 0, xb = 0, yb = 0;
@@ -67,56 +59,19 @@ double Dist(Real* A, int32_t* IA, int32_t a, int32_t b) {
   return INTNDIST(A, IA, a, b);
 }
 
-// Set while the contact pass of large-strain dynamic stepping locates the nodes: it hands
-// the lengths over with their forces itself (PooledContacts).
-bool holdForces = false;
-
-// The interface's SettledOffset while the contact pass works on it, else 0.
-double contactOffset = 0;
-
-// Of the interface being located (JointScope), else 0: the rounding of its stored
-// coordinates, and the shortest segment of either side.
-double jointRounding = 0;
-double jointShortest = 0;
-
 // Sets the contact length, raising ilenchg when it was 0. In large-strain dynamic stepping,
-// outside the contact pass, the forces are kept per unit length: they scale with the
-// length, both ways.
-void SetLen(Real* A, int32_t n, double len) {
+// outside the pooled pass (which hands the lengths over with their forces itself), the
+// forces are kept per unit length: they scale with the length, both ways.
+void SetLen(const ContactPass& pass, Real* A, int32_t n, double len) {
   const double old = A[n + inw::LEN];
   if (old == 0) {
     ilenchg = 1;
-  } else if (DynamicLargeContact() && len > 0 && !holdForces) {
+  } else if (pass.DynamicLarge() && len > 0 && !pass.pooled) {
     const double r = len / old;
     A[n + inw::FN] = static_cast<Real>(A[n + inw::FN] * r);
     A[n + inw::FS] = static_cast<Real>(A[n + inw::FS] * r);
   }
   A[n + inw::LEN] = static_cast<Real>(len);
-}
-
-// Signed distance of node n from its contact point on the other side along the normal
-// (nx, ny): the target, or the point at weight q between the target and second.
-double Gap(Real* A, int32_t* IA, int32_t n, int32_t t, int32_t second, double q, double nx,
-           double ny) {
-  double px = 0, py = 0, cx = 0, cy = 0;
-  Pos(A, IA, n, px, py);
-  Pos(A, IA, t, cx, cy);
-  if (second != 0) {
-    double sx = 0, sy = 0;
-    Pos(A, IA, second, sx, sy);
-    cx = q * cx + (1 - q) * sx;
-    cy = q * cy + (1 - q) * sy;
-  }
-  return nx * (px - cx) + ny * (py - cy);
-}
-
-// The second node of n's contact (0 for a vertex contact, or when it is missing) and the
-// weight of its target, from the signed weight q.
-int32_t SecondNode(const int32_t* IA, int32_t t, double& q) {
-  if (q == 1) return 0;
-  const int32_t second = q > 0 ? IA[t + inw::NEXT] : IA[t + inw::PREV];
-  q = std::fabs(q);
-  return second;
 }
 
 // A node of a glued or bonded interface fixed with a length beyond the end e of the other
@@ -159,26 +114,6 @@ double SettledEndExcess(Real* A, int32_t* IA, bool glued, int32_t n, int32_t t) 
 
 }  // namespace
 
-JointScope::JointScope(Real* A, int32_t* IA, int32_t ir) {
-  double scale = 0, shortest = 0;
-  for (int side = 0; ir != 0 && side < 2; ++side)
-    for (int32_t n = IA[ir + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT]) {
-      double x = 0, y = 0;
-      Pos(A, IA, n, x, y);
-      scale = std::max({scale, std::fabs(x), std::fabs(y)});
-      const double l = Dist(A, IA, n, IA[n + inw::NEXT]);
-      if (l > 0 && (shortest == 0 || l < shortest)) shortest = l;
-    }
-  const Real r = static_cast<Real>(scale);
-  const double ulp = std::nextafter(r, std::numeric_limits<Real>::infinity()) - r;
-  jointRounding = ir != 0 ? 2.0 * ulp : 0.0;
-  jointShortest = shortest;
-}
-JointScope::~JointScope() {
-  jointRounding = 0;
-  jointShortest = 0;
-}
-
 double INTNDIST(Real* A, int32_t* IA, int32_t a, int32_t b) {
   double xa = 0, ya = 0, xb = 0, yb = 0;
   Pos(A, IA, a, xa, ya);
@@ -186,23 +121,111 @@ double INTNDIST(Real* A, int32_t* IA, int32_t a, int32_t b) {
   return std::hypot(xb - xa, yb - ya);
 }
 
-double FullContactLength(Real* A, int32_t* IA, int32_t nd) {
-  double d = 0;
-  for (const int32_t m : {IA[nd + inw::NEXT], IA[nd + inw::PREV]})
-    if (m != 0) d += INTNDIST(A, IA, nd, m);
-  return std::max(0.25 * d, std::fabs(double(A[nd + inw::LEN])));
+void LocateGeometry(const ContactPass& pass, NodeRole role, const Real* A, const int32_t* IA,
+                    int32_t n, int32_t t, ContactGeometry& g) {
+  using Where = ContactGeometry::Where;
+  g = ContactGeometry{};
+  Pos(A, IA, n, g.px, g.py);
+  Pos(A, IA, t, g.tx, g.ty);
+  const double px = g.px, py = g.py, tx = g.tx, ty = g.ty;
+  const bool pressed = A[n + inw::FN] != 0;
+  const double scale = std::max({std::fabs(px), std::fabs(py), std::fabs(tx), std::fabs(ty)});
+  // Segment 1: target to its next node; segment 2: its previous node to the target.
+  g.nn = IA[t + inw::NEXT];
+  g.pp = IA[t + inw::PREV];
+  if (g.nn != 0) {
+    double x = 0, y = 0;
+    Pos(A, IA, g.nn, x, y);
+    g.l1 = std::hypot(x - tx, y - ty);
+    if (g.l1 > 0) {
+      g.d1x = (x - tx) / g.l1;
+      g.d1y = (y - ty) / g.l1;
+      g.e1x = -g.d1y;
+      g.e1y = g.d1x;
+      g.s1 = g.d1x * (px - tx) + g.d1y * (py - ty);
+      g.h1 = g.e1x * (px - tx) + g.e1y * (py - ty);
+      g.a1 = g.s1 > -AlongSlack(pass, role, g.l1);
+      g.b1 = g.h1 <= TouchGap(pass, role, g.l1, scale) || pressed;
+    }
+  }
+  if (g.pp != 0) {
+    double x = 0, y = 0;
+    Pos(A, IA, g.pp, x, y);
+    g.l2 = std::hypot(x - tx, y - ty);
+    if (g.l2 > 0) {
+      g.d2x = (x - tx) / g.l2;
+      g.d2y = (y - ty) / g.l2;
+      g.e2x = g.d2y;
+      g.e2y = -g.d2x;
+      g.s2 = g.d2x * (px - tx) + g.d2y * (py - ty);
+      g.h2 = g.e2x * (px - tx) + g.e2y * (py - ty);
+      g.a2 = g.s2 > -AlongSlack(pass, role, g.l2);
+      g.b2 = g.h2 <= TouchGap(pass, role, g.l2, scale) || pressed;
+    }
+  }
+  g.own = IA[n + inw::NEXT];
+  g.ownPrev = IA[n + inw::PREV];
+  const auto dist = [&](int32_t m) {
+    if (m == 0) return 0.0;
+    double x = 0, y = 0;
+    Pos(A, IA, m, x, y);
+    return std::hypot(x - px, y - py);
+  };
+  g.dn = dist(g.own);
+  g.dp = dist(g.ownPrev);
+  // The vertex chord, from the target's previous to its next node.
+  g.ax = g.bx = tx;
+  g.ay = g.by = ty;
+  if (g.pp != 0) Pos(A, IA, g.pp, g.ax, g.ay);
+  if (g.nn != 0) Pos(A, IA, g.nn, g.bx, g.by);
+  g.lc = std::hypot(g.bx - g.ax, g.by - g.ay);
+
+  // Facing test of two grid sides: the sides turn away from each other at n.
+  const bool a1 = g.a1, b1 = g.b1, a2 = g.a2, b2 = g.b2;
+  if (!IsBeam(IA, n) && !IsBeam(IA, t) && (a1 || b1 || a2 || b2)) {
+    if (g.own == 0 && g.ownPrev == 0) {
+      g.lone = true;
+      return;
+    }
+    double mx = 0, my = 0;
+    intnode::OwnSideNormal(A, IA, g.own, g.ownPrev, px, py, g.dn, g.dp, mx, my);
+    g.facing = mx * (g.e1x + g.e2x) + my * (g.e1y + g.e2y) <= 0;
+  }
+  if (!g.facing) {
+    g.where = Where::kNone;
+  } else if ((a1 && b1 && a2 && b2) || (b1 && b2 && !a1 && !a2)) {
+    g.where = Where::kVertex;
+  } else {
+    // Where either node of a glued or bonded joint ends its side, the static rule takes the
+    // tolerance of the longest segment at either node, so that the two are in vertex
+    // contact with each other or neither is. A node in vertex contact takes a quarter of
+    // the stretch beside it and counts on the other for a quarter: alone, it would count
+    // the stretch twice where it lies beyond the other's end (which holds its half on this
+    // node's segment) and short where it lies within (the other, beyond this side's end,
+    // has no contact). Other joints keep the rule of each node's own segments.
+    const bool holds = role == NodeRole::kHeld || role == NodeRole::kHolding;
+    const bool atEnd = holds && (g.nn == 0 || g.pp == 0 || g.own == 0 || g.ownPrev == 0);
+    const double lmax = !pass.DynamicLarge() && atEnd ? std::max({g.l1, g.l2, g.dn, g.dp})
+                                                       : std::max(g.l1, g.l2);
+    const double within = AlongSlack(pass, role, lmax);
+    bool near = false;
+    if (!pass.Large()) near = std::hypot(px - tx, py - ty) <= within;
+    else near = (b2 && std::fabs(g.s2) <= within) || (b1 && std::fabs(g.s1) <= within);
+    if (near) g.where = Where::kVertex;
+    else if (a1 && b1) g.where = Where::kSeg1;
+    else if (a2 && b2) g.where = Where::kSeg2;
+  }
+  if (g.where == Where::kVertex && g.lc == 0) g.where = Where::kNone;
 }
 
-bool StaticFullContact(const int32_t* IA, int32_t nd, bool glued) {
-  return sc.ilarge != 0 && (cfg.idynam == 0 || cfg.idynon == 0) && !GluedOrBonded(IA, nd, glued);
-}
-
-bool DynamicLargeContact() { return cfg.idynam != 0 && cfg.idynon != 0 && sc.ilarge != 0; }
-
-void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx, double& ny,
-              bool glued) {
-  const bool fixed = GluedOrBonded(IA, n, glued) && A[n + inw::LEN] != 0;
-  const bool dynLarge = DynamicLargeContact();
+void INTLOCAT(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, int32_t t, double& q,
+              double& nx, double& ny) {
+  using Where = ContactGeometry::Where;
+  const NodeRole role = RoleOf(pass, A, IA, n);
+  const bool fixed = role == NodeRole::kHeld;
+  const bool holds = fixed || role == NodeRole::kHolding;
+  const bool dynLarge = pass.DynamicLarge();
+  const bool glued = pass.glued;
   const auto lose = [&] {
     if (dynLarge) {
       // Its length has run down to nothing, or the sides have parted or turned away:
@@ -226,93 +249,16 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
     A[n + inw::LEN] = 0;
     return;
   }
-  double px = 0, py = 0, tx = 0, ty = 0;
-  Pos(A, IA, n, px, py);
-  A[n + inw::X] = static_cast<Real>(px);
-  A[n + inw::Y] = static_cast<Real>(py);
-  Pos(A, IA, t, tx, ty);
-  const bool large = sc.ilarge != 0;
-  const double tol = mset.tolint;
-  const bool pressed = A[n + inw::FN] != 0;
-  // In small strain the sides touch within the interface's tolerance, tolint x the segment.
-  // So does a glued or bonded node in large strain, static and dynamic, and its tolerance
-  // also takes the rounding of the joint's stored coordinates (jointRounding, the same at
-  // every node of the joint): which nodes of a joint hold never rests on how far off the
-  // other side the rounding of the coordinates as typed puts them, at the origin or at map
-  // coordinates, and it is the same in every stepping and in both precisions (a gap opened
-  // beyond the tolerance stays open). Any other node touches in large strain where the
-  // sides overlap, in dynamic stepping also where they are apart by no more than the
-  // rounding of the stored coordinates, so that a joint that bears no normal stress keeps
-  // its contact (and its cohesion) through the noise of its nodes.
-  // In large-strain dynamic stepping the tolerance of the target segment is for the joint
-  // as it stands when that stepping starts (its first pass, which locates every node of
-  // the joint at once): a glued or bonded contact made later in the run, a block landing on
-  // a glued base, is made within one tolerance for the whole joint, tolint x its shortest
-  // segment (jointShortest) and its rounding. Each caught at the tolerance of the other
-  // side's segments, the two sides of a landing would be caught apart by as much as those
-  // differ, and their springs would lock that in against each other.
-  const bool holds = GluedOrBonded(IA, n, glued);
-  const bool typed = holds && (!dynLarge || fixed || holdForces);
-  const double offset = dynLarge ? contactOffset : 0.0;
-  const double held = holds ? jointRounding : 0.0;
-  const double rounding =
-      dynLarge && !holds
-          ? CoordRounding(std::max({std::fabs(px), std::fabs(py), std::fabs(tx), std::fabs(ty)}))
-          : 0.0;
-  const auto touches = [&](double h, double l) {
-    if (!large || typed) return h <= tol * l + held + offset;
-    if (dynLarge && holds) return h <= tol * jointShortest + held + offset;
-    return dynLarge ? h <= kTouch * l + rounding + offset : h <= 0;
-  };
-
-  // Segment 1: target to its next node; segment 2: its previous node to the target.
-  const int32_t nn = IA[t + inw::NEXT], pp = IA[t + inw::PREV];
-  double l1 = 0, e1x = 0, e1y = 0, s1 = 0, h1 = 0;
-  bool a1 = false, b1 = false;
-  if (nn != 0) {
-    double x = 0, y = 0;
-    Pos(A, IA, nn, x, y);
-    l1 = std::hypot(x - tx, y - ty);
-    if (l1 > 0) {
-      const double dx = (x - tx) / l1, dy = (y - ty) / l1;
-      e1x = -dy;
-      e1y = dx;
-      s1 = dx * (px - tx) + dy * (py - ty);
-      h1 = e1x * (px - tx) + e1y * (py - ty);
-      a1 = s1 > -(tol * l1 + held);
-      b1 = touches(h1, l1) || pressed;
-    }
+  ContactGeometry g;
+  LocateGeometry(pass, role, A, IA, n, t, g);
+  A[n + inw::X] = static_cast<Real>(g.px);
+  A[n + inw::Y] = static_cast<Real>(g.py);
+  if (g.lone) {
+    RAISE(err::kZeroInterface);
+    return;
   }
-  double l2 = 0, e2x = 0, e2y = 0, s2 = 0, h2 = 0;
-  bool a2 = false, b2 = false;
-  if (pp != 0) {
-    double x = 0, y = 0;
-    Pos(A, IA, pp, x, y);
-    l2 = std::hypot(x - tx, y - ty);
-    if (l2 > 0) {
-      const double dx = (x - tx) / l2, dy = (y - ty) / l2;
-      e2x = dy;
-      e2y = -dx;
-      s2 = dx * (px - tx) + dy * (py - ty);
-      h2 = e2x * (px - tx) + e2y * (py - ty);
-      a2 = s2 > -(tol * l2 + held);
-      b2 = touches(h2, l2) || pressed;
-    }
-  }
-  const int32_t own = IA[n + inw::NEXT], ownPrev = IA[n + inw::PREV];
-  const double dn = Dist(A, IA, n, own), dp = Dist(A, IA, n, ownPrev);
-
-  // Facing test of two grid sides: the sides turn away from each other at n.
-  bool facing = true;
-  if (!IsBeam(IA, n) && !IsBeam(IA, t) && (a1 || b1 || a2 || b2)) {
-    if (own == 0 && ownPrev == 0) {
-      RAISE(err::kZeroInterface);
-      return;
-    }
-    double mx = 0, my = 0;
-    intnode::OwnSideNormal(A, IA, own, ownPrev, px, py, dn, dp, mx, my);
-    facing = mx * (e1x + e2x) + my * (e1y + e2y) <= 0;
-  }
+  const int32_t nn = g.nn, pp = g.pp;
+  const double l1 = g.l1, l2 = g.l2, s1 = g.s1, s2 = g.s2, dn = g.dn, dp = g.dp;
 
   // Large-strain dynamic stepping: the length the overlap gives n (SharedLength). The width
   // over which n shares with a node E of the other side is set by the segments at both, so
@@ -325,23 +271,20 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   };
   const double width = dynLarge ? widthAt(l1, l2) : 0.0;
   // n on segment 1 at s1, or segment 2 at s2, from the target: the nearer end of the
-  // segment is the node it shares with; beyond a target that ends its side, n hangs.
-  // A glued or bonded node beyond the end t takes no more than t, fixed with a length of its
-  // own (from a settle in other stepping, say), leaves of their half of the stretch from t
-  // to the next node of either side, and nothing of what a settle's lengths beyond the
-  // other end of the joint hold over theirs (SettledEndExcess): the overlap is never counted
-  // twice. Its share is no contact below kLeastEndShare of the stretch, in every stepping: it
-  // would keep such a sliver as its length for good. Its share of its own falls below that
-  // within the last 4 % of the width; beside t fixed with its half at a settle, what is
-  // left is what the grid's strain along the joint since then adds to the stretch, half
-  // of it n's, which reaches a hundredth of the stretch at a strain of 2 %.
+  // segment is the node it shares with; beyond a target that ends its side, n hangs and
+  // a glued or bonded node takes its end share (EndShare): no more than t, fixed with a
+  // length of its own (from a settle in other stepping, say), leaves of their half of the
+  // stretch from t to the next node of either side, and nothing of what a settle's lengths
+  // beyond the other end of the joint hold over theirs (SettledEndExcess). Its share of its
+  // own falls below the least end share within the last 4 % of the width; beside t fixed
+  // with its half at a settle, what is left is what the grid's strain along the joint
+  // since then adds to the stretch, half of it n's, which reaches a hundredth of the
+  // stretch at a strain of 2 %.
   const auto hangLen = [&](double share, double stretch) {
     if (!holds) return share;
     const double lt = A[t + inw::LEN];
-    double len =
-        lt != 0 && GluedOrBonded(IA, t, glued) ? std::min(share, 0.5 * stretch - lt) : share;
-    if (len > kLeastEndShare * stretch) len -= SettledEndExcess(A, IA, glued, n, t);
-    return len > kLeastEndShare * stretch ? len : 0.0;
+    return EndShare(share, stretch, lt != 0 && GluedOrBonded(IA, t, glued) ? lt : 0.0,
+                    [&] { return SettledEndExcess(A, IA, glued, n, t); });
   };
   const auto seg1Len = [&] {
     if (s1 < 0 && pp == 0)
@@ -361,65 +304,36 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
   };
   // A length of 0 holds nothing: the contact is lost.
   const auto setDynLen = [&](double len) {
-    if (len > 0) SetLen(A, n, len);
+    if (len > 0) SetLen(pass, A, n, len);
     else lose();
   };
 
-  enum class Go { kVertex, kSeg1, kSeg2, kNone };
-  Go go = Go::kNone;
-  if (!facing) {
-    go = Go::kNone;
-  } else if ((a1 && b1 && a2 && b2) || (b1 && b2 && !a1 && !a2)) {
-    go = Go::kVertex;
-  } else {
-    // Where either node of a glued or bonded joint ends its side, the static rule takes the
-    // tolerance of the longest segment at either node, so that the two are in vertex
-    // contact with each other or neither is. A node in vertex contact takes a quarter of
-    // the stretch beside it and counts on the other for a quarter: alone, it would count
-    // the stretch twice where it lies beyond the other's end (which holds its half on this
-    // node's segment) and short where it lies within (the other, beyond this side's end,
-    // has no contact). Other joints keep the rule of each node's own segments.
-    const bool atEnd = holds && (nn == 0 || pp == 0 || own == 0 || ownPrev == 0);
-    const double lmax = !dynLarge && atEnd ? std::max({l1, l2, dn, dp}) : std::max(l1, l2);
-    bool near = false;
-    const double within = tol * lmax + held;
-    if (!large) near = std::hypot(px - tx, py - ty) <= within;
-    else near = (b2 && std::fabs(s2) <= within) || (b1 && std::fabs(s1) <= within);
-    if (near) go = Go::kVertex;
-    else if (a1 && b1) go = Go::kSeg1;
-    else if (a2 && b2) go = Go::kSeg2;
-  }
-  // The vertex needs a chord from the target's previous to its next node.
-  double ax = tx, ay = ty, bx = tx, by = ty;
-  if (pp != 0) Pos(A, IA, pp, ax, ay);
-  if (nn != 0) Pos(A, IA, nn, bx, by);
-  const double lc = std::hypot(bx - ax, by - ay);
-  if (go == Go::kVertex && lc == 0) go = Go::kNone;
+  Where go = g.where;
   // No contact found: a fixed node keeps the one its weight gives, else it is lost; in
   // large-strain dynamic stepping a node just beyond a target that ends its side still
   // touches the target, while it holds a share of the length.
-  if (go == Go::kNone) {
-    if (!fixed && dynLarge && facing) {
-      const bool hang1 = pp == 0 && nn != 0 && b1 && s1 < 0 && -s1 < width;
-      const bool hang2 = nn == 0 && pp != 0 && b2 && s2 < 0 && -s2 < width;
+  if (go == Where::kNone) {
+    if (!fixed && dynLarge && g.facing) {
+      const bool hang1 = pp == 0 && nn != 0 && g.b1 && s1 < 0 && -s1 < width;
+      const bool hang2 = nn == 0 && pp != 0 && g.b2 && s2 < 0 && -s2 < width;
       if (hang1 || hang2) {
         q = 1;
-        nx = hang1 ? e1x : e2x;
-        ny = hang1 ? e1y : e2y;
+        nx = hang1 ? g.e1x : g.e2x;
+        ny = hang1 ? g.e1y : g.e2y;
         setDynLen(hang1 ? seg1Len() : seg2Len());
         return;
       }
     }
-    if (!fixed || q == 0 || (q == 1 && lc == 0)) {
+    if (!fixed || q == 0 || (q == 1 && g.lc == 0)) {
       lose();
       return;
     }
-    go = q == 1 ? Go::kVertex : q > 0 ? Go::kSeg1 : Go::kSeg2;
+    go = q == 1 ? Where::kVertex : q > 0 ? Where::kSeg1 : Where::kSeg2;
   }
   switch (go) {
-    case Go::kSeg1:
-      nx = e1x;
-      ny = e1y;
+    case Where::kSeg1:
+      nx = g.e1x;
+      ny = g.e1y;
       if (!fixed) {
         // Beyond the target's next node: out of contact until the next re-target.
         if (s1 > l1) {
@@ -428,12 +342,12 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
         }
         q = std::min(1.0, (l1 - s1) / l1);
         if (dynLarge) setDynLen(seg1Len());
-        else SetLen(A, n, 0.5 * (std::min(l1 - s1, dp) + std::min(s1, dn)));
+        else SetLen(pass, A, n, 0.5 * (std::min(l1 - s1, dp) + std::min(s1, dn)));
       }
       return;
-    case Go::kSeg2:
-      nx = e2x;
-      ny = e2y;
+    case Where::kSeg2:
+      nx = g.e2x;
+      ny = g.e2y;
       if (!fixed) {
         if (s2 > l2) {
           lose();
@@ -441,32 +355,30 @@ void INTLOCAT(Real* A, int32_t* IA, int32_t n, int32_t t, double& q, double& nx,
         }
         q = -std::min(1.0, (l2 - s2) / l2);
         if (dynLarge) setDynLen(seg2Len());
-        else SetLen(A, n, 0.5 * (std::min(l2 - s2, dn) + std::min(s2, dp)));
+        else SetLen(pass, A, n, 0.5 * (std::min(l2 - s2, dn) + std::min(s2, dp)));
       }
       return;
     default: break;
   }
   // Vertex contact: normal of the chord.
-  nx = -(by - ay) / lc;
-  ny = (bx - ax) / lc;
+  nx = -(g.by - g.ay) / g.lc;
+  ny = (g.bx - g.ax) / g.lc;
   if (!fixed) {
     q = 1;
     if (!dynLarge) {
       // Beside an end node t of the other side that a glued or bonded joint fixed with a
       // length of its own (its half of the end stretch, located before this node came
-      // within the tolerance during a settle), n takes only what t leaves of their half, and
-      // no contact where that is below the least end share: the end is never counted twice.
+      // within the tolerance during a settle), n takes its end share of their half.
       double len = 0.25 * (std::min(dn, l2) + std::min(dp, l1));
       const double lt = A[t + inw::LEN];
       if (holds && (nn == 0 || pp == 0) && lt != 0 && GluedOrBonded(IA, t, glued)) {
-        const double half = 2 * len;
-        len = std::min(len, half - lt);
-        if (len <= kLeastEndShare * 2 * half) {
+        len = EndShare(len, 4 * len, lt, [] { return 0.0; });
+        if (len == 0) {
           lose();
           return;
         }
       }
-      SetLen(A, n, len);
+      SetLen(pass, A, n, len);
     } else if (nn != 0 && (s1 >= 0 || pp == 0)) setDynLen(seg1Len());
     else if (pp != 0 && (s2 >= 0 || nn == 0)) setDynLen(seg2Len());
     else setDynLen(SharedLength(0, dn, dp, l1, l2, width, false));
@@ -613,9 +525,10 @@ void DropForces(Real* A, int32_t n, NodeAccount& acct) {
 
 // Large strain: locates node n against its target; its normal becomes the mean of the last
 // one and the new one. False when it is out of contact (its forces dropped).
-bool LocateNode(Real* A, int32_t* IA, int32_t n, bool glued, NodeAccount& acct, bool account) {
+bool LocateNode(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, NodeAccount& acct,
+                bool account) {
   double q = A[n + inw::Q], mx = 0, my = 0;
-  INTLOCAT(A, IA, n, IA[n + inw::TARGET], q, mx, my, glued);
+  INTLOCAT(pass, A, IA, n, IA[n + inw::TARGET], q, mx, my);
   A[n + inw::Q] = static_cast<Real>(q);
   double ax = static_cast<double>(A[n + inw::NX]) + mx;
   double ay = static_cast<double>(A[n + inw::NY]) + my;
@@ -636,14 +549,16 @@ bool LocateNode(Real* A, int32_t* IA, int32_t n, bool glued, NodeAccount& acct, 
 }
 
 // The Coulomb law of node n in contact (weight q != 0); closing: a spring that bears
-// nothing yet counts only the motion after the sides meet (Closing).
-void ContactLaw(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool closing,
+// nothing yet counts only the motion after the sides meet (ClosesFromOverlap).
+void ContactLaw(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, bool closing,
                 NodeAccount& acct) {
+  const int32_t ir = pass.ir;
+  const bool glued = pass.glued;
   const int32_t t = IA[n + inw::TARGET];
   const double kn = A[ir + irw::KN], ks = A[ir + irw::KS];
-  const bool dynLarge = DynamicLargeContact();
+  const bool dynLarge = pass.DynamicLarge();
   double q = A[n + inw::Q];
-  const int32_t second = SecondNode(IA, t, q);
+  const int32_t second = intnode::SecondNode(IA, t, q);
   if (q != 1 && second == 0) {
     DropForces(A, n, acct);
     return;
@@ -664,11 +579,11 @@ void ContactLaw(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool cl
     }
     fp = p * len;
   }
-  const bool dyn = cfg.idynon != 0 && cfg.idynam != 0;
+  const bool dyn = pass.Dynamic();
   if (closing && A[n + inw::FN] == 0) {
     // (Measured from where the interface's springs are pressed beyond the overlap, as in a
     // model settled in small strain, whose coordinates never took the settlement.)
-    const double overlap = std::min(0.0, Gap(A, IA, n, t, second, q, nx, ny) - contactOffset);
+    const double overlap = std::min(0.0, intnode::Gap(A, IA, n, t, second, q, nx, ny) - pass.offset);
     if (un < 0 && overlap > un) {
       // The sides met within the step: only the motion after they met presses the
       // spring; the approach of the whole step would hand the contact energy that no
@@ -735,7 +650,7 @@ void ContactLaw(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool cl
   // joint holds its tension; static stepping has no such rule.
   if (dyn && fn < 0 && !GluedOrBonded(IA, n, glued) && len > 0) {
     const double rounded = CoordRounding(CoordScale(A, IA, n, t));
-    const bool rounding = dynLarge ? Gap(A, IA, n, t, second, q, nx, ny) <= kTouch * len + rounded
+    const bool rounding = dynLarge ? intnode::Gap(A, IA, n, t, second, q, nx, ny) <= kTouchShare * len + rounded
                                    : una > 0 && una <= 2 * rounded / len * std::fabs(usa);
     if (rounding) {
       fn = 0;
@@ -835,30 +750,17 @@ void ContactLaw(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool cl
   acct.End(t, second, q, nx, ny, fn, fs, fdn, fds, una, usa);
 }
 
-// Whether node n's first normal increment counts only the motion after the sides meet (and
-// no more than its target's spring where they overlap already), so that an impact or a
-// touch makes no energy: in large-strain dynamic stepping a contact that closes in this
-// step (no length before it is located: the interface reset leaves such nodes to the
-// contact pass); in static large strain a contact neither glued nor bonded whose spring
-// bears nothing, since a stiff spring charged a whole step's approach would throw the sides
-// apart (and a contact with force stays in contact while they part), and the body would
-// bounce for good.
-bool Closing(const int32_t* IA, int32_t n, bool glued, bool noLength) {
-  if (sc.ilarge == 0) return false;
-  return DynamicLargeContact() ? noLength : !GluedOrBonded(IA, n, glued);
-}
-
-// The contact of node n of an interface with properties at ir; a pass over one side.
-void NodeContact(Real* A, int32_t* IA, int32_t ir, int32_t n, bool glued, bool large) {
-  NodeAccount acct(A, IA, n, A[ir + irw::KN], A[ir + irw::KS]);
-  const bool closing = Closing(IA, n, glued, A[n + inw::LEN] == 0);
-  if (large) {
-    if (!LocateNode(A, IA, n, glued, acct, true)) return;
+// The contact of node n in the pass; closing by its role as its step begins.
+void NodeContact(const ContactPass& pass, Real* A, int32_t* IA, int32_t n) {
+  NodeAccount acct(A, IA, n, A[pass.ir + irw::KN], A[pass.ir + irw::KS]);
+  const bool closing = ClosesFromOverlap(pass, RoleOf(pass, A, IA, n));
+  if (pass.Large()) {
+    if (!LocateNode(pass, A, IA, n, acct, true)) return;
   } else if (A[n + inw::Q] == 0) {
     acct.EndApart();
     return;
   }
-  ContactLaw(A, IA, ir, n, glued, closing, acct);
+  ContactLaw(pass, A, IA, n, closing, acct);
 }
 
 // A node of the pooled pass: its account, its length and forces before it was located.
@@ -866,6 +768,7 @@ struct Located {
   int32_t n;
   NodeAccount acct;
   double len, fn, fs;
+  bool closing;
   bool in;
 };
 
@@ -873,21 +776,21 @@ struct Located {
 // lengths the shrinking contacts give up are handed, with their forces, to the contacts
 // whose lengths grow, at the mean stress of what was given up, so that a change of length
 // keeps the interface's forces and never adds to the energy its springs hold.
-void PooledContacts(Real* A, int32_t* IA, int32_t ir, bool glued) {
+void PooledContacts(const ContactPass& pass, Real* A, int32_t* IA) {
+  const int32_t ir = pass.ir;
   static std::vector<Located> nodes;
   nodes.clear();
   const bool books = contactLedger.on;
   const double start = books ? NodeAccount::Balance() : 0.0;
   const double kn = A[ir + irw::KN], ks = A[ir + irw::KS];
-  holdForces = true;
   for (int side = 0; side < 2; ++side)
     for (int32_t n = IA[ir + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT]) {
       nodes.push_back(Located{n, NodeAccount(A, IA, n, kn, ks), A[n + inw::LEN], A[n + inw::FN],
-                              A[n + inw::FS], false});
+                              A[n + inw::FS], ClosesFromOverlap(pass, RoleOf(pass, A, IA, n)),
+                              false});
       nodes.back().acct.Together();
-      nodes.back().in = LocateNode(A, IA, n, glued, nodes.back().acct, false);
+      nodes.back().in = LocateNode(pass, A, IA, n, nodes.back().acct, false);
     }
-  holdForces = false;
   double givenN = 0, givenS = 0, given = 0, taken = 0;
   for (Located& k : nodes) {
     const double len = A[k.n + inw::LEN];
@@ -914,31 +817,8 @@ void PooledContacts(Real* A, int32_t* IA, int32_t ir, bool glued) {
     if (k.in) k.acct.Located();
   }
   for (Located& k : nodes)
-    if (k.in) ContactLaw(A, IA, ir, k.n, glued, k.len == 0, k.acct);
+    if (k.in) ContactLaw(pass, A, IA, k.n, k.closing, k.acct);
   if (books) contactLedger.unexplained += NodeAccount::Balance() - start;
-}
-
-// How much deeper the springs of interface ir in contact are pressed than their sides
-// overlap, on average: the settlement a model settled in small strain carries in its
-// springs, not in its coordinates (0 for one settled in large strain).
-double SettledOffset(Real* A, int32_t* IA, int32_t ir) {
-  const double kn = A[ir + irw::KN];
-  if (!(kn > 0)) return 0.0;
-  double sum = 0;
-  int32_t count = 0;
-  for (int side = 0; side < 2; ++side)
-    for (int32_t n = IA[ir + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT]) {
-      const double len = A[n + inw::LEN], fn = A[n + inw::FN];
-      const int32_t t = IA[n + inw::TARGET];
-      if (!(len > 0) || !(fn > 0) || t == 0) continue;
-      double q = A[n + inw::Q];
-      const int32_t second = SecondNode(IA, t, q);
-      if (q != 1 && second == 0) continue;
-      const double gap = Gap(A, IA, n, t, second, q, A[n + inw::NX], A[n + inw::NY]);
-      sum += std::max(0.0, fn / (kn * len) - std::max(0.0, -gap));
-      ++count;
-    }
-  return count > 0 ? sum / count : 0.0;
 }
 
 }  // namespace
@@ -965,19 +845,17 @@ void INTMECH(Real* A, int32_t* IA) {
   const bool large = sc.ilarge != 0;
   const bool dynLarge = DynamicLargeContact();
   for (int32_t ir = mp.intpnt; ir != 0; ir = IA[ir + irw::NEXT]) {
-    const bool glued = (IA[ir + irw::FLAGS] & irw::GLUED) != 0;
-    const JointScope joint(A, IA, large ? ir : 0);  // small strain locates nothing here
-    if (dynLarge) contactOffset = SettledOffset(A, IA, ir);
+    ContactPass pass = ContactPass::For(A, IA, ir, large);  // small strain locates nothing here
     // The first pass of large-strain dynamic stepping takes the forces other stepping left,
     // which need not be even per unit length: it hands the lengths over by its pool.
     if (dynLarge && cpw.lastdynlarge == 0) {
-      PooledContacts(A, IA, ir, glued);
+      pass.pooled = true;
+      PooledContacts(pass, A, IA);
       continue;
     }
     for (int side = 0; side < 2; ++side)
       for (int32_t n = IA[ir + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT])
-        NodeContact(A, IA, ir, n, glued, large);
+        NodeContact(pass, A, IA, n);
   }
-  contactOffset = 0;
   cpw.lastdynlarge = dynLarge ? 1 : 0;
 }

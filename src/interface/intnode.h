@@ -1,6 +1,7 @@
 // Reading and loading an interface node by its kind (grid point or beam node).
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +60,31 @@ inline void Vel(const Real* A, const int32_t* IA, int32_t n, double& vx, double&
     vx = A[rs + gw::XVEL];
     vy = A[rs + gw::YVEL];
   }
+}
+
+// The second node of n's contact (0 for a vertex contact, or when it is missing) and the
+// weight of its target, from the signed weight q.
+inline int32_t SecondNode(const int32_t* IA, int32_t t, double& q) {
+  if (q == 1) return 0;
+  const int32_t second = q > 0 ? IA[t + inw::NEXT] : IA[t + inw::PREV];
+  q = std::fabs(q);
+  return second;
+}
+
+// Signed distance of node n from its contact point on the other side along the normal
+// (nx, ny): the target, or the point at weight q between the target and second.
+inline double Gap(const Real* A, const int32_t* IA, int32_t n, int32_t t, int32_t second,
+                  double q, double nx, double ny) {
+  double px = 0, py = 0, cx = 0, cy = 0;
+  Pos(A, IA, n, px, py);
+  Pos(A, IA, t, cx, cy);
+  if (second != 0) {
+    double sx = 0, sy = 0;
+    Pos(A, IA, second, sx, sy);
+    cx = q * cx + (1 - q) * sx;
+    cy = q * cy + (1 - q) * sy;
+  }
+  return nx * (px - cx) + ny * (py - cy);
 }
 
 // Adds (fx, fy) to the force sums of the node.

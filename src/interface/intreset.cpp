@@ -23,8 +23,9 @@ int INTRESET(Real* A, int32_t* IA, int mode) {
         prev = n;
       }
     }
-    const bool glued = (IA[ir + irw::FLAGS] & irw::GLUED) != 0;
-    const JointScope joint(A, IA, ir);
+    // In large-strain dynamic stepping the reset only gives the targets.
+    const ContactPass pass = ContactPass::For(A, IA, ir, !dynLarge);
+    const bool glued = pass.glued;
     const bool gridOnly = IA[ir + irw::BEAMA] == 0 && IA[ir + irw::BEAMB] == 0;
     for (int side = 0; side < 2; ++side) {
       const int32_t other = IA[ir + irw::HEADB - side];
@@ -53,7 +54,7 @@ int INTRESET(Real* A, int32_t* IA, int mode) {
         // lengths over with their forces.
         if (dynLarge) continue;
         double q = A[n + inw::Q], nx = A[n + inw::NX], ny = A[n + inw::NY];
-        INTLOCAT(A, IA, n, IA[n + inw::TARGET], q, nx, ny, glued);
+        INTLOCAT(pass, A, IA, n, IA[n + inw::TARGET], q, nx, ny);
         A[n + inw::Q] = static_cast<Real>(q);
         A[n + inw::NX] = static_cast<Real>(nx);
         A[n + inw::NY] = static_cast<Real>(ny);

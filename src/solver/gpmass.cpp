@@ -63,29 +63,19 @@ void AxiMasses(const double* x, const double* y, const double* area, double rhot
   }
 }
 
-// Interface stiffness added to the masses of the grid points on interface sides.
+// Interface stiffness added to the masses of the grid points on interface sides: that of
+// the lengths the contact rules give the mass (MassLength).
 void InterfaceMasses(Real* A, int32_t* IA) {
-  // In dynamic stepping a node with a contact target, and that target, count the stiffness
-  // of a full contact even while it is open: the step then stays fit for the impact that
-  // closes the contact, instead of growing to the zones' step while the sides are apart
-  // and letting the next impact push in by many steps' worth of penetration at once. So
-  // does a node of StaticFullContact.
-  const bool dynamic = cfg.idynam != 0 && cfg.idynon != 0;
   for (int32_t ir = mp.intpnt; ir != 0; ir = IA[ir + irw::NEXT]) {
     const double ks = A[ir + irw::KS], kn = A[ir + irw::KN];
     const double stiff = std::sqrt(kn * kn + ks * ks);
-    const bool glued = (IA[ir + irw::FLAGS] & irw::GLUED) != 0;
+    const ContactPass pass = ContactPass::For(A, IA, ir, false);
     for (int side = 0; side < 2; ++side) {
       if (IA[ir + irw::BEAMA + side] == 1) continue;  // side built on beam nodes
       for (int32_t nd = IA[ir + irw::HEADA + side]; nd != 0; nd = IA[nd + inw::NEXT]) {
-        const int32_t target = IA[nd + inw::TARGET];
-        const bool full = target != 0 && (dynamic || StaticFullContact(IA, nd, glued));
-        const double f =
-            (full ? FullContactLength(A, IA, nd) : std::fabs(double(A[nd + inw::LEN]))) * stiff;
-        double h = 0;
-        if (target != 0)
-          h = (full ? FullContactLength(A, IA, target) : std::fabs(double(A[target + inw::LEN]))) *
-              stiff;
+        double own = 0, target = 0;
+        MassLength(pass, A, IA, nd, own, target);
+        const double f = own * stiff, h = target * stiff;
         const double k = std::max(f, h);
         const int32_t s = GPRECOF(IA[nd + inw::REC]);
         const double j = A[s + gw::RMASS];

@@ -50,19 +50,16 @@ void HostCorners(const int32_t* IA, int32_t node, int32_t rec[4]) {
 }
 
 // Interface nodes on beam sides add their contact stiffness to their structural nodes: that
-// of a full contact for a node of StaticFullContact with a target.
+// of the lengths the contact rules give the mass (MassLength).
 void InterfaceStiffness(Real* A, int32_t* IA) {
   for (int32_t r = mp.intpnt; r != 0; r = IA[r + irw::NEXT]) {
     const double k = std::hypot(double(A[r + irw::KS]), double(A[r + irw::KN]));
-    const bool glued = (IA[r + irw::FLAGS] & irw::GLUED) != 0;
+    const ContactPass pass = ContactPass::For(A, IA, r, false);
     for (int side = 0; side < 2; ++side) {
       if (IA[r + irw::BEAMA + side] == 0) continue;
       for (int32_t n = IA[r + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT]) {
-        const int32_t t = IA[n + inw::TARGET];
-        const bool full = t != 0 && StaticFullContact(IA, n, glued);
-        // Without a contact target the target's length is taken as 0.
-        const double ln = full ? FullContactLength(A, IA, n) : double(A[n + inw::LEN]);
-        const double lt = full ? FullContactLength(A, IA, t) : t != 0 ? double(A[t + inw::LEN]) : 0.0;
+        double ln = 0, lt = 0;
+        MassLength(pass, A, IA, n, ln, lt);
         const double add = std::max(ln * k, lt * k);
         const int32_t node = IA[n + inw::REC];
         Add(A, node + sn::XMASS, add);

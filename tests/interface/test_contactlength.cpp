@@ -56,10 +56,11 @@ class SharedLengths : public Iface {
   std::vector<double> Locate() {
     std::vector<double> out;
     const int32_t ir = mp.intpnt;
+    const ContactPass pass = ContactPass::For(A(), IA(), ir, true);
     for (int side = 0; side < 2; ++side)
       for (int32_t n = IA()[ir + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) {
         double q = A()[n + inw::Q], nx = 0, ny = 0;
-        INTLOCAT(A(), IA(), n, IA()[n + inw::TARGET], q, nx, ny, false);
+        INTLOCAT(pass, A(), IA(), n, IA()[n + inw::TARGET], q, nx, ny);
         A()[n + inw::Q] = static_cast<Real>(q);
         out.push_back(A()[n + inw::LEN]);
       }

@@ -38,16 +38,17 @@ TEST_F(Iface, NodeBeyondTheNextNodeIsOutOfContact) {
   const int32_t b = Node(ir, 1, 1);      // grid point (4,4), at x = 3
   const int32_t t = Node(ir, 0, 1);      // grid point (2,3), at x = 1; its next is at x = 2
   double q = 1, nx = 0, ny = 0;
+  const ContactPass pass = ContactPass::For(A(), IA(), ir, true);
   A()[b + inw::LEN] = 0;
   A()[b + inw::FN] = 0;
-  INTLOCAT(A(), IA(), b, t, q, nx, ny, false);
+  INTLOCAT(pass, A(), IA(), b, t, q, nx, ny);
   EXPECT_EQ(q, 0);
   EXPECT_EQ(A()[b + inw::LEN], 0);
   // Within the segment it touches it with the target's share.
   const int32_t c = Node(ir, 1, 3);      // grid point (2,4), at x = 1
   A()[GPREC(2, 4) + gw::XLS] = static_cast<Real>(0.25);
   A()[c + inw::LEN] = 0;
-  INTLOCAT(A(), IA(), c, t, q, nx, ny, false);
+  INTLOCAT(pass, A(), IA(), c, t, q, nx, ny);
   EXPECT_NEAR(q, 0.75, 1e-12);
   EXPECT_EQ(ny, 1);
   // Half of min(L1 - s1, dp) + min(s1, dn), with s1 = 0.25, dp = 0.75, dn = 1.25.
