@@ -20,8 +20,8 @@ inline int32_t Rs(const int32_t* IA, int32_t n) { return GPRECOF(IA[n + inw::REC
 inline void Pos(const Real* A, const int32_t* IA, int32_t n, double& x, double& y) {
   if (IsBeam(IA, n)) {
     const int32_t s = IA[n + inw::REC];
-    x = A[s + sn::X];
-    y = A[s + sn::Y];
+    x = double(A[s + sn::X]) + A[s + sn::XREST];
+    y = double(A[s + sn::Y]) + A[s + sn::YREST];
   } else {
     const int32_t rs = Rs(IA, n);
     x = static_cast<double>(A[rs + gw::X]) + A[rs + gw::XLS];

@@ -93,6 +93,12 @@ inline constexpr int CFACTOR = 79;  // confinement factor
 inline constexpr int HNELEM = 80;   // hinge mode: elements met and their axial-force sum
 inline constexpr int HAXIAL = 81;
 inline constexpr int DMOMENT = 82;  // stiffness-damping moment sum at a joint
+// The part of the position a stored real cannot hold (the position is X + XREST): what the
+// rounding of words 3 and 4 left of the large-strain displacement increments. Always 0
+// where Real is double; in single precision at large coordinates it keeps a beam's contact
+// geometry to the digits of its displacements.
+inline constexpr int XREST = 83;
+inline constexpr int YREST = 84;
 inline constexpr int32_t SIZE = 91;
 }  // namespace sn
 

@@ -198,12 +198,11 @@ void PathWithInterface(Real* A, int32_t* IA, int32_t kind, const Options& o, int
       if (ERRFLG()) return;
       if (beams) {
         const int32_t s = IA[p + ipw::REC];
-        A[node + sn::X] = A[s + sn::X];
-        A[node + sn::Y] = A[s + sn::Y];
+        for (const int w : {sn::X, sn::Y, sn::XREST, sn::YREST}) A[node + w] = A[s + w];
       } else {
         const int32_t rs = GPREC(IA[p + bpn::I], IA[p + bpn::J]);
-        A[node + sn::X] = static_cast<Real>(double(A[rs + gw::X]) + A[rs + gw::XLS]);
-        A[node + sn::Y] = static_cast<Real>(double(A[rs + gw::Y]) + A[rs + gw::YLS]);
+        SetStructPosition(A, node, double(A[rs + gw::X]) + A[rs + gw::XLS],
+                          double(A[rs + gw::Y]) + A[rs + gw::YLS]);
       }
       SNTYPE(A, IA, node, kind, 2, 0);
       if (firstNew == 0) firstNew = node;

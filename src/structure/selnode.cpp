@@ -61,7 +61,7 @@ void MoveGrid(Real* A, int32_t node, int32_t g, int dir, double vold, double d, 
   Add(A, g + (dir == 0 ? gw::XDISP : gw::YDISP), d);
   if (st.large) {
     A[g + (dir == 0 ? gw::X : gw::Y)] = A[node + (dir == 0 ? sn::X : sn::Y)];
-    A[g + (dir == 0 ? gw::XLS : gw::YLS)] = 0;
+    A[g + (dir == 0 ? gw::XLS : gw::YLS)] = A[node + (dir == 0 ? sn::XREST : sn::YREST)];
   }
   if (st.dyn && cfg.idynam != 0 && st.dt != 0)
     A[g + OPTW(dir == 0 ? cfg.ofaccx : cfg.ofaccy)] = static_cast<Real>((vnew - vold) / st.dt);
@@ -77,7 +77,13 @@ int32_t TiedGrid(const int32_t* IA, int32_t node) {
 void Carry(Real* A, int32_t* IA, int32_t node, int dir, double vold, const Step& st) {
   const double d = A[node + (dir == 0 ? sn::XVEL : sn::YVEL)] * st.dt;
   Add(A, node + (dir == 0 ? sn::XDISP : sn::YDISP), d);
-  if (st.large) Add(A, node + (dir == 0 ? sn::X : sn::Y), d);
+  if (st.large) {
+    // The position moves by d; what the stored real cannot take stays in the rest word.
+    const int w = dir == 0 ? sn::X : sn::Y, r = dir == 0 ? sn::XREST : sn::YREST;
+    const double x = double(A[node + w]) + A[node + r] + d;
+    A[node + w] = static_cast<Real>(x);
+    A[node + r] = static_cast<Real>(x - A[node + w]);
+  }
   const int32_t g = TiedGrid(IA, node);
   if (g != 0) MoveGrid(A, node, g, dir, vold, d, st);
   A[node + (dir == 0 ? sn::XFORCE : sn::YFORCE)] = 0;

@@ -48,8 +48,8 @@ int32_t SNGRIDN(Real* A, int32_t* IA, int32_t i, int32_t j, int& status) {
   IA[node + sn::GPI] = i;
   IA[node + sn::GPJ] = j;
   IA[node + sn::HOST] = off;
-  A[node + sn::X] = static_cast<Real>(double(A[rs + gw::X]) + A[rs + gw::XLS]);
-  A[node + sn::Y] = static_cast<Real>(double(A[rs + gw::Y]) + A[rs + gw::YLS]);
+  SetStructPosition(A, node, double(A[rs + gw::X]) + A[rs + gw::XLS],
+                    double(A[rs + gw::Y]) + A[rs + gw::YLS]);
   A[node + sn::XVEL] = A[rs + gw::XVEL];
   A[node + sn::YVEL] = A[rs + gw::YVEL];
   IA[node + sn::KIND] = nt::TIED;

@@ -42,6 +42,15 @@ void SntolRebuild(Real* A, int32_t* IA);
 // Raises sntol for an element between two points.
 void SntolRaise(double x1, double y1, double x2, double y2);
 
+// Places node at (x, y): the stored position words, and in the rest words what they cannot
+// hold of it.
+inline void SetStructPosition(Real* A, int32_t node, double x, double y) {
+  A[node + sn::X] = static_cast<Real>(x);
+  A[node + sn::Y] = static_cast<Real>(y);
+  A[node + sn::XREST] = static_cast<Real>(x - A[node + sn::X]);
+  A[node + sn::YREST] = static_cast<Real>(y - A[node + sn::Y]);
+}
+
 // First node of the node list; 0 when there are no structural elements.
 int32_t SNFIRST(Real* A, int32_t* IA);
 // The node numbered n; 0 when none.

@@ -113,6 +113,19 @@ std::string BlockOnBlock(const char* kn) {
          kn + " ks " + kn + " fric 30;set large;solve step 20000";
 }
 
+// A footing beam of 8 segments on an 8 x 4 grid of 1 m zones whose bottom left corner lies
+// at (x0, y0), on a frictional interface (kn = ks), 9 nodes of 1e4 N, settled in static large
+// strain: it rests on the ground over its 8 m with its load, wherever the model lies.
+std::string FootingAt(const std::string& x0, const std::string& y0, const std::string& x1,
+                      const std::string& y1, const char* kn) {
+  return "grid 8 4;model elastic;prop dens 2000 bulk 1e8 shear 5e7;fix x y j 1;fix x i 1;"
+         "fix x i 9;gen " + x0 + " " + y0 + " " + x0 + " " + y1 + " &;" + x1 + " " + y1 + " " + x1 +
+         " " + y0 + ";struct beam begin " + x0 + " " + y1 + " &;end " + x1 + " " + y1 +
+         " seg 8 prop 1;struct prop 1 e 2e10 i 1e-4 area 0.01;"
+         "int 1 as from node 9 to node 1 bs from 1 5 to 9 5 kn " + kn + " ks " + kn + " fric 30;"
+         "struct node range 1 9 load 0 -10000;set large;solve step 20000";
+}
+
 const double kRoot2 = std::sqrt(2.0);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,6 +199,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "int 1 as from node 9 to node 1 bs from 1 5 to 9 5 kn 1e10 ks 1e10 fric 30;"
                  "struct node range 1 9 load 0 -10000;set large;solve step 20000",
                  8, 0, 0, -9e4, 0.01, -1, 9, 1},
+        // The footing typed at an elevation of 300 m and at map coordinates: a single
+        // precision beam keeps the digits of its displacements there.
+        RestCase{"FootingBeamAt300mStaticLarge", FootingAt("0", "300", "8", "304", "1e9"), 8, 0, 0,
+                 -9e4, 0.01, -1, 9, 1},
+        RestCase{"FootingBeamAtMap1e4StaticLarge",
+                 FootingAt("12345.678", "23456.789", "12353.678", "23460.789", "1e9"), 8, 0, 0,
+                 -9e4, 0.01, 12345, 12354, 1},
+        RestCase{"FootingBeamAtMap1e5StaticLarge",
+                 FootingAt("123456.78", "234567.89", "123464.78", "234571.89", "1e9"), 8, 0, 0,
+                 -9e4, 0.01, 123456, 123465, 1},
         RestCase{"WallBetweenSoilBlocksKn1e11StaticLarge",
                  "grid 13 6;model elastic;prop dens 2000 bulk 1e8 shear 3e7;"
                  "gen 0 0 0 6 6 6 6 0 i 1 7 j 1 7;gen 6 0 6 6 12 6 12 0 i 8 14 j 1 7;model null i 7;"
