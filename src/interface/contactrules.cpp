@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "frame/pager.h"
 #include "interface/interface.h"
 #include "interface/intnode.h"
 #include "records/gpb.h"
@@ -36,7 +37,14 @@ double SettledOffset(Real* A, int32_t* IA, int32_t ir) {
 
 }  // namespace
 
-double CoordRounding(double scale) { return 4 * std::numeric_limits<Real>::epsilon() * scale; }
+double Rounding(double ru, double rv, double ux, double uy, double l) {
+  return std::min(std::fabs(ux) * ru + std::fabs(uy) * rv, kRoundingShare * l);
+}
+
+double CoordRounding(double sx, double sy, double ux, double uy, double l) {
+  const double eps = std::numeric_limits<Real>::epsilon();
+  return Rounding(4 * eps * sx, 4 * eps * sy, ux, uy, l);
+}
 
 Stepping CurrentStepping() {
   const bool dynamic = cfg.idynam != 0 && cfg.idynon != 0, large = sc.ilarge != 0;
@@ -54,18 +62,23 @@ ContactPass ContactPass::For(Real* A, int32_t* IA, int32_t ir, bool locates) {
   if (ir == 0) return p;
   p.glued = (IA[ir + irw::FLAGS] & irw::GLUED) != 0;
   if (!locates) return p;
-  double scale = 0, shortest = 0;
+  double sx = 0, sy = 0, shortest = 0;
   for (int side = 0; side < 2; ++side)
     for (int32_t n = IA[ir + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT]) {
       double x = 0, y = 0;
       intnode::Pos(A, IA, n, x, y);
-      scale = std::max({scale, std::fabs(x), std::fabs(y)});
+      sx = std::max(sx, std::fabs(x));
+      sy = std::max(sy, std::fabs(y));
       const int32_t next = IA[n + inw::NEXT];
       const double l = next != 0 ? INTNDIST(A, IA, n, next) : 0.0;
       if (l > 0 && (shortest == 0 || l < shortest)) shortest = l;
     }
-  const Real r = static_cast<Real>(scale);
-  p.rounding = 2.0 * (std::nextafter(r, std::numeric_limits<Real>::infinity()) - r);
+  const auto ulps = [](double s) {
+    const Real r = static_cast<Real>(s);
+    return 2.0 * (std::nextafter(r, std::numeric_limits<Real>::infinity()) - r);
+  };
+  p.roundX = ulps(sx);
+  p.roundY = ulps(sy);
   p.shortest = shortest;
   if (p.DynamicLarge()) p.offset = SettledOffset(A, IA, ir);
   return p;
@@ -77,23 +90,54 @@ NodeRole RoleOf(const ContactPass& pass, const Real* A, const int32_t* IA, int32
   return length ? NodeRole::kTouching : NodeRole::kOpen;
 }
 
-double TouchGap(const ContactPass& pass, NodeRole role, double l, double scale) {
+double TouchGap(const ContactPass& pass, NodeRole role, double l, double ex, double ey, double sx,
+                double sy) {
   const bool holds = role == NodeRole::kHeld || role == NodeRole::kHolding;
-  const double held = holds ? pass.rounding : 0.0;
+  const double held = holds ? Rounding(pass.roundX, pass.roundY, ex, ey, l) : 0.0;
   switch (RuleOf(pass, role).touch) {
     case Touch::kTolerance: return pass.tol * l + held + pass.offset;
     case Touch::kJoint:
       return pass.pooled ? pass.tol * l + held + pass.offset
                          : pass.tol * pass.shortest + held + pass.offset;
     case Touch::kOverlap: return 0.0;
-    case Touch::kOverlapOrRounding: return kTouchShare * l + CoordRounding(scale) + pass.offset;
+    case Touch::kOverlapOrRounding:
+      return kTouchShare * l + CoordRounding(sx, sy, ex, ey, l) + pass.offset;
   }
   return 0.0;
 }
 
-double AlongSlack(const ContactPass& pass, NodeRole role, double l) {
+double AlongSlack(const ContactPass& pass, NodeRole role, double l, double dx, double dy) {
   const bool holds = role == NodeRole::kHeld || role == NodeRole::kHolding;
-  return pass.tol * l + (holds ? pass.rounding : 0.0);
+  return pass.tol * l + (holds ? Rounding(pass.roundX, pass.roundY, dx, dy, l) : 0.0);
+}
+
+bool JointTooFarOut(Real* A, int32_t* IA, int32_t ir) {
+  const ContactPass p = ContactPass::For(A, IA, ir, true);
+  for (int side = 0; side < 2; ++side)
+    for (int32_t n = IA[ir + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT]) {
+      const int32_t next = IA[n + inw::NEXT];
+      if (next == 0) continue;
+      double x = 0, y = 0, u = 0, v = 0;
+      intnode::Pos(A, IA, n, x, y);
+      intnode::Pos(A, IA, next, u, v);
+      const double l = std::hypot(u - x, v - y);
+      if (!(l > 0)) continue;
+      const double dx = (u - x) / l, dy = (v - y) / l;
+      const double along = std::fabs(dx) * p.roundX + std::fabs(dy) * p.roundY;
+      const double across = std::fabs(dy) * p.roundX + std::fabs(dx) * p.roundY;
+      if (std::max(along, across) > kRoundingShare * l) return true;
+    }
+  return false;
+}
+
+void WarnIfTooFarOut(Real* A, int32_t* IA, int32_t ir) {
+  if (IA[ir + irw::HEADA] == 0 || IA[ir + irw::HEADB] == 0 || !JointTooFarOut(A, IA, ir)) return;
+  std::string id = std::to_string(IA[ir + irw::ID]);
+  if (id.size() < 4) id.insert(0, 4 - id.size(), ' ');
+  PAGEBLNK();
+  PAGELINE(" Warning! Interface " + id + " lies too far from the origin for its segments:");
+  PAGELINE("          this program's reals cannot tell its gaps from contacts there;");
+  PAGELINE("          move the model nearer the origin");
 }
 
 bool ClosesFromOverlap(const ContactPass& pass, NodeRole role) {

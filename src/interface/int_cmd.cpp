@@ -113,6 +113,7 @@ int SideClause(Real* A, int32_t* IA, int32_t ir, int t) {
   }
   if (ERRFLG()) return 0;
   WarnIfSidesFaceAway(A, IA, ir);
+  WarnIfTooFarOut(A, IA, ir);
   return end;
 }
 

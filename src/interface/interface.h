@@ -219,9 +219,10 @@ struct ContactPass {
   Stepping stepping = Stepping::kStaticSmall;
   bool pooled = false;       // the first pass of large-strain dynamic stepping (PooledContacts)
   double tol = 0;            // the interface's tolerance, tolint
-  // Two units in the last place of a Real at the largest coordinate of either side (the gap
-  // that rounding can put between points typed on one line is below it).
-  double rounding = 0;
+  // The joint's rounding on each axis: two units in the last place of a Real at the largest
+  // magnitude of that coordinate on either side (the rounding of points typed on one line
+  // puts less than that between them). A gap takes it along its own direction (Rounding).
+  double roundX = 0, roundY = 0;
   double shortest = 0;       // the joint's shortest segment
   // Large-strain dynamic stepping: how much deeper the springs in contact are pressed than
   // their sides overlap, on average (SettledOffset: a model settled in small strain carries
@@ -244,21 +245,36 @@ NodeRole RoleOf(const ContactPass& pass, const Real* A, const int32_t* IA, int32
 inline const ContactRule& RuleOf(const ContactPass& pass, NodeRole role) {
   return kContactRules[static_cast<int>(pass.stepping)][static_cast<int>(role)];
 }
-// The largest gap, along the normal of a segment of length l of the other side, at which a
-// node of the role touches it; scale is the larger magnitude of the node's and its target's
-// coordinates (kOverlapOrRounding).
-double TouchGap(const ContactPass& pass, NodeRole role, double l, double scale);
+// The largest part of a segment that an allowance for the rounding of stored coordinates
+// may span: a joint whose coordinates round by more than that is too far from the origin for
+// its segments in this program's reals (INTERFACE warns), and its allowance stops there, so
+// that no node farther off than that is taken for touching.
+inline constexpr double kRoundingShare = 0.1;
+// What rounding of (ru, rv) on the two axes puts in a distance along the unit vector (ux,
+// uy) on a segment of length l: |ux| ru + |uy| rv, but no more than kRoundingShare of l.
+double Rounding(double ru, double rv, double ux, double uy, double l);
+// The largest gap, along the normal (ex, ey) of a segment of length l of the other side, at
+// which a node of the role touches it; (sx, sy) are the larger magnitudes of the node's and
+// its target's coordinates on each axis (kOverlapOrRounding).
+double TouchGap(const ContactPass& pass, NodeRole role, double l, double ex, double ey, double sx,
+                double sy);
 // The gap, as a fraction of the segment, that Touch::kOverlapOrRounding still takes for
 // touching; to it comes the rounding of the coordinates (CoordRounding).
 inline constexpr double kTouchShare = 1e-9;
-// How far the rounding of stored coordinates of magnitude scale may put a point off the
-// line it was generated on (a few units in the last place of Real).
-double CoordRounding(double scale);
-// How far beyond the end of a segment of length l (along it) a node of the role still lies
-// on it, and how near its target it is in vertex contact (the tolerance of the longest
-// segment lmax at either node): within the tolerance, and for a glued or bonded node also
-// the joint's rounding.
-double AlongSlack(const ContactPass& pass, NodeRole role, double l);
+// How far the rounding of stored coordinates of magnitudes (sx, sy) on the two axes may put a
+// point off the line it was generated on (a few units in the last place of Real), along the
+// unit vector (ux, uy) on a segment of length l.
+double CoordRounding(double sx, double sy, double ux, double uy, double l);
+// How far beyond the end of a segment of length l and direction (dx, dy) (along it) a node
+// of the role still lies on it, or how near its target it is in vertex contact (with l the
+// longest segment at either node): within the tolerance, and for a glued or bonded node
+// also the joint's rounding along that direction.
+double AlongSlack(const ContactPass& pass, NodeRole role, double l, double dx, double dy);
+// Whether the joint's rounding (ContactPass) spans more than kRoundingShare of a segment of
+// interface ir, along or across it.
+bool JointTooFarOut(Real* A, int32_t* IA, int32_t ir);
+// Warns, naming interface ir, when both its sides are given and it is JointTooFarOut.
+void WarnIfTooFarOut(Real* A, int32_t* IA, int32_t ir);
 
 // The least end share of a glued or bonded node, as a fraction of its stretch: below it
 // the share is no contact (EndShare).

@@ -23,14 +23,6 @@ double Sign(double a, double b) { return b >= 0 ? std::fabs(a) : -std::fabs(a); 
 // linearly, so a length follows the sliding geometry without a jump.
 constexpr double kShareWidth = 0.25;
 
-// The larger magnitude of the coordinates of two nodes.
-double CoordScale(Real* A, int32_t* IA, int32_t a, int32_t b) {
-  double xa = 0, ya = 0, xb = 0, yb = 0;
-  Pos(A, IA, a, xa, ya);
-  Pos(A, IA, b, xb, yb);
-  return std::max({std::fabs(xa), std::fabs(ya), std::fabs(xb), std::fabs(yb)});
-}
-
 // Contact length of a node in large-strain dynamic stepping, as the merged nodes of both
 // sides share the overlap: every stretch between neighbouring nodes of either side, where
 // both sides lie, goes half to each of its two nodes. E is the node of the other side
@@ -129,7 +121,7 @@ void LocateGeometry(const ContactPass& pass, NodeRole role, const Real* A, const
   Pos(A, IA, t, g.tx, g.ty);
   const double px = g.px, py = g.py, tx = g.tx, ty = g.ty;
   const bool pressed = A[n + inw::FN] != 0;
-  const double scale = std::max({std::fabs(px), std::fabs(py), std::fabs(tx), std::fabs(ty)});
+  const double sx = std::max(std::fabs(px), std::fabs(tx)), sy = std::max(std::fabs(py), std::fabs(ty));
   // Segment 1: target to its next node; segment 2: its previous node to the target.
   g.nn = IA[t + inw::NEXT];
   g.pp = IA[t + inw::PREV];
@@ -144,8 +136,8 @@ void LocateGeometry(const ContactPass& pass, NodeRole role, const Real* A, const
       g.e1y = g.d1x;
       g.s1 = g.d1x * (px - tx) + g.d1y * (py - ty);
       g.h1 = g.e1x * (px - tx) + g.e1y * (py - ty);
-      g.a1 = g.s1 > -AlongSlack(pass, role, g.l1);
-      g.b1 = g.h1 <= TouchGap(pass, role, g.l1, scale) || pressed;
+      g.a1 = g.s1 > -AlongSlack(pass, role, g.l1, g.d1x, g.d1y);
+      g.b1 = g.h1 <= TouchGap(pass, role, g.l1, g.e1x, g.e1y, sx, sy) || pressed;
     }
   }
   if (g.pp != 0) {
@@ -159,8 +151,8 @@ void LocateGeometry(const ContactPass& pass, NodeRole role, const Real* A, const
       g.e2y = -g.d2x;
       g.s2 = g.d2x * (px - tx) + g.d2y * (py - ty);
       g.h2 = g.e2x * (px - tx) + g.e2y * (py - ty);
-      g.a2 = g.s2 > -AlongSlack(pass, role, g.l2);
-      g.b2 = g.h2 <= TouchGap(pass, role, g.l2, scale) || pressed;
+      g.a2 = g.s2 > -AlongSlack(pass, role, g.l2, g.d2x, g.d2y);
+      g.b2 = g.h2 <= TouchGap(pass, role, g.l2, g.e2x, g.e2y, sx, sy) || pressed;
     }
   }
   g.own = IA[n + inw::NEXT];
@@ -207,10 +199,16 @@ void LocateGeometry(const ContactPass& pass, NodeRole role, const Real* A, const
     const bool atEnd = holds && (g.nn == 0 || g.pp == 0 || g.own == 0 || g.ownPrev == 0);
     const double lmax = !pass.DynamicLarge() && atEnd ? std::max({g.l1, g.l2, g.dn, g.dp})
                                                        : std::max(g.l1, g.l2);
-    const double within = AlongSlack(pass, role, lmax);
     bool near = false;
-    if (!pass.Large()) near = std::hypot(px - tx, py - ty) <= within;
-    else near = (b2 && std::fabs(g.s2) <= within) || (b1 && std::fabs(g.s1) <= within);
+    if (!pass.Large()) {
+      // The distance from the target, with the rounding along it.
+      const double d = std::hypot(px - tx, py - ty);
+      near = d <= AlongSlack(pass, role, lmax, d > 0 ? (px - tx) / d : 0.0,
+                             d > 0 ? (py - ty) / d : 0.0);
+    } else {
+      near = (b2 && std::fabs(g.s2) <= AlongSlack(pass, role, lmax, g.d2x, g.d2y)) ||
+             (b1 && std::fabs(g.s1) <= AlongSlack(pass, role, lmax, g.d1x, g.d1y));
+    }
     if (near) g.where = Where::kVertex;
     else if (a1 && b1) g.where = Where::kSeg1;
     else if (a2 && b2) g.where = Where::kSeg2;
@@ -649,7 +647,11 @@ void ContactLaw(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, bool c
   // tension a shear reversal left by taking back dilation, opens it). A glued or bonded
   // joint holds its tension; static stepping has no such rule.
   if (dyn && fn < 0 && !GluedOrBonded(IA, n, glued) && len > 0) {
-    const double rounded = CoordRounding(CoordScale(A, IA, n, t));
+    double xn = 0, yn = 0, xt = 0, yt = 0;
+    Pos(A, IA, n, xn, yn);
+    Pos(A, IA, t, xt, yt);
+    const double rounded = CoordRounding(std::max(std::fabs(xn), std::fabs(xt)),
+                                         std::max(std::fabs(yn), std::fabs(yt)), nx, ny, len);
     const bool rounding = dynLarge ? intnode::Gap(A, IA, n, t, second, q, nx, ny) <= kTouchShare * len + rounded
                                    : una > 0 && una <= 2 * rounded / len * std::fabs(usa);
     if (rounding) {

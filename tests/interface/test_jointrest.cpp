@@ -209,6 +209,17 @@ INSTANTIATE_TEST_SUITE_P(
         RestCase{"FootingBeamAtMap1e5StaticLarge",
                  FootingAt("123456.78", "234567.89", "123464.78", "234571.89", "1e9"), 8, 0, 0,
                  -9e4, 0.01, 123456, 123465, 1},
+        // Two grids glued across unequal meshes (1 m and 2 m zones) at a UTM northing, where a
+        // single-precision real is 0.5 m: every node bears the soil's weight on its own
+        // stretch (rho g h = 2e5), no node taken for another's.
+        RestCase{"GluedUnequalMeshesAtANorthingStaticSmall",
+                 "grid 20 16;model elastic;model null j 6;model null i 11 20 j 1 5;"
+                 "gen 350000,4200000 350000,4200010 350020,4200010 350020,4200000 i 1 11 j 1 6;"
+                 "gen 350000,4200010 350000,4200020 350020,4200020 350020,4200010 i 1 21 j 7 17;"
+                 "prop dens 2000 bulk 5e8 shear 3e8;fix x y j 1;fix x i 1;fix x i 11 j 1 6;"
+                 "fix x i 21 j 7 17;int 1 aside from 1,6 to 11,6 bside from 1,7 to 21,7;"
+                 "int 1 glue kn 1e10 ks 1e10;set grav 10;solve sratio 1e-5 step 40000",
+                 20, -2e5, 0.02, -4e6, 0.01, 349999, 350021, 1},
         RestCase{"WallBetweenSoilBlocksKn1e11StaticLarge",
                  "grid 13 6;model elastic;prop dens 2000 bulk 1e8 shear 3e7;"
                  "gen 0 0 0 6 6 6 6 0 i 1 7 j 1 7;gen 6 0 6 6 12 6 12 0 i 8 14 j 1 7;model null i 7;"
@@ -219,6 +230,59 @@ INSTANTIATE_TEST_SUITE_P(
                  "set large;solve step 20000",
                  0, 0, 0, -0.5 * 4 / 7.0 * 2e4 * 36, 0.06, -1, -1, 2}),
     [](const ::testing::TestParamInfo<RestCase>& info) { return std::string(info.param.name); });
+
+// Interfaces typed far from the origin: INTERFACE warns where the program's reals round the
+// joint's coordinates by more than a tenth of its segments (mura_sp at a northing of 4.2e6
+// m, or an easting of 1e6 m with 1 m zones; never mura), and a glued block typed 0.1 m below
+// a ceiling at an easting of 1e6 m, elevations near 0, falls in both programs: its gap is
+// decided by its elevations, which the reals hold.
+TEST_F(Iface, AJointFarFromTheOriginIsToldAndItsGapsDecidedByTheCoordinatesAcrossThem) {
+  struct Case {
+    const char* name;
+    std::string script;
+    bool warnsInSingle, touches;
+  };
+  const std::string hang =
+      "config dynamic;grid 4 3;model elastic;model null j 2;"
+      "gen X 0 X 1 &;X4 1 X4 0 i 1 5 j 1 2;gen X 1.1 X 2.1 &;X4 2.1 X4 1.1 i 1 5 j 3 4;"
+      "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 3 4;"
+      "int 1 aside from 1 2 to 5 2 bside from 1 3 to 5 3;int 1 kn 1e8 ks 1e8 fric 30;"
+      "int 1 glue;set grav 10;set STEPPING;set dyn off;step 2000";
+  const auto at = [&](const std::string& x, const std::string& x4, const std::string& mode) {
+    std::string s = hang;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"X4", x4}, {"X", x},
+                                   {"STEPPING", mode}})
+      for (size_t k = s.find(from); k != std::string::npos; k = s.find(from, k + to.size()))
+        s.replace(k, from.size(), to);
+    return s;
+  };
+  const Case cases[] = {
+      {"1e6 small", at("1000000", "1000004", "small"), true, false},
+      {"1e6 large", at("1000000", "1000004", "large"), true, false},
+      {"1e5 small", at("100000", "100004", "small"), false, false},
+      {"origin large", at("0", "4", "large"), false, false},
+      {"northing", "grid 2 3;model elastic;model null j 2;"
+                   "gen 350000,4200000 350000,4200001 350002,4200001 350002,4200000 j 1 2;"
+                   "gen 350000,4200001 350000,4200002 350002,4200002 350002,4200001 j 3 4;"
+                   "int 1 aside from 1,2 to 3,2 bside from 1,3 to 3,3;int 1 glue kn 1e10 ks 1e10",
+       true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run("new");
+    const std::string out = Run("set beep off;" + c.script);
+    ASSERT_EQ(errs.ierlst, 0) << out;
+    EXPECT_EQ(out.find("too far from the origin") != std::string::npos, c.warnsInSingle && !kDoubleBuild)
+        << out;
+    double len = 0;
+    for (int side = 0; side < 2; ++side)
+      for (int32_t n = IA()[Record(1) + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT])
+        len += A()[n + inw::LEN];
+    if (c.touches) continue;
+    EXPECT_EQ(len, 0) << "the block 0.1 m below the ceiling touches it";
+    EXPECT_LT(GpWord(3, 1, gw::YDISP), -1.0) << "the block falls";
+  }
+}
 
 // The bonded block of GluedEndsInsideStaticLarge on a soft joint (kn 3e6) whose tension bond
 // is the joint stress at g = 10, settled in static large strain under gravity raised in
