@@ -262,7 +262,7 @@ void SYNCDT(double& thermal, double& mechanical) {
 }
 
 int CYCRECAL(Real* A, int32_t* IA) {
-  INTRESET(A, IA, 0);
+  INTRESET(A, IA, 0, false);
   if (ERRFLG()) return 1;
   if (!MASSCURRENT(A, IA)) GPMASS(A, IA);
   if (ERRFLG()) return 1;

@@ -97,7 +97,7 @@ double TouchGap(const ContactPass& pass, NodeRole role, double l, double ex, dou
   switch (RuleOf(pass, role).touch) {
     case Touch::kTolerance: return pass.tol * l + held + pass.offset;
     case Touch::kJoint:
-      return pass.pooled ? pass.tol * l + held + pass.offset
+      return pass.typed ? pass.tol * l + held + pass.offset
                          : pass.tol * pass.shortest + held + pass.offset;
     case Touch::kOverlap: return 0.0;
     case Touch::kOverlapOrRounding:

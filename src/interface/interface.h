@@ -145,9 +145,10 @@ enum class NodeRole : int8_t { kHeld, kHolding, kTouching, kOpen };
 inline constexpr int kRoles = 4;
 
 // How near a node must lie to the other side's segment to touch it (TouchGap): within the
-// interface's tolerance, tolint x that segment (kTolerance); in large-strain dynamic stepping
-// within tolint x the joint's shortest segment, but at the first pass of that stepping, which
-// takes the joint as it stands (kJoint); where the sides overlap (kOverlap); or where they are
+// interface's tolerance, tolint x that segment (kTolerance); a contact made while the
+// sides move, within one tolerance for the whole joint, tolint x its shortest segment, so
+// that both sides of a landing are caught alike, and as kTolerance where the pass takes the
+// joint as it stands when a stepping starts (kJoint); where the sides overlap (kOverlap); or where they are
 // apart by no more than 1e-9 of the segment and the rounding of the two nodes' coordinates
 // (kOverlapOrRounding). A glued or bonded node's gap also takes the joint's rounding, and in
 // large-strain dynamic stepping every gap takes the joint's settled offset (ContactPass).
@@ -187,8 +188,8 @@ inline constexpr ContactRule kContactRules[kSteppings][kRoles] = {
     {// static large strain: every node is located every step
      {Touch::kTolerance, Length::kKept, Closing::kApproach, Mass::kOwn,
       "JointAtRest BondedAtMapCoordinatesStaticLarge; sweep pull-edge SL"},
-     {Touch::kTolerance, Length::kHalves, Closing::kApproach, Mass::kOwn,
-      "JointAtRest GluedEndsInsideStaticLarge; sweep ends-x, rest SL"},
+     {Touch::kJoint, Length::kHalves, Closing::kApproach, Mass::kOwn,
+      "JointAtRest GluedEndsInsideStaticLarge, GluedLandingStaticLarge; sweep ends-x, rest SL"},
      {Touch::kOverlap, Length::kHalves, Closing::kOverlap, Mass::kFull,
       "JointAtRest BlockOnBlock*, FootingBeam*; sweep stiff SL, land-unglued SL"},
      {Touch::kOverlap, Length::kHalves, Closing::kOverlap, Mass::kFull,
@@ -217,7 +218,10 @@ struct ContactPass {
   int32_t ir = 0;            // the interface record (0: none)
   bool glued = false;
   Stepping stepping = Stepping::kStaticSmall;
-  bool pooled = false;       // the first pass of large-strain dynamic stepping (PooledContacts)
+  bool pooled = false;  // the first pass of large-strain dynamic stepping (LargeStrainContacts)
+  // The joint as it stands when a stepping starts: the reset before stepping, and the pooled
+  // pass (Touch::kJoint).
+  bool typed = false;
   double tol = 0;            // the interface's tolerance, tolint
   // The joint's rounding on each axis: two units in the last place of a Real at the largest
   // magnitude of that coordinate on either side (the rounding of points typed on one line
@@ -326,6 +330,25 @@ void MassLength(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, double
 void INTLOCAT(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, int32_t t, double& q,
               double& nx, double& ny);
 
+// A node of a pass over an interface: its role as the pass began; lost when the pass took
+// away the contact the locator gave it.
+struct PassNode {
+  int32_t n = 0;
+  NodeRole role = NodeRole::kOpen;
+  bool lost = false;
+  double gift = 0;  // the length it took for the other side's open nodes
+};
+// Once the locator has placed every node of an interface in the pass, the lengths it gave
+// are completed by what only the pass as a whole sees. The end rule (Length::kHalves): a
+// node in vertex contact with an end node t of the other side, or lying beyond t on its
+// segment, takes its EndShare of the end stretch beside what t holds now, whichever branch
+// caught it, so an end is never counted twice. In large strain, where a node neither glued
+// nor bonded is open within a stretch the sides touch (no farther from the other side's
+// segment than the tolerance, the segment's nodes bearing), those nodes take the length it
+// would hold, by its weight on the segment: the lengths carry the whole overlap however the
+// sides' nodes lie.
+void ShareTheOverlap(const ContactPass& pass, Real* A, int32_t* IA, std::vector<PassNode>& nodes);
+
 // Where node n lies against the side of its target t, as the locator sees it, without
 // changing anything (the locator's geometry; the drawings read it too).
 struct ContactGeometry {
@@ -374,10 +397,11 @@ void INTMECH(Real* A, int32_t* IA);
 double ContactDamping(Real* A, int32_t* IA, int32_t n);
 // The largest ContactDamping of the nodes of every interface (0 without interfaces).
 double ContactDampingMax(Real* A, int32_t* IA);
-// Gives every node its target and locates it: mode 0 keeps the targets of glued and bonded
-// nodes in contact, mode 1 searches them all. In large-strain dynamic stepping it gives the
-// targets only: INTMECH locates every node, next.
-int INTRESET(Real* A, int32_t* IA, int mode);
+// Gives every node its target and locates it (the pass shares the overlap): mode 0 keeps
+// the targets of glued and bonded nodes in contact, mode 1 searches them all; typed: the
+// joint as it stands before stepping (not the resets while stepping). In large-strain
+// dynamic stepping it gives the targets only: INTMECH locates every node, next.
+int INTRESET(Real* A, int32_t* IA, int mode, bool typed = true);
 // Trims, splits and deletes interfaces next to null zones before stepping (error 9). After
 // a change it relocates the nodes and rebuilds the grid-point masses with the mass pass it
 // is handed (the solver's, which sits above this layer).

@@ -216,6 +216,27 @@ void LocateGeometry(const ContactPass& pass, NodeRole role, const Real* A, const
   if (g.where == Where::kVertex && g.lc == 0) g.where = Where::kNone;
 }
 
+namespace {
+
+// Node n loses its contact with target t: its length goes; in large-strain dynamic stepping
+// (its length run down to nothing, or the sides parted or turned away) its forces go too and
+// a contact found again starts from its overlap; in static stepping they go to t where t is
+// in vertex contact with n.
+void LoseContact(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, int32_t t) {
+  if (pass.DynamicLarge()) {
+    A[n + inw::FN] = 0;
+    A[n + inw::FS] = 0;
+  } else if (A[n + inw::FN] != 0 && IA[t + inw::TARGET] == n && std::fabs(A[t + inw::Q]) > 0.99) {
+    A[t + inw::FN] += A[n + inw::FN];
+    A[t + inw::FS] += A[n + inw::FS];
+    A[n + inw::FN] = 0;
+    A[n + inw::FS] = 0;
+  }
+  A[n + inw::LEN] = 0;
+}
+
+}  // namespace
+
 void INTLOCAT(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, int32_t t, double& q,
               double& nx, double& ny) {
   using Where = ContactGeometry::Where;
@@ -225,21 +246,9 @@ void INTLOCAT(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, int32_t 
   const bool dynLarge = pass.DynamicLarge();
   const bool glued = pass.glued;
   const auto lose = [&] {
-    if (dynLarge) {
-      // Its length has run down to nothing, or the sides have parted or turned away:
-      // nothing is handed on, and a contact found again starts from its overlap.
-      A[n + inw::FN] = 0;
-      A[n + inw::FS] = 0;
-    } else if (A[n + inw::FN] != 0 && IA[t + inw::TARGET] == n &&
-               std::fabs(A[t + inw::Q]) > 0.99) {
-      A[t + inw::FN] += A[n + inw::FN];
-      A[t + inw::FS] += A[n + inw::FS];
-      A[n + inw::FN] = 0;
-      A[n + inw::FS] = 0;
-    }
+    LoseContact(pass, A, IA, n, t);
     q = 0;
     nx = ny = 0;
-    A[n + inw::LEN] = 0;
   };
   if (t == 0) {
     q = 0;
@@ -363,23 +372,119 @@ void INTLOCAT(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, int32_t 
   ny = (g.bx - g.ax) / g.lc;
   if (!fixed) {
     q = 1;
-    if (!dynLarge) {
-      // Beside an end node t of the other side that a glued or bonded joint fixed with a
-      // length of its own (its half of the end stretch, located before this node came
-      // within the tolerance during a settle), n takes its end share of their half.
-      double len = 0.25 * (std::min(dn, l2) + std::min(dp, l1));
-      const double lt = A[t + inw::LEN];
-      if (holds && (nn == 0 || pp == 0) && lt != 0 && GluedOrBonded(IA, t, glued)) {
-        len = EndShare(len, 4 * len, lt, [] { return 0.0; });
-        if (len == 0) {
-          lose();
-          return;
-        }
-      }
-      SetLen(pass, A, n, len);
-    } else if (nn != 0 && (s1 >= 0 || pp == 0)) setDynLen(seg1Len());
+    if (!dynLarge) SetLen(pass, A, n, 0.25 * (std::min(dn, l2) + std::min(dp, l1)));
+    else if (nn != 0 && (s1 >= 0 || pp == 0)) setDynLen(seg1Len());
     else if (pp != 0 && (s2 >= 0 || nn == 0)) setDynLen(seg2Len());
     else setDynLen(SharedLength(0, dn, dp, l1, l2, width, false));
+  }
+}
+
+void ShareTheOverlap(const ContactPass& pass, Real* A, int32_t* IA, std::vector<PassNode>& nodes) {
+  const auto touching = [&](int32_t m) { return A[m + inw::Q] != 0 && A[m + inw::LEN] > 0; };
+  const auto position = [&](int32_t m) {
+    double x = 0, y = 0;
+    Pos(A, IA, m, x, y);
+    return std::pair<double, double>{x, y};
+  };
+  // The end rule, in list order on the lengths as the locator and the rule so far left them.
+  // Where a node x or its target ends its side, the two are the end pair of the joint there:
+  // e the node that ends its side (the target where both do), o the other. Along e's
+  // segment inward (e at 0, o at s), the pair holds between them what the merged nodes of
+  // both sides give them of the overlap: from where it begins (e, or o where o ends its side
+  // and lies inward) to o, and half the stretch from there to the next node of either side
+  // inward. x takes no more than its partner leaves of that (EndShare), whichever branch
+  // caught it, so an end is never counted twice; a node of o's side lying between e and o
+  // makes o no partner of e. Lengths shared as the sides slide (Length::kShared) keep the
+  // pair's sum by themselves, but beside a partner fixed with a length of its own (from a
+  // settle in other stepping).
+  const auto ends = [&](int32_t m) { return (IA[m + inw::NEXT] == 0) != (IA[m + inw::PREV] == 0); };
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    const int32_t x = nodes[k].n, y = IA[x + inw::TARGET];
+    if (nodes[k].role == NodeRole::kHeld || y == 0 || !touching(x)) continue;
+    const Length rule = RuleOf(pass, nodes[k].role).length;
+    if (rule != Length::kHalves && rule != Length::kShared) continue;
+    const int32_t e = ends(y) ? y : ends(x) ? x : 0;
+    if (e == 0) continue;
+    const int32_t o = e == y ? x : y;
+    const int32_t partner = x == e ? o : e;
+    if (rule == Length::kShared) {
+      const auto p = std::find_if(nodes.begin(), nodes.end(),
+                                  [&](const PassNode& m) { return m.n == partner; });
+      if (p == nodes.end() || p->role != NodeRole::kHeld) continue;
+    }
+    const int32_t f = IA[e + inw::NEXT] + IA[e + inw::PREV];  // e's one neighbour
+    const auto [ex, ey] = position(e);
+    const auto [fx, fy] = position(f);
+    const double le = std::hypot(fx - ex, fy - ey);
+    if (!(le > 0)) continue;
+    const double dx = (fx - ex) / le, dy = (fy - ey) / le;
+    const auto along = [&](int32_t m) {
+      const auto [px, py] = position(m);
+      return dx * (px - ex) + dy * (py - ey);
+    };
+    const double s = along(o);
+    double inward = 0, far = s;
+    bool between = false;
+    for (const int32_t w : {IA[o + inw::NEXT], IA[o + inw::PREV]}) {
+      if (w == 0) continue;
+      const double sw = along(w);
+      if ((sw > 0 && sw < s) || (sw < 0 && sw > s)) between = true;
+      if (sw > far) {
+        far = sw;
+        inward = INTNDIST(A, IA, o, w);
+      }
+    }
+    if (between) continue;
+    const double inner = std::max(0.0, s);
+    const double begin = ends(o) ? inner : 0.0;
+    const double next = inward > 0 ? std::max(inner, std::min(le, s + inward)) : le;
+    const double held = (inner - begin) + 0.5 * (next - inner);
+    const double len = A[x + inw::LEN];
+    const double share = EndShare(len, 2 * held, touching(partner) ? double(A[partner + inw::LEN]) : 0.0,
+                                  [] { return 0.0; });
+    // A trim below the least end share is none: the locator's length stands.
+    if (share > 0 && len - share <= 2 * kLeastEndShare * held) continue;
+    if (share > 0) {
+      SetLen(pass, A, x, share);
+      continue;
+    }
+    LoseContact(pass, A, IA, x, y);
+    A[x + inw::Q] = 0;
+    nodes[k].lost = true;
+  }
+  if (!pass.Large()) return;
+  // Where one side's node is open within a stretch the sides touch (its gap no more than the
+  // tolerance, on a segment of the other side whose nodes bear), those nodes take the length
+  // it would hold, in shares by its weight on the segment: the overlap is carried whole.
+  std::vector<std::pair<int32_t, double>> gifts;
+  for (PassNode& k : nodes) k.gift = 0;
+  for (const PassNode& k : nodes) {
+    const int32_t m = k.n, t = IA[m + inw::TARGET];
+    if (t == 0 || A[m + inw::Q] != 0 || GluedOrBonded(IA, m, pass.glued)) continue;
+    ContactGeometry g;
+    LocateGeometry(pass, k.role, A, IA, m, t, g);
+    if (g.lone || !g.facing) continue;
+    for (const int seg : {1, 2}) {
+      const double l = seg == 1 ? g.l1 : g.l2, s = seg == 1 ? g.s1 : g.s2;
+      const double h = seg == 1 ? g.h1 : g.h2;
+      const int32_t other = seg == 1 ? g.nn : g.pp;
+      if (!(l > 0) || s < 0 || s > l || h > pass.tol * l + pass.offset) continue;
+      // At the target, as in vertex contact: a quarter of the stretches beside it, all to t.
+      const bool vertex = s <= pass.tol * std::max(g.l1, g.l2);
+      const double w = vertex      ? 0.25 * (std::min(g.dn, g.l2) + std::min(g.dp, g.l1))
+                       : seg == 1 ? 0.5 * (std::min(l - s, g.dp) + std::min(s, g.dn))
+                                  : 0.5 * (std::min(l - s, g.dn) + std::min(s, g.dp));
+      const double q = vertex ? 1.0 : (l - s) / l;
+      for (const auto& [r, part] : {std::pair<int32_t, double>{t, q}, {other, 1 - q}})
+        if (part > 0 && touching(r) && !GluedOrBonded(IA, r, pass.glued))
+          gifts.emplace_back(r, part * w);
+      break;
+    }
+  }
+  for (const auto& [r, add] : gifts) {
+    SetLen(pass, A, r, A[r + inw::LEN] + add);
+    const auto p = std::find_if(nodes.begin(), nodes.end(), [&](const PassNode& m) { return m.n == r; });
+    if (p != nodes.end()) p->gift += add;
   }
 }
 
@@ -523,8 +628,7 @@ void DropForces(Real* A, int32_t n, NodeAccount& acct) {
 
 // Large strain: locates node n against its target; its normal becomes the mean of the last
 // one and the new one. False when it is out of contact (its forces dropped).
-bool LocateNode(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, NodeAccount& acct,
-                bool account) {
+bool LocateNode(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, NodeAccount& acct) {
   double q = A[n + inw::Q], mx = 0, my = 0;
   INTLOCAT(pass, A, IA, n, IA[n + inw::TARGET], q, mx, my);
   A[n + inw::Q] = static_cast<Real>(q);
@@ -541,15 +645,17 @@ bool LocateNode(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, NodeAc
   A[n + inw::NX] = static_cast<Real>(ax);
   A[n + inw::NY] = static_cast<Real>(ay);
   const bool in = A[n + inw::Q] != 0;
-  if (account || !in) acct.Located();
-  if (!in) DropForces(A, n, acct);
+  if (!in) {
+    acct.Located();
+    DropForces(A, n, acct);
+  }
   return in;
 }
 
 // The Coulomb law of node n in contact (weight q != 0); closing: a spring that bears
 // nothing yet counts only the motion after the sides meet (ClosesFromOverlap).
 void ContactLaw(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, bool closing,
-                NodeAccount& acct) {
+                NodeAccount& acct, double given = 0) {
   const int32_t ir = pass.ir;
   const bool glued = pass.glued;
   const int32_t t = IA[n + inw::TARGET];
@@ -566,6 +672,11 @@ void ContactLaw(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, bool c
   Increments(A, IA, n, t, second, q, nx, ny, un, us);
   const double una = un, usa = us;  // the actual increments, before a closing contact's
   const double len = A[n + inw::LEN];
+  // The length whose stiffness the springs take: in static stepping, where forces are kept
+  // as lengths change, not the length the pass gave for the other side's open nodes
+  // (ShareTheOverlap), which comes and goes with them and would leave force behind; it
+  // counts for the strength and the stresses.
+  const double stiff = pass.Dynamic() ? len : len - given;
   double fp = 0;
   if (cfg.igwflo != 0) {
     double p = 0;
@@ -615,14 +726,14 @@ void ContactLaw(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, bool c
   if (s * us < 0) {
     double s2 = s + us;
     if (s2 * s < 0) s2 = 0;
-    fn -= std::fabs(std::fabs(s) - std::fabs(s2)) * tand * kn * len;
+    fn -= std::fabs(std::fabs(s) - std::fabs(s2)) * tand * kn * stiff;
     s = s2;
   }
   if (acct.On() && fn != fn0) {
     contactLedger.dilation += SpringEnergy(fn, fs0, kn, ks, len) - SpringEnergy(fn0, fs0, kn, ks, len) -
                               0.5 * (fn - fn0) * una;
   }
-  const double dfn = -kn * un * len, dfs = -ks * us * len;  // the elastic increments
+  const double dfn = -kn * un * stiff, dfs = -ks * us * stiff;  // the elastic increments
   fn += dfn;
   double fs = fs0 + dfs;
   if (acct.On()) {
@@ -663,7 +774,7 @@ void ContactLaw(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, bool c
   int32_t slip = 0;
   // The slip beyond the limit, added to the plastic shear displacement.
   const auto slipBy = [&](double fmax) {
-    const double ksl = ks * len;
+    const double ksl = ks * stiff;
     const double ds = ksl > 0 ? Sign((std::fabs(fs) - fmax) / ksl, us) : us;
     s += ds;
     return ds;
@@ -683,7 +794,7 @@ void ContactLaw(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, bool c
     fs = Sign(fmax, fs);
     account(taken);
     if (dilate && ds != 0) {
-      fn += std::fabs(ds) * tand * kn * len;
+      fn += std::fabs(ds) * tand * kn * stiff;
       account(contactLedger.dilation);
     }
     slip = 1;
@@ -752,17 +863,14 @@ void ContactLaw(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, bool c
   acct.End(t, second, q, nx, ny, fn, fs, fdn, fds, una, usa);
 }
 
-// The contact of node n in the pass; closing by its role as its step begins.
+// Small strain: the contact of node n as the reset located it.
 void NodeContact(const ContactPass& pass, Real* A, int32_t* IA, int32_t n) {
   NodeAccount acct(A, IA, n, A[pass.ir + irw::KN], A[pass.ir + irw::KS]);
-  const bool closing = ClosesFromOverlap(pass, RoleOf(pass, A, IA, n));
-  if (pass.Large()) {
-    if (!LocateNode(pass, A, IA, n, acct, true)) return;
-  } else if (A[n + inw::Q] == 0) {
+  if (A[n + inw::Q] == 0) {
     acct.EndApart();
     return;
   }
-  ContactLaw(pass, A, IA, n, closing, acct);
+  ContactLaw(pass, A, IA, n, ClosesFromOverlap(pass, RoleOf(pass, A, IA, n)), acct);
 }
 
 // A node of the pooled pass: its account, its length and forces before it was located.
@@ -774,52 +882,67 @@ struct Located {
   bool in;
 };
 
-// Large-strain dynamic stepping: every node of the interface is located first; the
-// lengths the shrinking contacts give up are handed, with their forces, to the contacts
-// whose lengths grow, at the mean stress of what was given up, so that a change of length
-// keeps the interface's forces and never adds to the energy its springs hold.
-void PooledContacts(const ContactPass& pass, Real* A, int32_t* IA) {
+// Large strain: every node of the interface is located first, the pass shares the overlap
+// (ShareTheOverlap), then each node in contact takes its law. The pooled pass (the first of
+// large-strain dynamic stepping) hands the lengths the shrinking contacts give up, with
+// their forces, to the contacts whose lengths grow, at the mean stress of what was given
+// up, so that a change of length keeps the interface's forces and never adds to the energy
+// its springs hold.
+void LargeStrainContacts(const ContactPass& pass, Real* A, int32_t* IA) {
   const int32_t ir = pass.ir;
   static std::vector<Located> nodes;
+  static std::vector<PassNode> placed;
   nodes.clear();
+  placed.clear();
   const bool books = contactLedger.on;
   const double start = books ? NodeAccount::Balance() : 0.0;
   const double kn = A[ir + irw::KN], ks = A[ir + irw::KS];
   for (int side = 0; side < 2; ++side)
     for (int32_t n = IA[ir + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT]) {
+      const NodeRole role = RoleOf(pass, A, IA, n);
       nodes.push_back(Located{n, NodeAccount(A, IA, n, kn, ks), A[n + inw::LEN], A[n + inw::FN],
-                              A[n + inw::FS], ClosesFromOverlap(pass, RoleOf(pass, A, IA, n)),
-                              false});
+                              A[n + inw::FS], ClosesFromOverlap(pass, role), false});
       nodes.back().acct.Together();
-      nodes.back().in = LocateNode(pass, A, IA, n, nodes.back().acct, false);
+      nodes.back().in = LocateNode(pass, A, IA, n, nodes.back().acct);
+      placed.push_back(PassNode{n, role, false});
     }
-  double givenN = 0, givenS = 0, given = 0, taken = 0;
-  for (Located& k : nodes) {
-    const double len = A[k.n + inw::LEN];
-    if (!k.in || k.len == 0 || len == k.len) continue;
-    if (len < k.len) {
-      const double r = len / k.len;
-      A[k.n + inw::FN] = static_cast<Real>(k.fn * r);
-      A[k.n + inw::FS] = static_cast<Real>(k.fs * r);
-      givenN += k.fn * (1 - r);
-      givenS += k.fs * (1 - r);
-      given += k.len - len;
-    } else {
-      taken += len - k.len;
+  ShareTheOverlap(pass, A, IA, placed);
+  for (size_t k = 0; k < nodes.size(); ++k)
+    if (placed[k].lost && nodes[k].in) {
+      nodes[k].in = false;
+      nodes[k].acct.Located();
+      DropForces(A, nodes[k].n, nodes[k].acct);
     }
-  }
-  const double spread = std::max(given, taken);
-  const double sn = spread > 0 ? givenN / spread : 0.0, ss = spread > 0 ? givenS / spread : 0.0;
-  for (Located& k : nodes) {
-    const double len = A[k.n + inw::LEN];
-    if (k.in && k.len != 0 && len > k.len) {
-      A[k.n + inw::FN] = static_cast<Real>(k.fn + sn * (len - k.len));
-      A[k.n + inw::FS] = static_cast<Real>(k.fs + ss * (len - k.len));
+  if (pass.pooled) {
+    double givenN = 0, givenS = 0, given = 0, taken = 0;
+    for (Located& k : nodes) {
+      const double len = A[k.n + inw::LEN];
+      if (!k.in || k.len == 0 || len == k.len) continue;
+      if (len < k.len) {
+        const double r = len / k.len;
+        A[k.n + inw::FN] = static_cast<Real>(k.fn * r);
+        A[k.n + inw::FS] = static_cast<Real>(k.fs * r);
+        givenN += k.fn * (1 - r);
+        givenS += k.fs * (1 - r);
+        given += k.len - len;
+      } else {
+        taken += len - k.len;
+      }
     }
-    if (k.in) k.acct.Located();
+    const double spread = std::max(given, taken);
+    const double sn = spread > 0 ? givenN / spread : 0.0, ss = spread > 0 ? givenS / spread : 0.0;
+    for (Located& k : nodes) {
+      const double len = A[k.n + inw::LEN];
+      if (k.in && k.len != 0 && len > k.len) {
+        A[k.n + inw::FN] = static_cast<Real>(k.fn + sn * (len - k.len));
+        A[k.n + inw::FS] = static_cast<Real>(k.fs + ss * (len - k.len));
+      }
+    }
   }
   for (Located& k : nodes)
-    if (k.in) ContactLaw(pass, A, IA, k.n, k.closing, k.acct);
+    if (k.in) k.acct.Located();
+  for (size_t k = 0; k < nodes.size(); ++k)
+    if (nodes[k].in) ContactLaw(pass, A, IA, nodes[k].n, nodes[k].closing, nodes[k].acct, placed[k].gift);
   if (books) contactLedger.unexplained += NodeAccount::Balance() - start;
 }
 
@@ -849,10 +972,11 @@ void INTMECH(Real* A, int32_t* IA) {
   for (int32_t ir = mp.intpnt; ir != 0; ir = IA[ir + irw::NEXT]) {
     ContactPass pass = ContactPass::For(A, IA, ir, large);  // small strain locates nothing here
     // The first pass of large-strain dynamic stepping takes the forces other stepping left,
-    // which need not be even per unit length: it hands the lengths over by its pool.
-    if (dynLarge && cpw.lastdynlarge == 0) {
-      pass.pooled = true;
-      PooledContacts(pass, A, IA);
+    // which need not be even per unit length: it hands the lengths over by its pool, and
+    // takes the joint as it stands.
+    if (dynLarge && cpw.lastdynlarge == 0) pass.pooled = pass.typed = true;
+    if (large) {
+      LargeStrainContacts(pass, A, IA);
       continue;
     }
     for (int side = 0; side < 2; ++side)

@@ -1,13 +1,14 @@
 // Interface reset: targets and locations of every node before and while stepping.
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "frame/errors.h"
 #include "interface/interface.h"
 #include "interface/intnode.h"
 #include "records/gpb.h"
 
-int INTRESET(Real* A, int32_t* IA, int mode) {
+int INTRESET(Real* A, int32_t* IA, int mode, bool typed) {
   if (mp.intpnt == 0) return 0;
   const bool dynLarge = DynamicLargeContact();
   if (cfg.igwflo != 0 || cfg.itherm != 0)
@@ -24,8 +25,10 @@ int INTRESET(Real* A, int32_t* IA, int mode) {
       }
     }
     // In large-strain dynamic stepping the reset only gives the targets.
-    const ContactPass pass = ContactPass::For(A, IA, ir, !dynLarge);
+    ContactPass pass = ContactPass::For(A, IA, ir, !dynLarge);
+    pass.typed = typed;
     const bool glued = pass.glued;
+    std::vector<PassNode> placed;
     const bool gridOnly = IA[ir + irw::BEAMA] == 0 && IA[ir + irw::BEAMB] == 0;
     for (int side = 0; side < 2; ++side) {
       const int32_t other = IA[ir + irw::HEADB - side];
@@ -53,6 +56,7 @@ int INTRESET(Real* A, int32_t* IA, int mode) {
         // the overlap of the sides for a closing contact's first increment, and hands the
         // lengths over with their forces.
         if (dynLarge) continue;
+        placed.push_back(PassNode{n, RoleOf(pass, A, IA, n), false});
         double q = A[n + inw::Q], nx = A[n + inw::NX], ny = A[n + inw::NY];
         INTLOCAT(pass, A, IA, n, IA[n + inw::TARGET], q, nx, ny);
         A[n + inw::Q] = static_cast<Real>(q);
@@ -60,6 +64,9 @@ int INTRESET(Real* A, int32_t* IA, int mode) {
         A[n + inw::NY] = static_cast<Real>(ny);
       }
     }
+    ShareTheOverlap(pass, A, IA, placed);
+    for (const PassNode& k : placed)
+      if (k.lost) A[k.n + inw::NX] = A[k.n + inw::NY] = 0;
   }
   return 0;
 }

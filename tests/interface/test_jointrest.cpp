@@ -5,6 +5,7 @@
 // the overlap bears the stress the load gives, and the normal forces sum to the load.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -126,6 +127,20 @@ std::string FootingAt(const std::string& x0, const std::string& y0, const std::s
          "struct node range 1 9 load 0 -10000;set large;solve step 20000";
 }
 
+// A 4 x 1 m block of 4 zones offset half a zone on a base of 1 m zones (its nodes between
+// the base's), kn 3e10 (45 times (K + 4G/3)/dz), frictionless with cohesion 1e4, settled
+// under gravity in the stepping given.
+std::string StaggeredBlock(const std::string& stepping) {
+  return "config dynamic;grid 8 7;model elastic;prop dens 2000 bulk 1e8 shear 5e7;"
+         "gen 0 0 0 3 8 3 8 0 j 1 4;gen 2.5 3 2.5 4 6.5 4 6.5 3 i 1 5 j 5 8;model null j 4;"
+         "model null i 5 8 j 5 7;fix x y j 1;set grav 10;"
+         "int 1 as from 1 4 to 9 4 bs from 5 5 to 1 5 kn 3e10 ks 3e10 fric 0 coh 1e4;" +
+         stepping;
+}
+const char* kStaticLarge = "set dyn off;set large;solve step 20000";
+const char* kDynamicLarge =
+    "set large;set dyn on;set dy_damp rayleigh 0.5 10 mass;solve dytime 1.0";
+
 const double kRoot2 = std::sqrt(2.0);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,6 +235,60 @@ INSTANTIATE_TEST_SUITE_P(
                  "fix x i 21 j 7 17;int 1 aside from 1,6 to 11,6 bside from 1,7 to 21,7;"
                  "int 1 glue kn 1e10 ks 1e10;set grav 10;solve sratio 1e-5 step 40000",
                  20, -2e5, 0.02, -4e6, 0.01, 349999, 350021, 1},
+        // Nodes that do not line up, stiff springs (kn 30 to 300 times the zones'): the lengths
+        // carry the whole overlap where one side's nodes lie open (those of the other side
+        // bear their stretches), and the forces the load.
+        RestCase{"StaggeredBlockStaticLarge", StaggeredBlock(kStaticLarge), 4, 0, 0, -8e4, 0.01,
+                 -1, -1, 1},
+        RestCase{"StaggeredBlockDynamicLarge", StaggeredBlock(kDynamicLarge), 4, 0, 0, -8e4, 0.02,
+                 -1, -1, 1},
+        RestCase{"FootingBeamBetweenGridPointsStaticLarge",
+                 "grid 8 4;model elastic;prop dens 2000 bulk 1e8 shear 3e7;fix x i 1;fix x i 9;"
+                 "fix y j 1;struct beam begin -0.5 4 end 8.5 4 seg 8 prop 1;"
+                 "struct prop 1 e 2e10 i 1e-3 area 0.1;int 1 aside from node 9 to node 1 "
+                 "bside from 1 5 to 9 5;int 1 kn 1e10 ks 1e10 fric 30;set large;"
+                 "struct node range 1 9 load 0 -112500;struct node 1 load 0 -56250;"
+                 "struct node 9 load 0 -56250;solve step 30000",
+                 8, 0, 0, -9e5, 0.01, -1, -1, 1},
+        // Ends and landings by the one end rule: a frictional beam whose ends lie tolint x
+        // its segment inside the grid's; a glued block 10 um above a base, its ends 1e-4 m
+        // from base nodes, one inside and one outside; a bonded block landing 1 cm onto a
+        // 1:1 slope with its end 1e-4 m off a base node; a glued block landing 1 mm onto a 1:5
+        // slope, static large strain.
+        RestCase{"FrictionalBeamEndsJustInsideStaticLarge",
+                 "grid 8 4;model elastic;prop dens 2000 bulk 1e8 shear 3e7;fix x i 1;fix x i 9;"
+                 "fix y j 1;struct beam begin 0.0001 4 end 7.9999 4 seg 7 prop 1;"
+                 "struct prop 1 e 2e10 i 1e-3 area 0.1;int 1 aside from node 8 to node 1 "
+                 "bside from 1 5 to 9 5;int 1 kn 1e10 ks 1e10 fric 30;set large;"
+                 "struct node range 1 8 load 0 -114283;struct node 1 load 0 -57141.4;"
+                 "struct node 8 load 0 -57141.4;solve step 30000",
+                 7.9998, -1e5, 0.05, -7.9998e5, 0.01, 0.1, 7.9, 1},
+        RestCase{"GluedEndsOffBaseNodesStaticSmall",
+                 "config dynamic;grid 8 4;model elastic;model null j 3;model null i 3 8 j 4 4;"
+                 "gen 0 0 0 2 8 2 8 0 i 1 9 j 1 3;"
+                 "gen 1.9999 2.00001 1.9999 3.00001 3.9999 3.00001 3.9999 2.00001 i 1 3 j 4 5;"
+                 "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1;"
+                 "int 1 aside from 1 3 to 9 3 bside from 1 4 to 3 4;int 1 kn 1e9 ks 1e9 fric 0;"
+                 "int 1 glue;set grav 10;set dyn off;set small;step 500",
+                 2.0, 0, 0, -4e4, 0.01, 2.001, 3.999, 1},
+        RestCase{"BondedLandingOnASlopeStaticLarge",
+                 "config dynamic;grid 6 4;model elastic;model null j 3;model null i 4 6 j 4 4;"
+                 "gen 0 0 0 2 4.5 6.5 4.5 4.5 i 1 7 j 1 3;"
+                 "gen 0.7499 2.7599 0.7499 3.7599 3.1499 6.1599 3.1499 5.1599 i 1 4 j 4 5;"
+                 "prop dens 2000 bulk 2e+08 shear 1e+08;fix x y j 1;"
+                 "int 1 aside from 1 3 to 7 3 bside from 1 4 to 4 4;"
+                 "int 1 kn 1e+07 ks 1e+07 fric 20 tbond 1e+07;set grav 10 5;set dyn off;"
+                 "set large;step 800",
+                 2.4 * kRoot2, 0, 0, 0, 0, 0.8, 3.1, 1},
+        RestCase{"GluedLandingStaticLarge",
+                 "config dynamic;grid 4 4;model elastic;model null j 3;model null i 4 4 j 4 4;"
+                 "gen 1000 0 1000 2 1003 2.6 1003 0.6 i 1 5 j 1 3;"
+                 "gen 1000 2.001 1000 3.001 1001.5 3.301 1001.5 2.301 i 1 4 j 4 5;"
+                 "prop dens 2000 bulk 2e+09 shear 1e+09;fix x y j 1;"
+                 "int 1 aside from 1 3 to 5 3 bside from 1 4 to 4 4;"
+                 "int 1 kn 1e+10 ks 1e+10 fric 30;int 1 glue;set grav 10;set dyn off;"
+                 "set large;solve",
+                 1.5 * std::sqrt(1.04), 0, 0, -3e4 / std::sqrt(1.04), 0.01, 1000.01, 1001.49, 1},
         RestCase{"WallBetweenSoilBlocksKn1e11StaticLarge",
                  "grid 13 6;model elastic;prop dens 2000 bulk 1e8 shear 3e7;"
                  "gen 0 0 0 6 6 6 6 0 i 1 7 j 1 7;gen 6 0 6 6 12 6 12 0 i 8 14 j 1 7;model null i 7;"
@@ -281,6 +350,38 @@ TEST_F(Iface, AJointFarFromTheOriginIsToldAndItsGapsDecidedByTheCoordinatesAcros
     if (c.touches) continue;
     EXPECT_EQ(len, 0) << "the block 0.1 m below the ceiling touches it";
     EXPECT_LT(GpWord(3, 1, gw::YDISP), -1.0) << "the block falls";
+  }
+}
+
+// The staggered block of StaggeredBlock*, settled, then pushed sideways by a gravity
+// tilted to give 0.9 and 1.1 of its cohesive strength, c x 4 m (frictionless): it holds at
+// 0.9 (an elastic shear of millimetres) and slides at 1.1, in static and dynamic large
+// strain: its lengths carry the whole overlap, and so does its cohesion.
+TEST_F(Iface, AStaggeredCohesiveJointHoldsBelowItsStrengthAndSlidesAbove) {
+  struct Case {
+    const char* stepping;
+    const char* push;
+    double ratio;
+  };
+  const Case cases[] = {
+      {kStaticLarge, "solve step 20000", 0.9}, {kStaticLarge, "solve step 20000", 1.1},
+      {kDynamicLarge, "solve dytime 2.0", 0.9}, {kDynamicLarge, "solve dytime 2.0", 1.1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stepping) + " at " + std::to_string(c.ratio));
+    Run("new");
+    Run("set beep off;" + StaggeredBlock(c.stepping));
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    // Weight 8e4 N; sideways g h with 2000 x 4 x h = ratio x 1e4 x 4.
+    const double h = c.ratio * 4e4 / 8e3;
+    char grav[80];
+    std::snprintf(grav, sizeof grav, "set grav %.6g %.6g", std::hypot(10.0, h),
+                  std::atan2(h, 10.0) * 180 / std::acos(-1.0));
+    Run(std::string("ini xdisp 0 ydisp 0;") + grav + ";" + c.push);
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    double x = 0;
+    for (int i = 1; i <= 5; ++i) x += GpWord(i, 5, gw::XDISP) / 5;
+    if (c.ratio < 1) EXPECT_LT(x, 5e-3) << "holds";
+    else EXPECT_GT(x, 1e-2) << "slides";
   }
 }
 

@@ -290,7 +290,9 @@ constexpr Unregistered kUnregistered[] = {
     {"solver/gpmotion.cpp:pointBands solver/zonebands.cpp:bands",
      "scratch of the banded passes, written by each step before it is read"},
     {"platform/plotwin.cpp:g_quietFailure", "set and put back around one call by its only user"},
-    {"interface/intmech.cpp:PooledContacts()::nodes", "scratch of the contact pass, filled before it is read"},
+    {"interface/intmech.cpp:LargeStrainContacts()::nodes "
+     "interface/intmech.cpp:LargeStrainContacts()::placed",
+     "scratch of the contact pass, filled before it is read"},
     {"platform/replacefile.cpp:ReplaceOpen()::gen", "a random source for temporary names: no value is read back"},
     {"frame/hooks.cpp:hooks models/talomodels.cpp:taloModels state/setcmd.cpp:setPlotGroups "
      "platform/heldfiles.cpp:heldAbove",
