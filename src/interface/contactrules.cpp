@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <tuple>
 
 #include "frame/pager.h"
 #include "interface/interface.h"
@@ -154,9 +155,23 @@ double FullContactLength(Real* A, int32_t* IA, int32_t nd) {
 void MassLength(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, double& own,
                 double& target) {
   const int32_t t = IA[n + inw::TARGET];
-  bool full = t != 0 && RuleOf(pass, RoleOf(pass, A, IA, n)).mass == Mass::kFull;
-  // A beam node takes its own length in dynamic stepping.
-  if (intnode::IsBeam(IA, n) && pass.Dynamic()) full = false;
-  own = full ? FullContactLength(A, IA, n) : std::fabs(double(A[n + inw::LEN]));
-  target = t == 0 ? 0.0 : full ? FullContactLength(A, IA, t) : std::fabs(double(A[t + inw::LEN]));
+  const NodeRole role = RoleOf(pass, A, IA, n);
+  double share = t != 0 && RuleOf(pass, role).mass == Mass::kFull ? 1.0 : 0.0;
+  // In static stepping an open contact takes it by how near its node lies, from all of it
+  // where the sides touch to none at the tolerance of the other side's segment, unless it
+  // or its target bears: a joint
+  // that stays open keeps the masses of its zones, and the mass of one that opens and closes
+  // follows its gap without a jump.
+  if (share > 0 && !pass.Dynamic() && A[n + inw::LEN] == 0 && A[t + inw::LEN] == 0) {
+    ContactGeometry g;
+    LocateGeometry(pass, role, A, IA, n, t, g);
+    share = 0;
+    for (const auto& [l, a, h] : {std::tuple{g.l1, g.a1, g.h1}, std::tuple{g.l2, g.a2, g.h2}})
+      if (!g.lone && l > 0 && a)
+        share = std::max(share, 1 - std::max(0.0, h) / (pass.tol * l));
+  }
+  own = share > 0 ? share * FullContactLength(A, IA, n) : std::fabs(double(A[n + inw::LEN]));
+  target = t == 0          ? 0.0
+           : share > 0 ? share * FullContactLength(A, IA, t)
+                           : std::fabs(double(A[t + inw::LEN]));
 }

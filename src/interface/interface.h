@@ -163,7 +163,11 @@ enum class Length : int8_t { kKept, kHalves, kShared };
 // than its target's spring bears (kOverlap, ClosesFromOverlap).
 enum class Closing : int8_t { kApproach, kOverlap };
 // What the mass passes take for a node with a target: its own contact length and its
-// target's (kOwn), or a full contact's, even while it is open (kFull, FullContactLength).
+// target's (kOwn), or a full contact's (kFull, FullContactLength), even while it is open: in
+// dynamic stepping for any node with a target, so that the step stays fit for the impact
+// that closes its contact; in static stepping by how near an open node lies (MassLength),
+// since a mass that jumped with each contact made or lost would bounce on a stiff contact
+// for good, while a joint that stays open keeps its zones' masses.
 enum class Mass : int8_t { kOwn, kFull };
 
 struct ContactRule {
@@ -302,8 +306,10 @@ bool ClosesFromOverlap(const ContactPass& pass, NodeRole role);
 // side, or its contact length when that is larger.
 double FullContactLength(Real* A, int32_t* IA, int32_t nd);
 // The length whose stiffness (times kn and ks) the mass passes add for node n and for its
-// target: the full contact's (Mass::kFull) while n has a target, else their contact
-// lengths; 0 for the target without one. The grid-point masses (solver/gpmass.cpp) and the
+// target: the full contact's (Mass::kFull) while n has a target (in static stepping, of an
+// open contact whose target bears nothing, the share of it that falls linearly from all
+// where the sides touch to none at the tolerance of the other side's segment), else their contact lengths; 0 for the
+// target without one. The grid-point masses (solver/gpmass.cpp) and the
 // structural nodes (structure/selinit.cpp) both read it.
 void MassLength(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, double& own,
                 double& target);

@@ -204,9 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
         // its load; the wall between two soil blocks bears the earth pressure at rest,
         // K0 gamma z (K0 = nu / (1 - nu) = 4/7), 2.06e5 N a side.
         RestCase{"BlockOnBlockKn1e10StaticLarge", BlockOnBlock("1e10"), 8, -2e4, 0.15, -1.6e5,
-                 0.01, -1, 9, 1},
+                 0.01, 0.1, 7.9, 1},
         RestCase{"BlockOnBlockKn1e11StaticLarge", BlockOnBlock("1e11"), 8, -2e4, 0.15, -1.6e5,
-                 0.01, -1, 9, 1},
+                 0.01, 0.1, 7.9, 1},
         RestCase{"FootingBeamKn1e10StaticLarge",
                  "grid 8 4;model elastic;prop dens 2000 bulk 1e8 shear 5e7;fix x y j 1;fix x i 1;"
                  "fix x i 9;struct beam begin 0.0 4.0 end 8.0 4.0 seg 8 prop 1;"
