@@ -435,8 +435,123 @@ def fam_stiff():
         yield case(name, 'stiff', coords, mode, L, checks, unglued=True)
 
 
+def stage(m, steps, t):
+    """One stage of stepping m (SS, SL, DS, DL): a static SOLVE of at most `steps` steps, or
+    dynamic stepping to the dynamic time t."""
+    out = ['set large' if m[1] == 'L' else 'set small']
+    if m[0] == 'S':
+        return out + ['set dyn off', 'solve step %d' % steps]
+    return out + ['set dyn on', 'set dy_damp rayleigh 0.5 10 mass', 'solve dytime %g' % t]
+
+
+def grav_cmd(gx, gy=G):
+    """SET GRAVITY of components (gx, -gy): its magnitude and its angle from -y towards +x."""
+    return 'set grav %.6g %.6g' % (math.hypot(gx, gy), math.degrees(math.atan2(gx, gy)))
+
+
+# ---------------------------------------------------------------- staggered nodes, pushed
+
+STAG_K, STAG_G = 1e8, 5e7   # base and blocks: 1 m zones, (K + 4G/3)/dz = 1.7e8 Pa/m
+STAG_B, STAG_HB = 8.0, 3.0  # the base, 8 m wide and 3 m high, fixed at its foot
+STAG_COH, STAG_FRIC = 1e4, 30.0
+BEAM_RHOA = 1125.0          # the footing's load as its own weight: 11.25 kN/m
+# where the pushed side's nodes fall: (kind, x from, x to, zones or segments)
+STAG_GEOS = [('half', 'block', 2.5, 6.5, 4),     # 4 zones offset half a base zone
+             ('5-4', 'block', 2.0, 6.0, 5),      # 5 zones of 0.8 m on 4 of 1 m
+             ('on', 'block', 2.0, 6.0, 4),       # nodes on the base's: the control
+             ('beam5-8', 'beam', 0.0, 8.0, 5),   # a footing of 5 segments on 8 zones
+             ('beam8h', 'beam', -0.5, 8.5, 8)]   # 8 segments of 1.125 m, nodes between
+STAG_KN = [1e8, 1e9, 1e10, 3e10]
+STAG_PUSH = [0.6, 0.9, 1.1]
+STAG_STEPS = 10000          # a static settle, and each half of a static push
+PUSH_RAMP = 20              # steps of a dynamic push's tilt
+
+
+def stagger_model(kind, xa, xb, n):
+    """The base with a block (1 m high, n zones, 3 rows) or a footing beam (n segments,
+    EI 2e7, its load its weight) on it from x = xa to xb. Side A is the base's top (block)
+    or the beam, side B the block's underside (block) or the base's top (beam)."""
+    L = ['config dynamic', 'set beep off']
+    if kind == 'block':
+        L += ['grid 8 7', 'model elastic', 'prop dens %g bulk %g shear %g' % (RHO, STAG_K, STAG_G)]
+        L += gen_lines([(0, 0), (0, 3), (8, 3), (8, 0)], 8, 'j 1 4')
+        L += gen_lines([(xa, 3), (xa, 4), (xb, 4), (xb, 3)], 8, 'i 1 %d j 5 8' % (n + 1))
+        L += ['model null j 4'] + (['model null i %d 8 j 5 7' % (n + 1)] if n < 8 else [])
+        L += ['fix x y j 1', 'int 1 as from 1 4 to 9 4 bs from %d 5 to 1 5' % (n + 1)]
+        A, B = side_nodes(1, 8, 4, 0.0, 8.0), side_nodes(1, n, 5, xa, xb)
+        mass = RHO * (xb - xa) * 1.0
+        src = ('grid', 'x', [(i, 5) for i in range(1, n + 2)])
+    else:
+        L += ['grid 8 3', 'model elastic', 'prop dens %g bulk %g shear %g' % (RHO, STAG_K, STAG_G)]
+        L += gen_lines([(0, 0), (0, 3), (8, 3), (8, 0)], 8, '')
+        L[-1] = L[-1].rstrip()
+        L += ['fix x y j 1', 'struct beam begin %s 3 end %s 3 seg %d prop 1' % (num(xa, 8), num(xb, 8), n),
+              'struct prop 1 e 2e10 i 1e-3 area 0.1 dens %g' % (BEAM_RHOA / 0.1),
+              'int 1 as from node %d to node 1 bs from 1 4 to 9 4' % (n + 1)]
+        A = [(k + 1, 0, xa + (xb - xa) * k / n) for k in range(n + 1)]
+        B = side_nodes(1, 8, 4, 0.0, 8.0)
+        mass = BEAM_RHOA * (xb - xa)
+        src = ('beam', 'x', list(range(1, n + 2)))
+    geo = geometry(A, B, 0.0, max(xa, 0.0), min(xb, 8.0), TOLINT)
+    return L, geo, mass, src
+
+
+def fam_stagger():
+    """Blocks and footing beams whose nodes fall between the base's (offset half a zone, 5
+    zones on 4, a beam of 5 segments on 8 zones, one of 8 segments past both ends), and the
+    block with its nodes on the base's; kn 1e8 to 3e10 (0.6 to 180 times (K + 4G/3)/dz);
+    a cohesive joint (friction 0, cohesion 1e4) or a frictional one (friction 30). Settled
+    under gravity by the stepping's first part, then pushed sideways by its last part at
+    0.6, 0.9 or 1.1 of what the overlap holds (c x overlap, or tan(phi) x the weight), by
+    tilting gravity. It holds below its strength (lengths summing to the overlap before and
+    after the push, moving no more than its elastic bound) and slides on above it."""
+    for (gname, kind, xa, xb, n), kn, joint, r, mode in itertools.product(
+            STAG_GEOS, STAG_KN, ['coh', 'fric'], STAG_PUSH, MODES8):
+        L, geo, mass, src = stagger_model(kind, xa, xb, n)
+        L.append('int 1 kn %g ks %g ' % (kn, kn) + ('fric 0 coh %g' % STAG_COH if joint == 'coh'
+                                                     else 'fric %g' % STAG_FRIC))
+        W = mass * G
+        ov = geo['ov']
+        H = r * (STAG_COH * ov if joint == 'coh' else math.tan(math.radians(STAG_FRIC)) * W)
+        gx = H / mass
+        # elastic bound: the joint's shear springs, the base sheared by the push and by its
+        # own tilted weight, the block by its own; twice for a push given at once in dynamic
+        # stepping, twice again for meshes of 1 m zones
+        u = H / (ov * kn) + (H / STAG_B + RHO * gx * STAG_HB / 2) * STAG_HB / STAG_G
+        if kind == 'block':
+            u += RHO * gx * 1.0 / (2 * STAG_G)
+        ub = 4 * u
+        parts = mode.split('>')
+        first, last = parts[0], parts[-1]
+        disp = 'print xdisp i 1 %d j 5' % (n + 1) if kind == 'block' else 'print struct node position'
+        t = 1 if first[0] == 'D' else 0
+        L += ['set grav %g' % G] + stage(first, STAG_STEPS, t) + ['print int 1', disp]
+        if last[0] == 'S':
+            L.append(grav_cmd(gx))
+            L += stage(last, STAG_STEPS, 0) + [disp] + stage(last, STAG_STEPS, 0) + [disp]
+        else:
+            # given at once, the push would set the base swaying under the block and slip it
+            # by its inertia: it is tilted in 20 steps over a second, then held for one
+            L += stage(last, 0, t)[:-1]
+            for k in range(1, PUSH_RAMP + 1):
+                L += [grav_cmd(gx * k / PUSH_RAMP), 'solve dytime %g' % (t + k / PUSH_RAMP)]
+            L += [disp, 'solve dytime %g' % (t + 2), disp]
+        L.append('print int 1')
+        hold = r < 1
+        must = must_nodes(geo)
+        checks = [('sum_at', 0, ov), ('bear_at', 0, must), ('weight_at', 0, -W, W)]
+        if hold:
+            checks += [('sum_at', -1, ov), ('weight_at', -1, -W, W), ('hold', src, ub, last[0] == 'S')]
+        else:
+            checks += [('slide', src, ub)]
+        fam = 'stagger-hold' if hold else 'stagger-slide'
+        name = '%s.%s.%s.kn%g.r%g.%s' % (fam, joint, gname, kn, r, mode_tag(mode))
+        yield case(name, fam, 'origin', mode, L, checks, unglued=False, kind=kind, kn=kn, joint=joint, push=r,
+                   bound=round(ub, 6))
+
+
 FAMILIES = [('hang', fam_hang), ('gap', fam_gap), ('ends', fam_ends), ('pull', fam_pull),
-            ('land', fam_land), ('rest', fam_rest), ('stiff', fam_stiff)]
+            ('land', fam_land), ('rest', fam_rest), ('stiff', fam_stiff), ('stagger', fam_stagger)]
 
 
 def all_cases():

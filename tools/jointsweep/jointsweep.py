@@ -65,7 +65,8 @@ SUITE = [
 
 FAMILY_ORDER = ['hang', 'hang-steep', 'hang-unglued', 'gap', 'gap-unglued', 'ends-win', 'ends-x',
                 'pull-hold', 'pull-break', 'pull-edge-hold', 'pull-edge-break', 'pull-shear-hold',
-                'pull-shear-break', 'land', 'land-unglued', 'rest', 'stiff']
+                'pull-shear-break', 'land', 'land-unglued', 'rest', 'stiff', 'stagger-hold', 'stagger-slide',
+                'site', 'slope-rest', 'noclose']
 COORD_ORDER = ['origin', 'map1e3', 'map1e4', 'map1e5']
 
 
@@ -164,7 +165,7 @@ def run_all(a, builds, cases, outf):
                 out, status, dt = run_one(a, os.path.join(bdirs[b], p), c)
             except OSError as e:
                 out, status, dt = '', 'could not run: %s' % e, 0.0
-            ok, fails, sm = checks.evaluate(c, out, status)
+            ok, fails, sm = checks.evaluate(c, out, status, p)
             r = dict(build=b, border=order[b], prog=p, case=c['name'], family=c['family'], coords=c['coords'], mode=c['mode'],
                      passed=ok, fails=fails, status=status, time=round(dt, 3), summary=sm,
                      unglued=c['unglued'], params=c['params'])
