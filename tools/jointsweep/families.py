@@ -190,7 +190,7 @@ def case(name, family, coords, mode, lines, checks, unglued=False, **params):
     for l in lines:
         assert len(l) <= 80, (name, l)
     return dict(name=name, family=family, coords=coords, mode=mode, script='\n'.join(lines) + '\n',
-                checks=checks, unglued=unglued, params=params)
+                checks=checks, unglued=unglued, params=params, far=None, pair=None)
 
 
 def slope_dirs(slopes, flat=False):
@@ -550,8 +550,183 @@ def fam_stagger():
                    bound=round(ub, 6))
 
 
+# ---------------------------------------------------------------- site coordinates
+
+# where a site model is typed: (x0, y0, coordinates label, tag); 'far' where mura_sp may
+# say instead that its reals cannot hold a joint there
+SITE_COORDS = [(0.0, 0.0, 'origin', 'o'), (0.0, 300.0, 'y300', 'y300'),
+               (1234.5678, 2345.6789, 'map1e3', 'm1e3'), (12345.678, 23456.789, 'map1e4', 'm1e4'),
+               (123456.78, 234567.89, 'map1e5', 'm1e5'), (1234567.8, 2345678.9, 'map1e6', 'm1e6'),
+               (1234567.8, 0.0, 'x1e6', 'x1e6'), (12345678.9, 23456789.1, 'map1e7', 'm1e7'),
+               (12345678.9, 0.0, 'x1e7', 'x1e7')]
+SITE_NEAR = ('origin', 'y300')   # mura_sp holds these: no warning there
+SITE_MODES = ['SS', 'SL', 'DL']
+
+
+def wrap(words):
+    """A command's words in lines of at most 80 columns, continued with '&'."""
+    lines, cur = [], ''
+    for w in words:
+        if cur and len(cur) + 1 + len(w) + 2 > 80:
+            lines.append(cur + ' &')
+            cur = w
+        else:
+            cur = cur + ' ' + w if cur else w
+    return lines + [cur]
+
+
+def site_model(kind, X0, Y0):
+    """A footing beam of 8 segments (EI 2e6, its load its weight, 10 kN/m) on a grid of 8 x
+    4 zones of 1 m, or a block 3 m wide in 3 zones on a base 4 m wide in 8 zones (0.5 m),
+    typed at (X0, Y0). Side A is the beam or the base, side B the grid or the block."""
+    p = lambda x, y: [num(X0 + x, 12), num(Y0 + y, 12)]
+    L = ['config dynamic', 'set beep off']
+    if kind == 'beam':
+        L += ['grid 8 4', 'model elastic', 'prop dens %g bulk 1e8 shear 5e7' % RHO]
+        L += wrap(['gen'] + p(0, 0) + p(0, 4) + p(8, 4) + p(8, 0))
+        L += ['fix x y j 1', 'fix x i 1', 'fix x i 9']
+        L += wrap(['struct', 'beam', 'begin'] + p(0, 4) + ['end'] + p(8, 4) + ['seg', '8', 'prop', '1'])
+        L += ['struct prop 1 e 2e10 i 1e-4 area 0.1 dens 10000',
+              'int 1 as from node 9 to node 1 bs from 1 5 to 9 5']
+        A = [(k + 1, 0, float(k)) for k in range(9)]
+        B = side_nodes(1, 8, 5, 0.0, 8.0)
+        lo, hi, W = 0.0, 8.0, 1e4 * 8
+        settle = ('beam', 'y', [5])
+    else:
+        L += ['grid 8 5', 'model elastic', 'model null j 3', 'model null i 4 8 j 4 5']
+        L += wrap(['gen'] + p(0, 0) + p(0, 1) + p(4, 1) + p(4, 0) + ['i', '1', '9', 'j', '1', '3'])
+        L += wrap(['gen'] + p(0.5, 1) + p(0.5, 2) + p(3.5, 2) + p(3.5, 1) + ['i', '1', '4', 'j', '4', '6'])
+        L += ['prop dens %g bulk 2e8 shear 1e8' % RHO, 'fix x y j 1',
+              'int 1 aside from 1 3 to 9 3 bside from 1 4 to 4 4']
+        A = side_nodes(1, 8, 3, 0.0, 4.0)
+        B = side_nodes(1, 3, 4, 0.5, 3.5)
+        lo, hi, W = 0.5, 3.5, RHO * G * 3.0
+        settle = ('grid', 'y', [(i, 6) for i in range(1, 5)])
+    for l in L:
+        assert len(l) <= 80, l
+    return L, geometry(A, B, 0.0, lo, hi, TOLINT), W, settle
+
+
+def fam_site():
+    """Footing beams and blocks typed at elevations and map coordinates from 300 m to
+    1e7 m (both axes large, or only x), on a frictional, glued or bonded (tbond 1e6) joint,
+    kn 1e8 or 1e9, settled under gravity in SS, SL and DL. In each program the lengths sum
+    to the overlap, every node inside it bears and the joint carries the weight; and
+    mura_sp's lengths, normal force and settlement (the beam's middle node, the block's
+    top) lie within 1 % of mura's, unless mura_sp says that the joint is too far from the
+    origin for its reals (never at the origin or at 300 m)."""
+    for kind, (X0, Y0, coords, ctag), joint, kn, mode in itertools.product(
+            ['beam', 'block'], SITE_COORDS, ['fric', 'glue', 'tbond'], [1e8, 1e9], SITE_MODES):
+        L, geo, W, settle = site_model(kind, X0, Y0)
+        L += joint_cmds(joint, kn, tb=1e6)
+        L.append('set grav %g' % G)
+        L += ['set large' if mode[1] == 'L' else 'set small']
+        if mode[0] == 'S':
+            L += ['set dyn off', 'solve sratio 1e-5 step 40000']
+        else:
+            L += ['set dyn on', 'set dy_damp rayleigh 0.5 10 mass', 'solve dytime 3']
+        L += ['print int 1', 'print struct node position' if kind == 'beam' else 'print ydisp i 1 4 j 6']
+        must = must_nodes(geo)
+        checks = [('sum', geo['ov']), ('bear', must), ('weight', -W, W), ('measure', 'settle', settle)]
+        if joint == 'tbond':
+            checks.append(('bonded', must))
+        name = 'site.%s.%s.%s.kn%g.%s' % (kind, joint, ctag, kn, mode_tag(mode))
+        c = case(name, 'site', coords, mode, L, checks, kind=kind, joint=joint, kn=kn)
+        c['far'] = coords not in SITE_NEAR
+        c['pair'] = ('sp', ['sum', 'fn', 'settle'])
+        yield c
+
+
+# ---------------------------------------------------------------- blocks at rest on slopes
+
+SLOPE_FRIC = 30.0
+SLOPE_ANGLES = [25, 26, 27, 28, 29]        # 1 to 5 degrees below the friction angle
+SLOPE_DAMP = [('mass', 'rayleigh 0.5 10 mass'), ('stiff', 'rayleigh 0.05 100 stiffness')]
+SLOPE_V = 0.5                              # launch speed, m/s
+SLOPE_START = 0.02                         # slip allowed while gravity, given at once, rings
+
+
+def fam_slope():
+    """A block 3 m x 1 m (6 x 2 zones) placed on a fixed base (6 m, 12 zones) across a
+    frictional joint (friction 30, kn 1e9 or 1e10), gravity given at once and tilted by
+    25 to 29 degrees, so that the joint is a slope 1 to 5 degrees below its friction angle;
+    at rest, or launched down or up the slope at 0.5 m/s; mass damping (50 % at 10 Hz) or
+    stiffness damping (5 % at 100 Hz); dynamic large strain (DS the control). It must come
+    to rest: it moves less than 1 mm between 4 and 6 s, no farther in all than a rigid
+    block would slide (v^2 / 2a, a = g (cos t tan phi -/+ sin t)) plus a start, its lengths
+    sum to the overlap where it stopped, and the joint carries the weight, normal and
+    along the slope."""
+    mu = math.tan(math.radians(SLOPE_FRIC))
+    for th, (dname, damp), launch, kn, mode in itertools.product(
+            SLOPE_ANGLES, SLOPE_DAMP, ['v0', 'down', 'up'], [1e9, 1e10], ['DL', 'DS']):
+        c, sn = math.cos(math.radians(th)), math.sin(math.radians(th))
+        L = ['config dynamic', 'set beep off', 'grid 12 5', 'model elastic', 'model null j 3',
+             'model null i 7 12 j 4 5', 'gen 0 0 0 1 6 1 6 0 i 1 13 j 1 3',
+             'gen 1.5 1 1.5 2 4.5 2 4.5 1 i 1 7 j 4 6', 'prop dens %g bulk 2e8 shear 1e8' % RHO,
+             'fix x y j 1', 'int 1 aside from 1 3 to 13 3 bside from 1 4 to 7 4',
+             'int 1 kn %g ks %g fric %g' % (kn, kn, SLOPE_FRIC), 'set grav %g %g' % (G, -th)]
+        # gravity pulls down the slope towards -x
+        d = 0.0
+        if launch != 'v0':
+            v = -SLOPE_V if launch == 'down' else SLOPE_V
+            L.append('ini xvel %g i 1 7 j 4 6' % v)
+            dec = G * (c * mu - sn) if launch == 'down' else G * (c * mu + sn)
+            d = SLOPE_V ** 2 / (2 * dec)
+        L += ['set large' if mode == 'DL' else 'set small', 'set dyn on', 'set dy_damp ' + damp]
+        disp = 'print xdisp i 1 7 j 4'
+        for t in (2, 4, 6):
+            L += ['solve dytime %d' % t, disp]
+        L.append('print int 1')
+        W = RHO * G * 3.0
+        src = ('grid', 'x', [(i, 4) for i in range(1, 8)])
+        checks = [('rest', src, 1e-3), ('travel', src, 1.5 * d + SLOPE_START),
+                  ('sum_shift', src, 1.5, 4.5, 0.0, 6.0), ('weight', -W * c, W), ('shear_at', -1, W * sn, W)]
+        name = 'slope-rest.%d.%s.%s.kn%g.%s' % (th, dname, launch, kn, mode)
+        yield case(name, 'slope-rest', 'origin', mode, L, checks, unglued=False, slope=th, damping=dname,
+                   launch=launch, kn=kn)
+
+
+# ---------------------------------------------------------------- joints that never close
+
+NOCLOSE_FACTOR = 1.5
+
+
+def fam_noclose():
+    """A soil column 2 m wide, 6 m high (4 x 12 zones, or 2 x 6) stands a gap of 1 mm or
+    1 cm from a fixed wall across a frictional joint (friction 20, kn 1e8 to 1e11) that
+    never closes; it settles under gravity to ratio 1e-3, then 1e-5, in SS and in SL. The
+    joint stays open, both SOLVEs end below their ratio, and the SL session takes at most
+    1.5 times the steps of the SS session of the same model, with the column's top corner
+    displaced the same within 1 %: a joint that never bears costs nothing."""
+    for (mesh, nx, ny), gap, kn in itertools.product(
+            [('4x12', 4, 12), ('2x6', 2, 6)], [1e-3, 1e-2], [1e8, 1e9, 1e10, 1e11]):
+        for mode in ['SS', 'SL']:
+            w = nx + 1   # the wall's first column of grid points
+            L = ['config dynamic', 'set beep off', 'grid %d %d' % (nx + 2, ny), 'model elastic',
+                 'model null i %d' % (nx + 1),
+                 'gen 0 0 0 6 2 6 2 0 i 1 %d j 1 %d' % (nx + 1, ny + 1),
+                 'gen %s 0 %s 6 %s 6 %s 0 i %d %d j 1 %d' % (num(2 + gap, 8), num(2 + gap, 8), num(2.5 + gap, 8),
+                                                            num(2.5 + gap, 8), w + 1, w + 2, ny + 1),
+                 'prop dens %g bulk 1e8 shear 3e7' % RHO, 'fix x y j 1', 'fix x y i %d %d' % (w + 1, w + 2),
+                 'fix x i 1', 'int 1 aside from %d 1 to %d %d bside from %d 1 to %d %d' % (w, w, ny + 1, w + 1,
+                                                                                         w + 1, ny + 1),
+                 'int 1 kn %g ks %g fric 20' % (kn, kn), 'set grav %g' % G,
+                 'set small' if mode == 'SS' else 'set large', 'set dyn off',
+                 'solve sratio 1e-3 step 100000', 'solve sratio 1e-5 step 100000',
+                 'print xdisp ydisp i %d j %d' % (w, ny + 1), 'print int 1']
+            top = (w, ny + 1)
+            checks = [('open',), ('converged',), ('measure', 'ux', ('grid', 'x', [top])),
+                      ('measure', 'uy', ('grid', 'y', [top]))]
+            base = 'noclose.%s.gap%g.kn%g' % (mesh, gap, kn)
+            c = case('%s.%s' % (base, mode), 'noclose', 'origin', mode, L, checks, kn=kn, gap=gap)
+            if mode == 'SL':
+                c['pair'] = ('steps', base + '.SS', NOCLOSE_FACTOR, ['ux', 'uy'])
+            yield c
+
+
 FAMILIES = [('hang', fam_hang), ('gap', fam_gap), ('ends', fam_ends), ('pull', fam_pull),
-            ('land', fam_land), ('rest', fam_rest), ('stiff', fam_stiff), ('stagger', fam_stagger)]
+            ('land', fam_land), ('rest', fam_rest), ('stiff', fam_stiff), ('stagger', fam_stagger),
+             ('site', fam_site), ('slope', fam_slope), ('noclose', fam_noclose)]
 
 
 def all_cases():

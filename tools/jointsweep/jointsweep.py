@@ -67,7 +67,7 @@ FAMILY_ORDER = ['hang', 'hang-steep', 'hang-unglued', 'gap', 'gap-unglued', 'end
                 'pull-hold', 'pull-break', 'pull-edge-hold', 'pull-edge-break', 'pull-shear-hold',
                 'pull-shear-break', 'land', 'land-unglued', 'rest', 'stiff', 'stagger-hold', 'stagger-slide',
                 'site', 'slope-rest', 'noclose']
-COORD_ORDER = ['origin', 'map1e3', 'map1e4', 'map1e5']
+COORD_ORDER = ['origin', 'y300', 'map1e3', 'map1e4', 'map1e5', 'map1e6', 'x1e6', 'map1e7', 'x1e7']
 
 
 def row_key(r):
@@ -83,6 +83,7 @@ def hashed(name):
 
 
 def select(cases, a):
+    everything = cases
     if a.suite:
         byname = {c['name']: c for c in cases}
         missing = [n for n in SUITE if n not in byname]
@@ -100,6 +101,13 @@ def select(cases, a):
     if a.families:
         want = a.families.split(',')
         cases = [c for c in cases if any(c['family'] == w or c['name'].startswith(w) for w in want)]
+    # a session compared with another of the same program brings it along
+    byname = {c['name']: c for c in everything}
+    names = {c['name'] for c in cases}
+    for c in list(cases):
+        if c.get('pair') and c['pair'][0] == 'steps' and c['pair'][1] not in names:
+            names.add(c['pair'][1])
+            cases.append(byname[c['pair'][1]])
     return cases
 
 
@@ -152,6 +160,7 @@ def run_all(a, builds, cases, outf):
     lock = threading.Lock()
     done = [0]
     results = []
+    outs = {}
     step = max(1, total // 20)
     t0 = time.time()
 
@@ -166,12 +175,15 @@ def run_all(a, builds, cases, outf):
             except OSError as e:
                 out, status, dt = '', 'could not run: %s' % e, 0.0
             ok, fails, sm = checks.evaluate(c, out, status, p)
+            if c.get('pair'):
+                with lock:
+                    outs[(b, p, c['name'])] = out
             r = dict(build=b, border=order[b], prog=p, case=c['name'], family=c['family'], coords=c['coords'], mode=c['mode'],
                      passed=ok, fails=fails, status=status, time=round(dt, 3), summary=sm,
                      unglued=c['unglued'], params=c['params'])
             if c['unglued']:
                 r['digest'], r['steps'] = checks.digest(out)
-            if not ok or a.keep_all:
+            if (not ok or a.keep_all) and not c.get('pair'):
                 keep(a, b, p, c, out)
             with lock:
                 results.append(r)
@@ -186,7 +198,38 @@ def run_all(a, builds, cases, outf):
         t.start()
     for t in ts:
         t.join()
+    pairing(results, {c['name']: c for c in cases})
+    byname = {c['name']: c for c in cases}
+    for r in results:
+        k = (r['build'], r['prog'], r['case'])
+        if k in outs and (not r['passed'] or a.keep_all):
+            keep(a, r['build'], r['prog'], byname[r['case']], outs[k])
+    # the pairings change verdicts: the file is written again
+    outf.seek(0)
+    outf.truncate()
+    for r in results:
+        outf.write(json.dumps(r) + '\n')
     return results
+
+
+def pairing(results, byname):
+    """Checks that compare two sessions of a build, once both have run: mura_sp against
+    mura of the same case ('sp'), or a case against another of the same program ('steps').
+    A session whose partner was not run is marked unpaired and judged on its own."""
+    idx = {(r['build'], r['prog'], r['case']): r for r in results}
+    for r in results:
+        c = byname.get(r['case'])
+        p = c and c.get('pair')
+        if not p or (p[0] == 'sp' and r['prog'] != 'mura_sp'):
+            continue
+        other = idx.get((r['build'], 'mura', r['case']) if p[0] == 'sp' else (r['build'], r['prog'], p[1]))
+        if other is None:
+            r['unpaired'] = True
+            continue
+        f = checks.pair(c, r.get('summary') or {}, other.get('summary') or {})
+        if f:
+            r['fails'] = r['fails'] + f
+            r['passed'] = False
 
 
 # ---------------------------------------------------------------- the report
@@ -362,6 +405,10 @@ def main():
     cpu = sum(r['time'] for r in results)
     tail = ['', '%d sessions in %.0f s on %d jobs (%.0f s of session time); results %s; failing sessions '
             'kept in %s' % (len(results), elapsed, a.jobs, cpu, resf, os.path.join(a.work, 'keep'))]
+    unpaired = sum(1 for r in results if r.get('unpaired'))
+    if unpaired:
+        tail.append('%d sessions not compared: their partner (the other program, or the same model stepped '
+                    'otherwise) was not run' % unpaired)
     with open(os.path.join(a.work, 'report.txt'), 'w') as f:
         f.write('\n'.join(lines + [''] + fails + tail) + '\n')
     if a.suite:
