@@ -576,21 +576,27 @@ def wrap(words):
 
 
 def site_model(kind, X0, Y0):
-    """A footing beam of 8 segments (EI 2e6, its load its weight, 10 kN/m) on a grid of 8 x
-    4 zones of 1 m, or a block 3 m wide in 3 zones on a base 4 m wide in 8 zones (0.5 m),
-    typed at (X0, Y0). Side A is the beam or the base, side B the grid or the block."""
+    """Typed at (X0, Y0): a footing beam of 8 segments (EI 2e6) on a grid of 8 x 4 zones of
+    1 m, loaded by 10 kN at each node on a weightless grid ('foot'), or by its own weight,
+    10 kN/m, on a grid with its weight ('beam'); or a block 3 m wide in 3 zones on a base
+    4 m wide in 8 zones of 0.5 m ('block'). Side A is the beam or the base, side B the
+    grid or the block. Returns the lines, the geometry, the load, the settlement's source
+    and whether gravity acts."""
     p = lambda x, y: [num(X0 + x, 12), num(Y0 + y, 12)]
     L = ['config dynamic', 'set beep off']
-    if kind == 'beam':
+    if kind in ('foot', 'beam'):
         L += ['grid 8 4', 'model elastic', 'prop dens %g bulk 1e8 shear 5e7' % RHO]
         L += wrap(['gen'] + p(0, 0) + p(0, 4) + p(8, 4) + p(8, 0))
         L += ['fix x y j 1', 'fix x i 1', 'fix x i 9']
         L += wrap(['struct', 'beam', 'begin'] + p(0, 4) + ['end'] + p(8, 4) + ['seg', '8', 'prop', '1'])
-        L += ['struct prop 1 e 2e10 i 1e-4 area 0.1 dens 10000',
-              'int 1 as from node 9 to node 1 bs from 1 5 to 9 5']
+        if kind == 'foot':
+            L += ['struct prop 1 e 2e10 i 1e-4 area 0.01 dens 2500']
+        else:
+            L += ['struct prop 1 e 2e10 i 1e-4 area 0.1 dens 10000']
+        L += ['int 1 as from node 9 to node 1 bs from 1 5 to 9 5']
         A = [(k + 1, 0, float(k)) for k in range(9)]
         B = side_nodes(1, 8, 5, 0.0, 8.0)
-        lo, hi, W = 0.0, 8.0, 1e4 * 8
+        lo, hi, W = 0.0, 8.0, 1e4 * (9 if kind == 'foot' else 8)
         settle = ('beam', 'y', [5])
     else:
         L += ['grid 8 5', 'model elastic', 'model null j 3', 'model null i 4 8 j 4 5']
@@ -602,30 +608,33 @@ def site_model(kind, X0, Y0):
         B = side_nodes(1, 3, 4, 0.5, 3.5)
         lo, hi, W = 0.5, 3.5, RHO * G * 3.0
         settle = ('grid', 'y', [(i, 6) for i in range(1, 5)])
-    for l in L:
-        assert len(l) <= 80, l
-    return L, geometry(A, B, 0.0, lo, hi, TOLINT), W, settle
+    return L, geometry(A, B, 0.0, lo, hi, TOLINT), W, settle, kind != 'foot'
 
 
 def fam_site():
-    """Footing beams and blocks typed at elevations and map coordinates from 300 m to
-    1e7 m (both axes large, or only x), on a frictional, glued or bonded (tbond 1e6) joint,
+    """Footing beams (loaded at their nodes on a weightless grid, or by their weight) and
+    blocks typed at elevations and map coordinates from 300 m to 1e7 m (both axes large,
+    or only x), on a frictional, glued or bonded (tbond 1e6) joint,
     kn 1e8 or 1e9, settled under gravity in SS, SL and DL. In each program the lengths sum
     to the overlap, every node inside it bears and the joint carries the weight; and
     mura_sp's lengths, normal force and settlement (the beam's middle node, the block's
     top) lie within 1 % of mura's, unless mura_sp says that the joint is too far from the
     origin for its reals (never at the origin or at 300 m)."""
     for kind, (X0, Y0, coords, ctag), joint, kn, mode in itertools.product(
-            ['beam', 'block'], SITE_COORDS, ['fric', 'glue', 'tbond'], [1e8, 1e9], SITE_MODES):
-        L, geo, W, settle = site_model(kind, X0, Y0)
+            ['foot', 'beam', 'block'], SITE_COORDS, ['fric', 'glue', 'tbond'], [1e8, 1e9], SITE_MODES):
+        if kind == 'foot' and mode[0] == 'D':
+            continue  # 25 kg/m under 10 kN a node: it rings for seconds in dynamic stepping
+        L, geo, W, settle, grav = site_model(kind, X0, Y0)
         L += joint_cmds(joint, kn, tb=1e6)
-        L.append('set grav %g' % G)
+        L.append('set grav %g' % G if grav else 'struct node range 1 9 load 0 -10000')
         L += ['set large' if mode[1] == 'L' else 'set small']
         if mode[0] == 'S':
-            L += ['set dyn off', 'solve sratio 1e-5 step 40000']
+            # loaded through the beam alone, the ratio reads 0 at the first steps: a few
+            # steps first, so that SOLVE sees the load
+            L += ['set dyn off'] + ([] if grav else ['step 5']) + ['solve sratio 1e-5 step 40000']
         else:
             L += ['set dyn on', 'set dy_damp rayleigh 0.5 10 mass', 'solve dytime 3']
-        L += ['print int 1', 'print struct node position' if kind == 'beam' else 'print ydisp i 1 4 j 6']
+        L += ['print int 1', 'print ydisp i 1 4 j 6' if kind == 'block' else 'print struct node position']
         must = must_nodes(geo)
         checks = [('sum', geo['ov']), ('bear', must), ('weight', -W, W), ('measure', 'settle', settle)]
         if joint == 'tbond':

@@ -52,6 +52,10 @@ SUITE = [
     # a block on a block, frictional, stiff springs, static large strain
     'stiff.fric.8-8.kn1e+10.o6.SL',
     'stiff.fric.8-8.kn1e+11.o6.SL',
+    # unglued landings settled in static large strain (a frictional contact that bears
+    # nothing counts only the overlap when it closes)
+    'land.fric.2-8.kn1e+09.v0.SL',
+    'land.fric.4-5.kn1e+10.v0.SL',
     # these hold
     'hang.glue.1-7d.o8.DL',
     'pull-edge-hold.edge.1-1u.o8.SS',
@@ -61,6 +65,11 @@ SUITE = [
     'gap.glue.4-4.0.d3e-05.tdef.SL',
     'stiff.fric.8-8.kn1e+09.o6.SL',
     'stiff.fric.8-8.kn1e+10.o6.SS',
+    # a cohesive block offset half a zone holds at 0.9 of c x overlap, a frictional one slides
+    # at 1.1 of tan(phi) x its weight; a footing at 300 m in mura_sp as in mura
+    'stagger-hold.coh.half.kn1e+09.r0.9.SL',
+    'stagger-slide.fric.on.kn1e+09.r1.1.SL',
+    'site.foot.fric.y300.kn1e+08.SL',
 ]
 
 FAMILY_ORDER = ['hang', 'hang-steep', 'hang-unglued', 'gap', 'gap-unglued', 'ends-win', 'ends-x',
