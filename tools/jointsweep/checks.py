@@ -21,8 +21,9 @@ for PRINT STRUCT NODE POSITION; its value is the mean over the nodes, one per pr
   ('hold', src, u, static)     pushed: the last three prints (settled, half the push, the push)
                                moved by at most u, and by at most u/4 in the second half;
                                static: the last SOLVE ends with the ratio below its limit
-  ('slide', src, u)            pushed past its strength: it moved on by u/2 or more in the
-                               push's second half
+  ('slide', src, u, static)    pushed past its strength: in the push's second half it moved
+                               on by u/2 or more (dynamic stepping); static: by u/10 or more,
+                               and the last SOLVE ends at its step limit, not in equilibrium
   ('rest', src, d)             the last two prints differ by at most d
   ('travel', src, d)           the last print is at most d
   ('sum_shift', src, lo, hi, wlo, whi)  the lengths sum to the overlap of a block lo..hi moved
@@ -336,9 +337,15 @@ def evaluate(case, out, status, prog=None):
             if v:
                 u1, u2 = v[1] - v[0], v[2] - v[0]
                 sm['push'] = [round(u1, 7), round(u2, 7)]
-                if not u2 - u1 >= c[2] / 2:
+                # a static SOLVE is no time: sliding, it finds no equilibrium and the block
+                # keeps moving; dynamic stepping moves it at its damped sliding speed
+                on = c[2] / 10 if c[3] else c[2] / 2
+                if not u2 - u1 >= on:
                     fails.append('moved %.3g m in the push\'s second half (%.3g m in all) where it slides on '
-                                 'by %.3g m' % (u2 - u1, u2, c[2] / 2))
+                                 'by %.3g m' % (u2 - u1, u2, on))
+                ends = [e for e, _ in solves(out)][-1:]
+                if c[3] and ends != ['steps']:
+                    fails.append('the push is in equilibrium (SOLVE ended: %s)' % ', '.join(ends or ['-']))
         elif k == 'rest':
             v = moves(c[1], 2)
             if v:

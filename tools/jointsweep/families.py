@@ -543,7 +543,7 @@ def fam_stagger():
         if hold:
             checks += [('sum_at', -1, ov), ('weight_at', -1, -W, W), ('hold', src, ub, last[0] == 'S')]
         else:
-            checks += [('slide', src, ub)]
+            checks += [('slide', src, ub, last[0] == 'S')]
         fam = 'stagger-hold' if hold else 'stagger-slide'
         name = '%s.%s.%s.kn%g.r%g.%s' % (fam, joint, gname, kn, r, mode_tag(mode))
         yield case(name, fam, 'origin', mode, L, checks, unglued=False, kind=kind, kn=kn, joint=joint, push=r,
