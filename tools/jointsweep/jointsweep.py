@@ -169,7 +169,8 @@ def run_all(a, builds, cases, outf):
     lock = threading.Lock()
     done = [0]
     results = []
-    outs = {}
+    outs = {}   # the output of sessions compared after the runs, until then
+    partners = {c['pair'][1] for c in cases if c.get('pair') and c['pair'][0] == 'steps'}
     step = max(1, total // 20)
     t0 = time.time()
 
@@ -184,7 +185,7 @@ def run_all(a, builds, cases, outf):
             except OSError as e:
                 out, status, dt = '', 'could not run: %s' % e, 0.0
             ok, fails, sm = checks.evaluate(c, out, status, p)
-            if c.get('pair'):
+            if c.get('pair') or c['name'] in partners:
                 with lock:
                     outs[(b, p, c['name'])] = out
             r = dict(build=b, border=order[b], prog=p, case=c['name'], family=c['family'], coords=c['coords'], mode=c['mode'],
@@ -192,7 +193,7 @@ def run_all(a, builds, cases, outf):
                      unglued=c['unglued'], params=c['params'])
             if c['unglued']:
                 r['digest'], r['steps'] = checks.digest(out)
-            if (not ok or a.keep_all) and not c.get('pair'):
+            if (not ok or a.keep_all) and not c.get('pair') and c['name'] not in partners:
                 keep(a, b, p, c, out)
             with lock:
                 results.append(r)
@@ -207,12 +208,20 @@ def run_all(a, builds, cases, outf):
         t.start()
     for t in ts:
         t.join()
-    pairing(results, {c['name']: c for c in cases})
     byname = {c['name']: c for c in cases}
+    pairing(results, byname)
+    # a failing session that was compared with another is kept with its partner
+    kept = set()
     for r in results:
         k = (r['build'], r['prog'], r['case'])
-        if k in outs and (not r['passed'] or a.keep_all):
-            keep(a, r['build'], r['prog'], byname[r['case']], outs[k])
+        if k not in outs or not (not r['passed'] or a.keep_all):
+            continue
+        p = byname[r['case']]['pair']
+        mates = [] if not p else [(r['build'], 'mura', r['case'])] if p[0] == 'sp' else [(r['build'], r['prog'], p[1])]
+        for kk in [k] + mates:
+            if kk in outs and kk not in kept:
+                kept.add(kk)
+                keep(a, kk[0], kk[1], byname[kk[2]], outs[kk])
     # the pairings change verdicts: the file is written again
     outf.seek(0)
     outf.truncate()
