@@ -18,11 +18,11 @@ PRINT INT listings, 0 the first, -1 the last; src names what a displacement prin
 for PRINT STRUCT NODE POSITION; its value is the mean over the nodes, one per print):
   ('sum_at', k, ov), ('bear_at', k, nodes), ('weight_at', k, f, w)   as above, on listing k
   ('shear_at', k, f, w)        the sum of shear stress x length is f (either sign) within 2 % of w
-  ('hold', src, u, static)     pushed: the last three prints (settled, half the push, the push)
-                               moved by at most u, and by at most u/4 in the second half;
-                               static: the last SOLVE ends with the ratio below its limit
-  ('slide', src, u, static)    pushed past its strength: in the push's second half it moved
-                               on by u/2 or more (dynamic stepping); static: by u/10 or more,
+  ('hold', src, u, static)     pushed: from its first print (settled) to its last it moved by
+                               at most u, and between its last two by at most u/4; static:
+                               the last SOLVE ends with the ratio below its limit
+  ('slide', src, u, static)    pushed past its strength: between its last two prints it moved
+                               on by u/4 or more (dynamic stepping); static: by u/10 or more,
                                and the last SOLVE ends at its step limit, not in equilibrium
   ('rest', src, d)             the last two prints differ by at most d
   ('travel', src, d)           the last print is at most d
@@ -320,30 +320,28 @@ def evaluate(case, out, status, prog=None):
                 fails += chk_weight(c[2], c[3], smk, tag)
             elif abs(abs(smk['fs']) - abs(c[2])) > WEIGHT_TOL * c[3]:
                 fails.append(tag + 'shear force %.4g where the weight asks %.4g' % (smk['fs'], abs(c[2])))
-        elif k == 'hold':
-            v = moves(c[1], 3)
-            if v:
-                u1, u2 = v[1] - v[0], v[2] - v[0]
-                sm['push'] = [round(u1, 7), round(u2, 7)]
-                if abs(u2) > c[2] or abs(u2 - u1) > c[2] / 4:
-                    fails.append('moved %.3g m under the push (%.3g m in its second half) where it holds '
-                                 'by %.3g m' % (u2, u2 - u1, c[2]))
-                if c[3]:
-                    ends = [e for e, _ in solves(out)][-1:]
-                    if ends != ['ratio']:
-                        fails.append('the push is not in equilibrium (SOLVE ended: %s)' % ', '.join(ends or ['-']))
-        elif k == 'slide':
-            v = moves(c[1], 3)
-            if v:
-                u1, u2 = v[1] - v[0], v[2] - v[0]
-                sm['push'] = [round(u1, 7), round(u2, 7)]
+        elif k == 'hold' or k == 'slide':
+            # the first print is the settled place, the last two how it ends
+            v = series(out, c[1])
+            if len(v) < 3:
+                fails.append('%d displacement prints of %s where 3 are needed' % (len(v), c[1][0]))
+                continue
+            u, last = v[-1] - v[0], v[-1] - v[-2]
+            sm['push'] = [round(v[-2] - v[0], 7), round(u, 7)]
+            ends = [e for e, _ in solves(out)][-1:]
+            if k == 'hold':
+                if abs(u) > c[2] or abs(last) > c[2] / 4:
+                    fails.append('moved %.3g m under the push (%.3g m at its end) where it holds by %.3g m'
+                                 % (u, last, c[2]))
+                if c[3] and ends != ['ratio']:
+                    fails.append('the push is not in equilibrium (SOLVE ended: %s)' % ', '.join(ends or ['-']))
+            else:
                 # a static SOLVE is no time: sliding, it finds no equilibrium and the block
                 # keeps moving; dynamic stepping moves it at its damped sliding speed
-                on = c[2] / 10 if c[3] else c[2] / 2
-                if not u2 - u1 >= on:
-                    fails.append('moved %.3g m in the push\'s second half (%.3g m in all) where it slides on '
-                                 'by %.3g m' % (u2 - u1, u2, on))
-                ends = [e for e, _ in solves(out)][-1:]
+                on = c[2] / 10 if c[3] else c[2] / 4
+                if not last >= on:
+                    fails.append('moved %.3g m at the push\'s end (%.3g m in all) where it slides on by %.3g m'
+                                 % (last, u, on))
                 if c[3] and ends != ['steps']:
                     fails.append('the push is in equilibrium (SOLVE ended: %s)' % ', '.join(ends or ['-']))
         elif k == 'rest':

@@ -531,11 +531,12 @@ def fam_stagger():
             L += stage(last, STAG_STEPS, 0) + [disp] + stage(last, STAG_STEPS, 0) + [disp]
         else:
             # given at once, the push would set the base swaying under the block and slip it
-            # by its inertia: it is tilted in 20 steps over a second, then held for one
+            # by its inertia: it is tilted in 20 steps over a second, then held for one (the
+            # last half second tells whether it has stopped)
             L += stage(last, 0, t)[:-1]
             for k in range(1, PUSH_RAMP + 1):
                 L += [grav_cmd(gx * k / PUSH_RAMP), 'solve dytime %g' % (t + k / PUSH_RAMP)]
-            L += [disp, 'solve dytime %g' % (t + 2), disp]
+            L += [disp, 'solve dytime %g' % (t + 1.5), disp, 'solve dytime %g' % (t + 2), disp]
         L.append('print int 1')
         hold = r < 1
         must = must_nodes(geo)
