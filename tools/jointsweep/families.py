@@ -515,8 +515,8 @@ def fam_stagger():
         H = r * (STAG_COH * ov if joint == 'coh' else math.tan(math.radians(STAG_FRIC)) * W)
         gx = H / mass
         # elastic bound: the joint's shear springs, the base sheared by the push and by its
-        # own tilted weight, the block by its own; twice for a push given at once in dynamic
-        # stepping, twice again for meshes of 1 m zones
+        # own tilted weight, the block by its own; twice for the base's free sides, which
+        # carry no shear (so the shear across it is not uniform), twice again for margin
         u = H / (ov * kn) + (H / STAG_B + RHO * gx * STAG_HB / 2) * STAG_HB / STAG_G
         if kind == 'block':
             u += RHO * gx * 1.0 / (2 * STAG_G)
@@ -615,8 +615,8 @@ def site_model(kind, X0, Y0):
 def fam_site():
     """Footing beams (loaded at their nodes on a weightless grid, or by their weight) and
     blocks typed at elevations and map coordinates from 300 m to 1e7 m (both axes large,
-    or only x), on a frictional, glued or bonded (tbond 1e6) joint,
-    kn 1e8 or 1e9, settled under gravity in SS, SL and DL. In each program the lengths sum
+    or only x), on a frictional, glued or bonded (tbond 1e6) joint, kn 1e8 or 1e9, settled
+    in SS, SL and DL (the nodal footing in SS and SL). In each program the lengths sum
     to the overlap, every node inside it bears and the joint carries the weight; and
     mura_sp's lengths, normal force and settlement (the beam's middle node, the block's
     top) lie within 1 % of mura's, unless mura_sp says that the joint is too far from the
