@@ -190,7 +190,7 @@ def case(name, family, coords, mode, lines, checks, unglued=False, **params):
     for l in lines:
         assert len(l) <= 80, (name, l)
     return dict(name=name, family=family, coords=coords, mode=mode, script='\n'.join(lines) + '\n',
-                checks=checks, unglued=unglued, params=params)
+                checks=checks, unglued=unglued, params=params, far=None, pair=None)
 
 
 def slope_dirs(slopes, flat=False):
@@ -435,8 +435,308 @@ def fam_stiff():
         yield case(name, 'stiff', coords, mode, L, checks, unglued=True)
 
 
+def stage(m, steps, t):
+    """One stage of stepping m (SS, SL, DS, DL): a static SOLVE of at most `steps` steps, or
+    dynamic stepping to the dynamic time t."""
+    out = ['set large' if m[1] == 'L' else 'set small']
+    if m[0] == 'S':
+        return out + ['set dyn off', 'solve step %d' % steps]
+    return out + ['set dyn on', 'set dy_damp rayleigh 0.5 10 mass', 'solve dytime %g' % t]
+
+
+def grav_cmd(gx, gy=G):
+    """SET GRAVITY of components (gx, -gy): its magnitude and its angle from -y towards +x."""
+    return 'set grav %.6g %.6g' % (math.hypot(gx, gy), math.degrees(math.atan2(gx, gy)))
+
+
+# ---------------------------------------------------------------- staggered nodes, pushed
+
+STAG_K, STAG_G = 1e8, 5e7   # base and blocks: 1 m zones, (K + 4G/3)/dz = 1.7e8 Pa/m
+STAG_B, STAG_HB = 8.0, 3.0  # the base, 8 m wide and 3 m high, fixed at its foot
+STAG_COH, STAG_FRIC = 1e4, 30.0
+BEAM_RHOA = 1125.0          # the footing's load as its own weight: 11.25 kN/m
+# where the pushed side's nodes fall: (kind, x from, x to, zones or segments)
+STAG_GEOS = [('half', 'block', 2.5, 6.5, 4),     # 4 zones offset half a base zone
+             ('5-4', 'block', 2.0, 6.0, 5),      # 5 zones of 0.8 m on 4 of 1 m
+             ('on', 'block', 2.0, 6.0, 4),       # nodes on the base's: the control
+             ('beam5-8', 'beam', 0.0, 8.0, 5),   # a footing of 5 segments on 8 zones
+             ('beam8h', 'beam', -0.5, 8.5, 8)]   # 8 segments of 1.125 m, nodes between
+STAG_KN = [1e8, 1e9, 1e10, 3e10]
+STAG_PUSH = [0.6, 0.9, 1.1]
+STAG_STEPS = 10000          # a static settle, and each half of a static push
+PUSH_RAMP = 20              # steps of a dynamic push's tilt
+
+
+def stagger_model(kind, xa, xb, n):
+    """The base with a block (1 m high, n zones, 3 rows) or a footing beam (n segments,
+    EI 2e7, its load its weight) on it from x = xa to xb. Side A is the base's top (block)
+    or the beam, side B the block's underside (block) or the base's top (beam)."""
+    L = ['config dynamic', 'set beep off']
+    if kind == 'block':
+        L += ['grid 8 7', 'model elastic', 'prop dens %g bulk %g shear %g' % (RHO, STAG_K, STAG_G)]
+        L += gen_lines([(0, 0), (0, 3), (8, 3), (8, 0)], 8, 'j 1 4')
+        L += gen_lines([(xa, 3), (xa, 4), (xb, 4), (xb, 3)], 8, 'i 1 %d j 5 8' % (n + 1))
+        L += ['model null j 4'] + (['model null i %d 8 j 5 7' % (n + 1)] if n < 8 else [])
+        L += ['fix x y j 1', 'int 1 as from 1 4 to 9 4 bs from %d 5 to 1 5' % (n + 1)]
+        A, B = side_nodes(1, 8, 4, 0.0, 8.0), side_nodes(1, n, 5, xa, xb)
+        mass = RHO * (xb - xa) * 1.0
+        src = ('grid', 'x', [(i, 5) for i in range(1, n + 2)])
+    else:
+        L += ['grid 8 3', 'model elastic', 'prop dens %g bulk %g shear %g' % (RHO, STAG_K, STAG_G)]
+        L += gen_lines([(0, 0), (0, 3), (8, 3), (8, 0)], 8, '')
+        L[-1] = L[-1].rstrip()
+        L += ['fix x y j 1', 'struct beam begin %s 3 end %s 3 seg %d prop 1' % (num(xa, 8), num(xb, 8), n),
+              'struct prop 1 e 2e10 i 1e-3 area 0.1 dens %g' % (BEAM_RHOA / 0.1),
+              'int 1 as from node %d to node 1 bs from 1 4 to 9 4' % (n + 1)]
+        A = [(k + 1, 0, xa + (xb - xa) * k / n) for k in range(n + 1)]
+        B = side_nodes(1, 8, 4, 0.0, 8.0)
+        mass = BEAM_RHOA * (xb - xa)
+        src = ('beam', 'x', list(range(1, n + 2)))
+    geo = geometry(A, B, 0.0, max(xa, 0.0), min(xb, 8.0), TOLINT)
+    return L, geo, mass, src
+
+
+def fam_stagger():
+    """Blocks and footing beams whose nodes fall between the base's (offset half a zone, 5
+    zones on 4, a beam of 5 segments on 8 zones, one of 8 segments past both ends), and the
+    block with its nodes on the base's; kn 1e8 to 3e10 (0.6 to 180 times (K + 4G/3)/dz);
+    a cohesive joint (friction 0, cohesion 1e4) or a frictional one (friction 30). Settled
+    under gravity by the stepping's first part, then pushed sideways by its last part at
+    0.6, 0.9 or 1.1 of what the overlap holds (c x overlap, or tan(phi) x the weight), by
+    tilting gravity. It holds below its strength (lengths summing to the overlap before and
+    after the push, moving no more than its elastic bound) and slides on above it."""
+    for (gname, kind, xa, xb, n), kn, joint, r, mode in itertools.product(
+            STAG_GEOS, STAG_KN, ['coh', 'fric'], STAG_PUSH, MODES8):
+        L, geo, mass, src = stagger_model(kind, xa, xb, n)
+        L.append('int 1 kn %g ks %g ' % (kn, kn) + ('fric 0 coh %g' % STAG_COH if joint == 'coh'
+                                                     else 'fric %g' % STAG_FRIC))
+        W = mass * G
+        ov = geo['ov']
+        H = r * (STAG_COH * ov if joint == 'coh' else math.tan(math.radians(STAG_FRIC)) * W)
+        gx = H / mass
+        # elastic bound: the joint's shear springs, the base sheared by the push and by its
+        # own tilted weight, the block by its own; twice for the base's free sides, which
+        # carry no shear (so the shear across it is not uniform), twice again for margin
+        u = H / (ov * kn) + (H / STAG_B + RHO * gx * STAG_HB / 2) * STAG_HB / STAG_G
+        if kind == 'block':
+            u += RHO * gx * 1.0 / (2 * STAG_G)
+        ub = 4 * u
+        parts = mode.split('>')
+        first, last = parts[0], parts[-1]
+        disp = 'print xdisp i 1 %d j 5' % (n + 1) if kind == 'block' else 'print struct node position'
+        t = 1 if first[0] == 'D' else 0
+        L += ['set grav %g' % G] + stage(first, STAG_STEPS, t) + ['print int 1', disp]
+        if last[0] == 'S':
+            L.append(grav_cmd(gx))
+            L += stage(last, STAG_STEPS, 0) + [disp] + stage(last, STAG_STEPS, 0) + [disp]
+        else:
+            # given at once, the push would set the base swaying under the block and slip it
+            # by its inertia: it is tilted in 20 steps over a second, then held for one (the
+            # last half second tells whether it has stopped)
+            L += stage(last, 0, t)[:-1]
+            for k in range(1, PUSH_RAMP + 1):
+                L += [grav_cmd(gx * k / PUSH_RAMP), 'solve dytime %g' % (t + k / PUSH_RAMP)]
+            L += [disp, 'solve dytime %g' % (t + 1.5), disp, 'solve dytime %g' % (t + 2), disp]
+        L.append('print int 1')
+        hold = r < 1
+        must = must_nodes(geo)
+        checks = [('sum_at', 0, ov), ('bear_at', 0, must), ('weight_at', 0, -W, W)]
+        if hold:
+            checks += [('sum_at', -1, ov), ('weight_at', -1, -W, W), ('hold', src, ub, last[0] == 'S')]
+        else:
+            checks += [('slide', src, ub, last[0] == 'S')]
+        fam = 'stagger-hold' if hold else 'stagger-slide'
+        name = '%s.%s.%s.kn%g.r%g.%s' % (fam, joint, gname, kn, r, mode_tag(mode))
+        yield case(name, fam, 'origin', mode, L, checks, unglued=False, kind=kind, kn=kn, joint=joint, push=r,
+                   bound=round(ub, 6))
+
+
+# ---------------------------------------------------------------- site coordinates
+
+# where a site model is typed: (x0, y0, coordinates label, tag); 'far' where mura_sp may
+# say instead that its reals cannot hold a joint there
+SITE_COORDS = [(0.0, 0.0, 'origin', 'o'), (0.0, 300.0, 'y300', 'y300'),
+               (1234.5678, 2345.6789, 'map1e3', 'm1e3'), (12345.678, 23456.789, 'map1e4', 'm1e4'),
+               (123456.78, 234567.89, 'map1e5', 'm1e5'), (1234567.8, 2345678.9, 'map1e6', 'm1e6'),
+               (1234567.8, 0.0, 'x1e6', 'x1e6'), (12345678.9, 23456789.1, 'map1e7', 'm1e7'),
+               (12345678.9, 0.0, 'x1e7', 'x1e7')]
+SITE_NEAR = ('origin', 'y300')   # mura_sp holds these: no warning there
+SITE_MODES = ['SS', 'SL', 'DL']
+
+
+def wrap(words):
+    """A command's words in lines of at most 80 columns, continued with '&'."""
+    lines, cur = [], ''
+    for w in words:
+        if cur and len(cur) + 1 + len(w) + 2 > 80:
+            lines.append(cur + ' &')
+            cur = w
+        else:
+            cur = cur + ' ' + w if cur else w
+    return lines + [cur]
+
+
+def site_model(kind, X0, Y0):
+    """Typed at (X0, Y0): a footing beam of 8 segments (EI 2e6) on a grid of 8 x 4 zones of
+    1 m, loaded by 10 kN at each node on a weightless grid ('foot'), or by its own weight,
+    10 kN/m, on a grid with its weight ('beam'); or a block 3 m wide in 3 zones on a base
+    4 m wide in 8 zones of 0.5 m ('block'). Side A is the beam or the base, side B the
+    grid or the block. Returns the lines, the geometry, the load, the settlement's source
+    and whether gravity acts."""
+    p = lambda x, y: [num(X0 + x, 12), num(Y0 + y, 12)]
+    L = ['config dynamic', 'set beep off']
+    if kind in ('foot', 'beam'):
+        L += ['grid 8 4', 'model elastic', 'prop dens %g bulk 1e8 shear 5e7' % RHO]
+        L += wrap(['gen'] + p(0, 0) + p(0, 4) + p(8, 4) + p(8, 0))
+        L += ['fix x y j 1', 'fix x i 1', 'fix x i 9']
+        L += wrap(['struct', 'beam', 'begin'] + p(0, 4) + ['end'] + p(8, 4) + ['seg', '8', 'prop', '1'])
+        if kind == 'foot':
+            L += ['struct prop 1 e 2e10 i 1e-4 area 0.01 dens 2500']
+        else:
+            L += ['struct prop 1 e 2e10 i 1e-4 area 0.1 dens 10000']
+        L += ['int 1 as from node 9 to node 1 bs from 1 5 to 9 5']
+        A = [(k + 1, 0, float(k)) for k in range(9)]
+        B = side_nodes(1, 8, 5, 0.0, 8.0)
+        lo, hi, W = 0.0, 8.0, 1e4 * (9 if kind == 'foot' else 8)
+        settle = ('beam', 'y', [5])
+    else:
+        L += ['grid 8 5', 'model elastic', 'model null j 3', 'model null i 4 8 j 4 5']
+        L += wrap(['gen'] + p(0, 0) + p(0, 1) + p(4, 1) + p(4, 0) + ['i', '1', '9', 'j', '1', '3'])
+        L += wrap(['gen'] + p(0.5, 1) + p(0.5, 2) + p(3.5, 2) + p(3.5, 1) + ['i', '1', '4', 'j', '4', '6'])
+        L += ['prop dens %g bulk 2e8 shear 1e8' % RHO, 'fix x y j 1',
+              'int 1 aside from 1 3 to 9 3 bside from 1 4 to 4 4']
+        A = side_nodes(1, 8, 3, 0.0, 4.0)
+        B = side_nodes(1, 3, 4, 0.5, 3.5)
+        lo, hi, W = 0.5, 3.5, RHO * G * 3.0
+        settle = ('grid', 'y', [(i, 6) for i in range(1, 5)])
+    return L, geometry(A, B, 0.0, lo, hi, TOLINT), W, settle, kind != 'foot'
+
+
+def fam_site():
+    """Footing beams (loaded at their nodes on a weightless grid, or by their weight) and
+    blocks typed at elevations and map coordinates from 300 m to 1e7 m (both axes large,
+    or only x), on a frictional, glued or bonded (tbond 1e6) joint, kn 1e8 or 1e9, settled
+    in SS, SL and DL (the nodal footing in SS and SL). In each program the lengths sum
+    to the overlap, every node inside it bears and the joint carries the weight; and
+    mura_sp's lengths, normal force and settlement (the beam's middle node, the block's
+    top) lie within 1 % of mura's, unless mura_sp says that the joint is too far from the
+    origin for its reals (never at the origin or at 300 m)."""
+    for kind, (X0, Y0, coords, ctag), joint, kn, mode in itertools.product(
+            ['foot', 'beam', 'block'], SITE_COORDS, ['fric', 'glue', 'tbond'], [1e8, 1e9], SITE_MODES):
+        if kind == 'foot' and mode[0] == 'D':
+            continue  # 25 kg/m under 10 kN a node: it rings for seconds in dynamic stepping
+        L, geo, W, settle, grav = site_model(kind, X0, Y0)
+        L += joint_cmds(joint, kn, tb=1e6)
+        L.append('set grav %g' % G if grav else 'struct node range 1 9 load 0 -10000')
+        L += ['set large' if mode[1] == 'L' else 'set small']
+        if mode[0] == 'S':
+            # loaded through the beam alone, the ratio reads 0 at the first steps: a few
+            # steps first, so that SOLVE sees the load
+            L += ['set dyn off'] + ([] if grav else ['step 5']) + ['solve sratio 1e-5 step 40000']
+        else:
+            L += ['set dyn on', 'set dy_damp rayleigh 0.5 10 mass', 'solve dytime 3']
+        L += ['print int 1', 'print ydisp i 1 4 j 6' if kind == 'block' else 'print struct node position']
+        must = must_nodes(geo)
+        checks = [('sum', geo['ov']), ('bear', must), ('weight', -W, W), ('measure', 'settle', settle)]
+        if joint == 'tbond':
+            checks.append(('bonded', must))
+        name = 'site.%s.%s.%s.kn%g.%s' % (kind, joint, ctag, kn, mode_tag(mode))
+        c = case(name, 'site', coords, mode, L, checks, kind=kind, joint=joint, kn=kn)
+        c['far'] = coords not in SITE_NEAR
+        c['pair'] = ('sp', ['sum', 'fn', 'settle'])
+        yield c
+
+
+# ---------------------------------------------------------------- blocks at rest on slopes
+
+SLOPE_FRIC = 30.0
+SLOPE_ANGLES = [25, 26, 27, 28, 29]        # 1 to 5 degrees below the friction angle
+SLOPE_DAMP = [('mass', 'rayleigh 0.5 10 mass'), ('stiff', 'rayleigh 0.05 100 stiffness')]
+SLOPE_V = 0.5                              # launch speed, m/s
+SLOPE_START = 0.02                         # slip allowed while gravity, given at once, rings
+
+
+def fam_slope():
+    """A block 3 m x 1 m (6 x 2 zones) placed on a fixed base (6 m, 12 zones) across a
+    frictional joint (friction 30, kn 1e9 or 1e10), gravity given at once and tilted by
+    25 to 29 degrees, so that the joint is a slope 1 to 5 degrees below its friction angle;
+    at rest, or launched down or up the slope at 0.5 m/s; mass damping (50 % at 10 Hz) or
+    stiffness damping (5 % at 100 Hz); dynamic large strain (DS the control). It must come
+    to rest: it moves less than 1 mm between 4 and 6 s, no farther in all than a rigid
+    block would slide (v^2 / 2a, a = g (cos t tan phi -/+ sin t)) plus a start, its lengths
+    sum to the overlap where it stopped, and the joint carries the weight, normal and
+    along the slope."""
+    mu = math.tan(math.radians(SLOPE_FRIC))
+    for th, (dname, damp), launch, kn, mode in itertools.product(
+            SLOPE_ANGLES, SLOPE_DAMP, ['v0', 'down', 'up'], [1e9, 1e10], ['DL', 'DS']):
+        c, sn = math.cos(math.radians(th)), math.sin(math.radians(th))
+        L = ['config dynamic', 'set beep off', 'grid 12 5', 'model elastic', 'model null j 3',
+             'model null i 7 12 j 4 5', 'gen 0 0 0 1 6 1 6 0 i 1 13 j 1 3',
+             'gen 1.5 1 1.5 2 4.5 2 4.5 1 i 1 7 j 4 6', 'prop dens %g bulk 2e8 shear 1e8' % RHO,
+             'fix x y j 1', 'int 1 aside from 1 3 to 13 3 bside from 1 4 to 7 4',
+             'int 1 kn %g ks %g fric %g' % (kn, kn, SLOPE_FRIC), 'set grav %g %g' % (G, -th)]
+        # gravity pulls down the slope towards -x
+        d = 0.0
+        if launch != 'v0':
+            v = -SLOPE_V if launch == 'down' else SLOPE_V
+            L.append('ini xvel %g i 1 7 j 4 6' % v)
+            dec = G * (c * mu - sn) if launch == 'down' else G * (c * mu + sn)
+            d = SLOPE_V ** 2 / (2 * dec)
+        L += ['set large' if mode == 'DL' else 'set small', 'set dyn on', 'set dy_damp ' + damp]
+        disp = 'print xdisp i 1 7 j 4'
+        for t in (2, 4, 6):
+            L += ['solve dytime %d' % t, disp]
+        L.append('print int 1')
+        W = RHO * G * 3.0
+        src = ('grid', 'x', [(i, 4) for i in range(1, 8)])
+        checks = [('rest', src, 1e-3), ('travel', src, 1.5 * d + SLOPE_START),
+                  ('sum_shift', src, 1.5, 4.5, 0.0, 6.0), ('weight', -W * c, W), ('shear_at', -1, W * sn, W)]
+        name = 'slope-rest.%d.%s.%s.kn%g.%s' % (th, dname, launch, kn, mode)
+        yield case(name, 'slope-rest', 'origin', mode, L, checks, unglued=False, slope=th, damping=dname,
+                   launch=launch, kn=kn)
+
+
+# ---------------------------------------------------------------- joints that never close
+
+NOCLOSE_FACTOR = 1.5
+
+
+def fam_noclose():
+    """A soil column 2 m wide, 6 m high (4 x 12 zones, or 2 x 6) stands a gap of 1 mm or
+    1 cm from a fixed wall across a frictional joint (friction 20, kn 1e8 to 1e11) that
+    never closes; it settles under gravity to ratio 1e-3, then 1e-5, in SS and in SL. The
+    joint stays open, both SOLVEs end below their ratio, and the SL session takes at most
+    1.5 times the steps of the SS session of the same model, with the column's top corner
+    displaced the same within 1 %: a joint that never bears costs nothing."""
+    for (mesh, nx, ny), gap, kn in itertools.product(
+            [('4x12', 4, 12), ('2x6', 2, 6)], [1e-3, 1e-2], [1e8, 1e9, 1e10, 1e11]):
+        for mode in ['SS', 'SL']:
+            w = nx + 1   # the wall's first column of grid points
+            L = ['config dynamic', 'set beep off', 'grid %d %d' % (nx + 2, ny), 'model elastic',
+                 'model null i %d' % (nx + 1),
+                 'gen 0 0 0 6 2 6 2 0 i 1 %d j 1 %d' % (nx + 1, ny + 1),
+                 'gen %s 0 %s 6 %s 6 %s 0 i %d %d j 1 %d' % (num(2 + gap, 8), num(2 + gap, 8), num(2.5 + gap, 8),
+                                                            num(2.5 + gap, 8), w + 1, w + 2, ny + 1),
+                 'prop dens %g bulk 1e8 shear 3e7' % RHO, 'fix x y j 1', 'fix x y i %d %d' % (w + 1, w + 2),
+                 'fix x i 1', 'int 1 aside from %d 1 to %d %d bside from %d 1 to %d %d' % (w, w, ny + 1, w + 1,
+                                                                                         w + 1, ny + 1),
+                 'int 1 kn %g ks %g fric 20' % (kn, kn), 'set grav %g' % G,
+                 'set small' if mode == 'SS' else 'set large', 'set dyn off',
+                 'solve sratio 1e-3 step 100000', 'solve sratio 1e-5 step 100000',
+                 'print xdisp ydisp i %d j %d' % (w, ny + 1), 'print int 1']
+            top = (w, ny + 1)
+            checks = [('open',), ('converged',), ('measure', 'ux', ('grid', 'x', [top])),
+                      ('measure', 'uy', ('grid', 'y', [top]))]
+            base = 'noclose.%s.gap%g.kn%g' % (mesh, gap, kn)
+            c = case('%s.%s' % (base, mode), 'noclose', 'origin', mode, L, checks, kn=kn, gap=gap)
+            if mode == 'SL':
+                c['pair'] = ('steps', base + '.SS', NOCLOSE_FACTOR, ['ux', 'uy'])
+            yield c
+
+
 FAMILIES = [('hang', fam_hang), ('gap', fam_gap), ('ends', fam_ends), ('pull', fam_pull),
-            ('land', fam_land), ('rest', fam_rest), ('stiff', fam_stiff)]
+            ('land', fam_land), ('rest', fam_rest), ('stiff', fam_stiff), ('stagger', fam_stagger),
+             ('site', fam_site), ('slope', fam_slope), ('noclose', fam_noclose)]
 
 
 def all_cases():

@@ -52,6 +52,10 @@ SUITE = [
     # a block on a block, frictional, stiff springs, static large strain
     'stiff.fric.8-8.kn1e+10.o6.SL',
     'stiff.fric.8-8.kn1e+11.o6.SL',
+    # unglued landings settled in static large strain (a frictional contact that bears
+    # nothing counts only the overlap when it closes)
+    'land.fric.2-8.kn1e+09.v0.SL',
+    'land.fric.4-5.kn1e+10.v0.SL',
     # these hold
     'hang.glue.1-7d.o8.DL',
     'pull-edge-hold.edge.1-1u.o8.SS',
@@ -61,12 +65,18 @@ SUITE = [
     'gap.glue.4-4.0.d3e-05.tdef.SL',
     'stiff.fric.8-8.kn1e+09.o6.SL',
     'stiff.fric.8-8.kn1e+10.o6.SS',
+    # a cohesive block offset half a zone holds at 0.9 of c x overlap, a frictional one slides
+    # at 1.1 of tan(phi) x its weight; a footing at 300 m in mura_sp as in mura
+    'stagger-hold.coh.half.kn1e+09.r0.9.SL',
+    'stagger-slide.fric.on.kn1e+09.r1.1.SL',
+    'site.foot.fric.y300.kn1e+08.SL',
 ]
 
 FAMILY_ORDER = ['hang', 'hang-steep', 'hang-unglued', 'gap', 'gap-unglued', 'ends-win', 'ends-x',
                 'pull-hold', 'pull-break', 'pull-edge-hold', 'pull-edge-break', 'pull-shear-hold',
-                'pull-shear-break', 'land', 'land-unglued', 'rest', 'stiff']
-COORD_ORDER = ['origin', 'map1e3', 'map1e4', 'map1e5']
+                'pull-shear-break', 'land', 'land-unglued', 'rest', 'stiff', 'stagger-hold', 'stagger-slide',
+                'site', 'slope-rest', 'noclose']
+COORD_ORDER = ['origin', 'y300', 'map1e3', 'map1e4', 'map1e5', 'map1e6', 'x1e6', 'map1e7', 'x1e7']
 
 
 def row_key(r):
@@ -82,6 +92,7 @@ def hashed(name):
 
 
 def select(cases, a):
+    everything = cases
     if a.suite:
         byname = {c['name']: c for c in cases}
         missing = [n for n in SUITE if n not in byname]
@@ -99,6 +110,13 @@ def select(cases, a):
     if a.families:
         want = a.families.split(',')
         cases = [c for c in cases if any(c['family'] == w or c['name'].startswith(w) for w in want)]
+    # a session compared with another of the same program brings it along
+    byname = {c['name']: c for c in everything}
+    names = {c['name'] for c in cases}
+    for c in list(cases):
+        if c.get('pair') and c['pair'][0] == 'steps' and c['pair'][1] not in names:
+            names.add(c['pair'][1])
+            cases.append(byname[c['pair'][1]])
     return cases
 
 
@@ -151,6 +169,8 @@ def run_all(a, builds, cases, outf):
     lock = threading.Lock()
     done = [0]
     results = []
+    outs = {}   # the output of sessions compared after the runs, until then
+    partners = {c['pair'][1] for c in cases if c.get('pair') and c['pair'][0] == 'steps'}
     step = max(1, total // 20)
     t0 = time.time()
 
@@ -164,13 +184,16 @@ def run_all(a, builds, cases, outf):
                 out, status, dt = run_one(a, os.path.join(bdirs[b], p), c)
             except OSError as e:
                 out, status, dt = '', 'could not run: %s' % e, 0.0
-            ok, fails, sm = checks.evaluate(c, out, status)
+            ok, fails, sm = checks.evaluate(c, out, status, p)
+            if c.get('pair') or c['name'] in partners:
+                with lock:
+                    outs[(b, p, c['name'])] = out
             r = dict(build=b, border=order[b], prog=p, case=c['name'], family=c['family'], coords=c['coords'], mode=c['mode'],
                      passed=ok, fails=fails, status=status, time=round(dt, 3), summary=sm,
                      unglued=c['unglued'], params=c['params'])
             if c['unglued']:
                 r['digest'], r['steps'] = checks.digest(out)
-            if not ok or a.keep_all:
+            if (not ok or a.keep_all) and not c.get('pair') and c['name'] not in partners:
                 keep(a, b, p, c, out)
             with lock:
                 results.append(r)
@@ -185,7 +208,46 @@ def run_all(a, builds, cases, outf):
         t.start()
     for t in ts:
         t.join()
+    byname = {c['name']: c for c in cases}
+    pairing(results, byname)
+    # a failing session that was compared with another is kept with its partner
+    kept = set()
+    for r in results:
+        k = (r['build'], r['prog'], r['case'])
+        if k not in outs or not (not r['passed'] or a.keep_all):
+            continue
+        p = byname[r['case']]['pair']
+        mates = [] if not p else [(r['build'], 'mura', r['case'])] if p[0] == 'sp' else [(r['build'], r['prog'], p[1])]
+        for kk in [k] + mates:
+            if kk in outs and kk not in kept:
+                kept.add(kk)
+                keep(a, kk[0], kk[1], byname[kk[2]], outs[kk])
+    # the pairings change verdicts: the file is written again
+    outf.seek(0)
+    outf.truncate()
+    for r in results:
+        outf.write(json.dumps(r) + '\n')
     return results
+
+
+def pairing(results, byname):
+    """Checks that compare two sessions of a build, once both have run: mura_sp against
+    mura of the same case ('sp'), or a case against another of the same program ('steps').
+    A session whose partner was not run is marked unpaired and judged on its own."""
+    idx = {(r['build'], r['prog'], r['case']): r for r in results}
+    for r in results:
+        c = byname.get(r['case'])
+        p = c and c.get('pair')
+        if not p or (p[0] == 'sp' and r['prog'] != 'mura_sp'):
+            continue
+        other = idx.get((r['build'], 'mura', r['case']) if p[0] == 'sp' else (r['build'], r['prog'], p[1]))
+        if other is None:
+            r['unpaired'] = True
+            continue
+        f = checks.pair(c, r.get('summary') or {}, other.get('summary') or {})
+        if f:
+            r['fails'] = r['fails'] + f
+            r['passed'] = False
 
 
 # ---------------------------------------------------------------- the report
@@ -361,6 +423,10 @@ def main():
     cpu = sum(r['time'] for r in results)
     tail = ['', '%d sessions in %.0f s on %d jobs (%.0f s of session time); results %s; failing sessions '
             'kept in %s' % (len(results), elapsed, a.jobs, cpu, resf, os.path.join(a.work, 'keep'))]
+    unpaired = sum(1 for r in results if r.get('unpaired'))
+    if unpaired:
+        tail.append('%d sessions not compared: their partner (the other program, or the same model stepped '
+                    'otherwise) was not run' % unpaired)
     with open(os.path.join(a.work, 'report.txt'), 'w') as f:
         f.write('\n'.join(lines + [''] + fails + tail) + '\n')
     if a.suite:
