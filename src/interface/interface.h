@@ -123,11 +123,12 @@ inline bool GluedOrBonded(const int32_t* IA, int32_t n, bool glued) {
 
 // ---- The contact rules ----------------------------------------------------------------
 // Every rule a node follows is decided by the stepping and the node's role, as the table
-// kContactRules below gives it: how near the sides must be to touch (TouchGap), what length
-// a contact takes (the locator, with EndShare at the ends of glued and bonded joints), what
-// a closing contact's first increment counts (ClosesFromOverlap) and what stiffness the mass
-// passes take for it (MassLength, read by the grid-point masses and the structural nodes
-// alike). A pass over an interface (ContactPass) carries what the rules read of the joint.
+// kContactRules below gives it: how near the sides must be to touch (TouchGap, AlongSlack),
+// what length a contact takes (the locator, completed by ShareTheOverlap: the end rule,
+// EndShare, and the lengths of open nodes), what a closing contact's first increment counts
+// (ClosesFromOverlap) and what stiffness the mass passes take for it (MassLength, read by
+// the grid-point masses and the structural nodes alike). A pass over an interface
+// (ContactPass) carries what the rules read of the joint.
 // To change a rule: change its cell and its routine here and in contactrules.cpp, then run
 // the joint sweep (tools/jointsweep/) and the tests the cell names, before and after.
 
@@ -145,18 +146,19 @@ enum class NodeRole : int8_t { kHeld, kHolding, kTouching, kOpen };
 inline constexpr int kRoles = 4;
 
 // How near a node must lie to the other side's segment to touch it (TouchGap): within the
-// interface's tolerance, tolint x that segment (kTolerance); a contact made while the
-// sides move, within one tolerance for the whole joint, tolint x its shortest segment, so
-// that both sides of a landing are caught alike, and as kTolerance where the pass takes the
-// joint as it stands when a stepping starts (kJoint); where the sides overlap (kOverlap); or where they are
-// apart by no more than 1e-9 of the segment and the rounding of the two nodes' coordinates
-// (kOverlapOrRounding). A glued or bonded node's gap also takes the joint's rounding, and in
-// large-strain dynamic stepping every gap takes the joint's settled offset (ContactPass).
+// interface's tolerance, tolint x that segment (kTolerance); as kTolerance where the pass
+// takes the joint as it stands when a stepping starts, but a contact made while the sides
+// move within one tolerance for the whole joint, tolint x its shortest segment, so that
+// both sides of a landing are caught alike (kJoint); where the sides overlap (kOverlap); or
+// where they are apart by no more than 1e-9 of the segment and the rounding of the two
+// nodes' coordinates (kOverlapOrRounding). A glued or bonded node's gap also takes the
+// joint's rounding, and in large-strain dynamic stepping every gap takes the joint's
+// settled offset (ContactPass).
 enum class Touch : int8_t { kTolerance, kJoint, kOverlap, kOverlapOrRounding };
 // The length a contact takes: the one it has (kKept); half the stretches to the nearest
 // nodes of either side, a quarter in vertex contact (kHalves); the merged nodes' share of
-// the overlap, continuous as the sides slide (kShared). Glued and bonded nodes take their
-// end share (EndShare) beside the end of the other side.
+// the overlap, continuous as the sides slide (kShared). At the ends of a joint the end rule
+// of ShareTheOverlap bounds it (EndShare).
 enum class Length : int8_t { kKept, kHalves, kShared };
 // What the first normal increment of a contact whose spring bears nothing counts: the
 // whole approach of the step (kApproach), or only the overlap of the sides and no more
@@ -184,7 +186,7 @@ inline constexpr ContactRule kContactRules[kSteppings][kRoles] = {
      {Touch::kTolerance, Length::kKept, Closing::kApproach, Mass::kOwn,
       "JointAtRest *StaticSmall; sweep hang, rest, pull SS"},
      {Touch::kTolerance, Length::kHalves, Closing::kApproach, Mass::kOwn,
-      "JointAtRest *StaticSmall; sweep gap, ends-win, ends-x SS"},
+      "JointAtRest *StaticSmall, GluedEndsOffBaseNodesStaticSmall; sweep gap, ends-x SS"},
      {Touch::kTolerance, Length::kHalves, Closing::kApproach, Mass::kOwn,
       "IntMech.*; sweep stiff SS, hang-unglued SS"},
      {Touch::kTolerance, Length::kHalves, Closing::kApproach, Mass::kOwn,
@@ -195,9 +197,10 @@ inline constexpr ContactRule kContactRules[kSteppings][kRoles] = {
      {Touch::kJoint, Length::kHalves, Closing::kApproach, Mass::kOwn,
       "JointAtRest GluedEndsInsideStaticLarge, GluedLandingStaticLarge; sweep ends-x, rest SL"},
      {Touch::kOverlap, Length::kHalves, Closing::kOverlap, Mass::kFull,
-      "JointAtRest BlockOnBlock*, FootingBeam*; sweep stiff SL, land-unglued SL"},
+      "JointAtRest BlockOnBlock*, FootingBeam*, Staggered*, FrictionalBeamEnds*; "
+      "AStaggeredCohesiveJoint*; sweep stiff, stagger, site SL"},
      {Touch::kOverlap, Length::kHalves, Closing::kOverlap, Mass::kFull,
-      "JointAtRest BlockOnBlock*; sweep land-unglued SL"}},
+      "JointAtRest BlockOnBlock*, FootingBeam*; sweep land-unglued, noclose SL"}},
     {// dynamic small strain
      {Touch::kTolerance, Length::kKept, Closing::kApproach, Mass::kFull,
       "GluedJoint.*; sweep hang DS"},
@@ -213,7 +216,8 @@ inline constexpr ContactRule kContactRules[kSteppings][kRoles] = {
      {Touch::kJoint, Length::kShared, Closing::kOverlap, Mass::kFull,
       "JointAtRest GluedLanding*; sweep land DL"},
      {Touch::kOverlapOrRounding, Length::kShared, Closing::kApproach, Mass::kFull,
-      "ContactEnergy.*, SlopeStop.*; sweep land-unglued DL"},
+      "ContactEnergy.*, SlopeStop.*, SlopeChatter.*, StaggeredBlockDynamicLarge; "
+      "sweep stagger, slope-rest DL"},
      {Touch::kOverlapOrRounding, Length::kShared, Closing::kOverlap, Mass::kFull,
       "ContactEnergy.* (impacts); sweep land-unglued DL"}}};
 

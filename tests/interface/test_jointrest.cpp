@@ -151,8 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
         RestCase{"GluedEndsInsideStaticLarge",
                  kEndsInside + "int 1 glue;set grav 10;set large;set dyn off;solve step 4000",
                  2.9998 * kRoot2, 1e4, 0.05, 2e4 * 2.9998 / kRoot2, 0.01, 0.01, 2.99, 1},
-        // Unequal meshes (3 zones on 2, 4 on 3, 2 on 8): each side is caught at its own tolerance; the
-        // landed block rests on the base with its weight, no side pulling the other.
+        // Unequal meshes (3 zones on 2, 4 on 3, 2 on 8): both sides are caught within one
+        // tolerance for the whole joint; the landed block rests on the base with its weight,
+        // no side pulling the other.
         RestCase{"GluedLandingAt1mPerSecond3On2", Landing(3, 2, "1e10", "ini yvel -1 j 3 4;"),
                  2.4, -2e4, 0.15, -2e4 * 2.4, 0.02, 0.31, 2.69, 1},
         RestCase{"GluedLandingFromRest4On3", Landing(4, 3, "1e9", ""), 2.4, -2e4, 0.15, -2e4 * 2.4,
