@@ -228,28 +228,23 @@ bool AltBase(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, double& b
   if (g.lone || g.where == Where::kNone) return false;
   const double px = g.px, py = g.py, tx = g.tx, ty = g.ty, dn = g.dn, dp = g.dp;
   const double l1 = g.l1, l2 = g.l2, s1 = g.s1, s2 = g.s2;
-  if (g.where == Where::kSeg1) {
-    const double f = 0.5 * std::min(l1 - s1, dp), b = 0.5 * std::min(s1, dn);
+  // On a segment of length l at s, direction (dx, dy) and normal (ex, ey): the base runs half
+  // the way to the nearer of the segment's far end and n's own neighbour dFar, and back half
+  // the way to the nearer of the target and dNear.
+  const auto onSegment = [&](double l, double s, double dx, double dy, double ex, double ey,
+                             double dFar, double dNear) {
+    const double f = 0.5 * std::min(l - s, dFar), b = 0.5 * std::min(s, dNear);
     if (!(f + b > 0)) return false;
-    b1x = px + f * g.d1x;
-    b1y = py + f * g.d1y;
-    b2x = px - b * g.d1x;
-    b2y = py - b * g.d1y;
-    mx = g.e1x;
-    my = g.e1y;
+    b1x = px + f * dx;
+    b1y = py + f * dy;
+    b2x = px - b * dx;
+    b2y = py - b * dy;
+    mx = ex;
+    my = ey;
     return true;
-  }
-  if (g.where == Where::kSeg2) {
-    const double f = 0.5 * std::min(l2 - s2, dn), b = 0.5 * std::min(s2, dp);
-    if (!(f + b > 0)) return false;
-    b1x = px + f * g.d2x;
-    b1y = py + f * g.d2y;
-    b2x = px - b * g.d2x;
-    b2y = py - b * g.d2y;
-    mx = g.e2x;
-    my = g.e2y;
-    return true;
-  }
+  };
+  if (g.where == Where::kSeg1) return onSegment(l1, s1, g.d1x, g.d1y, g.e1x, g.e1y, dp, dn);
+  if (g.where == Where::kSeg2) return onSegment(l2, s2, g.d2x, g.d2y, g.e2x, g.e2y, dn, dp);
   // Vertex: the chord from the target's previous to its next node.
   const double cx = (g.bx - g.ax) / g.lc, cy = (g.by - g.ay) / g.lc;
   const double f = 0.5 * std::min(dp, l1), b = 0.5 * std::min(dn, l2);

@@ -125,36 +125,26 @@ void LocateGeometry(const ContactPass& pass, NodeRole role, const Real* A, const
   // Segment 1: target to its next node; segment 2: its previous node to the target.
   g.nn = IA[t + inw::NEXT];
   g.pp = IA[t + inw::PREV];
-  if (g.nn != 0) {
+  // n against the segment from t to m; left: its normal is the left one of t to m (segment
+  // 1), else the right one (segment 2, whose direction runs from m to t).
+  const auto segment = [&](int32_t m, bool left, double& l, double& dx, double& dy, double& ex,
+                           double& ey, double& s, double& h, bool& a, bool& b) {
+    if (m == 0) return;
     double x = 0, y = 0;
-    Pos(A, IA, g.nn, x, y);
-    g.l1 = std::hypot(x - tx, y - ty);
-    if (g.l1 > 0) {
-      g.d1x = (x - tx) / g.l1;
-      g.d1y = (y - ty) / g.l1;
-      g.e1x = -g.d1y;
-      g.e1y = g.d1x;
-      g.s1 = g.d1x * (px - tx) + g.d1y * (py - ty);
-      g.h1 = g.e1x * (px - tx) + g.e1y * (py - ty);
-      g.a1 = g.s1 > -AlongSlack(pass, role, g.l1, g.d1x, g.d1y);
-      g.b1 = g.h1 <= TouchGap(pass, role, g.l1, g.e1x, g.e1y, sx, sy) || pressed;
-    }
-  }
-  if (g.pp != 0) {
-    double x = 0, y = 0;
-    Pos(A, IA, g.pp, x, y);
-    g.l2 = std::hypot(x - tx, y - ty);
-    if (g.l2 > 0) {
-      g.d2x = (x - tx) / g.l2;
-      g.d2y = (y - ty) / g.l2;
-      g.e2x = g.d2y;
-      g.e2y = -g.d2x;
-      g.s2 = g.d2x * (px - tx) + g.d2y * (py - ty);
-      g.h2 = g.e2x * (px - tx) + g.e2y * (py - ty);
-      g.a2 = g.s2 > -AlongSlack(pass, role, g.l2, g.d2x, g.d2y);
-      g.b2 = g.h2 <= TouchGap(pass, role, g.l2, g.e2x, g.e2y, sx, sy) || pressed;
-    }
-  }
+    Pos(A, IA, m, x, y);
+    l = std::hypot(x - tx, y - ty);
+    if (!(l > 0)) return;
+    dx = (x - tx) / l;
+    dy = (y - ty) / l;
+    ex = left ? -dy : dy;
+    ey = left ? dx : -dx;
+    s = dx * (px - tx) + dy * (py - ty);
+    h = ex * (px - tx) + ey * (py - ty);
+    a = s > -AlongSlack(pass, role, l, dx, dy);
+    b = h <= TouchGap(pass, role, l, ex, ey, sx, sy) || pressed;
+  };
+  segment(g.nn, true, g.l1, g.d1x, g.d1y, g.e1x, g.e1y, g.s1, g.h1, g.a1, g.b1);
+  segment(g.pp, false, g.l2, g.d2x, g.d2y, g.e2x, g.e2y, g.s2, g.h2, g.a2, g.b2);
   g.own = IA[n + inw::NEXT];
   g.ownPrev = IA[n + inw::PREV];
   const auto dist = [&](int32_t m) {
