@@ -154,7 +154,9 @@ int SOLVELIM(Real* A, int32_t* IA, int32_t counter, int32_t& alt) {
         PAGELINE("    Unbalanced force is now below set limit");
         return 1;
       }
-      if (sc.ratmax < sc.sratlim) {
+      // A ratio measured against no zone force at all (every zone unstrained, a body
+      // falling free) says nothing of equilibrium while forces are unbalanced.
+      if (sc.ratmax < sc.sratlim && !(zsmmean == 0 && sc.unbmax > 0)) {
         PAGELINE("    Unbalanced force ratio is now below set limit");
         return 1;
       }

@@ -290,6 +290,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "int 1 kn 1e+10 ks 1e+10 fric 30;int 1 glue;set grav 10;set dyn off;"
                  "set large;solve",
                  1.5 * std::sqrt(1.04), 0, 0, -3e4 / std::sqrt(1.04), 0.01, 1000.01, 1001.49, 1},
+        // A frictional block dropped 1 cm onto 8 base zones, settled by a static SOLVE in large
+        // strain: it falls free at first (every zone unstrained, no ratio to measure), lands
+        // and rests on its weight.
+        RestCase{"FrictionalLandingStaticLarge",
+                 "config dynamic;grid 8 3;model elastic;model null j 2;model null i 3 8 j 3 3;"
+                 "gen 0 0 0 1 3 1 3 0 i 1 9 j 1 2;gen 0.3 1.01 0.3 2.01 2.7 2.01 2.7 1.01 i 1 3 j 3 4;"
+                 "prop dens 2000 bulk 2e8 shear 1e8;fix x y j 1 2;"
+                 "int 1 aside from 1 2 to 9 2 bside from 1 3 to 3 3;int 1 kn 1e9 ks 1e9 fric 30;"
+                 "set grav 10;set large;set dyn off;solve step 6000",
+                 2.4, -2e4, 0.05, -4.8e4, 0.01, 0.4, 2.6, 1},
         RestCase{"WallBetweenSoilBlocksKn1e11StaticLarge",
                  "grid 13 6;model elastic;prop dens 2000 bulk 1e8 shear 3e7;"
                  "gen 0 0 0 6 6 6 6 0 i 1 7 j 1 7;gen 6 0 6 6 12 6 12 0 i 8 14 j 1 7;model null i 7;"
