@@ -154,9 +154,11 @@ int SOLVELIM(Real* A, int32_t* IA, int32_t counter, int32_t& alt) {
         PAGELINE("    Unbalanced force is now below set limit");
         return 1;
       }
-      // A ratio measured against no zone force at all (every zone unstrained, a body
-      // falling free) says nothing of equilibrium while forces are unbalanced.
-      if (sc.ratmax < sc.sratlim && !(zsmmean == 0 && sc.unbmax > 0)) {
+      // In static stepping a ratio of exactly 0 while forces are unbalanced was measured
+      // against no zone force at all (every zone unstrained, a body falling free): it says
+      // nothing of equilibrium.
+      const bool unmeasured = sc.ratmax == 0 && sc.unbmax > 0 && (cfg.idynam == 0 || cfg.idynon == 0);
+      if (sc.ratmax < sc.sratlim && !unmeasured) {
         PAGELINE("    Unbalanced force ratio is now below set limit");
         return 1;
       }

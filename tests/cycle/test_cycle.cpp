@@ -145,6 +145,10 @@ TEST_F(Cycle, SolveLimits) {
     const char* message;  // nullptr: the run goes on
   } cases[] = {
       {"ratio", [] { sc.ratmax = 1e-4; }, 2, "    Unbalanced force ratio is now below set limit"},
+      // A ratio of 0 with forces unbalanced: measured against no zone force (a free body).
+      {"ratio against nothing", [] { sc.ratmax = 0; }, 2, nullptr},
+      {"ratio 0 in equilibrium", [] { sc.ratmax = 0; sc.unbmax = 0; sc.forclim = 0; }, 2,
+       "    Unbalanced force ratio is now below set limit"},
       {"ratio not on the first step", [] { sc.ratmax = 1e-4; }, 1, nullptr},
       {"force before ratio", [] { sc.forclim = 100; sc.unbmax = 50; sc.ratmax = 1e-4; }, 3,
        "    Unbalanced force is now below set limit"},
