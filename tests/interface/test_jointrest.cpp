@@ -364,6 +364,36 @@ TEST_F(Iface, AJointFarFromTheOriginIsToldAndItsGapsDecidedByTheCoordinatesAcros
   }
 }
 
+// A soil column 1 mm from a wall across a stiff frictional joint (kn 1e11, 300 times the
+// zones' stiffness) that never closes: settled in static large strain it takes about the
+// steps of small strain (a node that comes within the tolerance of the wall takes part of
+// a full contact's stiffness into its mass), to the same displacements, and the joint stays
+// open.
+TEST_F(Iface, AJointThatNeverClosesCostsTheSettleLittle) {
+  const std::string column =
+      "config dynamic;grid 6 12;model elastic;model null i 5;gen 0 0 0 6 2 6 2 0 i 1 5 j 1 13;"
+      "gen 2.001 0 2.001 6 2.501 6 2.501 0 i 6 7 j 1 13;prop dens 2000 bulk 1e8 shear 3e7;"
+      "fix x y j 1;fix x y i 6 7;fix x i 1;int 1 aside from 5 1 to 5 13 bside from 6 1 to 6 13;"
+      "int 1 kn 1e11 ks 1e11 fric 20;set grav 10;set dyn off;";
+  int32_t steps[2] = {};
+  double ux[2] = {}, uy[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    Run("new");
+    Run("set beep off;" + column + (k == 0 ? "set small;" : "set large;") +
+        "solve sratio 1e-3 step 100000;solve sratio 1e-5 step 100000");
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    steps[k] = sc.ncycle;
+    ux[k] = GpWord(5, 13, gw::XDISP);
+    uy[k] = GpWord(5, 13, gw::YDISP);
+    for (int side = 0; side < 2; ++side)
+      for (int32_t n = IA()[Record(1) + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT])
+        EXPECT_EQ(A()[n + inw::LEN], 0) << "the joint stays open";
+  }
+  EXPECT_LT(steps[1], 2 * steps[0]) << "large strain " << steps[1] << ", small " << steps[0];
+  EXPECT_NEAR(uy[1] / uy[0], 1.0, 0.01);
+  EXPECT_NEAR(ux[1] / ux[0], 1.0, 0.02);
+}
+
 // The staggered block of StaggeredBlock*, settled, then pushed sideways by a gravity
 // tilted to give 0.9 and 1.1 of its cohesive strength, c x 4 m (frictionless): it holds at
 // 0.9 (an elastic shear of millimetres) and slides at 1.1, in static and dynamic large
