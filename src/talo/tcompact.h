@@ -83,3 +83,8 @@ void RunCompactCode(Real* A, int32_t* IA, int32_t block);
 // its linked FRIENDs) at the property block whose word 0 is entry propBlock, and returns
 // its compact code block; 0 when the function has no compact code (then nothing moves).
 int32_t TOPTZONE(Real* A, int32_t* IA, int32_t header, int32_t propBlock);
+// The compact code block the executor runs when it enters the function with the given
+// header, its zone-relative cells pointed at the property block of the zone whose model
+// runs (tls.run.icpblk); 0, to run its p-code, when it has none or it reads a zone's
+// properties and no zone's model runs.
+int32_t CompactCodeToRun(Real* A, int32_t* IA, int32_t header);
