@@ -453,6 +453,9 @@ const StateRecord kRecords[] = {
              "variables outside the array that compact code names; one cell per variable, kept "
              "over NEW",
              [](Real*, int32_t*) { ResetGlobalCells(); }),
+    ResetRow("talo/tcrun.cpp:RunningBlocks()::blocks", "talo", kTransient, Life::kRun,
+             "the compact code blocks running, innermost last; empty between commands",
+             [](Real*, int32_t*) { ResetRunningBlocks(); }),
     ResetRow("talo/tsocket.cpp:table", "talo", kHandles, Life::kRun,
              "TALO's socket channels and the listening socket; the port base and wait limit "
              "tests set",
