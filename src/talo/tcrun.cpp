@@ -120,6 +120,17 @@ struct Running {
   Running& operator=(const Running&) = delete;
 };
 
+// Element e of the array whose header index is in cell h holds a number, as the code
+// compiled for it expects; a string there (put by p-code since) stops the run, naming the
+// array, before its index is read or overwritten as a number.
+bool NumberElement(Real* A, int32_t* IA, int32_t h, int32_t e) {
+  if (IA[e - tarr::ELVALUE + tarr::ELTYPE] != tvt::STRING) return true;
+  const int32_t sym = h > 0 ? h / static_cast<int32_t>(sizeof(Real)) - tsym::VALUE : 0;
+  if (sym > 0) TFNNAME(A, IA, sym);
+  Abort(A, IA, " *** string in an array element that optimized code uses as a number");
+  return false;
+}
+
 }  // namespace
 
 void ResetGlobalCells() { Globals().assign(1, {nullptr, 4}); }
@@ -194,14 +205,14 @@ void RunCompactCode(Real* A, int32_t* IA, int32_t block) {
       }
       case tcc::ASTORE: {
         const int32_t e = ElementWord(A, IA, c, w[2]);
-        if (e == 0) return;
+        if (e == 0 || !NumberElement(A, IA, w[2], e)) return;
         c.Copy(w[1], TCELLENTRY(e));
         p += 4;
         break;
       }
       case tcc::ALOAD: {
         const int32_t e = ElementWord(A, IA, c, w[1]);
-        if (e == 0) return;
+        if (e == 0 || !NumberElement(A, IA, w[1], e)) return;
         c.Copy(TCELLENTRY(e), w[2]);
         p += 4;
         break;

@@ -457,24 +457,45 @@ TEST_F(TaloOptimize, ModelsWithFriendsAndRetypedVariables) {
   }
 }
 
-// Optimized code that runs while a function it calls makes one of its variables a string:
-// the run stops with an error naming the variable, which stays the number it was.
-TEST_F(TaloOptimize, VariableRetypedWhileItsCompactCodeRuns) {
+// A string where running compact code expects a number: a variable made a string by a
+// function the code calls, an array element made a string by p-code after OPTIMIZE. The
+// run stops with an error naming the variable, which keeps what it held.
+TEST_F(TaloOptimize, AStringWhereRunningCompactCodeExpectsANumber) {
   if (kDoubleBuild) GTEST_SKIP() << "compact code exists in mura_sp only";
-  Define("gs", "qv = 'hello'|gs = 0");
-  Define("fr", "qv = 2.5|gs|qv = 3.5|fr = qv");
-  Run("print fr;set qv = 1.5");  // the p-code run types fr; qv a number again
-  ASSERT_EQ(errs.ierlst, 0);
-  ASSERT_EQ(Value("fr"), 3.5);
-  Run("optimize fr");
-  ASSERT_NE(IA[Header("fr") + tfun::COMPACT], 0);
-  const std::string out = Run("print fr");
-  EXPECT_TRUE(Has(out, "     ---> qv\n *** variable made a string or array while optimized code "
-                       "using it runs\n"))
-      << out;
-  EXPECT_EQ(errs.ierlst, 106);
-  EXPECT_EQ(IA[Sym("qv") + tsym::TYPE], tvt::REAL);
-  EXPECT_EQ(Value("qv"), 2.5);
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> defs;
+    const char* before;  // p-code runs before OPTIMIZE of fr, and after it
+    const char* after;
+    const char* line;
+    const char* print;  // afterwards, and what it prints
+    const char* kept;
+  } cases[] = {
+      {{{"gs", "qv = 'hello'|gs = 0"}, {"fr", "qv = 2.5|gs|qv = 3.5|fr = qv"}},
+       "print fr;set qv = 1.5", "print qv",
+       "     ---> qv\n *** variable made a string or array while optimized code using it runs\n",
+       "print qv", " qv =   2.500E+00\n"},
+      {{{"mk", "array qa(3)|qa(1) = 1.0|mk = 1"}, {"fr", "qa(2) = 2.5|fr = qa(2)"},
+        {"gs", "qa(2) = 'hello'|gs = 1"}, {"pr", "ps = qa(2) + '!'|pr = 1"}},
+       "print mk;print fr", "print gs",
+       "     ---> qa\n *** string in an array element that optimized code uses as a number\n",
+       "print pr;print ps", " ps = 'hello!'\n"},
+  };
+  for (const Case& c : cases) {
+    Run("new;set beep off");
+    for (const auto& [name, body] : c.defs) Define(name, body);
+    Run(c.before);  // the p-code run types fr
+    ASSERT_EQ(errs.ierlst, 0) << c.line;
+    Run("optimize fr");
+    ASSERT_NE(IA[Header("fr") + tfun::COMPACT], 0) << c.line;
+    Run(c.after);
+    ASSERT_EQ(errs.ierlst, 0) << c.line;
+    std::string out = Run("print fr");
+    EXPECT_TRUE(Has(out, c.line)) << out;
+    EXPECT_EQ(errs.ierlst, 106) << out;
+    out = Run(c.print);
+    EXPECT_EQ(errs.ierlst, 0) << out;
+    EXPECT_TRUE(Has(out, c.kept)) << out;
+  }
 }
 
 // RESTORE compiles the optimized functions again: their code works on the restored array.
