@@ -427,9 +427,9 @@ const StateRecord kRecords[] = {
     FileRow(DilationWarningState(), "cycle/setup.cpp:warnedDilation", "cycle", kTransient,
             Life::kPass, "zones of the last high-dilation warning"),
     ResetRow("cycle/fos.cpp:scratchSaves", "cycle", kHandles, Life::kRun,
-             "the scratch saves of the SOLVE fos or SOLVE elastic running, held files: dropped by "
-             "the command that made them",
-             nullptr, "cycle/fos.cpp:foundFile"),
+             "the scratch saves of the SOLVE fos or SOLVE elastic running, held files, and the "
+             "lock of the folder's search files: dropped by the command that made them",
+             nullptr, "cycle/fos.cpp:foundFile cycle/fos.cpp:searchLock"),
     PASS(ilenchg, "interface", kTransient, ""),
     RUN(contactLedger, "interface", kTransient, "energy accounts of the contact springs, kept for tests"),
     PASS(selmean, "structure", kTransient, ""),
@@ -453,6 +453,9 @@ const StateRecord kRecords[] = {
              "variables outside the array that compact code names; one cell per variable, kept "
              "over NEW",
              [](Real*, int32_t*) { ResetGlobalCells(); }),
+    ResetRow("talo/tcrun.cpp:RunningBlocks()::blocks", "talo", kTransient, Life::kRun,
+             "the compact code blocks running, innermost last; empty between commands",
+             [](Real*, int32_t*) { ResetRunningBlocks(); }),
     ResetRow("talo/tsocket.cpp:table", "talo", kHandles, Life::kRun,
              "TALO's socket channels and the listening socket; the port base and wait limit "
              "tests set",

@@ -26,6 +26,7 @@
 #include "grid/recaddr.h"
 #include "interface/interface.h"
 #include "models/blockwords.h"
+#include "platform/folderlock.h"
 #include "platform/newfile.h"
 #include "platform/replacefile.h"
 #include "plot/plot.h"
@@ -175,6 +176,9 @@ struct ScratchSave {
 };
 std::vector<ScratchSave> scratchSaves;
 std::string foundFile;
+// The lock of the working directory held over a search (-1: none): two programs searching
+// in one folder would read each other's scratch saves.
+int searchLock = -1;
 
 int ScratchKey(const std::string& name) {
   for (const ScratchSave& s : scratchSaves)
@@ -238,10 +242,24 @@ bool SaveFoundModel(Real* A, int32_t* IA) {
 
 const std::string& FoundModelFile() { return foundFile; }
 
+bool LockSearchFiles() {
+  int fd = -1;
+  const int status = LockFolder(".", fd);
+  if (status == kFolderLockBusy) {
+    RAISE(err::kSearchFilesInUse);
+    return false;
+  }
+  UnlockFolder(searchLock);
+  searchLock = fd;
+  return true;
+}
+
 void DropSearchFiles() {
   DropScratchSave(kFosTempFile);
   DropScratchSave(foundFile);
   foundFile.clear();
+  UnlockFolder(searchLock);
+  searchLock = -1;
 }
 
 void FOSREDUC(Real* A, int32_t* IA, double v, double s, const int32_t* flags, int32_t count,

@@ -50,13 +50,18 @@ void LetGoScratchSave(const std::string& name);
 // with the error raised when it cannot be written (nothing held). A symbolic link of that
 // name is neither written through nor replaced: error 16 naming it, nothing written.
 bool WriteScratchSave(Real* A, int32_t* IA, const std::string& name);
+// Takes the working directory's search files for this search, before anything is done:
+// false, with error 234 raised, when another program's search holds them. A folder that
+// cannot be locked (a file system without locks) is searched as it stands. DropSearchFiles
+// lets go of them.
+bool LockSearchFiles();
 // Saves the model as SOLVE fos found it, under a name made for it now and held; false,
 // with error 16 or 17 naming the file, when it cannot be made or written whole (the model
 // is as it was).
 bool SaveFoundModel(Real* A, int32_t* IA);
 // The name of that save.
 const std::string& FoundModelFile();
-// Removes the scratch saves of SOLVE fos.
+// Removes the scratch saves of SOLVE fos and lets go of the search files.
 void DropSearchFiles();
 
 // Applies the factor v to the strengths named by flags[1..11] (v = 0: sets them to s);

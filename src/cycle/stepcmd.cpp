@@ -231,7 +231,9 @@ void SOLVEOPT(Real* A, int32_t* IA) {
     }
     // The search gives back the model as the command found it: before the set-up locates
     // its contacts for the search's static stepping.
-    // A save that cannot be written whole stops the command here, with the model untouched.
+    // Another program's search in this folder stops the command here, and so does a save
+    // that cannot be written whole, with the model untouched.
+    if (!LockSearchFiles()) return;
     if (!SaveFoundModel(A, IA)) return;
   }
   STEPSETUP(A, IA, SetUpFor::kCommand);

@@ -221,7 +221,8 @@
   X(kFastflowFunsat, 230)        \
   X(kZeroGravityDensity, 231)    \
   X(kBiotOff, 232)               \
-  X(kNoAts, 233)
+  X(kNoAts, 233)                 \
+  X(kSearchFilesInUse, 234)
 
 namespace err {
 

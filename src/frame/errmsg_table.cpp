@@ -243,6 +243,7 @@ constexpr std::vector<ErrorMessage> Rows() {
       {231, {" *** Gravity and fluid density must be non-zero"}},
       {232, {" *** Set BIOT on first"}},
       {233, {" *** ATS was not CONFIGured or was SET OFF"}},
+      {234, {" *** The search files of this folder are in use by another SOLVE fos"}},
   };
 }
 

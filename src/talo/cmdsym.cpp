@@ -17,6 +17,7 @@
 #include "talo/talo.h"
 #include "talo/talorec.h"
 #include "talo/talostr.h"
+#include "talo/tcompact.h"
 #include "talo/texec.h"
 
 namespace {
@@ -156,6 +157,11 @@ void TSYMSET(Real* A, int32_t* IA, int k, int32_t target) {
   errs.iercod = 0;
   // The old string goes only now, so that a variable set to itself keeps its text.
   const bool hadString = IA[target + tsym::TYPE] == tvt::STRING;
+  if (v.type == tvt::STRING && !hadString && !DropCodeUsingVariable(A, IA, target)) {
+    TSTRFREE(A, IA, v.ival);
+    tok.badtok = 1;
+    return;
+  }
   const int32_t oldString = IA[target + tsym::VALUE];
   IA[target + tsym::TYPE] = v.type;
   if (v.type == tvt::REAL)

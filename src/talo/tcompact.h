@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frame/build.h"
 
@@ -71,15 +72,39 @@ void TOPTFN(Real* A, int32_t* IA, int32_t header, int verbose);
 // Frees the compact code and relocation block of a function (header words 4 and 6 become
 // 0) and cuts every model's relocation chain, which the next FRIEND check rebuilds.
 void TOPTDROP(Real* A, int32_t* IA, int32_t header);
+// Drops the compact code of the function with the given header, which runs as p-code until
+// OPTIMIZE again; with a TALO-written model's go its optimized FRIENDs' (stepping refuses an
+// optimized FRIEND of a model without compact code). The symbols of the functions whose
+// code went are appended to dropped.
+void DropCompactCode(Real* A, int32_t* IA, int32_t header, std::vector<int32_t>& dropped);
+// Says once, in one warning, which functions (their symbols) lost their compact code;
+// nothing when none did.
+void SayCompactDropped(Real* A, int32_t* IA, const std::vector<int32_t>& dropped);
+// Variable sym is about to become a string or an array: the compact code that uses its
+// value word as a number cell is dropped (and said). False, with the run stopped by an
+// error naming the variable, when such code is running: the variable then stays as it is.
+bool DropCodeUsingVariable(Real* A, int32_t* IA, int32_t sym);
 // Compiles again every optimized function after RESTORE (in mura it only clears words 4
-// and 6, which no compact code can use there).
+// and 6, which no compact code can use there). A function that cannot be compiled again
+// (a call line whose callee is now a variable) comes back as p-code, said once, without
+// an error.
 void TREOPT(Real* A, int32_t* IA);
 // A symbol's name, at most 25 characters, blank-filled to 25.
 std::string TOPTNAME(const int32_t* IA, int32_t sym);
 
 // Runs the compact code block whose word 0 is entry block.
 void RunCompactCode(Real* A, int32_t* IA, int32_t block);
+// True while block runs: an instruction of it is executed, or a node it handed back or a
+// function it called is.
+bool CompactCodeRuns(int32_t block);
+// Forgets the blocks running (the state registry's run reset; nothing runs then).
+void ResetRunningBlocks();
 // Points the zone-relative cells of the optimized function with the given header (and of
 // its linked FRIENDs) at the property block whose word 0 is entry propBlock, and returns
 // its compact code block; 0 when the function has no compact code (then nothing moves).
 int32_t TOPTZONE(Real* A, int32_t* IA, int32_t header, int32_t propBlock);
+// The compact code block the executor runs when it enters the function with the given
+// header, its zone-relative cells pointed at the property block of the zone whose model
+// runs (tls.run.icpblk); 0, to run its p-code, when it has none or it reads a zone's
+// properties and no zone's model runs.
+int32_t CompactCodeToRun(Real* A, int32_t* IA, int32_t header);

@@ -1,5 +1,6 @@
 // The compact code executor: runs a block instruction by instruction on cell handles;
 // the nodes it hands back (EVAL) are evaluated as the p-code executor does.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -106,9 +107,40 @@ int32_t ElementWord(Real* A, int32_t* IA, const Cells& cells, int32_t h) {
   return IA[header + tarr::ELEMENTS] + static_cast<int32_t>(offset * tarr::ELWORDS) + tarr::ELVALUE;
 }
 
+// The blocks running now, the innermost last.
+std::vector<int32_t>& RunningBlocks() {
+  static std::vector<int32_t> blocks;
+  return blocks;
+}
+
+struct Running {
+  explicit Running(int32_t block) { RunningBlocks().push_back(block); }
+  ~Running() { RunningBlocks().pop_back(); }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+};
+
+// Element e of the array whose header index is in cell h holds a number, as the code
+// compiled for it expects; a string there (put by p-code since) stops the run, naming the
+// array, before its index is read or overwritten as a number.
+bool NumberElement(Real* A, int32_t* IA, int32_t h, int32_t e) {
+  if (IA[e - tarr::ELVALUE + tarr::ELTYPE] != tvt::STRING) return true;
+  const int32_t sym = h > 0 ? h / static_cast<int32_t>(sizeof(Real)) - tsym::VALUE : 0;
+  if (sym > 0) TFNNAME(A, IA, sym);
+  Abort(A, IA, " *** string in an array element that optimized code uses as a number");
+  return false;
+}
+
 }  // namespace
 
 void ResetGlobalCells() { Globals().assign(1, {nullptr, 4}); }
+
+void ResetRunningBlocks() { RunningBlocks().clear(); }
+
+bool CompactCodeRuns(int32_t block) {
+  const std::vector<int32_t>& blocks = RunningBlocks();
+  return block != 0 && std::find(blocks.begin(), blocks.end(), block) != blocks.end();
+}
 
 int32_t TCELLGLOBAL(void* address, int width) {
   std::vector<GlobalCell>& cells = Globals();
@@ -120,6 +152,7 @@ int32_t TCELLGLOBAL(void* address, int width) {
 
 void RunCompactCode(Real* A, int32_t* IA, int32_t block) {
   if (block < 1 || block > marr.mainsz) return;
+  const Running running(block);
   const int32_t* code = IA + block;
   const Cells c{reinterpret_cast<char*>(A), Globals()};
   int32_t p = 1;
@@ -172,14 +205,14 @@ void RunCompactCode(Real* A, int32_t* IA, int32_t block) {
       }
       case tcc::ASTORE: {
         const int32_t e = ElementWord(A, IA, c, w[2]);
-        if (e == 0) return;
+        if (e == 0 || !NumberElement(A, IA, w[2], e)) return;
         c.Copy(w[1], TCELLENTRY(e));
         p += 4;
         break;
       }
       case tcc::ALOAD: {
         const int32_t e = ElementWord(A, IA, c, w[1]);
-        if (e == 0) return;
+        if (e == 0 || !NumberElement(A, IA, w[1], e)) return;
         c.Copy(TCELLENTRY(e), w[2]);
         p += 4;
         break;

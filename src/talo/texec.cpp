@@ -328,9 +328,9 @@ void TEXECRUN(Real* A, int32_t* IA, int32_t& node, int32_t& suspended, int32_t& 
         continue;
       }
       case topc::HEADER:
-        if (IA[k + tfun::COMPACT] != 0) {
+        if (const int32_t code = CompactCodeToRun(A, IA, k)) {
           // The whole function is compact code; it then ends as a return does.
-          RunCompactCode(A, IA, IA[k + tfun::COMPACT]);
+          RunCompactCode(A, IA, code);
           if (ERRFLG()) break;
           const int32_t back = IA[k + tfun::RETNODE];
           if (back == 0) return;

@@ -9,6 +9,7 @@
 #include "records/gpb.h"
 #include "talo/talo.h"
 #include "talo/talorec.h"
+#include "talo/talostate.h"
 #include "talo/tcompact.h"
 #include "talo/tcompile.h"
 
@@ -24,19 +25,24 @@ void Fail(Real* A, int32_t* IA, const std::string& line) {
 
 }  // namespace
 
-// Adds newBase - the block's last base to every listed word of each block of the chain
-// that starts at block first, and stores newBase as the last base.
+// Adds newBase - the block's last base to every listed word of relocation block b, and
+// stores newBase as its last base.
+static void RelocateBlock(int32_t* IA, int32_t b, int32_t newBase) {
+  const int32_t n = IA[b + treloc::COUNT];
+  const int32_t delta = newBase - IA[b + treloc::BASE];
+  if (delta == 0) return;
+  for (int32_t w = treloc::FIRST; w < n; ++w) {
+    const int32_t word = IA[b + w];
+    if (InArray(word)) IA[word] += delta;
+  }
+  IA[b + treloc::BASE] = newBase;
+}
+
+// Relocates each block of the chain that starts at block first to newBase.
 static void RelocatePointerChain(Real*, int32_t* IA, int32_t first, int32_t newBase) {
   int32_t steps = TWALKMAX();
-  for (int32_t b = first; b != 0 && InArray(b) && steps-- > 0; b = IA[b + treloc::NEXT]) {
-    const int32_t n = IA[b + treloc::COUNT];
-    const int32_t delta = newBase - IA[b + treloc::BASE];
-    for (int32_t w = treloc::FIRST; w < n; ++w) {
-      const int32_t word = IA[b + w];
-      if (InArray(word)) IA[word] += delta;
-    }
-    IA[b + treloc::BASE] = newBase;
-  }
+  for (int32_t b = first; b != 0 && InArray(b) && steps-- > 0; b = IA[b + treloc::NEXT])
+    RelocateBlock(IA, b, newBase);
 }
 
 int32_t TOPTZONE(Real* A, int32_t* IA, int32_t header, int32_t propBlock) {
@@ -45,6 +51,19 @@ int32_t TOPTZONE(Real* A, int32_t* IA, int32_t header, int32_t propBlock) {
   if (block == 0) return 0;
   const int32_t reloc = IA[header + tfun::RELOC];
   if (reloc != 0) RelocatePointerChain(A, IA, reloc, TCELLENTRY(propBlock));
+  return block;
+}
+
+int32_t CompactCodeToRun(Real*, int32_t* IA, int32_t header) {
+  const int32_t block = IA[header + tfun::COMPACT];
+  const int32_t reloc = IA[header + tfun::RELOC];
+  if (block == 0 || reloc == 0 || !InArray(reloc) || IA[reloc + treloc::COUNT] <= treloc::HEAD)
+    return block;
+  // Code that reads a zone's properties runs on the zone whose model runs now, whatever
+  // the chains say since the last set-up; without one its p-code reads no zone.
+  const int32_t zone = tls.run.icpblk;
+  if (zone <= 0) return 0;
+  RelocateBlock(IA, reloc, TCELLENTRY(zone));
   return block;
 }
 

@@ -1,6 +1,7 @@
 // Linking a compiled TALO function at END, the calls run when a function's name is read
 // as a value, WHILE_STEPPING registration, and deleting a function.
 #include <algorithm>
+#include <vector>
 
 #include "frame/alloc.h"
 #include "frame/errors.h"
@@ -57,23 +58,6 @@ int32_t Predecessor(const int32_t* IA, int32_t node) {
   for (int32_t p = mp.ipcpnt; p != 0 && steps-- > 0; p = Link(IA, p))
     if (Link(IA, p) == node) return p;
   return 0;
-}
-
-// Leaves a function whose p-code changed under its compact code to run as p-code. The
-// optimized FRIENDs of a TALO-written model go with it: their code runs only relocated
-// through the model's chain, which a model without compact code has not.
-void DropCompact(Real* A, int32_t* IA, int32_t header) {
-  if (header == 0 || IA[header + tfun::COMPACT] == 0) return;
-  TOPTDROP(A, IA, header);
-  int32_t steps = TWALKMAX();
-  for (int32_t m = mp.iumpnt; m != 0 && steps-- > 0; m = IA[m + tmodel::LINK]) {
-    if (IA[m + tmodel::HEADER] != header) continue;
-    int32_t fsteps = TWALKMAX();
-    for (int32_t f = IA[m + tmodel::FRIENDS]; f != 0 && fsteps-- > 0; f = IA[f + tfriend::LINK]) {
-      const int32_t sym = IA[f + tfriend::SYMBOL];
-      if (sym > 0) TOPTDROP(A, IA, IA[sym + tsym::FUNC]);
-    }
-  }
 }
 
 }  // namespace
@@ -139,6 +123,13 @@ static bool INSJSR(Real* A, int32_t* IA, int32_t node, int32_t callee, int32_t& 
 }
 
 static void TLABELS(Real* A, int32_t* IA) {
+  std::vector<int32_t> dropped;
+  struct Say {
+    Real* A;
+    int32_t* IA;
+    const std::vector<int32_t>& dropped;
+    ~Say() { SayCompactDropped(A, IA, dropped); }
+  } say{A, IA, dropped};
   int32_t before2 = 0, before = 0;
   int32_t function = 0;  // the header of the function being walked
   int32_t steps = TWALKMAX();
@@ -151,7 +142,7 @@ static void TLABELS(Real* A, int32_t* IA) {
       int32_t made = 0;
       bool ok = true;
       // A function whose p-code gains a call leaves its compact code, which lacks it.
-      auto gains = [&] { DropCompact(A, IA, function); };
+      auto gains = [&] { DropCompactCode(A, IA, function, dropped); };
       if (a != 0 && b != 0) {
         if (IsValueCall(IA, before, b) && IsValueCall(IA, before2, a)) {
         } else if (IsValueCall(IA, before, a)) {
@@ -250,6 +241,7 @@ void TFNDEL(Real* A, int32_t* IA, int32_t sym) {
   // it, which would run the freed node.
   int32_t prev = 0;
   int32_t function = 0;
+  std::vector<int32_t> dropped;
   steps = TWALKMAX();
   for (int32_t n = mp.ipcpnt; n != 0 && steps-- > 0;) {
     const int32_t next = Link(IA, n);
@@ -258,7 +250,7 @@ void TFNDEL(Real* A, int32_t* IA, int32_t sym) {
       if (IA[n + tnode::CALL_SYMBOL] == sym) {
         IA[n + tnode::CALL_HEADER] = 0;
       } else if (IA[n + tnode::CALL_HEADER] == header && IA[n + tnode::CALL_SYMBOL] == 0) {
-        DropCompact(A, IA, function);
+        DropCompactCode(A, IA, function, dropped);
         IA[prev + tnode::LINK] = next;
         Retarget(IA, n, next);
         TFREE(A, IA, tnode::SIZE, n);
@@ -269,4 +261,5 @@ void TFNDEL(Real* A, int32_t* IA, int32_t sym) {
     prev = n;
     n = next;
   }
+  SayCompactDropped(A, IA, dropped);
 }

@@ -18,6 +18,7 @@
 #include "talo/talo.h"
 #include "talo/talostate.h"
 #include "talo/talostr.h"
+#include "talo/tcompact.h"
 #include "talo/texec.h"
 
 namespace {
@@ -211,8 +212,14 @@ bool StoreTyped(Real* A, int32_t* IA, int32_t typeWord, int32_t valueWord, const
 }
 
 bool StoreSymbol(Real* A, int32_t* IA, int32_t s, const TaloValue& v, bool fresh) {
-  if (IA[s + tsym::TYPE] != tvt::ARRAY)
+  const int32_t type = IA[s + tsym::TYPE];
+  if (type != tvt::ARRAY) {
+    // A number becoming a string leaves the compact code that holds its cell.
+    if (v.type == tvt::STRING && (type == tvt::INTEGER || type == tvt::REAL) &&
+        !DropCodeUsingVariable(A, IA, s))
+      return false;
     return StoreTyped(A, IA, s + tsym::TYPE, s + tsym::VALUE, v, fresh);
+  }
   const int32_t p = ElementEntry(A, IA, IA[s + tsym::VALUE]);
   if (p == 0) return false;
   return StoreTyped(A, IA, p + tarr::ELTYPE, p + tarr::ELVALUE, v, fresh);

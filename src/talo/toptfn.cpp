@@ -297,6 +297,61 @@ void CutChains(int32_t* IA) {
   }
 }
 
+// Whether the p-code of the function with the given header names symbol sym as an operand
+// of a node the compiler gives cells to.
+bool NamesSymbol(const int32_t* IA, int32_t header, int32_t sym) {
+  auto names = [&](int32_t e) {
+    e = Resolve(IA, e);
+    return e != 0 && IA[e] == tkind::SYMBOL && IA[e + 1] == sym;
+  };
+  int32_t steps = TWALKMAX();
+  for (int32_t k = IA[header + tnode::LINK]; k != 0 && InArray(k) && steps-- > 0;
+       k = IA[k + tnode::LINK]) {
+    const int32_t op = Op(IA, k);
+    if (op == topc::RETURN) return false;
+    if (op >= topc::POW && op <= topc::ASSIGN) {
+      if (names(k + tnode::AKIND) || names(k + tnode::BKIND) || names(k + tnode::RKIND)) return true;
+    } else if (op == topc::BRANCH) {
+      const int32_t test = IA[k + tnode::BR_TEST];
+      if (test == ttest::CASE && names(k + tnode::AKIND)) return true;
+      if (test >= ttest::EQ && test <= ttest::NE &&
+          (names(k + tnode::AKIND) || names(k + tnode::BKIND)))
+        return true;
+    }
+  }
+  return false;
+}
+
+// The symbol of the function with the given header.
+int32_t SymbolOf(const int32_t* IA, int32_t header) { return std::abs(IA[header + tfun::SYMBOL]); }
+
+// The headers of the optimized FRIENDs of the TALO-written models whose function has the
+// given header.
+std::vector<int32_t> OptimizedFriends(const int32_t* IA, int32_t header) {
+  std::vector<int32_t> friends;
+  int32_t steps = TWALKMAX();
+  for (int32_t m = mp.iumpnt; m != 0 && InArray(m) && steps-- > 0; m = IA[m + tmodel::LINK]) {
+    if (IA[m + tmodel::HEADER] != header) continue;
+    int32_t fsteps = TWALKMAX();
+    for (int32_t f = IA[m + tmodel::FRIENDS]; f != 0 && InArray(f) && fsteps-- > 0;
+         f = IA[f + tfriend::LINK]) {
+      const int32_t sym = IA[f + tfriend::SYMBOL];
+      const int32_t fh = InArray(sym) ? IA[sym + tsym::FUNC] : 0;
+      if (InArray(fh) && Op(IA, fh) == topc::HEADER && IA[fh + tfun::COMPACT] != 0)
+        friends.push_back(fh);
+    }
+  }
+  return friends;
+}
+
+void DropFriends(Real* A, int32_t* IA, int32_t header, std::vector<int32_t>& dropped) {
+  for (const int32_t fh : OptimizedFriends(IA, header)) {
+    if (IA[fh + tfun::COMPACT] == 0) continue;  // a FRIEND named twice
+    TOPTDROP(A, IA, fh);
+    dropped.push_back(SymbolOf(IA, fh));
+  }
+}
+
 void Report(int32_t* IA, int32_t header, const char* why, int verbose) {
   if (verbose != 0) {
     PAGELINE(std::string(" *** Cannot optimize ... ") + why + " " +
@@ -399,6 +454,55 @@ void TOPTDROP(Real* A, int32_t* IA, int32_t header) {
   if (IA[header + tfun::COMPACT] == 0 && IA[header + tfun::RELOC] == 0) return;
   CutChains(IA);
   FreeBlocks(A, IA, header);
+}
+
+void DropCompactCode(Real* A, int32_t* IA, int32_t header, std::vector<int32_t>& dropped) {
+  if (!InArray(header) || Op(IA, header) != topc::HEADER || IA[header + tfun::COMPACT] == 0) return;
+  TOPTDROP(A, IA, header);
+  dropped.push_back(SymbolOf(IA, header));
+  DropFriends(A, IA, header, dropped);
+}
+
+void SayCompactDropped(Real*, int32_t* IA, const std::vector<int32_t>& dropped) {
+  if (dropped.empty()) return;
+  std::string line = "       Warning! ... compact code dropped, p-code until OPTIMIZE:";
+  for (const int32_t sym : dropped) {
+    const std::string name = sym > 0 ? TaloName(IA, sym) : std::string();
+    if (line.size() + 1 + name.size() > 79) {
+      PAGELINE(line);
+      line = "      ";
+    }
+    line += " " + name;
+  }
+  PAGELINE(line);
+}
+
+bool DropCodeUsingVariable(Real* A, int32_t* IA, int32_t sym) {
+  if (kDoubleBuild || !InArray(sym)) return true;
+  std::vector<int32_t> users;
+  int32_t steps = TWALKMAX();
+  for (int32_t k = mp.ipcpnt; k != 0 && InArray(k) && steps-- > 0; k = IA[k + tnode::LINK])
+    if (Op(IA, k) == topc::HEADER && IA[k + tfun::COMPACT] != 0 && NamesSymbol(IA, k, sym))
+      users.push_back(k);
+  if (users.empty()) return true;
+  // Code that runs cannot go: its next store into the cell would overwrite the string's
+  // or the array's index. The run stops before the variable changes.
+  for (const int32_t h : users) {
+    std::vector<int32_t> going = OptimizedFriends(IA, h);
+    going.push_back(h);
+    for (const int32_t g : going) {
+      if (!CompactCodeRuns(IA[g + tfun::COMPACT])) continue;
+      TFNNAME(A, IA, sym);
+      PAGELINE(" *** variable made a string or array while optimized code using it runs");
+      PAGECLR();
+      TABORT(A, IA);
+      return false;
+    }
+  }
+  std::vector<int32_t> dropped;
+  for (const int32_t h : users) DropCompactCode(A, IA, h, dropped);
+  SayCompactDropped(A, IA, dropped);
+  return true;
 }
 
 void TOPTFN(Real* A, int32_t* IA, int32_t header, int verbose) {
@@ -519,8 +623,12 @@ void TOPTFN(Real* A, int32_t* IA, int32_t header, int verbose) {
           const int32_t sym = IA[k + tnode::CALL_SYMBOL];
           callee = InArray(sym) ? IA[sym + tsym::FUNC] : 0;
           if (callee == 0) {
-            if (sym > 0) TFNNAME(A, IA, sym);
-            TERROR(terr::kVariableCalledAsFunction, 0);
+            // Without reports (compiling again after RESTORE) the function stays p-code,
+            // which reports the call when it runs.
+            if (verbose != 0) {
+              if (sym > 0) TFNNAME(A, IA, sym);
+              TERROR(terr::kVariableCalledAsFunction, 0);
+            }
             TFREE(A, IA, length + 2, block);
             Report(IA, header, kBadCall, verbose);
             return;
@@ -576,6 +684,7 @@ void TOPTFN(Real* A, int32_t* IA, int32_t header, int verbose) {
 }
 
 void TREOPT(Real* A, int32_t* IA) {
+  std::vector<int32_t> failed;
   int32_t steps = TWALKMAX();
   for (int32_t k = mp.ipcpnt; k != 0 && InArray(k) && steps-- > 0; k = IA[k + tnode::LINK]) {
     if (Op(IA, k) != topc::HEADER || IA[k + tfun::COMPACT] == 0) continue;
@@ -587,5 +696,13 @@ void TREOPT(Real* A, int32_t* IA) {
     }
     TOPTFN(A, IA, k, 0);
     if (ERRFLG()) return;
+    if (IA[k + tfun::COMPACT] == 0) failed.push_back(k);
   }
+  // What could not be compiled again runs as p-code, a model's FRIENDs with it.
+  std::vector<int32_t> dropped;
+  for (const int32_t h : failed) {
+    dropped.push_back(SymbolOf(IA, h));
+    DropFriends(A, IA, h, dropped);
+  }
+  SayCompactDropped(A, IA, dropped);
 }

@@ -17,6 +17,7 @@
 #include "talo/talo.h"
 #include "talo/talostate.h"
 #include "talo/talostr.h"
+#include "talo/tcompact.h"
 #include "talo/tcompile.h"
 #include "talo/tlexer.h"
 
@@ -465,6 +466,7 @@ void TSTYPE(Real* A, int32_t* IA, int32_t key, int32_t type) {
     if (old == tvt::ARRAY || old == type) continue;
     // The value keeps its meaning in the new type; a string never takes a number's word.
     if (type == tvt::STRING) {
+      if (!DropCodeUsingVariable(A, IA, sym)) return;
       const int32_t s = TaloStringMake(A, IA, "");
       if (s == 0) return;
       IA[sym + tsym::VALUE] = s;
@@ -533,6 +535,11 @@ void TSARRAY(Real* A, int32_t* IA, int32_t key) {
     IA[header + tarr::NDIM] = nd;
     for (int32_t m = 0; m < nd; ++m) IA[header + tarr::DIM + m] = sizes[static_cast<size_t>(m)];
     const int32_t old = IA[sym + tsym::TYPE];
+    if (old != tvt::STRING && !DropCodeUsingVariable(A, IA, sym)) {
+      TFREE(A, IA, static_cast<int32_t>(elements) * tarr::ELWORDS, block);
+      TFREE(A, IA, tarr::HEAD + nd, header);
+      return;
+    }
     const int32_t elType = old == tvt::REAL ? tvt::REAL : tvt::INTEGER;
     for (int64_t e = 0; e < elements; ++e)
       IA[block + static_cast<int32_t>(e) * tarr::ELWORDS + tarr::ELTYPE] = elType;

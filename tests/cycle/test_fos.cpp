@@ -27,7 +27,10 @@
 #include "cycle/fos.h"
 #include "cycle/solvecommand.h"
 #include "records/gpb.h"
+#include "child.h"
 #include "fullfs.h"
+#include "platform/folderlock.h"
+#include "talo/talo.h"
 #include "testutil.h"
 
 namespace {
@@ -281,6 +284,75 @@ TEST(Fos, ItsSavesAreHeldAgainstEveryOtherWriter) {
     listing[writer] = s.Run(testutil::SplitLines("print ydisp syy coh"));
     EXPECT_FALSE(fs::exists(kFosTempFile));
     EXPECT_FALSE(fs::exists(FosFoundName(0)));
+  }
+  EXPECT_GT(factor[0], 1);
+  EXPECT_EQ(factor[1], factor[0]);
+  EXPECT_EQ(listing[1], listing[0]);
+}
+
+// The second of two programs searching in one folder, started while the first searches, is
+// refused at its start and writes nothing there; the first ends as it would alone. A
+// program that ended during its search (killed) leaves nothing that stops a later search.
+namespace second {
+std::string output;
+int status = -1;
+bool ran = false;
+// At the first point of a trial, the other program runs its whole session in the folder.
+void Run(Real*, int32_t*, int) {
+  if (ran || fos.fostrial <= 0) return;
+  ran = true;
+  testutil::Child c = testutil::StartProgram(fs::current_path(), {});
+  if (c.pid <= 0) return;
+  testutil::Send(c, "set beep off\n" + std::string(kSmallSlope) + "\nsolve fos\nstop\n");
+  close(c.input);
+  testutil::WaitEnd(c, status, std::chrono::seconds(120), &output);
+  close(c.output);
+}
+}  // namespace second
+
+TEST(Fos, ASecondSearchInTheFolderIsRefusedAtItsStart) {
+  std::string listing[2];
+  double factor[2] = {};
+  for (const bool other : {false, true}) {
+    testutil::TempDir dir;
+    MuraSession s(200000);
+    prg.ibeep = 0;
+    s.Run(testutil::SplitLines(kSmallSlope));
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    second::ran = false;
+    second::output.clear();
+    if (other) tcallhook = &second::Run;
+    const std::string out = s.Run("solve fos");
+    tcallhook = nullptr;
+    ASSERT_EQ(errs.ierlst, 0) << out;
+    factor[other] = sc.fosval;
+    listing[other] = s.Run(testutil::SplitLines("print ydisp syy coh"));
+    EXPECT_FALSE(fs::exists(kFosTempFile));
+    EXPECT_FALSE(fs::exists(FosFoundName(0)));
+    if (!other) continue;
+    ASSERT_TRUE(second::ran);
+    EXPECT_TRUE(WIFEXITED(second::status) && WEXITSTATUS(second::status) == 0) << second::status;
+    const std::string& o = second::output;
+    EXPECT_EQ(testutil::Count(o, " *** The search files of this folder are in use by another SOLVE fos\n"), 1)
+        << o;
+    EXPECT_EQ(testutil::Count(o, " *** "), 1) << o;
+    // No stage ran there, and the rest of its input was read.
+    EXPECT_EQ(o.find(" Steps Stages"), std::string::npos) << o;
+    EXPECT_NE(o.find("mura:stop"), std::string::npos) << o;
+    // A program that holds the folder and is killed: a later search runs.
+    const pid_t p = fork();
+    if (p == 0) {
+      int fd = -1;
+      if (LockFolder(".", fd) != 0) _exit(1);
+      raise(SIGKILL);
+      _exit(2);
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(p, &st, 0), p);
+    ASSERT_TRUE(WIFSIGNALED(st)) << st;
+    s.Run("solve fos");
+    EXPECT_EQ(errs.ierlst, 0) << s.Output();
+    EXPECT_EQ(sc.fosval, factor[1]);
   }
   EXPECT_GT(factor[0], 1);
   EXPECT_EQ(factor[1], factor[0]);

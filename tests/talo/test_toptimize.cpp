@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -358,6 +359,145 @@ TEST_F(TaloOptimize, RedefinedCalleesFollowedByCompactCode) {
   }
 }
 
+// A TALO-written model whose FRIEND reads the zone's property kk (1 in zone (1,1), 3 in
+// zone (2,1)) and gives 2 kk, plus g2 (0), read by name: inimodel of each zone gives
+// q1 = 2 + g2 and q2 = 6 + g2 whatever was optimized, redefined or restored since the last
+// STEP. Variables that optimized code reads or writes as numbers and that later become a
+// string or an array: the code goes (said once) and the results are p-code's. "OPT ..."
+// stands for "optimize ..." in the compact run and for nothing in the p-code run; "?x"
+// prints x and records its value.
+TEST_F(TaloOptimize, ModelsWithFriendsAndRetypedVariables) {
+  testutil::TempDir dir;
+  const std::string model =
+      "grid 2 1;def g2;g2 = 0.0;end;def other;other = 1.0;end;def usex;qo = other + 1.0;end;"
+      "def umod;constitutive_model;f_prop kk;friend uhelp;zs11 = uhelp + g2;qs = zs11;end;"
+      "def uhelp;uhelp = kk * 2.0;end;"
+      "def ini1;qq = inimodel(1,1);q1 = qs;qq = inimodel(2,1);q2 = qs;end;"
+      "model umod;prop kk 1.0 dens 2000 i 1;prop kk 3.0 dens 2000 i 2;fix x y;g2;uhelp;usex;ini1;";
+  const std::string fset = "def fset;qv = 2.5;fset = qv;end;?fset;OPT;";
+  struct Case {
+    const char* what;
+    std::string lines;
+    std::vector<double> want;
+    const char* said;  // the warning of the compact run, once; nullptr: none
+  } cases[] = {
+      {"inimodel before the first STEP after OPTIMIZE", model + "OPT uhelp umod;ini1;?q1;?q2",
+       {2, 6}, nullptr},
+      {"inimodel after RESTORE",
+       model + "OPT umod uhelp;step 1;save m.sav;new;restore m.sav;ini1;?q1;?q2", {2, 6}, nullptr},
+      {"inimodel after a redefinition dropped another function's code",
+       model + "OPT;step 1;ini1;?q1;?q2;def other;other = 2.0;end;ini1;?q1;?q2", {2, 6, 2, 6},
+       ": usex\n"},
+      {"inimodel after another function is optimized again",
+       model + "OPT;step 1;OPT usex;ini1;?q1;?q2", {2, 6}, nullptr},
+      {"inimodel after the model lost its code and its FRIEND alone was optimized again",
+       model + "OPT;step 1;def g2;g2 = 0.5;end;OPT uhelp;ini1;?q1;?q2", {2.5, 6.5},
+       ": umod uhelp\n"},
+      {"a FRIEND run outside a model's run reads no zone's property", model + "OPT;step 1;?uhelp",
+       {0}, nullptr},
+      {"a variable made a string by a p-code assignment",
+       fset + "def gstr;qv = 'hello';end;gstr;fset;?qv", {2.5, 2.5}, ": fset\n"},
+      {"a variable set to a string by SET", fset + "set qv 'hello';fset;?qv", {2.5, 2.5},
+       ": fset\n"},
+      {"a variable declared a string in a later DEF", fset + "def gs;string qv;gs = 1;end;fset;?qv",
+       {2.5, 2.5}, ": fset\n"},
+      // fset's store goes into an element, and mk sets qv(1) and qv(2) again: qv(3) stays 0.
+      {"a variable written by the code, declared an array in a later DEF",
+       fset + "def mk;array qv(3);qv(1) = 7.0;qv(2) = 8.0;mk = qv(2);end;?mk;fset;?mk;"
+              "def rd;rd = qv(1) + qv(3);end;?rd",
+       {2.5, 8, 8, 7}, ": fset\n"},
+      // qv read whole is the element at the subscript last used, qv(1).
+      {"a variable read by the code, declared an array in a later DEF",
+       "def fget;qr = qv + 1.0;fget = qr;end;set qv = 2.5;?fget;OPT;"
+       "def mk;array qv(3);qv(1) = 7.0;mk = qv(1);end;?mk;?fget",
+       {3.5, 7, 8}, ": fget\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool compact : {false, true}) {
+      if (compact && kDoubleBuild) continue;  // no compact code in mura
+      Run("new;set beep off");
+      std::vector<double> got;
+      std::string all;
+      std::vector<std::string> batch;  // lines run together up to the next OPT or ?x
+      auto flush = [&] {
+        errs.ierlst = 0;
+        const std::string out = s.Run(batch);
+        all += out;
+        EXPECT_EQ(errs.ierlst, 0) << c.what << "\n" << out;
+        batch.clear();
+      };
+      for (const std::string& line : testutil::SplitLines(c.lines)) {
+        if (line.rfind("OPT", 0) == 0) {
+          flush();
+          if (!compact) continue;
+          const std::string out = Run("optimize" + line.substr(3));
+          all += out;
+          EXPECT_EQ(errs.ierlst, 0) << c.what << "\n" << out;
+          EXPECT_TRUE(Has(out, "100.0% successfully optimized")) << c.what << "\n" << out;
+        } else if (line[0] == '?') {
+          flush();
+          const std::string out = Run("print " + line.substr(1));
+          all += out;
+          EXPECT_EQ(errs.ierlst, 0) << c.what << "\n" << out;
+          EXPECT_FALSE(Has(out, " *** ")) << c.what << "\n" << out;
+          got.push_back(Value(line.substr(1)));
+        } else {
+          batch.push_back(line);
+        }
+      }
+      flush();
+      EXPECT_EQ(got, c.want) << c.what << (compact ? " (compact code)" : " (p-code)");
+      const std::string warning = "       Warning! ... compact code dropped, p-code until OPTIMIZE";
+      EXPECT_EQ(testutil::Count(all, warning), compact && c.said != nullptr ? 1 : 0)
+          << c.what << "\n" << all;
+      if (compact && c.said != nullptr) {
+        EXPECT_TRUE(Has(all, warning + c.said)) << c.what << "\n" << all;
+      }
+    }
+  }
+}
+
+// A string where running compact code expects a number: a variable made a string by a
+// function the code calls, an array element made a string by p-code after OPTIMIZE. The
+// run stops with an error naming the variable, which keeps what it held.
+TEST_F(TaloOptimize, AStringWhereRunningCompactCodeExpectsANumber) {
+  if (kDoubleBuild) GTEST_SKIP() << "compact code exists in mura_sp only";
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> defs;
+    const char* before;  // p-code runs before OPTIMIZE of fr, and after it
+    const char* after;
+    const char* line;
+    const char* print;  // afterwards, and what it prints
+    const char* kept;
+  } cases[] = {
+      {{{"gs", "qv = 'hello'|gs = 0"}, {"fr", "qv = 2.5|gs|qv = 3.5|fr = qv"}},
+       "print fr;set qv = 1.5", "print qv",
+       "     ---> qv\n *** variable made a string or array while optimized code using it runs\n",
+       "print qv", " qv =   2.500E+00\n"},
+      {{{"mk", "array qa(3)|qa(1) = 1.0|mk = 1"}, {"fr", "qa(2) = 2.5|fr = qa(2)"},
+        {"gs", "qa(2) = 'hello'|gs = 1"}, {"pr", "ps = qa(2) + '!'|pr = 1"}},
+       "print mk;print fr", "print gs",
+       "     ---> qa\n *** string in an array element that optimized code uses as a number\n",
+       "print pr;print ps", " ps = 'hello!'\n"},
+  };
+  for (const Case& c : cases) {
+    Run("new;set beep off");
+    for (const auto& [name, body] : c.defs) Define(name, body);
+    Run(c.before);  // the p-code run types fr
+    ASSERT_EQ(errs.ierlst, 0) << c.line;
+    Run("optimize fr");
+    ASSERT_NE(IA[Header("fr") + tfun::COMPACT], 0) << c.line;
+    Run(c.after);
+    ASSERT_EQ(errs.ierlst, 0) << c.line;
+    std::string out = Run("print fr");
+    EXPECT_TRUE(Has(out, c.line)) << out;
+    EXPECT_EQ(errs.ierlst, 106) << out;
+    out = Run(c.print);
+    EXPECT_EQ(errs.ierlst, 0) << out;
+    EXPECT_TRUE(Has(out, c.kept)) << out;
+  }
+}
+
 // RESTORE compiles the optimized functions again: their code works on the restored array.
 TEST_F(TaloOptimize, RestoreOptimizesAgain) {
   if (kDoubleBuild) GTEST_SKIP() << "compact code exists in mura_sp only";
@@ -373,6 +513,36 @@ TEST_F(TaloOptimize, RestoreOptimizesAgain) {
   Run("fsum");
   EXPECT_EQ(errs.ierlst, 0);
   EXPECT_EQ(Value("tot"), 10);
+}
+
+// RESTORE of a save made after an optimized function's call-line callee was deleted: the
+// function comes back as p-code, said once, and a CALL file that restores reads on.
+TEST_F(TaloOptimize, RestoreBringsBackAsPcodeWhatCannotBeCompiledAgain) {
+  if (kDoubleBuild) GTEST_SKIP() << "compact code exists in mura_sp only";
+  testutil::TempDir dir;
+  Define("fb", "qb = qb + 2.0|fb = qb * 3.0");
+  Define("fd", "qa = 1.5");
+  Define("fa", "fd|fa = qa + 1.0");
+  Run("set qa = 0.5;set qb = 0.5;print fa;print fb;optimize");
+  ASSERT_EQ(errs.ierlst, 0);
+  ASSERT_NE(IA[Header("fa") + tfun::COMPACT], 0);
+  Run("def fd;end;save s.sav;new");  // fd redefined empty: no function, a variable
+  ASSERT_EQ(errs.ierlst, 0);
+  {
+    std::ofstream c("c.dat");
+    c << "restore s.sav\nprint fb\nfb\n";
+  }
+  const std::string out = Run("call c.dat");
+  EXPECT_EQ(errs.ierlst, 0) << out;
+  EXPECT_FALSE(Has(out, " *** ")) << out;
+  EXPECT_EQ(testutil::Count(out, "       Warning! ... compact code dropped, p-code until OPTIMIZE: fa\n"),
+            1)
+      << out;
+  EXPECT_EQ(IA[Header("fa") + tfun::COMPACT], 0);
+  EXPECT_NE(IA[Header("fb") + tfun::COMPACT], 0);
+  // qb was 2.5 at the save: fb ran (compact code) twice from the file, which read on.
+  EXPECT_TRUE(Has(out, " fb =   1.350E+01\n")) << out;
+  EXPECT_EQ(Value("fb"), 19.5);
 }
 
 }  // namespace
