@@ -452,7 +452,7 @@ def grav_cmd(gx, gy=G):
 # ---------------------------------------------------------------- staggered nodes, pushed
 
 STAG_K, STAG_G = 1e8, 5e7   # base and blocks: 1 m zones, (K + 4G/3)/dz = 1.7e8 Pa/m
-STAG_B, STAG_HB = 8.0, 3.0  # the base, 8 m wide and 3 m high, fixed at its foot
+STAG_B, STAG_HB = 8.0, 3.0  # the base, 8 m wide and 3 m high, fixed at its foot, its sides held in x
 STAG_COH, STAG_FRIC = 1e4, 30.0
 BEAM_RHOA = 1125.0          # the footing's load as its own weight: 11.25 kN/m
 # where the pushed side's nodes fall: (kind, x from, x to, zones or segments)
@@ -477,7 +477,8 @@ def stagger_model(kind, xa, xb, n):
         L += gen_lines([(0, 0), (0, 3), (8, 3), (8, 0)], 8, 'j 1 4')
         L += gen_lines([(xa, 3), (xa, 4), (xb, 4), (xb, 3)], 8, 'i 1 %d j 5 8' % (n + 1))
         L += ['model null j 4'] + (['model null i %d 8 j 5 7' % (n + 1)] if n < 8 else [])
-        L += ['fix x y j 1', 'int 1 as from 1 4 to 9 4 bs from %d 5 to 1 5' % (n + 1)]
+        L += ['fix x y j 1', 'fix x i 1 j 1 4', 'fix x i 9 j 1 4',
+              'int 1 as from 1 4 to 9 4 bs from %d 5 to 1 5' % (n + 1)]
         A, B = side_nodes(1, 8, 4, 0.0, 8.0), side_nodes(1, n, 5, xa, xb)
         mass = RHO * (xb - xa) * 1.0
         src = ('grid', 'x', [(i, 5) for i in range(1, n + 2)])
@@ -485,7 +486,8 @@ def stagger_model(kind, xa, xb, n):
         L += ['grid 8 3', 'model elastic', 'prop dens %g bulk %g shear %g' % (RHO, STAG_K, STAG_G)]
         L += gen_lines([(0, 0), (0, 3), (8, 3), (8, 0)], 8, '')
         L[-1] = L[-1].rstrip()
-        L += ['fix x y j 1', 'struct beam begin %s 3 end %s 3 seg %d prop 1' % (num(xa, 8), num(xb, 8), n),
+        L += ['fix x y j 1', 'fix x i 1', 'fix x i 9',
+              'struct beam begin %s 3 end %s 3 seg %d prop 1' % (num(xa, 8), num(xb, 8), n),
               'struct prop 1 e 2e10 i 1e-3 area 0.1 dens %g' % (BEAM_RHOA / 0.1),
               'int 1 as from node %d to node 1 bs from 1 4 to 9 4' % (n + 1)]
         A = [(k + 1, 0, xa + (xb - xa) * k / n) for k in range(n + 1)]
@@ -515,8 +517,8 @@ def fam_stagger():
         H = r * (STAG_COH * ov if joint == 'coh' else math.tan(math.radians(STAG_FRIC)) * W)
         gx = H / mass
         # elastic bound: the joint's shear springs, the base sheared by the push and by its
-        # own tilted weight, the block by its own; twice for the base's free sides, which
-        # carry no shear (so the shear across it is not uniform), twice again for margin
+        # own tilted weight as if its sides were free (held in x, it shears less), the block
+        # by its own; four times for margin
         u = H / (ov * kn) + (H / STAG_B + RHO * gx * STAG_HB / 2) * STAG_HB / STAG_G
         if kind == 'block':
             u += RHO * gx * 1.0 / (2 * STAG_G)
