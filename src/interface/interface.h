@@ -333,10 +333,10 @@ void MassLength(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, double
 // touching its end node while it holds a share (the end share for a glued or bonded node,
 // less what lengths fixed at a settle beyond the joint's other end hold over what their end
 // nodes leave them). The forces are then kept per unit length (scaled with the length, both
-// ways; the pooled pass hands them over itself), a lost contact drops its forces and hands
-// nothing on, and a length that runs to 0 loses the contact. A glued or bonded node keeps
-// the weight and length it had when it first touched (kKept), also while a bonded joint
-// slips with bslip.
+// ways; the pooled pass hands them over itself; in large strain a length the hand-over grows
+// keeps its force), a lost contact drops its forces and hands nothing on, and a length
+// that runs to 0 loses the contact. A glued or bonded node keeps the weight and length it
+// had when it first touched (kKept), also while a bonded joint slips with bslip.
 void INTLOCAT(const ContactPass& pass, Real* A, int32_t* IA, int32_t n, int32_t t, double& q,
               double& nx, double& ny);
 

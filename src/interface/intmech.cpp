@@ -897,6 +897,17 @@ void LargeStrainContacts(const ContactPass& pass, Real* A, int32_t* IA) {
       placed.push_back(PassNode{n, role, false});
     }
   ShareTheOverlap(pass, A, IA, placed);
+  // In dynamic stepping a length the hand-over grows keeps its force: the stretch it takes
+  // from an open node bears nothing yet. Scaled with the length, as other lengths are, the
+  // force would jump each time a neighbour opens, and a rocking footing would ring on it.
+  if (pass.DynamicLarge() && !pass.pooled)
+    for (size_t k = 0; k < nodes.size(); ++k) {
+      const Located& m = nodes[k];
+      if (m.in && placed[k].gift > 0 && m.len > 0 && A[m.n + inw::LEN] > m.len) {
+        A[m.n + inw::FN] = static_cast<Real>(m.fn);
+        A[m.n + inw::FS] = static_cast<Real>(m.fs);
+      }
+    }
   for (size_t k = 0; k < nodes.size(); ++k)
     if (placed[k].lost && nodes[k].in) {
       nodes[k].in = false;

@@ -426,6 +426,45 @@ TEST_F(Iface, AStaggeredCohesiveJointHoldsBelowItsStrengthAndSlidesAbove) {
   }
 }
 
+// A footing of 8 segments past both ends of a base of 8 zones (x -0.5 to 8.5), its weight
+// 11.25 kN/m on a cohesive joint of kn 3e10 (friction 0, cohesion 1e4), settled in small
+// strain, then tilted in dynamic large strain over a second to a push of 0.9 x c x 8 m under
+// mass damping: it holds, rocking, and comes to rest on the joint. Its end nodes open and
+// close as it rocks, and their stretches go to the nodes that bear: the normal force is the
+// weight, 1.0125e5 N, and the lengths sum to the overlap at 2, 4 and 6 s.
+TEST_F(Iface, ARockingFootingPastBothEndsComesToRestOnAStiffJoint) {
+  Run("set beep off;config dynamic;grid 8 3;model elastic;prop dens 2000 bulk 1e8 shear 5e7;"
+      "gen 0 0 0 3 8 3 8 0;fix x y j 1;fix x i 1;fix x i 9;"
+      "struct beam begin -0.5 3 end 8.5 3 seg 8 prop 1;"
+      "struct prop 1 e 2e10 i 1e-3 area 0.1 dens 11250;"
+      "int 1 as from node 9 to node 1 bs from 1 4 to 9 4;int 1 kn 3e10 ks 3e10 fric 0 coh 1e4;"
+      "set grav 10;set small;set dyn off;solve step 10000;"
+      "set large;set dyn on;set dy_damp rayleigh 0.5 10 mass");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  // 0.9 x 1e4 x 8 m over the footing's mass, 1125 kg/m x 9 m, in four steps over a second.
+  const double gx = 0.9 * 1e4 * 8 / (1125.0 * 9);
+  for (int k = 1; k <= 4; ++k) {
+    char grav[96];
+    std::snprintf(grav, sizeof grav, "set grav %.6g %.6g;solve dytime %g", std::hypot(10.0, gx * k / 4),
+                  std::atan2(gx * k / 4, 10.0) * 180 / std::acos(-1.0), k / 4.0);
+    Run(grav);
+  }
+  const int32_t ir = Record(1);
+  ASSERT_NE(ir, 0);
+  for (const char* t : {"2", "4", "6"}) {
+    Run(std::string("solve dytime ") + t);
+    ASSERT_EQ(errs.ierlst, 0) << s.Output();
+    double sum = 0, fn = 0;
+    for (int side = 0; side < 2; ++side)
+      for (int32_t n = IA()[ir + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) {
+        sum += A()[n + inw::LEN];
+        fn -= A()[n + inw::FN];
+      }
+    EXPECT_NEAR(sum / 8.0, 1.0, 0.02) << "lengths at " << t << " s";
+    EXPECT_NEAR(fn / -1.0125e5, 1.0, 0.01) << "normal force at " << t << " s";
+  }
+}
+
 // The bonded block of GluedEndsInsideStaticLarge on a soft joint (kn 3e6) whose tension bond
 // is the joint stress at g = 10, settled in static large strain under gravity raised in
 // steps: every bond holds at 2 % below the strength, and the 8 bonds of the overlap (all but
