@@ -465,9 +465,13 @@ void ShareTheOverlap(const ContactPass& pass, Real* A, int32_t* IA, std::vector<
                        : seg == 1 ? 0.5 * (std::min(l - s, g.dp) + std::min(s, g.dn))
                                   : 0.5 * (std::min(l - s, g.dn) + std::min(s, g.dp));
       const double q = vertex ? 1.0 : (l - s) / l;
-      for (const auto& [r, part] : {std::pair<int32_t, double>{t, q}, {other, 1 - q}})
-        if (part > 0 && touching(r) && !GluedOrBonded(IA, r, pass.glued))
-          gifts.emplace_back(r, part * w);
+      // A node of the segment that bears nothing (beyond the end of the overlap) leaves its
+      // part to the other: the stretch lies in the overlap all the same.
+      const auto takes = [&](int32_t r) { return r != 0 && touching(r) && !GluedOrBonded(IA, r, pass.glued); };
+      const double qt = takes(t) ? q : 0.0, qo = takes(other) ? 1 - q : 0.0;
+      if (qt + qo > 0)
+        for (const auto& [r, part] : {std::pair<int32_t, double>{t, qt}, {other, qo}})
+          if (part > 0) gifts.emplace_back(r, part / (qt + qo) * w);
       break;
     }
   }

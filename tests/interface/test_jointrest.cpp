@@ -364,15 +364,15 @@ TEST_F(Iface, AJointFarFromTheOriginIsToldAndItsGapsDecidedByTheCoordinatesAcros
   }
 }
 
-// A soil column 1 mm from a wall across a stiff frictional joint (kn 1e11, 300 times the
-// zones' stiffness) that never closes: settled in static large strain it takes about the
+// A soil column 2 mm from a wall (it bulges 1 mm towards it) across a stiff frictional
+// joint (kn 1e11, 300 times the zones' stiffness) that never closes: settled in static large strain it takes about the
 // steps of small strain (a node that comes within the tolerance of the wall takes part of
 // a full contact's stiffness into its mass), to the same displacements, and the joint stays
 // open.
 TEST_F(Iface, AJointThatNeverClosesCostsTheSettleLittle) {
   const std::string column =
       "config dynamic;grid 6 12;model elastic;model null i 5;gen 0 0 0 6 2 6 2 0 i 1 5 j 1 13;"
-      "gen 2.001 0 2.001 6 2.501 6 2.501 0 i 6 7 j 1 13;prop dens 2000 bulk 1e8 shear 3e7;"
+      "gen 2.002 0 2.002 6 2.502 6 2.502 0 i 6 7 j 1 13;prop dens 2000 bulk 1e8 shear 3e7;"
       "fix x y j 1;fix x y i 6 7;fix x i 1;int 1 aside from 5 1 to 5 13 bside from 6 1 to 6 13;"
       "int 1 kn 1e11 ks 1e11 fric 20;set grav 10;set dyn off;";
   int32_t steps[2] = {};
@@ -406,7 +406,11 @@ TEST_F(Iface, AStaggeredCohesiveJointHoldsBelowItsStrengthAndSlidesAbove) {
   };
   const Case cases[] = {
       {kStaticLarge, "solve step 20000", 0.9}, {kStaticLarge, "solve step 20000", 1.1},
-      {kDynamicLarge, "solve dytime 2.0", 0.9}, {kDynamicLarge, "solve dytime 2.0", 1.1}};
+      {kDynamicLarge, "solve dytime 2.0", 0.9}, {kDynamicLarge, "solve dytime 2.0", 1.1},
+      // settled in small strain, pushed in large: the block's trailing end node lies open
+      // over the base's last segment under it, whose far node lies beyond the block
+      {"set dyn off;set small;solve step 20000", "set large;solve step 20000", 0.6},
+      {"set dyn off;set small;solve step 20000", "set large;solve step 20000", 0.9}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.stepping) + " at " + std::to_string(c.ratio));
     Run("new");
@@ -423,6 +427,12 @@ TEST_F(Iface, AStaggeredCohesiveJointHoldsBelowItsStrengthAndSlidesAbove) {
     for (int i = 1; i <= 5; ++i) x += GpWord(i, 5, gw::XDISP) / 5;
     if (c.ratio < 1) EXPECT_LT(x, 5e-3) << "holds";
     else EXPECT_GT(x, 1e-2) << "slides";
+    if (c.ratio > 1) continue;
+    double sum = 0;
+    const int32_t ir = Record(1);
+    for (int side = 0; side < 2; ++side)
+      for (int32_t n = IA()[ir + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) sum += A()[n + inw::LEN];
+    EXPECT_NEAR(sum / 4.0, 1.0, 0.02) << "lengths after the push sum to " << sum;
   }
 }
 
