@@ -355,8 +355,9 @@ struct PassNode {
 // caught it, so an end is never counted twice. In large strain, where a node neither glued
 // nor bonded is open within a stretch the sides touch (no farther from the other side's
 // segment than the tolerance, the segment's nodes bearing), those nodes take the length it
-// would hold, by its weight on the segment: the lengths carry the whole overlap however the
-// sides' nodes lie.
+// would hold, by its weight on the segment (in static stepping also where it lies just
+// beyond the end of the other side, whose end node is in vertex contact with it): the
+// lengths carry the whole overlap however the sides' nodes lie.
 void ShareTheOverlap(const ContactPass& pass, Real* A, int32_t* IA, std::vector<PassNode>& nodes);
 
 // Where node n lies against the side of its target t, as the locator sees it, without

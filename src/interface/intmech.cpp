@@ -454,11 +454,19 @@ void ShareTheOverlap(const ContactPass& pass, Real* A, int32_t* IA, std::vector<
     ContactGeometry g;
     LocateGeometry(pass, k.role, A, IA, m, t, g);
     if (g.lone || !g.facing) continue;
+    // In static stepping the target may hold a quarter in vertex contact with m, counting on
+    // m for the other: so it does where m lies just beyond it, past the end of t's side.
+    bool paired = false;
+    if (!pass.DynamicLarge() && IA[t + inw::TARGET] == m && touching(t)) {
+      ContactGeometry gt;
+      LocateGeometry(pass, RoleOf(pass, A, IA, t), A, IA, t, m, gt);
+      paired = gt.where == ContactGeometry::Where::kVertex;
+    }
     for (const int seg : {1, 2}) {
       const double l = seg == 1 ? g.l1 : g.l2, s = seg == 1 ? g.s1 : g.s2;
       const double h = seg == 1 ? g.h1 : g.h2;
       const int32_t other = seg == 1 ? g.nn : g.pp;
-      if (!(l > 0) || s < 0 || s > l || h > pass.tol * l + pass.offset) continue;
+      if (!(l > 0) || (s < 0 && !paired) || s > l || h > pass.tol * l + pass.offset) continue;
       // At the target, as in vertex contact: a quarter of the stretches beside it, all to t.
       const bool vertex = s <= pass.tol * std::max(g.l1, g.l2);
       const double w = vertex      ? 0.25 * (std::min(g.dn, g.l2) + std::min(g.dp, g.l1))

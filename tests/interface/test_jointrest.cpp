@@ -436,6 +436,34 @@ TEST_F(Iface, AStaggeredCohesiveJointHoldsBelowItsStrengthAndSlidesAbove) {
   }
 }
 
+// A 4 m block of 5 zones on a base of 1 m zones, frictional (friction 30, kn 1e9), its ends
+// on base nodes, settled in small strain, then pushed in static large strain at 0.6 of tan
+// 30 x its weight: its ends move on past the base nodes under them by less than the
+// tolerance of a segment and the end pairs part. The end node of the block keeps its base
+// node's quarter: it holds, on lengths that sum to the overlap.
+TEST_F(Iface, AFrictionalBlockPushedPastItsEndPairsKeepsItsOverlap) {
+  Run("set beep off;config dynamic;grid 8 7;model elastic;prop dens 2000 bulk 1e8 shear 5e7;"
+      "gen 0 0 0 3 8 3 8 0 j 1 4;gen 2 3 2 4 6 4 6 3 i 1 6 j 5 8;model null j 4;"
+      "model null i 6 8 j 5 7;fix x y j 1;fix x i 1 j 1 4;fix x i 9 j 1 4;"
+      "int 1 as from 1 4 to 9 4 bs from 6 5 to 1 5;int 1 kn 1e9 ks 1e9 fric 30;"
+      "set grav 10;set small;set dyn off;solve step 10000");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  // Weight 8e4 N; sideways g h with 2000 x 4 x h = 0.6 x tan 30 x 8e4.
+  const double h = 0.6 * std::tan(std::acos(-1.0) / 6) * 10;
+  char grav[80];
+  std::snprintf(grav, sizeof grav, "set grav %.6g %.6g", std::hypot(10.0, h),
+                std::atan2(h, 10.0) * 180 / std::acos(-1.0));
+  Run(std::string(grav) + ";set large;solve step 20000");
+  ASSERT_EQ(errs.ierlst, 0) << s.Output();
+  double x = 0, sum = 0;
+  for (int i = 1; i <= 6; ++i) x += GpWord(i, 5, gw::XDISP) / 6;
+  EXPECT_LT(x, 2e-3) << "holds";
+  const int32_t ir = Record(1);
+  for (int side = 0; side < 2; ++side)
+    for (int32_t n = IA()[ir + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) sum += A()[n + inw::LEN];
+  EXPECT_NEAR(sum / 4.0, 1.0, 0.02) << "lengths after the push sum to " << sum;
+}
+
 // A footing of 8 segments past both ends of a base of 8 zones (x -0.5 to 8.5), its weight
 // 11.25 kN/m on a cohesive joint of kn 3e10 (friction 0, cohesion 1e4), settled in small
 // strain, then tilted in dynamic large strain over a second to a push of 0.9 x c x 8 m under
