@@ -73,16 +73,28 @@ def stepping(stages, static_steps, dynamic=True):
     A grid not configured for dynamics (dynamic False) is stepped statically only."""
     out = []
     k = 0
+    prev = None
     for grav, m in stages:
         if grav is not None:
             out.append('set grav %g' % grav)
         out.append('set large' if m[1] == 'L' else 'set small')
         if m[0] == 'S':
             out += ['set dyn off'] if dynamic else []
+            out += at_rest() if prev == 'D' else []
             out += ['solve step %d' % static_steps]
         else:
             k += 1
             out += ['set dyn on', 'set dy_damp rayleigh 0.5 10 mass', 'solve dytime %g' % k]
+        prev = m[0]
+    return out
+
+
+def at_rest(beam_nodes=0):
+    """Static stepping after dynamic stepping starts from rest, as a user starts it: a
+    velocity left from dynamic stepping (m/s) would be taken for a displacement per step."""
+    out = ['ini xvel 0 yvel 0']
+    if beam_nodes:
+        out.append('struct node range 1 %d initial xvel 0 yvel 0 rvel 0' % beam_nodes)
     return out
 
 
@@ -529,6 +541,8 @@ def fam_stagger():
         t = 1 if first[0] == 'D' else 0
         L += ['set grav %g' % G] + stage(first, STAG_STEPS, t) + ['print int 1', disp]
         if last[0] == 'S':
+            if first[0] == 'D':
+                L += at_rest(n + 1 if kind == 'beam' else 0)
             L.append(grav_cmd(gx))
             L += stage(last, STAG_STEPS, 0) + [disp] + stage(last, STAG_STEPS, 0) + [disp]
         else:
@@ -725,14 +739,14 @@ NOCLOSE_FACTOR = 3.0
 
 
 def fam_noclose():
-    """A soil column 2 m wide, 6 m high (4 x 12 zones, or 2 x 6) stands a gap of 1 mm or
-    1 cm from a fixed wall across a frictional joint (friction 20, kn 1e8 to 1e11) that
+    """A soil column 2 m wide, 6 m high (4 x 12 zones, or 2 x 6) stands a gap of 2 mm or
+    1 cm from a fixed wall (it bulges 1.0001 mm towards it: 1 mm away it touches) across a frictional joint (friction 20, kn 1e8 to 1e11) that
     never closes; it settles under gravity to ratio 1e-3, then 1e-5, in SS and in SL. The
     joint stays open, both SOLVEs end below their ratio, and the SL session takes at most
     NOCLOSE_FACTOR times the steps of the SS session of the same model, with the column's
     top corner displaced the same within 1 %: a joint that never bears costs little."""
     for (mesh, nx, ny), gap, kn in itertools.product(
-            [('4x12', 4, 12), ('2x6', 2, 6)], [1e-3, 1e-2], [1e8, 1e9, 1e10, 1e11]):
+            [('4x12', 4, 12), ('2x6', 2, 6)], [2e-3, 1e-2], [1e8, 1e9, 1e10, 1e11]):
         for mode in ['SS', 'SL']:
             w = nx + 1   # the wall's first column of grid points
             L = ['config dynamic', 'set beep off', 'grid %d %d' % (nx + 2, ny), 'model elastic',

@@ -69,6 +69,9 @@ SUITE = [
     # at 1.1 of tan(phi) x its weight; a footing at 300 m in mura_sp as in mura
     'stagger-hold.coh.half.kn1e+09.r0.9.SL',
     'stagger-slide.fric.on.kn1e+09.r1.1.SL',
+    # a frictional block of 5 zones on 4 settled in small strain, pushed in static large
+    # strain past the base nodes under its ends
+    'stagger-hold.fric.5-4.kn1e+09.r0.6.SS_SL',
     'site.foot.fric.y300.kn1e+08.SL',
 ]
 
