@@ -2,6 +2,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,4 +54,19 @@ class Iface : public ::testing::Test {
     return n;
   }
   double GpWord(int i, int j, int w) const { return A()[GPREC(i, j) + w]; }
+  // The contact lengths of both sides of interface record ir, summed.
+  double LengthSum(int32_t ir) const {
+    double sum = 0;
+    for (int side = 0; side < 2; ++side)
+      for (int32_t n = IA()[ir + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) sum += A()[n + inw::LEN];
+    return sum;
+  }
+  // SET GRAVITY of 10 m/s2 down and gx sideways: its magnitude and its angle from -y
+  // towards +x.
+  static std::string TiltedGravity(double gx) {
+    char line[80];
+    std::snprintf(line, sizeof line, "set grav %.6g %.6g", std::hypot(10.0, gx),
+                  std::atan2(gx, 10.0) * 180 / std::acos(-1.0));
+    return line;
+  }
 };

@@ -159,14 +159,6 @@ std::string Fixed(double v) {
   return s.str();
 }
 
-double LengthSum(const Real* A, const int32_t* IA) {
-  double sum = 0;
-  const int32_t ir = mp.intpnt;
-  for (int side = 0; side < 2; ++side)
-    for (int32_t n = IA[ir + irw::HEADA + side]; n != 0; n = IA[n + inw::NEXT]) sum += A[n + inw::LEN];
-  return sum;
-}
-
 struct SlopeJoint {
   double x0, slope, y0;
 };
@@ -190,7 +182,7 @@ TEST_P(SlopingJoint, KeepsItsWholeContactAtZeroNormalStress) {
       "set dyn on;set large;step 100");
   ASSERT_EQ(errs.ierlst, 0) << s.Output();
   const double overlap = 3 * std::sqrt(1 + c.slope * c.slope);
-  EXPECT_NEAR(LengthSum(A(), IA()) / overlap, 1.0, 1e-3);
+  EXPECT_NEAR(LengthSum(mp.intpnt) / overlap, 1.0, 1e-3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Iface, SlopingJoint,
@@ -210,10 +202,10 @@ TEST_F(Iface, BondedLengthsSumToTheOverlapAfterTheSwitchToDynamicStepping) {
         "int 1 aside from 1 2 to 11 2 bside from 1 3 to 3 3;int 1 kn 1e9 ks 1e9 fric 40 " +
         std::string(bond) + ";set grav 10;set dyn off;solve");
     ASSERT_EQ(errs.ierlst, 0) << bond << s.Output();
-    EXPECT_NEAR(LengthSum(A(), IA()), 2.0, 1e-6) << bond;
+    EXPECT_NEAR(LengthSum(mp.intpnt), 2.0, 1e-6) << bond;
     Run("ini xvel 0 yvel 0 xdisp 0 ydisp 0;set dyn on;set large;solve dytime 0.2");
     ASSERT_EQ(errs.ierlst, 0) << bond << s.Output();
-    EXPECT_NEAR(LengthSum(A(), IA()), 2.0, 1e-6) << bond;
+    EXPECT_NEAR(LengthSum(mp.intpnt), 2.0, 1e-6) << bond;
   }
 }
 

@@ -417,21 +417,14 @@ TEST_F(Iface, AStaggeredCohesiveJointHoldsBelowItsStrengthAndSlidesAbove) {
     Run("set beep off;" + StaggeredBlock(c.stepping));
     ASSERT_EQ(errs.ierlst, 0) << s.Output();
     // Weight 8e4 N; sideways g h with 2000 x 4 x h = ratio x 1e4 x 4.
-    const double h = c.ratio * 4e4 / 8e3;
-    char grav[80];
-    std::snprintf(grav, sizeof grav, "set grav %.6g %.6g", std::hypot(10.0, h),
-                  std::atan2(h, 10.0) * 180 / std::acos(-1.0));
-    Run(std::string("ini xdisp 0 ydisp 0;") + grav + ";" + c.push);
+    Run("ini xdisp 0 ydisp 0;" + TiltedGravity(c.ratio * 4e4 / 8e3) + ";" + c.push);
     ASSERT_EQ(errs.ierlst, 0) << s.Output();
     double x = 0;
     for (int i = 1; i <= 5; ++i) x += GpWord(i, 5, gw::XDISP) / 5;
     if (c.ratio < 1) EXPECT_LT(x, 5e-3) << "holds";
     else EXPECT_GT(x, 1e-2) << "slides";
     if (c.ratio > 1) continue;
-    double sum = 0;
-    const int32_t ir = Record(1);
-    for (int side = 0; side < 2; ++side)
-      for (int32_t n = IA()[ir + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) sum += A()[n + inw::LEN];
+    const double sum = LengthSum(Record(1));
     EXPECT_NEAR(sum / 4.0, 1.0, 0.02) << "lengths after the push sum to " << sum;
   }
 }
@@ -449,18 +442,12 @@ TEST_F(Iface, AFrictionalBlockPushedPastItsEndPairsKeepsItsOverlap) {
       "set grav 10;set small;set dyn off;solve step 10000");
   ASSERT_EQ(errs.ierlst, 0) << s.Output();
   // Weight 8e4 N; sideways g h with 2000 x 4 x h = 0.6 x tan 30 x 8e4.
-  const double h = 0.6 * std::tan(std::acos(-1.0) / 6) * 10;
-  char grav[80];
-  std::snprintf(grav, sizeof grav, "set grav %.6g %.6g", std::hypot(10.0, h),
-                std::atan2(h, 10.0) * 180 / std::acos(-1.0));
-  Run(std::string(grav) + ";set large;solve step 20000");
+  Run(TiltedGravity(0.6 * std::tan(std::acos(-1.0) / 6) * 10) + ";set large;solve step 20000");
   ASSERT_EQ(errs.ierlst, 0) << s.Output();
-  double x = 0, sum = 0;
+  double x = 0;
   for (int i = 1; i <= 6; ++i) x += GpWord(i, 5, gw::XDISP) / 6;
   EXPECT_LT(x, 2e-3) << "holds";
-  const int32_t ir = Record(1);
-  for (int side = 0; side < 2; ++side)
-    for (int32_t n = IA()[ir + irw::HEADA + side]; n != 0; n = IA()[n + inw::NEXT]) sum += A()[n + inw::LEN];
+  const double sum = LengthSum(Record(1));
   EXPECT_NEAR(sum / 4.0, 1.0, 0.02) << "lengths after the push sum to " << sum;
 }
 
