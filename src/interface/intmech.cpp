@@ -454,13 +454,16 @@ void ShareTheOverlap(const ContactPass& pass, Real* A, int32_t* IA, std::vector<
     ContactGeometry g;
     LocateGeometry(pass, k.role, A, IA, m, t, g);
     if (g.lone || !g.facing) continue;
-    // In static stepping the target may hold a quarter in vertex contact with m, counting on
-    // m for the other: so it does where m lies just beyond it, past the end of t's side.
+    // Under the halves rule the target may hold a quarter in vertex contact with m, counting
+    // on m for the other: so it does where m lies just beyond it, past the end of t's side.
     bool paired = false;
-    if (!pass.DynamicLarge() && IA[t + inw::TARGET] == m && touching(t)) {
+    if (IA[t + inw::TARGET] == m && touching(t)) {
+      const NodeRole tr = RoleOf(pass, A, IA, t);
       ContactGeometry gt;
-      LocateGeometry(pass, RoleOf(pass, A, IA, t), A, IA, t, m, gt);
-      paired = gt.where == ContactGeometry::Where::kVertex;
+      if (RuleOf(pass, tr).length == Length::kHalves) {
+        LocateGeometry(pass, tr, A, IA, t, m, gt);
+        paired = gt.where == ContactGeometry::Where::kVertex;
+      }
     }
     for (const int seg : {1, 2}) {
       const double l = seg == 1 ? g.l1 : g.l2, s = seg == 1 ? g.s1 : g.s2;
